@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// The one way Tarnwicket writes a file: the new bytes go to a temporary file
+// beside the target, which replaces the target only once it is complete and
+// synced; the folder is then synced too, so the rename survives a crash.
+// A failed write leaves the old file byte for byte as it was.
+namespace AtomicFile {
+
+struct Result {
+    QString error;  // empty on success
+
+    bool ok() const { return error.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+[[nodiscard]] Result write(const QString& path, QByteArrayView bytes);
+
+// Syncs a folder's entry list to disk (after a rename or a removal in it).
+bool syncFolder(const QString& folderPath);
+
+}  // namespace AtomicFile

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Small file helpers for tests.
+namespace TestFiles {
+
+QByteArray read(const QString& path);
+// Writes bytes, creating missing parent folders; aborts the test run on failure.
+void write(const QString& path, const QByteArray& bytes);
+// The folder of checked-in test data: tests/<relative>.
+QString sourcePath(const QString& relative);
+
+}  // namespace TestFiles
