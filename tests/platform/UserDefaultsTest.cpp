@@ -1,0 +1,67 @@
+#include "UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("config/user-defaults.json"); }
+};
+
+TEST_F(UserDefaultsTest, ValuesKeepTheirTypesAcrossARestart)
+{
+    const QVariantMap dictionary{{"light.bg", "#FFFFFF"}, {"nested", QVariantList{1, true}}};
+    const QByteArray bytes("\x00\xFFpath", 6);
+    {
+        UserDefaults defaults(path());
+        defaults.setValue("flag", false);
+        defaults.setValue("count", 0);
+        defaults.setValue("size", 7.0);
+        defaults.setValue("text", "true");
+        defaults.setValue("colors", dictionary);
+        defaults.setValue("bookmark", bytes);
+        defaults.setValue("big", qint64(1) << 60);
+    }
+    UserDefaults reread(path());
+    EXPECT_EQ(reread.boolValue("flag"), false);
+    EXPECT_EQ(reread.integerValue("count"), 0);
+    EXPECT_EQ(reread.doubleValue("size"), 7.0);
+    EXPECT_FALSE(reread.integerValue("size").has_value());
+    EXPECT_EQ(reread.stringValue("text"), QStringLiteral("true"));
+    EXPECT_FALSE(reread.boolValue("text").has_value()) << "a string is never read as a Boolean";
+    EXPECT_EQ(reread.dictionaryValue("colors"), dictionary);
+    EXPECT_EQ(reread.dataValue("bookmark"), bytes);
+    EXPECT_FALSE(reread.stringValue("bookmark").has_value());
+    EXPECT_EQ(reread.integerValue("big"), qint64(1) << 60);
+    EXPECT_FALSE(reread.contains("absent"));
+}
+
+TEST_F(UserDefaultsTest, AnnouncesOnlyRealChangesAndRemovals)
+{
+    UserDefaults defaults(path());
+    QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
+    defaults.setValue("size", 16);
+    defaults.setValue("size", 16);
+    defaults.setValue("size", 16.0);  // another type is another value
+    defaults.remove("size");
+    defaults.remove("size");
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("size"));
+    EXPECT_FALSE(UserDefaults(path()).contains("size"));
+}
+
+TEST_F(UserDefaultsTest, StandardStoreCanBeReplacedForTests)
+{
+    UserDefaults mine(path());
+    UserDefaults::setStandard(&mine);
+    EXPECT_EQ(&UserDefaults::standard(), &mine);
+    UserDefaults::setStandard(nullptr);
+    EXPECT_NE(&UserDefaults::standard(), &mine);
+}
+
+}  // namespace
