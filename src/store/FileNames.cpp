@@ -46,6 +46,10 @@ QString cutToUtf8Bytes(const QString& text, qsizetype maxBytes)
     qsizetype fitting = 0;
     qsizetype bytes = 0;
     for (qsizetype next = graphemes.toNextBoundary(); next != -1; next = graphemes.toNextBoundary()) {
+        // Qt 6.4 can report a boundary inside a surrogate pair (after U+FFFD
+        // before a regional indicator); cutting there would corrupt the name.
+        if (next < text.size() && text.at(next).isLowSurrogate())
+            continue;
         bytes += QStringView(text).sliced(fitting, next - fitting).toUtf8().size();
         if (bytes > maxBytes)
             break;
