@@ -11,23 +11,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Trash {
 namespace {
-
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 // "Path=" is the original location: absolute in the home trash, relative to
 // the top directory in a mount's own trash (so the drive can be mounted
@@ -36,7 +25,7 @@ QByteArray trashInfo(const QString& itemPath, const TrashFolder::Location& trash
 {
     const QString original = trash.topDirectory.isEmpty() ? itemPath : QDir(trash.topDirectory).relativeFilePath(itemPath);
     const QString deleted = Clock::current().now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(native(original), "/") + "\nDeletionDate=" + deleted.toLatin1() + "\n";
+    return "[Trash Info]\nPath=" + QUrl::toPercentEncoding(QFile::encodeName(original), "/") + "\nDeletionDate=" + deleted.toLatin1() + "\n";
 }
 
 // The name the item takes in the trash on the given attempt: its own first,
@@ -55,15 +44,15 @@ QString candidateName(const QString& name, bool isFolder, int attempt)
 // A plain rename would replace an item of the same name already in "files".
 int renameWithoutReplacing(const QString& from, const QString& to)
 {
-    if (::renameat2(AT_FDCWD, native(from), AT_FDCWD, native(to), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from), AT_FDCWD, QFile::encodeName(to), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL)
         return errno;
     // Some file systems do not know the flag; look first, then rename.
     struct stat existing {};
-    if (::lstat(native(to), &existing) == 0)
+    if (::lstat(QFile::encodeName(to), &existing) == 0)
         return EEXIST;
-    return ::rename(native(from), native(to)) == 0 ? 0 : errno;
+    return ::rename(QFile::encodeName(from), QFile::encodeName(to)) == 0 ? 0 : errno;
 }
 
 // The item's absolute path with the folders above it resolved, but not the
@@ -83,8 +72,8 @@ Result moveToTrash(const QString& path)
     if (path.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return {{}, QStringLiteral("“%1” does not name a file or folder").arg(path)};
     struct stat status {};
-    if (::lstat(native(item.filePath()), &status) != 0)
-        return {{}, reason(errno)};
+    if (::lstat(QFile::encodeName(item.filePath()), &status) != 0)
+        return {{}, qt_error_string(errno)};
     const QString itemPath = resolvedItemPath(item);
     if (itemPath.isEmpty())
         return {{}, QStringLiteral("its folder “%1” cannot be resolved").arg(item.absolutePath())};
@@ -99,15 +88,15 @@ Result moveToTrash(const QString& path)
     for (int attempt = 1;; ++attempt) {
         const QString trashedName = candidateName(name, S_ISDIR(status.st_mode), attempt);
         const QString infoPath = trash.path + "/info/" + trashedName + ".trashinfo";
-        const int fd = ::open(native(infoPath), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(QFile::encodeName(infoPath), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return {{}, QStringLiteral("its entry in the Trash could not be made (%1)").arg(reason(errno))};
+            return {{}, QStringLiteral("its entry in the Trash could not be made (%1)").arg(qt_error_string(errno))};
         }
         ::close(fd);
         if (const auto written = AtomicFile::write(infoPath, info); !written) {
-            ::unlink(native(infoPath));
+            ::unlink(QFile::encodeName(infoPath));
             return {{}, written.error};
         }
 
@@ -118,12 +107,12 @@ Result moveToTrash(const QString& path)
             AtomicFile::syncFolder(QFileInfo(itemPath).path());
             return {trashedPath, {}};
         }
-        ::unlink(native(infoPath));
+        ::unlink(QFile::encodeName(infoPath));
         if (error == EEXIST)
             continue;  // a leftover in "files" without its info file
         if (error == EXDEV)
             return {{}, QStringLiteral("the Trash “%1” is on another drive").arg(trash.path)};
-        return {{}, reason(error)};
+        return {{}, qt_error_string(error)};
     }
 }
 

@@ -5,35 +5,24 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace TrashFolder {
 namespace {
 
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
-QString reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // Makes a folder with mode 0700 unless one is already there. In the home
 // trash a link to a folder will do (users move their trash that way); in a
 // top directory's trash it will not.
 QString ensureFolder(const QString& path, bool followLinks)
 {
-    if (::mkdir(native(path), 0700) == 0)
+    if (::mkdir(QFile::encodeName(path), 0700) == 0)
         return {};
     const int error = errno;
     if (error != EEXIST)
-        return QStringLiteral("the folder “%1” could not be created (%2)").arg(path, reason(error));
+        return QStringLiteral("the folder “%1” could not be created (%2)").arg(path, qt_error_string(error));
     struct stat info {};
-    const int status = followLinks ? ::stat(native(path), &info) : ::lstat(native(path), &info);
+    const int status = followLinks ? ::stat(QFile::encodeName(path), &info) : ::lstat(QFile::encodeName(path), &info);
     if (status != 0 || !S_ISDIR(info.st_mode))
         return QStringLiteral("“%1” is not a folder").arg(path);
     return {};
@@ -62,7 +51,7 @@ QString dataHome()
 dev_t deviceOfNearest(QString path)
 {
     struct stat info {};
-    while (::stat(native(path), &info) != 0 && path != QLatin1String("/"))
+    while (::stat(QFile::encodeName(path), &info) != 0 && path != QLatin1String("/"))
         path = QFileInfo(path).path();
     return info.st_dev;
 }
@@ -74,7 +63,7 @@ QString topDirectoryOf(const QString& absolutePath, dev_t device)
     while (folder != QLatin1String("/")) {
         const QString parent = QFileInfo(folder).path();
         struct stat info {};
-        if (::stat(native(parent), &info) != 0 || info.st_dev != device)
+        if (::stat(QFile::encodeName(parent), &info) != 0 || info.st_dev != device)
             break;
         folder = parent;
     }
@@ -101,7 +90,7 @@ Location atTopDirectory(const QString& topDirectory)
     QString error = ensureFolder(trash, false);
     if (error.isEmpty()) {
         struct stat info {};
-        if (::lstat(native(trash), &info) != 0 || info.st_uid != ::getuid())
+        if (::lstat(QFile::encodeName(trash), &info) != 0 || info.st_uid != ::getuid())
             error = QStringLiteral("“%1” belongs to another user").arg(trash);
     }
     if (error.isEmpty())
@@ -112,8 +101,8 @@ Location atTopDirectory(const QString& topDirectory)
 Location forItem(const QString& absolutePath)
 {
     struct stat item {};
-    if (::lstat(native(absolutePath), &item) != 0)
-        return {{}, {}, reason(errno)};
+    if (::lstat(QFile::encodeName(absolutePath), &item) != 0)
+        return {{}, {}, qt_error_string(errno)};
     if (deviceOfNearest(dataHome() + "/Trash") == item.st_dev)
         return home();
     Location onItsDrive = atTopDirectory(topDirectoryOf(absolutePath, item.st_dev));
