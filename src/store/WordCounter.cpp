@@ -1,32 +1,43 @@
 #include "WordCounter.h"
 
-#include <QTextBoundaryFinder>
-
-#include <algorithm>
+#include <unicode/uchar.h>
 
 namespace {
 
-// Whether the space at i is a whole character by the grapheme rules. No
-// rule joins a space to anything but the code points right beside it, so a
-// few code units around it suffice.
+// The grapheme cluster break property (Unicode annex #29) of a code point.
+int graphemeBreakClass(char32_t c)
+{
+    return u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+}
+
+// Whether the space at i is a whole character. By the grapheme cluster rules
+// only the code points right beside a space can join it: a prepended mark
+// before it, or a combining mark, joiner or spacing mark after it. The
+// property is read directly because Qt's boundary finder tailors some Indic
+// scripts by their surrounding text, which would let a word count depend on
+// what stands far away.
 [[gnu::noinline]] bool spaceStandsAlone(QStringView text, qsizetype i)
 {
-    const qsizetype from = std::max<qsizetype>(0, i - 2);
-    const QStringView window = text.sliced(from, std::min<qsizetype>(text.size(), i + 3) - from);
-    unsigned char attributes[8];
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, window.data(), window.size(), attributes, sizeof attributes);
-    finder.setPosition(i - from);
-    if (!finder.isAtBoundary())
-        return false;
-    finder.setPosition(i - from + 1);
-    return finder.isAtBoundary();
+    if (i > 0) {
+        const bool pairBefore = i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate();
+        const char32_t before = pairBefore ? QChar::surrogateToUcs4(text[i - 2], text[i - 1]) : text[i - 1].unicode();
+        if (graphemeBreakClass(before) == U_GCB_PREPEND)
+            return false;
+    }
+    if (i + 1 < text.size()) {
+        const bool pairAfter = i + 2 < text.size() && text[i + 1].isHighSurrogate() && text[i + 2].isLowSurrogate();
+        const char32_t after = pairAfter ? QChar::surrogateToUcs4(text[i + 1], text[i + 2]) : text[i + 1].unicode();
+        const int joining = graphemeBreakClass(after);
+        if (joining == U_GCB_EXTEND || joining == U_GCB_ZWJ || joining == U_GCB_SPACING_MARK)
+            return false;
+    }
+    return true;
 }
 
 // Whether the code unit at i is a separator standing alone as a whole
-// character. Only a space can be part of a larger cluster, joined by what
-// follows it (a combining mark, a joiner) or what precedes it (a prepended
-// mark); those start above U+0300 and U+0600, so most text never needs the
-// grapheme rules.
+// character. Only a space can be part of a larger cluster, and what can
+// join it starts at U+0300 (after it) and U+0600 (before it), so most text
+// never needs the grapheme rules.
 inline bool isSeparatorAt(QStringView text, qsizetype i)
 {
     switch (text[i].unicode()) {

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordCountOfHTML, ::testing::Values(
     HtmlCount{u"one \u0301two", 1},
     HtmlCount{u"one<br>\u0301two", 1},
     HtmlCount{u"one \u200Dtwo", 1},
+    HtmlCount{u"one\u0600 two", 1},
     // Line feeds and tabs stand alone even before a combining mark.
     HtmlCount{u"one\n\u0301two", 2},
     HtmlCount{u"one\t\u0301two", 2}));
@@ -66,6 +67,10 @@ TEST(SplitWords, AgreesWithGraphemeClusters)
         QString::fromUtf16(u"\U0001F469 \u200D\U0001F4BB \U0001F469\u200D\U0001F4BB x"),
         QString::fromUtf16(u"x \U0001F3FB y \U000E0100 z \U0001F1E9\U0001F1EA w"),
         QString::fromUtf16(u"\r\n\n\r \r\n \t\u0301\n\u0301 "),
+        // Whether a mark joins the space before it never depends on text
+        // further away (some Indic scripts are tailored that way in Qt).
+        QString::fromUtf16(u"\r\n \u0D00N"),
+        QString::fromUtf16(u"c\r\n \u0D00N \u0D15 \u0D4D\u0D15"),
         QString(QChar(0xD83D)) + " " + QChar(0xDE00) + " \u00E9",
         QString::fromUtf16(u"\u0915\u094D\u0937 \u0e01\u0e33 \uAC00\u11A8 \u1100 \u1161"),
     };
