@@ -1,0 +1,240 @@
+#include "TextHelpers.h"
+
+#include "FileNames.h"
+#include "Graphemes.h"
+#include "WordCounter.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <string_view>
+
+namespace DocumentActions {
+namespace {
+
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// The tab and the Unicode space separators (space, no-break space and the like).
+bool isBlank(char32_t c)
+{
+    return c == u'\t' || QChar::category(c) == QChar::Separator_Space;
+}
+
+bool isWhiteSpace(char32_t c)
+{
+    return isBlank(c) || isLineBreak(c);
+}
+
+bool isSpaceOrTab(char32_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isBlankOrPunctuation(char32_t c)
+{
+    return isBlank(c) || QChar::isPunct(c);
+}
+
+bool isBlankOrTitlePunctuation(char32_t c)
+{
+    static constexpr std::u32string_view trimmedFromTitles = U".,;:!?-\u2013\u2014\u2026";
+    return isBlank(c) || trimmedFromTitles.find(c) != std::u32string_view::npos;
+}
+
+// The code point starting at i and how many code units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
+    return {text[i].unicode(), 1};
+}
+
+// The code point ending just before end and how many code units it takes.
+std::pair<char32_t, qsizetype> codePointBefore(QStringView text, qsizetype end)
+{
+    if (text[end - 1].isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate())
+        return {QChar::surrogateToUcs4(text[end - 2], text[end - 1]), 2};
+    return {text[end - 1].unicode(), 1};
+}
+
+template <typename Predicate>
+QStringView trimmed(QStringView text, Predicate trim)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end) {
+        const auto [c, units] = codePointAt(text, start);
+        if (!trim(c))
+            break;
+        start += units;
+    }
+    while (end > start) {
+        const auto [c, units] = codePointBefore(text, end);
+        if (!trim(c))
+            break;
+        end -= units;
+    }
+    return text.sliced(start, end - start);
+}
+
+// Every run of characters matching inRun becomes one space.
+template <typename Predicate>
+QString collapsed(QStringView text, Predicate inRun)
+{
+    QString result;
+    result.reserve(text.size());
+    bool inside = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto [c, units] = codePointAt(text, i);
+        if (!inRun(c))
+            result.append(text.sliced(i, units));
+        else if (!inside)
+            result.append(u' ');
+        inside = inRun(c);
+        i += units;
+    }
+    return result;
+}
+
+// The last space character of a text: its index in characters and its
+// offset in code units; both -1 when there is none.
+struct SpaceCut {
+    qsizetype character = -1;
+    qsizetype offset = -1;
+};
+
+SpaceCut lastSpace(QStringView text)
+{
+    SpaceCut cut;
+    qsizetype character = 0;
+    for (const QStringView c : Graphemes::split(text)) {
+        if (c == u" ")
+            cut = {character, c.data() - text.data()};
+        ++character;
+    }
+    return cut;
+}
+
+}  // namespace
+
+QString plainText(const QString& html, bool collapseNewlines)
+{
+    QString text = replaceTagsWithSpaces(html);
+    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text = collapseNewlines ? collapsed(text, isWhiteSpace) : collapsed(text, isSpaceOrTab);
+    return trimmed(text, isWhiteSpace).toString();
+}
+
+QStringList paragraphs(const QString& html)
+{
+    static const QRegularExpression blockEnd(QStringLiteral("</(h[1-6]|p|li|blockquote|div|pre|tr)>|<br\\s*/?>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QString text = plainText(QString(html).replace(blockEnd, QStringLiteral("\n")), false);
+
+    // A carriage return and line feed pair is one character, not a line feed.
+    QStringList result;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && (text[i] != u'\n' || (i > 0 && text[i - 1] == u'\r')))
+            continue;
+        const QStringView piece = trimmed(QStringView(text).sliced(start, i - start), isBlank);
+        if (!piece.isEmpty())
+            result.append(piece.toString());
+        start = i + 1;
+    }
+    return result;
+}
+
+std::optional<QString> titleFromHTML(const QString& html, qsizetype maxLength)
+{
+    const QStringList blocks = paragraphs(html);
+    if (blocks.isEmpty())
+        return std::nullopt;
+    const QString line = collapsed(blocks.first(), isWhiteSpace);
+    QStringView title = trimmed(line, isBlank);
+    if (title.isEmpty())
+        return std::nullopt;
+
+    const QStringView head = Graphemes::left(title, maxLength);
+    if (head.size() < title.size()) {
+        const SpaceCut space = lastSpace(head);
+        title = space.offset >= 0 && space.character >= maxLength / 2 ? head.left(space.offset) : head;
+    }
+    title = trimmed(title, isBlankOrTitlePunctuation);
+    if (ProjectStore::sanitizeFileName(title.toString(), QString()).isEmpty())
+        return std::nullopt;
+    return title.toString();
+}
+
+QString sentenceSummary(const QString& text, qsizetype maxLength)
+{
+    const QStringView head = Graphemes::left(text, maxLength);
+    if (head.size() == text.size())
+        return text;
+
+    QStringList chosen;
+    qsizetype total = 0;
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    qsizetype start = 0;
+    for (qsizetype end = sentences.toNextBoundary(); end > 0; start = end, end = sentences.toNextBoundary()) {
+        const QStringView sentence = trimmed(QStringView(text).sliced(start, end - start), isBlank);
+        if (sentence.isEmpty())
+            continue;
+        const qsizetype length = Graphemes::count(sentence);
+        if (total + length > maxLength)
+            break;
+        chosen.append(sentence.toString());
+        total += length + 1;
+    }
+    if (!chosen.isEmpty())
+        return chosen.join(u' ');
+
+    const SpaceCut space = lastSpace(head);
+    const QStringView cut = space.offset >= 0 ? head.left(space.offset) : head;
+    return trimmed(cut, isBlankOrPunctuation).toString() + QChar(0x2026);
+}
+
+std::optional<QString> firstParagraphSummary(const QString& html, qsizetype maxLength)
+{
+    // The word boundary keeps "pre" elements out.
+    static const QRegularExpression paragraph(QStringLiteral("<p\\b[^>]*>(.*?)</p>"),
+                                              QRegularExpression::CaseInsensitiveOption
+                                                  | QRegularExpression::DotMatchesEverythingOption);
+    for (const QRegularExpressionMatch& match : paragraph.globalMatch(html)) {
+        const QString text = plainText(match.captured(1), true);
+        if (!text.isEmpty())
+            return sentenceSummary(text, maxLength);
+    }
+    return std::nullopt;
+}
+
+QStringList previewBlocksOf(const QString& html)
+{
+    QStringList blocks;
+    qsizetype used = 0;
+    for (const QString& paragraph : paragraphs(html)) {
+        if (used >= previewCharacterBudget)
+            break;
+        const QStringView kept = Graphemes::left(paragraph, previewCharacterBudget - used);
+        blocks.append(kept.toString());
+        used += Graphemes::count(kept);
+    }
+    return blocks;
+}
+
+PreviewText previewTextOf(const QStringList& blocks, qsizetype maxLength)
+{
+    if (blocks.isEmpty())
+        return {};
+    const QString rest = blocks.mid(1).join(u' ');
+    return {blocks.first(), Graphemes::left(rest, maxLength).toString()};
+}
+
+}  // namespace DocumentActions

@@ -1,0 +1,154 @@
+#include "Graphemes.h"
+#include "TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace DocumentActions;
+
+namespace {
+
+// A sentence of exactly `length` characters: capitalised words, a full stop.
+QString sentence(qsizetype length)
+{
+    QString text = QStringLiteral("Word");
+    while (text.size() < length - 1)
+        text += QStringLiteral(" word");
+    text.truncate(length - 1);
+    if (text.endsWith(u' '))
+        text[text.size() - 1] = u'x';
+    return text + u'.';
+}
+
+QString repeated(const QString& piece, qsizetype times)
+{
+    return piece.repeated(times);
+}
+
+TEST(PlainText, DecodesTheFourReferencesInOrderAndCollapsesBlanks)
+{
+    EXPECT_EQ(plainText("<p>Tom&nbsp;&amp;&nbsp;Jerry</p>", true), "Tom & Jerry");
+    // "&amp;" is decoded first, so an escaped "&lt;" comes out as "<".
+    EXPECT_EQ(plainText("a &amp;lt; b &amp;gt; c &quot;", true), "a < b > c &quot;");
+    EXPECT_EQ(plainText("<p>one</p>\n\n<p>two\t\tthree</p>", true), "one two three");
+    EXPECT_EQ(plainText("<p>one</p>\n\n<p>two\t\tthree</p>", false), "one \n\n two three");
+    EXPECT_EQ(plainText(" \n<br> ", false), "");
+}
+
+TEST(Paragraphs, EndAtBlockClosersAndLineBreaks)
+{
+    EXPECT_EQ(paragraphs("<h1>Title</h1><p>first line<br>second line</p>"),
+              (QStringList{"Title", "first line", "second line"}));
+    EXPECT_EQ(paragraphs("<UL><LI>a</LI><li> b </li></ul><table><tr><td>c</td><td>d</td></tr></table><BR/>"),
+              (QStringList{"a", "b", "c d"}));
+    EXPECT_EQ(paragraphs("<blockquote>q</blockquote><div>d</div><pre>p</pre><h6>h</h6><br />"),
+              (QStringList{"q", "d", "p", "h"}));
+    // Blanks are trimmed, empty blocks dropped; a CR LF pair does not split.
+    EXPECT_EQ(paragraphs("<p>\u00A0</p><p>\tone\u00A0</p><p></p><p>a\r\nb</p>"), (QStringList{"one", "a\r\nb"}));
+    EXPECT_TRUE(paragraphs("").isEmpty());
+}
+
+struct TitleCase {
+    const char* name;
+    QString html;
+    std::optional<QString> title;
+};
+
+class TitleFromHTML : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleFromHTML, WithMaxLength50)
+{
+    EXPECT_EQ(titleFromHTML(GetParam().html, 50), GetParam().title);
+}
+
+const QString thirty = repeated("a", 30);
+const QString twenty = repeated("b", 20);
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleFromHTML, ::testing::Values(
+    TitleCase{"CutAtLastSpaceInSecondHalf", "<p>" + thirty + " " + repeated("c", 29) + "</p>", thirty},
+    TitleCase{"HardCutWhenSpaceInFirstHalf", "<p>" + twenty + " " + repeated("d", 39) + "</p>",
+              twenty + " " + repeated("d", 29)},
+    TitleCase{"HardCutThenTrimmed", "<p>" + twenty + " " + repeated("e", 28) + "!? tail</p>", twenty + " " + repeated("e", 28)},
+    TitleCase{"ExactlyFiftyKept", "<p>" + repeated("f", 50) + "</p>", repeated("f", 50)},
+    TitleCase{"FullStopTrimmed", "<p>The storm.</p><p>Next</p>", "The storm"},
+    TitleCase{"LeadingDashAndBlankTrimmed", "<p>- Dialogue \u2014 first\u2026</p>", "Dialogue \u2014 first"},
+    TitleCase{"WhiteSpaceCollapsed", "<h2>  Chapter\u00A0\u00A0One </h2>", "Chapter One"},
+    TitleCase{"FirstBlockOnly", "<p>one<br>two</p>", "one"},
+    TitleCase{"NotSanitised", "<p>Act 1: a/b</p>", "Act 1: a/b"},
+    TitleCase{"OnlyTrimmedPunctuation", "<p>... -- !?</p><p>Later</p>", std::nullopt},
+    TitleCase{"OnlyFileNameForbiddenCharacters", "<p>/// ** |</p>", std::nullopt},
+    TitleCase{"ZeroWidthSpaceOnly", "<p>\u200B</p>", std::nullopt},
+    TitleCase{"LeadingDotsOnly", "<p>\u2026.</p>", std::nullopt},
+    TitleCase{"Empty", "<p></p><p> </p>", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TitleFromHTMLCharacters, CountsAndCutsWholeCharacters)
+{
+    // Sixty family emoji (several code points each) and no space: a hard cut
+    // after fifty whole characters.
+    const QString family = QString::fromUtf16(u"\U0001F469\u200D\U0001F467");
+    const auto title = titleFromHTML("<p>" + repeated(family, 60) + "</p>", 50);
+    ASSERT_TRUE(title.has_value());
+    EXPECT_EQ(*title, repeated(family, 50));
+    EXPECT_EQ(Graphemes::count(*title), 50);
+}
+
+TEST(SentenceSummary, KeepsShortTextUntouched)
+{
+    EXPECT_EQ(sentenceSummary("  Short text.  ", 280), "  Short text.  ");
+    EXPECT_EQ(sentenceSummary(sentence(280), 280), sentence(280));
+}
+
+TEST(SentenceSummary, TakesTheLeadingSentencesThatFit)
+{
+    const QString first = sentence(100);
+    EXPECT_EQ(sentenceSummary(first + " " + sentence(179) + " " + sentence(5), 280), first + " " + sentence(179));
+    // A later short sentence is not taken once one did not fit.
+    EXPECT_EQ(sentenceSummary(first + " " + sentence(180) + " " + sentence(5), 280), first);
+}
+
+TEST(SentenceSummary, CutsATooLongFirstSentenceAtASpace)
+{
+    // The last space within the first 280 characters follows a comma.
+    const QString start = repeated("x", 270) + ", yyyyyy";
+    const QString summary = sentenceSummary(start + repeated("z", 120) + ".", 280);
+    EXPECT_EQ(summary, repeated("x", 270) + QChar(0x2026));
+
+    const QString unbroken = repeated(QString::fromUtf16(u"\u00E9"), 400);
+    EXPECT_EQ(sentenceSummary(unbroken, 280), repeated(QString::fromUtf16(u"\u00E9"), 280) + QChar(0x2026));
+}
+
+TEST(FirstParagraphSummary, SummarisesTheFirstParagraphWithText)
+{
+    const QString html = "<pre>code</pre><p> </p><p>&nbsp;</p><P class=\"lead\">First <b>bold</b>\ntext.</P><p>Second.</p>";
+    EXPECT_EQ(firstParagraphSummary(html, 280), "First bold text.");
+    EXPECT_EQ(firstParagraphSummary("<p>" + sentence(100) + " " + sentence(200) + "</p>", 280), sentence(100));
+    EXPECT_EQ(firstParagraphSummary("<h1>Heading</h1><pre>p</pre><div>text</div>", 280), std::nullopt);
+    EXPECT_EQ(firstParagraphSummary("", 280), std::nullopt);
+}
+
+TEST(PreviewBlocks, KeepFifteenHundredCharactersInAll)
+{
+    const QString html = "<p>" + repeated("a", 1000) + "</p><p>" + repeated("b", 800) + "</p><p>" + repeated("c", 300) + "</p>";
+    EXPECT_EQ(previewBlocksOf(html), (QStringList{repeated("a", 1000), repeated("b", 500)}));
+
+    EXPECT_EQ(previewBlocksOf("<p>" + repeated("a", 1500) + "</p><p>more</p>"), QStringList{repeated("a", 1500)});
+    EXPECT_TRUE(previewBlocksOf("<p> </p>").isEmpty());
+
+    // Characters, not code units: 1,499 emoji leave room for one letter.
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    EXPECT_EQ(previewBlocksOf("<p>" + repeated(emoji, 1499) + "</p><p>xyz</p>"),
+              (QStringList{repeated(emoji, 1499), "x"}));
+}
+
+TEST(PreviewText, SplitsTheFirstBlockFromTheRest)
+{
+    EXPECT_EQ(previewTextOf({}, 200).first, "");
+    EXPECT_EQ(previewTextOf({}, 200).rest, "");
+    EXPECT_EQ(previewTextOf({"only"}, 200).first, "only");
+    EXPECT_EQ(previewTextOf({"only"}, 200).rest, "");
+    const PreviewText text = previewTextOf({"one", "two", repeated("t", 300)}, 200);
+    EXPECT_EQ(text.first, "one");
+    EXPECT_EQ(text.rest, "two " + repeated("t", 196));
+}
+
+}  // namespace
