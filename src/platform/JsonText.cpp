@@ -25,10 +25,12 @@ std::optional<QDateTime> parseDate(QStringView text)
     if (!match.hasMatch())
         return std::nullopt;
     const QString wholeSeconds = match.captured(1) + match.captured(2);
-    const QDateTime date = QDateTime::fromString(wholeSeconds, Qt::ISODate);
-    if (!date.isValid())
+    const QDateTime date = QDateTime::fromString(wholeSeconds, Qt::ISODate).toUTC();
+    // An offset can carry a date past a four-digit year, which could not be
+    // written back in the same form.
+    if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999)
         return std::nullopt;
-    return date.toUTC();
+    return date;
 }
 
 QString uuidText(const QUuid& id)

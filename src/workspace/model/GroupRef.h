@@ -18,15 +18,15 @@ class GroupRef final : public QObject {
 public:
     // What a group is made with, in the order the stored form lists it.
     struct Fields {
-        QUuid id;
-        QString title;
+        QUuid id{};
+        QString title{};
         // Shown open in the binder.
         bool isExpanded = true;
-        QList<BinderItem> children;
-        QString synopsis;
-        std::optional<QString> status;
-        QDateTime creationDate;
-        QDateTime lastModifiedDate;
+        QList<BinderItem> children{};
+        QString synopsis{};
+        std::optional<QString> status{};
+        QDateTime creationDate{};
+        QDateTime lastModifiedDate{};
     };
 
     static GroupPtr create(Fields fields);

@@ -22,24 +22,24 @@ class ProjectDoc final : public QObject {
 public:
     // What a project is made with, in the order the stored form lists it.
     struct Fields {
-        QUuid id;
+        QUuid id{};
         // Absolute path of the project's folder, a direct child of the root.
-        QString folderURL;
-        QString title;
-        QString projectDescription;
+        QString folderURL{};
+        QString title{};
+        QString projectDescription{};
         // Name of the project's symbol image.
-        std::optional<QString> iconName;
+        std::optional<QString> iconName{};
         // Key of a project colour.
-        std::optional<QString> colorName;
+        std::optional<QString> colorName{};
         bool isReadOnlyGuide = false;
         bool isArchived = false;
-        std::optional<qint64> wordCountGoal;
-        std::optional<QDateTime> deadline;
-        QList<StatusDef> statuses;
-        QDateTime creationDate;
-        QDateTime lastModifiedDate;
-        QList<BinderItem> items;
-        QList<SheetPtr> trash;
+        std::optional<qint64> wordCountGoal{};
+        std::optional<QDateTime> deadline{};
+        QList<StatusDef> statuses{};
+        QDateTime creationDate{};
+        QDateTime lastModifiedDate{};
+        QList<BinderItem> items{};
+        QList<SheetPtr> trash{};
     };
 
     // manuscript and writingDays start absent, notedSheetIDs empty.

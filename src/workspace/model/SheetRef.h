@@ -17,20 +17,20 @@ class SheetRef final : public QObject {
 public:
     // What a sheet is made with, in the order the stored form lists it.
     struct Fields {
-        QUuid id;
-        QString title;
+        QUuid id{};
+        QString title{};
         // Name with ".html" of the file in the "sheets" folder.
-        QString fileName;
+        QString fileName{};
         qint64 wordCount = 0;
         bool isFavorite = false;
         // Reference material, left out of the project's word total.
         bool isReference = false;
-        QStringList tags;
-        QString synopsis;
+        QStringList tags{};
+        QString synopsis{};
         // Id of one of the project's statuses; not checked against the list.
-        std::optional<QString> status;
-        QDateTime creationDate;
-        QDateTime lastModifiedDate;
+        std::optional<QString> status{};
+        QDateTime creationDate{};
+        QDateTime lastModifiedDate{};
     };
 
     static SheetPtr create(Fields fields);
