@@ -35,6 +35,17 @@ std::optional<qint64> asInteger(const QJsonValue& value)
     return a;
 }
 
+std::optional<qint64> readInteger(const JsonReader& reader, const QString& key,
+                                  const std::optional<QJsonValue>& value)
+{
+    if (!value)
+        return std::nullopt;
+    const auto integer = asInteger(*value);
+    if (!integer)
+        reader.fail(key, QStringLiteral("expected an integer, found %1").arg(value->toDouble()));
+    return integer;
+}
+
 QString indexed(const QString& path, qsizetype index)
 {
     return QStringLiteral("%1[%2]").arg(path).arg(index);
@@ -111,17 +122,6 @@ std::optional<bool> JsonReader::optionalBool(const QString& key) const
 bool JsonReader::boolean(const QString& key) const
 {
     return member(key, QJsonValue::Bool, true).value_or(QJsonValue()).toBool();
-}
-
-static std::optional<qint64> readInteger(const JsonReader& reader, const QString& key,
-                                         const std::optional<QJsonValue>& value)
-{
-    if (!value)
-        return std::nullopt;
-    const auto integer = asInteger(*value);
-    if (!integer)
-        reader.fail(key, QStringLiteral("expected an integer, found %1").arg(value->toDouble()));
-    return integer;
 }
 
 std::optional<qint64> JsonReader::optionalInteger(const QString& key) const

@@ -52,9 +52,9 @@ public:
 
     // The raw member, for values decoded with their own failure state.
     QJsonValue value(const QString& key) const { return m_object.value(key); }
-    QString pathOf(const QString& key) const;
 
 private:
+    QString pathOf(const QString& key) const;
     JsonReader(const QJsonValue& value, QString path, std::shared_ptr<QString> error);
 
     // The member when it is present and not null and of the wanted kind;
