@@ -1,5 +1,7 @@
 #include "FileNames.h"
 
+#include "ProjectDoc.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -134,6 +136,11 @@ QString documentsFolder()
 {
     // The desktop's own Documents folder (XDG user dirs), home/Documents by default.
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString uniqueSheetFileName(const ProjectDoc& project, const QString& title, const QString& extension)
+{
+    return uniqueSheetFileName(project.folderURL(), title, extension);
 }
 
 }  // namespace ProjectStore

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ProjectDoc;
+
 // How the library turns titles into file and folder names. Every place that
 // names or moves a project folder or a sheet file uses these rules, so a
 // title always maps to the same name. Paths are absolute local paths.
@@ -28,6 +30,7 @@ QString uniqueProjectFolder(const QString& rootFolder, const QString& title);
 // "sheets" folder has yet, named after the title ("Untitled" when nothing is
 // left of it), then " 2", " 3" ... Only the disk counts. Creates nothing.
 QString uniqueSheetFileName(const QString& projectFolder, const QString& title, const QString& extension);
+QString uniqueSheetFileName(const ProjectDoc& project, const QString& title, const QString& extension);
 
 // Creates the folder and any missing parents. Failures are ignored: the write
 // that follows fails on its own and reports it there.

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "WorkspaceModels.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+class JsonReader;
+
+// The stored form of one project, "project.json": its metadata, its binder
+// tree and its trash. Not stored: the folder (wherever the file was found),
+// the noted sheets, isMissing, contentRevision and the sheets' text.
+//
+// Decoding is all or nothing: the first missing or wrong value fails the
+// whole manifest with an error that names where it was. The one exception is
+// "manuscript", which is read as absent when it cannot be decoded, so damaged
+// export settings never cost the project its binder.
+struct ProjectManifest {
+    // One binder entry. Defaults for absent keys are applied on decoding,
+    // except the dates, which take the time of conversion to the model.
+    struct Node {
+        enum class NodeType { sheet, group };
+
+        NodeType type = NodeType::sheet;
+        QUuid id;
+        QString title;
+        QString synopsis;
+        std::optional<QString> status;
+        // Sheets: the bare name of the file in "sheets" (stored with the
+        // "sheets/" prefix).
+        QString fileName;
+        qint64 wordCount = 0;
+        bool isFavorite = false;
+        bool isReference = false;
+        QStringList tags;
+        // Groups.
+        bool isExpanded = true;
+        QList<Node> children;
+        std::optional<QDateTime> created;
+        std::optional<QDateTime> modified;
+
+        Node() = default;
+        explicit Node(const BinderItem& item);
+
+        // A new sheet or group (recursively), never failing.
+        BinderItem makeBinderItem() const;
+
+        QJsonObject toJson() const;
+        static Node decode(const JsonReader& reader);
+    };
+
+    // "formatVersion" is always written as 1 and never consulted on reading.
+    QUuid id;
+    QString title;
+    QString description;
+    std::optional<QString> icon;
+    std::optional<QString> color;
+    bool isReadOnlyGuide = false;
+    bool isArchived = false;
+    std::optional<qint64> wordCountGoal;
+    std::optional<QDateTime> deadline;
+    // Absent when the project's list equals the defaults.
+    std::optional<QList<StatusDef>> statuses;
+    std::optional<ManuscriptSettings> manuscript;
+    // An empty set is stored as an empty array but read back as absent.
+    std::optional<QSet<int>> writingDays;
+    QDateTime created;
+    QDateTime modified;
+    QList<Node> items;
+    // Group nodes are kept as read but never become part of the project.
+    QList<Node> trash;
+
+    ProjectManifest() = default;
+    explicit ProjectManifest(const ProjectDoc& project);
+
+    // A new project in the given folder (absolute path), never failing.
+    ProjectPtr makeProjectDoc(const QString& folderURL) const;
+
+    QJsonObject toJson() const;
+    // The file's bytes in their exact form.
+    QByteArray encode() const;
+    // Nothing when the bytes are not a readable manifest; error says why.
+    static std::optional<ProjectManifest> decode(QByteArrayView bytes, QString* error = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// The live model of the library, declared together: Workspace owns the
+// projects, a ProjectDoc owns its binder tree of SheetRef and GroupRef
+// (held in BinderItem values) and its trash. Nothing refers back to its
+// group or project; where an item lives is found by searching.
+#include "BinderItem.h"
+#include "GroupRef.h"
+#include "ModelPtr.h"
+#include "ProjectDoc.h"
+#include "SheetRef.h"
+#include "Workspace.h"
