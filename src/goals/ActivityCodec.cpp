@@ -12,6 +12,11 @@ namespace {
 const QString dateKey = QStringLiteral("date");
 const QString wordsKey = QStringLiteral("words");
 
+bool isWritableYear(int year)
+{
+    return year >= 1 && year <= 9999;
+}
+
 // Internet date-time with whole seconds and a zone designator, nothing else:
 // fractional seconds or a missing zone make the date invalid.
 std::optional<QDateTime> parseDate(const QString& text)
@@ -33,7 +38,12 @@ std::optional<QDateTime> parseDate(const QString& text)
             return std::nullopt;
         offsetSeconds = (hours * 60 + minutes) * 60 * (match.capturedView(7) == u'-' ? -1 : 1);
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    // Only what the writer can write back: a year that the zone offset moves
+    // out of 1-9999 would make every later append fail to encode.
+    const QDateTime utc = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    if (!isWritableYear(utc.date().year()))
+        return std::nullopt;
+    return utc;
 }
 
 std::optional<QString> formatDate(const QDateTime& date)
@@ -41,7 +51,7 @@ std::optional<QString> formatDate(const QDateTime& date)
     if (!date.isValid())
         return std::nullopt;
     const QDateTime utc = date.toUTC();
-    if (utc.date().year() < 0 || utc.date().year() > 9999)
+    if (!isWritableYear(utc.date().year()))
         return std::nullopt;
     // ISODate leaves out the milliseconds and writes UTC with a final Z.
     return utc.toString(Qt::ISODate);

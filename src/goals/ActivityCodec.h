@@ -12,7 +12,7 @@
 namespace GoalsManager {
 
 // The compact JSON of the entries, dates in UTC with whole seconds; nothing
-// when a date cannot be written in that form (invalid, or outside years 0-9999).
+// when a date cannot be written in that form (invalid, or outside the years 1-9999).
 std::optional<QByteArray> encodeActivity(const QList<Activity>& entries);
 
 // The entries in file order, or nothing when the bytes are not a valid log:

@@ -211,6 +211,7 @@ TEST(ActivityCodec, RefusesInvalidEntries)
         R"([{"date":"2025-03-06T24:00:00Z","words":1}])",
         R"([{"date":"2025-03-06 10:00:00Z","words":1}])",
         R"([{"date":"2025-03-06T10:00:00+24:00","words":1}])",
+        R"([{"date":"9999-12-31T23:00:00-05:00","words":1}])",
         R"([{"date":20250306,"words":1}])",
         "",
     };
