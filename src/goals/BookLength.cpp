@@ -42,7 +42,8 @@ QString BookLength::title(Category category)
 QString BookLength::rangeText(Category category, const QLocale& locale)
 {
     auto range = [&locale](qint64 from, qint64 to) {
-        return QCoreApplication::translate("BookLength", "%1\u2013%2 words").arg(locale.toString(from), locale.toString(to));
+        return QCoreApplication::translate("BookLength", "%1\u2013%2 words")
+            .arg(locale.toString(from), locale.toString(to));
     };
     switch (category) {
     case Category::flashFiction:

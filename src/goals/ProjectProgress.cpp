@@ -24,8 +24,10 @@ std::optional<QString> statusPart(const std::optional<StatusTally>& progress, bo
     const StatusCount& last = progress->rows.last();
     const QString count = QString::number(last.count);
     if (afterGoalPart)
-        return QCoreApplication::translate("ProjectProgress", "%1 of %2 sheets are “%3”.").arg(count, QString::number(total), last.name);
-    return QCoreApplication::translate("ProjectProgress", "%1 of %2 sheets of my project “%3” are “%4” in Tarnwicket!")
+        return QCoreApplication::translate("ProjectProgress", "%1 of %2 sheets are “%3”.")
+            .arg(count, QString::number(total), last.name);
+    return QCoreApplication::translate("ProjectProgress",
+                                       "%1 of %2 sheets of my project “%3” are “%4” in Tarnwicket!")
         .arg(count, QString::number(total), projectTitle, last.name);
 }
 
@@ -39,7 +41,9 @@ QString shareText(qint64 words, qint64 goal, bool hasGoal, const std::optional<S
         // Not capped: the share text may boast of 1234%. Written from the
         // double, so even an absurd ratio stays plain digits.
         const double percent = std::floor(double(words) / double(goal) * 100.0);
-        parts.append(QCoreApplication::translate("ProjectProgress", "I've written %1 words (%2% of my goal) on my project “%3” using Tarnwicket!")
+        parts.append(QCoreApplication::translate(
+                         "ProjectProgress",
+                         "I've written %1 words (%2% of my goal) on my project “%3” using Tarnwicket!")
                          .arg(locale.toString(words), QString::number(percent, 'f', 0), projectTitle));
     }
     if (const std::optional<QString> status = statusPart(progress, hasGoal, projectTitle))
@@ -52,7 +56,8 @@ QString caption(qint64 words, std::optional<qint64> goal, const std::optional<QD
 {
     QStringList parts;
     if (goal && *goal > 0)
-        parts.append(QCoreApplication::translate("ProjectProgress", "%1 / %2 words").arg(locale.toString(words), locale.toString(*goal)));
+        parts.append(QCoreApplication::translate("ProjectProgress", "%1 / %2 words")
+                         .arg(locale.toString(words), locale.toString(*goal)));
     if (deadline)
         parts.append(GoalsManager::deadlineText(*deadline, Clock::current().now(), locale));
     return parts.join(QStringLiteral(" · "));
