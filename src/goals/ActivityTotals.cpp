@@ -1,0 +1,128 @@
+#include "ActivityTotals.h"
+
+#include "ActivityLog.h"
+#include "CalendarDays.h"
+#include "Clock.h"
+#include "SaturatingMath.h"
+#include "Weekday.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace GoalsManager {
+
+namespace {
+
+template <typename Visit>
+void forEachEntry(const QStringList& projectFolders, Visit visit)
+{
+    for (const QString& folder : projectFolders)
+        for (const Activity& entry : loadActivity(folder))
+            visit(entry);
+}
+
+// Word sums per day of every entry dated on or after from.
+QMap<QDate, qint64> daySumsSince(const QStringList& projectFolders, const QDateTime& from)
+{
+    QMap<QDate, qint64> sums;
+    forEachEntry(projectFolders, [&](const Activity& entry) {
+        if (entry.date < from)
+            return;
+        qint64& sum = sums[CalendarDays::dayOf(entry.date)];
+        sum = SaturatingMath::add(sum, entry.words);
+    });
+    return sums;
+}
+
+// The first day of the period of `days` days that ends today.
+QDate firstDayOfPeriod(int days, const QDateTime& now)
+{
+    return CalendarDays::dayOf(now).addDays(1 - qint64(days));
+}
+
+}  // namespace
+
+qint64 wordsBetween(const QStringList& projectFolders, const QDateTime& from, const QDateTime& to)
+{
+    qint64 total = 0;
+    forEachEntry(projectFolders, [&](const Activity& entry) {
+        if (entry.date >= from && entry.date < to)
+            total = SaturatingMath::add(total, entry.words);
+    });
+    return total;
+}
+
+qint64 wordsToday(const QStringList& projectFolders)
+{
+    const QDateTime now = Clock::current().now();
+    return wordsBetween(projectFolders, CalendarDays::startOfDayOf(now), now.addSecs(1));
+}
+
+qint64 wordsThisWeek(const QStringList& projectFolders)
+{
+    const QDateTime now = Clock::current().now();
+    const QDate today = CalendarDays::dayOf(now);
+    const QDate sunday = today.addDays(1 - Weekday::fromQt(today.dayOfWeek()));
+    return wordsBetween(projectFolders, CalendarDays::startOf(sunday), now.addSecs(1));
+}
+
+RecentActivity recentActivity(const QStringList& projectFolders, int days, const QDateTime& now)
+{
+    const QDate start = firstDayOfPeriod(days, now);
+    if (!start.isValid())
+        return {};
+    RecentActivity recent;
+    for (const qint64 sum : daySumsSince(projectFolders, CalendarDays::startOf(start))) {
+        if (sum > 0) {
+            recent.words = SaturatingMath::add(recent.words, sum);
+            ++recent.activeDays;
+        }
+    }
+    return recent;
+}
+
+QList<DayTotal> dayTotals(const QStringList& projectFolders, int days, const QDateTime& now)
+{
+    const QDate start = firstDayOfPeriod(days, now);
+    if (!start.isValid() || days <= 0)
+        return {};
+    const QMap<QDate, qint64> sums = daySumsSince(projectFolders, CalendarDays::startOf(start));
+    QList<DayTotal> totals;
+    totals.reserve(days);
+    for (int i = 0; i < days; ++i) {
+        const QDate day = start.addDays(i);
+        if (day.isValid())
+            totals.append({CalendarDays::startOf(day), sums.value(day, 0)});
+    }
+    return totals;
+}
+
+qint64 currentStreak(const QStringList& projectFolders, const QDateTime& now)
+{
+    QSet<QDate> writingDays;
+    forEachEntry(projectFolders, [&](const Activity& entry) {
+        if (entry.words > 0)
+            writingDays.insert(CalendarDays::dayOf(entry.date));
+    });
+    QDate cursor = CalendarDays::dayOf(now);
+    if (!writingDays.contains(cursor))
+        cursor = cursor.addDays(-1);
+    qint64 count = 0;
+    while (cursor.isValid() && writingDays.contains(cursor)) {
+        ++count;
+        cursor = cursor.addDays(-1);
+    }
+    return count;
+}
+
+qint64 projectWordsToday(const QString& projectFolder, const QDateTime& now)
+{
+    const QDateTime from = CalendarDays::startOfDayOf(now);
+    qint64 total = 0;
+    for (const Activity& entry : loadActivity(projectFolder))
+        if (entry.date >= from && entry.date <= now)
+            total = SaturatingMath::add(total, entry.words);
+    return total;
+}
+
+}  // namespace GoalsManager

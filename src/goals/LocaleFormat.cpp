@@ -1,0 +1,74 @@
+#include "LocaleFormat.h"
+
+#include <QDateTime>
+
+#include <unicode/dtptngen.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
+namespace LocaleFormat {
+
+namespace {
+
+icu::Locale icuLocale(const QLocale& locale)
+{
+    return icu::Locale(locale.name().toLatin1().constData());
+}
+
+QString fromIcu(const icu::UnicodeString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+}  // namespace
+
+QString abbreviatedDate(const QDate& date, const QLocale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale where = icuLocale(locale);
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(where, status));
+    if (U_SUCCESS(status)) {
+        const icu::UnicodeString pattern = generator->getBestPattern(u"yMMMd", status);
+        icu::SimpleDateFormat format(pattern, where, status);
+        // The day is already a local calendar day: format its noon in UTC so
+        // no time-zone offset can move it to a neighbouring day.
+        format.adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
+        icu::UnicodeString text;
+        format.format(UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
+        if (U_SUCCESS(status))
+            return fromIcu(text);
+    }
+    return locale.toString(date, QLocale::ShortFormat);
+}
+
+QString hoursAndMinutes(qint64 hours, qint64 minutes, const QLocale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MeasureFormat format(icuLocale(locale), UMEASFMT_WIDTH_NARROW, status);
+    icu::Measure measures[2] = {
+        icu::Measure(icu::Formattable(int64_t(hours)), icu::MeasureUnit::createHour(status), status),
+        icu::Measure(icu::Formattable(int64_t(minutes)), icu::MeasureUnit::createMinute(status), status),
+    };
+    const bool showHours = hours != 0;
+    const bool showMinutes = minutes != 0 || !showHours;
+    icu::UnicodeString text;
+    icu::FieldPosition position;
+    format.formatMeasures(showHours ? measures : measures + 1, showHours && showMinutes ? 2 : 1, text, position,
+                          status);
+    if (U_SUCCESS(status))
+        return fromIcu(text);
+    QStringList parts;
+    if (showHours)
+        parts.append(locale.toString(hours) + u'h');
+    if (showMinutes)
+        parts.append(locale.toString(minutes) + u'm');
+    return parts.join(u' ');
+}
+
+}  // namespace LocaleFormat
