@@ -2,6 +2,9 @@
 
 #include "HTMLTree.h"
 
+#include <QHash>
+#include <QXmlStreamReader>
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -15,16 +18,51 @@ QString fromPiece(const GumboStringPiece& piece)
     return QString::fromUtf8(piece.data, qsizetype(piece.length));
 }
 
-// The subset of XML names that HTML markup uses: no namespaces beyond a
-// prefix, letters of any script.
-bool isXmlName(const QString& name)
+// Control characters that XML 1.0 cannot hold, which HTML lets through (as
+// in "&#23;"); they carry no visible text.
+bool xmlForbids(QChar c)
 {
-    if (name.isEmpty() || name.front().isDigit() || name.front() == u'-' || name.front() == u'.' || name.front() == u':')
-        return false;
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u':';
-    });
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() >= 0xFFFE;
 }
+
+QString xmlCharacters(const char* utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    text.removeIf(xmlForbids);
+    return text;
+}
+
+// Whether XML (as Qt's reader sees it) accepts a name; HTML's rules are far
+// looser. Names repeat, so each is tried once per parse.
+class XmlNames {
+public:
+    bool accepts(const QString& name)
+    {
+        const auto known = m_verdicts.constFind(name);
+        if (known != m_verdicts.cend())
+            return *known;
+        if (std::any_of(name.cbegin(), name.cend(), xmlForbids))
+            return false;
+        // Tried as element and attribute name at once: Qt checks the two
+        // differently.
+        QXmlStreamReader reader(QStringLiteral("<%1 %1=\"\"/>").arg(name));
+        reader.setNamespaceProcessing(false);
+        bool accepted = false;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement) {
+                const auto attributes = reader.attributes();
+                accepted = reader.qualifiedName() == name && attributes.size() == 1
+                    && attributes.first().qualifiedName() == name;
+            }
+        }
+        accepted = accepted && !reader.hasError();
+        m_verdicts.insert(name, accepted);
+        return accepted;
+    }
+
+private:
+    QHash<QString, bool> m_verdicts;
+};
 
 QString elementName(const GumboElement& element)
 {
@@ -35,13 +73,13 @@ QString elementName(const GumboElement& element)
     return fromPiece(tag).toLower();
 }
 
-void walk(const GumboNode& node, HTMLTree::Builder& builder)
+void walk(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames)
 {
     switch (node.type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
     case GUMBO_NODE_CDATA:
-        builder.characters(QString::fromUtf8(node.v.text.text));
+        builder.characters(xmlCharacters(node.v.text.text));
         return;
     case GUMBO_NODE_ELEMENT:
     case GUMBO_NODE_TEMPLATE:
@@ -51,19 +89,19 @@ void walk(const GumboNode& node, HTMLTree::Builder& builder)
     }
     const GumboElement& element = node.v.element;
     const QString name = elementName(element);
-    const bool keep = isXmlName(name);
+    const bool keep = xmlNames.accepts(name);
     if (keep) {
         QMap<QString, QString> attributes;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
             const QString attributeName = QString::fromUtf8(attribute->name);
-            if (isXmlName(attributeName))
-                attributes.insert(attributeName, QString::fromUtf8(attribute->value));
+            if (xmlNames.accepts(attributeName))
+                attributes.insert(attributeName, xmlCharacters(attribute->value));
         }
         builder.startElement(name, std::move(attributes));
     }
     for (unsigned i = 0; i < element.children.length; ++i)
-        walk(*static_cast<const GumboNode*>(element.children.data[i]), builder);
+        walk(*static_cast<const GumboNode*>(element.children.data[i]), builder, xmlNames);
     if (keep)
         builder.endElement(name);
 }
@@ -80,9 +118,10 @@ QList<HTMLNode> parse(const QString& html)
 
     // A fragment's nodes are the children of the "html" element gumbo makes.
     HTMLTree::Builder builder;
+    XmlNames xmlNames;
     const GumboVector& nodes = output->root->v.element.children;
     for (unsigned i = 0; i < nodes.length; ++i)
-        walk(*static_cast<const GumboNode*>(nodes.data[i]), builder);
+        walk(*static_cast<const GumboNode*>(nodes.data[i]), builder, xmlNames);
     gumbo_destroy_output(&options, output);
     return builder.finish();
 }

@@ -84,6 +84,7 @@ TEST(HTMLTree, RepairsMalformedHtmlWithoutLosingText)
         {"<P CLASS=x>A</P><Custom-Tag>c</Custom-Tag>", "<p class=\"x\">A</p><custom-tag>c</custom-tag>"},
         // Names XML cannot hold are dropped; the text they held stays.
         {"<p a\"b=1 c=2>x</p><p>", "<p c=\"2\">x</p><p></p>"},
+        {"a&#23;b<p title=\"&#1;t\">", "ab<p title=\"t\"></p>"},
         {"<em>unclosed <strong>bold", "<em>unclosed <strong>bold</strong></em>"},
     };
     expectParsedAs(cases);
