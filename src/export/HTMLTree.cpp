@@ -1,0 +1,217 @@
+#include "HTMLTree.h"
+
+#include "HTML5Parser.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <optional>
+
+namespace HTMLTree {
+
+namespace {
+
+const QString WrapperName = QStringLiteral("root");
+
+// The named entities of editor HTML, replaced before the XML parser sees them.
+const std::pair<const char*, char16_t> CommonEntities[] = {
+    {"&nbsp;", u'\u00A0'}, {"&mdash;", u'\u2014'}, {"&ndash;", u'\u2013'}, {"&hellip;", u'\u2026'},
+    {"&ldquo;", u'\u201C'}, {"&rdquo;", u'\u201D'}, {"&lsquo;", u'\u2018'}, {"&rsquo;", u'\u2019'},
+    {"&copy;", u'\u00A9'}, {"&reg;", u'\u00AE'}, {"&trade;", u'\u2122'},
+};
+
+QString escapeText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+}
+
+QString escapeAttribute(const QString& value)
+{
+    return escapeText(value).replace(u'"', QStringLiteral("&quot;"));
+}
+
+// HTML's void elements are closed so that XML accepts them.
+QString closeVoidElements(const QString& html)
+{
+    static const QRegularExpression voidTag(
+        QStringLiteral(R"(<(br|hr|img|col|wbr|area|input|source|meta)\b([^>]*?)\s*/?>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(html).replace(voidTag, QStringLiteral("<\\1\\2/>"));
+}
+
+// The characters of each named reference ("&name;") that HTML knows by
+// exactly that name.
+QHash<QString, QString> decodeNamedReferences(const QStringList& names)
+{
+    QString probe;
+    for (const QString& name : names)
+        probe += QStringLiteral("<i>&%1;</i>").arg(name);
+    const QList<HTMLNode> decoded = HTML5Parser::parse(probe);
+    QHash<QString, QString> characters;
+    for (qsizetype i = 0; i < names.size() && i < decoded.size(); ++i) {
+        // A name HTML does not know stays as written, or, where it starts
+        // with an old entity that needs no semicolon ("&notit;"), only that
+        // start is decoded: either way the text still ends in the semicolon.
+        const QString text = decoded[i].textContent();
+        if (!text.endsWith(u';') || names[i] == QLatin1String("semi"))
+            characters.insert(names[i], text);
+    }
+    return characters;
+}
+
+// Every ampersand that does not start an XML entity or character reference:
+// HTML named references become their characters, anything else a literal
+// ampersand.
+QString resolveAmpersands(const QString& html)
+{
+    static const QRegularExpression strayAmpersand(
+        QStringLiteral("&(?!(?:amp|lt|gt|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);)(?:([A-Za-z][A-Za-z0-9]*);)?"));
+    QStringList names;
+    for (const auto& match : strayAmpersand.globalMatch(html)) {
+        if (match.hasCaptured(1) && !names.contains(match.captured(1)))
+            names.append(match.captured(1));
+    }
+    const QHash<QString, QString> decoded = names.isEmpty() ? QHash<QString, QString>() : decodeNamedReferences(names);
+
+    QString resolved;
+    qsizetype done = 0;
+    for (const auto& match : strayAmpersand.globalMatch(html)) {
+        resolved += QStringView(html).mid(done, match.capturedStart() - done);
+        const auto characters = decoded.constFind(match.captured(1));
+        if (match.hasCaptured(1) && characters != decoded.cend())
+            resolved += escapeAttribute(*characters);
+        else
+            resolved += QStringLiteral("&amp;") + html.mid(match.capturedStart() + 1, match.capturedLength() - 1);
+        done = match.capturedEnd();
+    }
+    resolved += QStringView(html).mid(done);
+    return resolved;
+}
+
+// The nodes of the fragment read with XML rules, or nothing where those rules
+// fail on it.
+std::optional<QList<HTMLNode>> parseAsXml(const QString& html)
+{
+    QString text = closeVoidElements(html);
+    for (const auto& [entity, character] : CommonEntities)
+        text.replace(QLatin1String(entity), QChar(character));
+    text = resolveAmpersands(text);
+
+    QXmlStreamReader reader((u'<' + WrapperName + u'>' + text + QStringLiteral("</") + WrapperName + u'>').toUtf8());
+    reader.setNamespaceProcessing(false);
+    Builder builder;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            QMap<QString, QString> attributes;
+            for (const QXmlStreamAttribute& attribute : reader.attributes())
+                attributes.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+            builder.startElement(reader.qualifiedName().toString(), std::move(attributes));
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            builder.endElement(reader.qualifiedName().toString());
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isCDATA())
+                builder.characters(reader.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return builder.finish();
+}
+
+}  // namespace
+
+QList<HTMLNode> parse(const QString& html)
+{
+    if (auto nodes = parseAsXml(html))
+        return *std::move(nodes);
+    // A stray "<", an unclosed element or an unquoted attribute stops the XML
+    // parser; the HTML5 parser repairs those as a browser would.
+    return HTML5Parser::parse(html);
+}
+
+QString serialize(const HTMLNode& node)
+{
+    if (node.isText())
+        return escapeText(node.text);
+    QString markup = u'<' + node.name;
+    for (auto attribute = node.attributes.cbegin(); attribute != node.attributes.cend(); ++attribute)
+        markup += u' ' + attribute.key() + QStringLiteral("=\"") + escapeAttribute(attribute.value()) + u'"';
+    if (voidElements().contains(node.name))
+        return markup + QStringLiteral("/>");
+    return markup + u'>' + serialize(node.children) + QStringLiteral("</") + node.name + u'>';
+}
+
+QString serialize(const QList<HTMLNode>& nodes)
+{
+    QString markup;
+    for (const HTMLNode& node : nodes)
+        markup += serialize(node);
+    return markup;
+}
+
+const QSet<QString>& voidElements()
+{
+    static const QSet<QString> names{
+        QStringLiteral("br"), QStringLiteral("hr"), QStringLiteral("img"),
+        QStringLiteral("col"), QStringLiteral("wbr"), QStringLiteral("area"),
+        QStringLiteral("input"), QStringLiteral("source"), QStringLiteral("meta"),
+    };
+    return names;
+}
+
+void Builder::startElement(const QString& name, QMap<QString, QString> attributes)
+{
+    if (name == WrapperName)
+        return;
+    m_stack.append({name.toLower(), std::move(attributes), {}});
+}
+
+void Builder::endElement(const QString& name)
+{
+    if (name == WrapperName || m_stack.isEmpty())
+        return;
+    append(m_stack.takeLast().close());
+}
+
+void Builder::characters(const QString& text)
+{
+    append(HTMLNode::makeText(text));
+}
+
+QList<HTMLNode> Builder::finish()
+{
+    while (!m_stack.isEmpty()) {
+        HTMLNode element = m_stack.takeLast().close();
+        target().append(std::move(element));
+    }
+    return std::move(m_top);
+}
+
+HTMLNode Builder::OpenElement::close()
+{
+    return HTMLNode::makeElement(std::move(name), std::move(attributes), std::move(children));
+}
+
+QList<HTMLNode>& Builder::target()
+{
+    return m_stack.isEmpty() ? m_top : m_stack.last().children;
+}
+
+void Builder::append(HTMLNode node)
+{
+    QList<HTMLNode>& nodes = target();
+    if (node.isText() && !nodes.isEmpty() && nodes.last().isText())
+        nodes.last().text += node.text;
+    else
+        nodes.append(std::move(node));
+}
+
+}  // namespace HTMLTree

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QBuffer;
+class QIODevice;
+
+// Writes a ZIP archive (PKWARE APPNOTE, without ZIP64): local headers and
+// entry bytes in the order added, then the central directory and the end
+// record. Time stamps are fixed at 1 January 1980.
+//
+// The package writers build small archives in memory from stored entries;
+// a folder archive streams deflated files to a device instead, so nothing
+// larger than one read chunk is held at a time.
+//
+// Without ZIP64 an archive holds at most 65,535 entries, and no size or
+// offset may reach 4 GiB. Rather than write a corrupt archive, the writer
+// then fails: the first error sticks, later additions are ignored, and
+// finish() reports it.
+class ZipWriter {
+public:
+    enum class Compression { Stored, Deflated };
+
+    struct Result {
+        QByteArray bytes;  // the archive, when it was built in memory
+        QString error;     // empty on success
+
+        bool ok() const { return error.isEmpty(); }
+    };
+
+    // Builds the archive in memory; finish() returns it.
+    ZipWriter();
+    // Streams the archive to an open, writable and seekable device, starting
+    // at its current position.
+    explicit ZipWriter(QIODevice& output);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // `name` is a path with "/" separators and no leading "/"; a name ending
+    // in "/" with no content records a folder.
+    void addText(const QString& name, const QString& text, Compression compression = Compression::Stored);
+    void addData(const QString& name, QByteArrayView bytes, Compression compression = Compression::Stored);
+    // Reads the file in chunks as it writes the entry.
+    void addFile(const QString& name, const QString& path, Compression compression);
+
+    // Writes the central directory and the end record. The writer is not
+    // used afterwards.
+    Result finish();
+
+    static quint32 crc32(QByteArrayView bytes);
+
+private:
+    struct Entry {
+        QByteArray name;
+        quint16 flags = 0;
+        quint16 method = 0;
+        quint32 crc = 0;
+        qint64 compressedSize = 0;
+        qint64 uncompressedSize = 0;
+        qint64 offset = 0;
+
+        QByteArray localHeader() const;
+        QByteArray centralHeader() const;
+
+    private:
+        void putSharedFields(QByteArray& out) const;
+    };
+    class EntryStream;
+
+    bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize);
+    bool endEntry(Entry& entry);
+    bool write(QByteArrayView bytes);
+    bool patch(qint64 offset, QByteArrayView bytes);
+    bool fail(const QString& error);
+
+    std::unique_ptr<QBuffer> m_buffer;  // the in-memory archive, if any
+    QIODevice* m_out = nullptr;
+    qint64 m_base = 0;    // device position where the archive starts
+    qint64 m_length = 0;  // bytes of the archive written so far
+    QList<Entry> m_entries;
+    QString m_error;
+};

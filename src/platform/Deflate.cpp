@@ -1,0 +1,113 @@
+#include "Deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+
+namespace Deflate {
+
+namespace {
+
+// Negative window bits select raw DEFLATE.
+constexpr int RawWindowBits = -15;
+
+// DEFLATE cannot expand data by more than this factor: a 258-byte match
+// costs at least two bits.
+constexpr qint64 MaxExpansion = 1032;
+
+// The first output buffer never exceeds this; it then grows with the output.
+constexpr qint64 InitialOutputLimit = qint64(1) << 20;
+
+constexpr qint64 ChunkSize = 64 * 1024;
+
+}  // namespace
+
+struct Compressor::Stream {
+    z_stream z{};
+};
+
+Compressor::Compressor() : m_stream(std::make_unique<Stream>())
+{
+    // zlib fails here only when it cannot allocate its state.
+    if (deflateInit2(&m_stream->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RawWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+}
+
+Compressor::~Compressor()
+{
+    deflateEnd(&m_stream->z);
+}
+
+QByteArray Compressor::feed(QByteArrayView input)
+{
+    return run(input, Z_NO_FLUSH);
+}
+
+QByteArray Compressor::finish()
+{
+    return run({}, Z_FINISH);
+}
+
+QByteArray Compressor::run(QByteArrayView input, int flush)
+{
+    z_stream& z = m_stream->z;
+    QByteArray output;
+    // zlib counts in 32-bit units; hand it large inputs in slices.
+    qsizetype consumed = 0;
+    do {
+        const qsizetype slice = std::min<qsizetype>(input.size() - consumed, ChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + consumed));
+        z.avail_in = uInt(slice);
+        consumed += slice;
+        const int sliceFlush = consumed < input.size() ? Z_NO_FLUSH : flush;
+        int status = Z_OK;
+        do {
+            const qsizetype start = output.size();
+            output.resize(start + ChunkSize);
+            z.next_out = reinterpret_cast<Bytef*>(output.data() + start);
+            z.avail_out = uInt(ChunkSize);
+            status = deflate(&z, sliceFlush);
+            output.resize(output.size() - z.avail_out);
+        } while (z.avail_out == 0 || (sliceFlush == Z_FINISH && status != Z_STREAM_END));
+    } while (consumed < input.size());
+    return output;
+}
+
+std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size)
+{
+    if (size <= 0)
+        return QByteArray();
+    if (size > compressed.size() * MaxExpansion)
+        return std::nullopt;
+
+    z_stream z{};
+    if (inflateInit2(&z, RawWindowBits) != Z_OK)
+        throw std::bad_alloc();
+
+    QByteArray output;
+    output.resize(std::min(size, InitialOutputLimit));
+    qint64 produced = 0;
+    qsizetype consumed = 0;
+    // Z_BUF_ERROR (input used up before the end) and damage both stop here.
+    int status = Z_OK;
+    while (produced < size && status == Z_OK) {
+        if (produced == output.size())
+            output.resize(std::min(size, output.size() * 2));
+        const qsizetype inSlice = std::min<qsizetype>(compressed.size() - consumed, ChunkSize);
+        const qint64 outSlice = std::min<qint64>(output.size() - produced, ChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
+        z.avail_in = uInt(inSlice);
+        z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+        z.avail_out = uInt(outSlice);
+        status = inflate(&z, Z_NO_FLUSH);
+        consumed += inSlice - z.avail_in;
+        produced += outSlice - z.avail_out;
+    }
+    inflateEnd(&z);
+    if (produced != size)
+        return std::nullopt;
+    return output;
+}
+
+}  // namespace Deflate

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
+#include <optional>
+
+// Raw DEFLATE (RFC 1951: no zlib or gzip wrapper), the form ZIP archives
+// store. Both directions live here so every archive reader and writer shares
+// one use of zlib.
+namespace Deflate {
+
+// Compresses a stream piece by piece, so a large file never has to be held
+// whole: feed() returns what the compressor has ready, finish() the rest.
+class Compressor {
+public:
+    Compressor();
+    ~Compressor();
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    QByteArray feed(QByteArrayView input);
+    QByteArray finish();
+
+private:
+    struct Stream;
+    QByteArray run(QByteArrayView input, int flush);
+
+    std::unique_ptr<Stream> m_stream;
+};
+
+// Decodes a raw DEFLATE stream into exactly `size` bytes. A stream that would
+// yield more is cut at `size`; one that ends early or is damaged gives
+// nothing. The output buffer grows only as real output arrives, so a size
+// that the stream cannot produce never causes a large allocation.
+std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size);
+
+}  // namespace Deflate

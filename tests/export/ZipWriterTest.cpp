@@ -1,0 +1,290 @@
+#include "ZipWriter.h"
+#include "ExternalTool.h"
+#include "TestFiles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Compression = ZipWriter::Compression;
+
+struct PythonEntry {
+    QString name;
+    QByteArray data;
+    bool operator==(const PythonEntry&) const = default;
+};
+
+class ZipWriterTest : public testing::Test {
+protected:
+    QString save(const QByteArray& archive, const QString& name = QStringLiteral("test.zip"))
+    {
+        const QString path = m_dir.filePath(name);
+        TestFiles::write(path, archive);
+        return path;
+    }
+
+    // Debian's unzip tests every entry and zipinfo lists the archive.
+    static void expectRealReadersAccept(const QString& path)
+    {
+        if (!ExternalTool::available(QStringLiteral("unzip")))
+            GTEST_SKIP() << "unzip is not installed";
+        const auto test = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
+        EXPECT_TRUE(test.ok()) << test.out.constData() << test.err.constData();
+        const auto info = ExternalTool::run(QStringLiteral("zipinfo"), {path});
+        EXPECT_TRUE(info.ok()) << info.out.constData() << info.err.constData();
+    }
+
+    // Every entry as Python's zipfile reads it, in central-directory order.
+    static QList<PythonEntry> pythonEntries(const QString& path)
+    {
+        const auto run = ExternalTool::run(QStringLiteral("python3"),
+            {QStringLiteral("-c"), QStringLiteral(
+                "import base64, json, sys, zipfile\n"
+                "z = zipfile.ZipFile(sys.argv[1])\n"
+                "print(json.dumps([[i.filename, base64.b64encode(z.read(i)).decode()] for i in z.infolist()]))\n"),
+             path});
+        EXPECT_TRUE(run.ok()) << run.err.constData();
+        QList<PythonEntry> entries;
+        for (const QJsonValue& entry : QJsonDocument::fromJson(run.out).array()) {
+            entries.append({entry[0].toString(), QByteArray::fromBase64(entry[1].toString().toLatin1())});
+        }
+        return entries;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST(ZipWriterCrc, IsTheZipChecksum)
+{
+    EXPECT_EQ(ZipWriter::crc32({}), 0u);
+    EXPECT_EQ(ZipWriter::crc32("abc"), 0x352441C2u);
+    EXPECT_EQ(ZipWriter::crc32("123456789"), 0xCBF43926u);
+}
+
+TEST_F(ZipWriterTest, EmptyArchiveIsTheEndRecordAlone)
+{
+    const auto result = ZipWriter().finish();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.bytes, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+
+    if (!ExternalTool::available(QStringLiteral("unzip")))
+        GTEST_SKIP() << "unzip is not installed";
+    const auto test = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-t"), save(result.bytes)});
+    EXPECT_TRUE(test.out.contains("zipfile is empty")) << test.out.constData();
+}
+
+TEST_F(ZipWriterTest, OneStoredEntryHasTheExactLayout)
+{
+    ZipWriter zip;
+    zip.addText(QStringLiteral("a"), QStringLiteral("abc"));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+
+    const QByteArray expected = QByteArray::fromHex(
+        // local header at 0: signature, version 20, flags, stored, time, date 1980-01-01
+        "504b0304" "1400" "0000" "0000" "0000" "2100"
+        "c2412435" "03000000" "03000000" "0100" "0000" "61"
+        // the content at 31
+        "616263"
+        // central directory header at 34
+        "504b0102" "1400" "1400" "0000" "0000" "0000" "2100"
+        "c2412435" "03000000" "03000000" "0100" "0000" "0000" "0000" "0000" "00000000" "00000000" "61"
+        // end record at 81: one entry, directory of 47 bytes at 34
+        "504b0506" "0000" "0000" "0100" "0100" "2f000000" "22000000" "0000");
+    ASSERT_EQ(expected.size(), 103);
+    EXPECT_EQ(result.bytes.toHex(), expected.toHex());
+    expectRealReadersAccept(save(result.bytes));
+}
+
+TEST_F(ZipWriterTest, NonAsciiNamesAreUtf8AndCountBytes)
+{
+    const QString name = QStringLiteral("Kapitel/Caf\u00E9 \u2615.xhtml");
+    const QByteArray utf8 = name.toUtf8();
+    ASSERT_EQ(utf8.size(), 23);
+    ZipWriter zip;
+    zip.addText(name, QStringLiteral("\u00FC"));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+
+    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + 26), utf8.size());
+    EXPECT_EQ(result.bytes.mid(30, utf8.size()), utf8);
+    // The UTF-8 flag, without which readers take the name as code page 437.
+    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + 6), 0x0800);
+
+    const QString path = save(result.bytes);
+    expectRealReadersAccept(path);
+    if (!ExternalTool::available(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(pythonEntries(path), (QList<PythonEntry>{{name, "\xC3\xBC"}}));
+}
+
+TEST_F(ZipWriterTest, RepeatedNamesAreAllStoredInOrder)
+{
+    ZipWriter zip;
+    zip.addText(QStringLiteral("a"), QStringLiteral("first"));
+    zip.addData(QStringLiteral("b/"), {});
+    zip.addText(QStringLiteral("a"), QStringLiteral("second"));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+
+    const QString path = save(result.bytes);
+    expectRealReadersAccept(path);
+    if (!ExternalTool::available(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(pythonEntries(path), (QList<PythonEntry>{{"a", "first"}, {"b/", ""}, {"a", "second"}}));
+}
+
+TEST_F(ZipWriterTest, MatchesTheGoldenPackage)
+{
+    ZipWriter zip;
+    zip.addText(QStringLiteral("mimetype"), QStringLiteral("application/epub+zip"));
+    zip.addData(QStringLiteral("OEBPS/"), {});
+    zip.addText(QStringLiteral("OEBPS/Caf\u00E9.xhtml"), QStringLiteral("<p>caf\u00E9 &amp; cr\u00E8me</p>"));
+    zip.addData(QStringLiteral("OEBPS/pixel.bin"), QByteArray::fromHex("00ff10ef"));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+
+    const QString golden = TestFiles::sourcePath(QStringLiteral("export/golden/package.zip"));
+    EXPECT_EQ(result.bytes, TestFiles::read(golden)) << "compare with " << golden.toStdString();
+    expectRealReadersAccept(golden);
+}
+
+TEST_F(ZipWriterTest, StreamsDeflatedFilesFromDisk)
+{
+    // A project folder: an empty file, text well over one read chunk, noise
+    // that does not compress, and non-ASCII names.
+    QByteArray chapter;
+    for (int i = 0; chapter.size() < 3'000'000; ++i)
+        chapter += QByteArray("<p>Paragraph ") + QByteArray::number(i) + " of the long chapter.</p>\n";
+    QByteArray noise(1'500'000, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("notes/empty.txt"), QByteArray()},
+        {QStringLiteral("sheets/chapter.html"), chapter},
+        {QStringLiteral("images/noise.bin"), noise},
+        {QStringLiteral("Caf\u00E9/\u00FCber.txt"), "\xC3\xBC"},
+    };
+    const QString project = m_dir.filePath(QStringLiteral("My Novel"));
+    for (const auto& [name, content] : files)
+        TestFiles::write(project + u'/' + name, content);
+
+    const QString archive = m_dir.filePath(QStringLiteral("backup.zip"));
+    QFile output(archive);
+    ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+    ZipWriter zip(output);
+    zip.addData(QStringLiteral("My Novel/"), {});
+    for (const auto& [name, content] : files)
+        zip.addFile(QStringLiteral("My Novel/") + name, project + u'/' + name, Compression::Deflated);
+    zip.addText(QStringLiteral("My Novel/.tarnwicket/library-tags.json"), QStringLiteral("{\"tags\": []}"), Compression::Deflated);
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_TRUE(result.bytes.isEmpty());
+    output.close();
+
+    EXPECT_LT(output.size(), chapter.size() / 4 + noise.size() + 10'000) << "the chapter was not compressed";
+    expectRealReadersAccept(archive);
+    // Debian's unzip reads names of archives made on FAT as code page 437
+    // whatever their UTF-8 flag says, so the contents are compared in archive
+    // order, and the names through Python, which honours the flag.
+    QByteArray all;
+    for (const auto& [name, content] : files)
+        all += content;
+    all += "{\"tags\": []}";
+    const auto extracted = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-p"), archive});
+    EXPECT_TRUE(extracted.ok());
+    EXPECT_TRUE(extracted.out == all) << "unzip -p gives other bytes";
+
+    if (!ExternalTool::available(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    QList<PythonEntry> expected{{QStringLiteral("My Novel/"), {}}};
+    for (const auto& [name, content] : files)
+        expected.append({QStringLiteral("My Novel/") + name, content});
+    expected.append({QStringLiteral("My Novel/.tarnwicket/library-tags.json"), "{\"tags\": []}"});
+    EXPECT_TRUE(pythonEntries(archive) == expected);
+}
+
+TEST_F(ZipWriterTest, HoldsAsManyEntriesAsTheFormatAllows)
+{
+    ZipWriter zip;
+    for (int i = 0; i < 65535; ++i)
+        zip.addData(QString::number(i), {});
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + result.bytes.size() - 12), 65535);
+    expectRealReadersAccept(save(result.bytes));
+}
+
+// A file of the given size whose blocks are never written, so it costs no disk.
+QString sparseFile(const QTemporaryDir& dir, const QString& name, qint64 size)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+        ADD_FAILURE() << "cannot make a sparse file";
+    return file.fileName();
+}
+
+TEST_F(ZipWriterTest, RefusesWhatTheFormatCannotRecord)
+{
+    const qint64 fourGiB = qint64(1) << 32;
+    struct Case {
+        const char* name;
+        std::function<void(ZipWriter&)> add;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"more than 65,535 entries",
+         [](ZipWriter& zip) { for (int i = 0; i <= 65535; ++i) zip.addData(QString::number(i), {}); },
+         "65535 entries"},
+        {"a name longer than 65,535 bytes",
+         [](ZipWriter& zip) { zip.addData(QString(65536, u'n'), "x"); },
+         "longer than a ZIP archive allows"},
+        {"a stored file of 4 GiB",
+         [&](ZipWriter& zip) { zip.addFile("big", sparseFile(m_dir, "4g", fourGiB), Compression::Stored); },
+         "4 GiB or larger"},
+        {"a deflated file of 4 GiB",
+         [&](ZipWriter& zip) { zip.addFile("big", sparseFile(m_dir, "4g", fourGiB), Compression::Deflated); },
+         "4 GiB or larger"},
+        {"a file that would move the directory past 4 GiB",
+         [&](ZipWriter& zip) {
+             zip.addData("first", QByteArray(100, 'x'));
+             zip.addFile("big", sparseFile(m_dir, "almost4g", fourGiB - 100), Compression::Stored);
+         },
+         "would make the archive 4 GiB or larger"},
+        {"a missing file",
+         [&](ZipWriter& zip) { zip.addFile("gone", m_dir.filePath("gone.txt"), Compression::Deflated); },
+         "cannot read"},
+    };
+    for (const auto& c : cases) {
+        ZipWriter zip;
+        c.add(zip);
+        zip.addText(QStringLiteral("after"), QStringLiteral("ignored once the writer failed"));
+        const auto result = zip.finish();
+        EXPECT_FALSE(result.ok()) << c.name;
+        EXPECT_TRUE(result.bytes.isEmpty()) << c.name;
+        EXPECT_TRUE(result.error.contains(QLatin1String(c.errorPart))) << c.name << ": " << result.error.toStdString();
+    }
+}
+
+TEST_F(ZipWriterTest, ReportsAFailedWrite)
+{
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    ZipWriter zip(readOnly);
+    zip.addText(QStringLiteral("a"), QStringLiteral("abc"));
+    const auto result = zip.finish();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.startsWith(QLatin1String("cannot write the archive"))) << result.error.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include "ZipReader.h"
+#include "Deflate.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray deflated(const QByteArray& bytes)
+{
+    Deflate::Compressor compressor;
+    QByteArray packed = compressor.feed(bytes);
+    return packed + compressor.finish();
+}
+
+void put16(QByteArray& out, quint32 value)
+{
+    char bytes[2];
+    qToLittleEndian(quint16(value), bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// Builds archives field by field, so that a test can bend any one of them.
+struct FixtureEntry {
+    QByteArray name;
+    QByteArray payload;  // the bytes as they stand in the archive
+    quint16 method = 0;
+    std::optional<quint32> uncompressedSize;  // default: the payload's size
+    std::optional<quint32> compressedSize;    // default: the payload's size
+    std::optional<quint32> localHeaderOffset; // default: where it is written
+    std::optional<QByteArray> localName;      // default: the name
+    QByteArray localExtra;
+    QByteArray centralExtraAndComment;
+    QByteArray localSignature = "PK\x03\x04";
+    QByteArray centralSignature = "PK\x01\x02";
+};
+
+QByteArray endRecord(quint16 entries, quint32 directorySize, quint32 directoryOffset, const QByteArray& comment = {})
+{
+    QByteArray end("PK\x05\x06", 4);
+    put16(end, 0);
+    put16(end, 0);
+    put16(end, entries);
+    put16(end, entries);
+    put32(end, directorySize);
+    put32(end, directoryOffset);
+    put16(end, quint16(comment.size()));
+    return end + comment;
+}
+
+QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& comment = {})
+{
+    QByteArray bytes;
+    QList<quint32> offsets;
+    for (const FixtureEntry& entry : entries) {
+        offsets.append(quint32(bytes.size()));
+        const QByteArray localName = entry.localName.value_or(entry.name);
+        bytes += entry.localSignature;
+        bytes += QByteArray(22, '\x7F');  // never read: the central record's values count
+        put16(bytes, quint16(localName.size()));
+        put16(bytes, quint16(entry.localExtra.size()));
+        bytes += localName + entry.localExtra + entry.payload;
+    }
+    const quint32 directory = quint32(bytes.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FixtureEntry& entry = entries[i];
+        bytes += entry.centralSignature;
+        put16(bytes, 20);
+        put16(bytes, 20);
+        put16(bytes, 0);
+        put16(bytes, entry.method);
+        put16(bytes, 0);
+        put16(bytes, 0x21);
+        put32(bytes, 0);  // CRC-32, never checked
+        put32(bytes, entry.compressedSize.value_or(quint32(entry.payload.size())));
+        put32(bytes, entry.uncompressedSize.value_or(quint32(entry.payload.size())));
+        put16(bytes, quint16(entry.name.size()));
+        put16(bytes, quint16(entry.centralExtraAndComment.size()));
+        put16(bytes, 0);
+        put16(bytes, 0);
+        put16(bytes, 0);
+        put32(bytes, 0);
+        put32(bytes, entry.localHeaderOffset.value_or(offsets[i]));
+        bytes += entry.name + entry.centralExtraAndComment;
+    }
+    return bytes + endRecord(quint16(entries.size()), quint32(bytes.size()) - directory, directory, comment);
+}
+
+using Contents = QMap<QString, std::optional<QByteArray>>;
+
+struct ReadCase {
+    const char* name;
+    QByteArray archive;
+    std::optional<Contents> expected;  // nothing: no reader
+};
+
+TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
+{
+    const QByteArray text = "It was a dark and stormy night; the rain fell in torrents.";
+    const QByteArray packed = deflated(text);
+    FixtureEntry stored;
+    stored.name = "sheet.html";
+    stored.payload = "<p>stored</p>";
+    FixtureEntry compressed;
+    compressed.name = "notes.txt";
+    compressed.payload = packed;
+    compressed.method = 8;
+    compressed.uncompressedSize = quint32(text.size());
+
+    FixtureEntry sizeDiffers = stored;
+    sizeDiffers.uncompressedSize = 99;
+    FixtureEntry zeroSize = compressed;
+    zeroSize.uncompressedSize = 0;
+    FixtureEntry streamShorter = compressed;
+    streamShorter.uncompressedSize = quint32(text.size() + 1);
+    FixtureEntry streamLonger = compressed;
+    streamLonger.uncompressedSize = 7;
+    FixtureEntry damaged = compressed;
+    damaged.payload = QByteArray("\xFF\xFF\xFF\xFF", 4);
+    FixtureEntry crafted = compressed;
+    crafted.uncompressedSize = 0xFFFFFFF0;
+    FixtureEntry shrunk = compressed;
+    shrunk.payload = packed.left(packed.size() / 2);
+    FixtureEntry method12 = stored;
+    method12.name = "bzip2";
+    method12.method = 12;
+    FixtureEntry method14 = stored;
+    method14.name = "lzma";
+    method14.method = 14;
+    FixtureEntry longerLocal = stored;
+    longerLocal.localName = "a-longer-local-name.html";
+    longerLocal.localExtra = QByteArray("\x55\x54\x05\x00\x01\x00\x00\x00\x00", 9);
+    longerLocal.centralExtraAndComment = "central extra and comment";
+    FixtureEntry badLocalSignature = stored;
+    badLocalSignature.localSignature = "XXXX";
+    FixtureEntry badCentral = compressed;
+    badCentral.centralSignature = "PK\x01\x03";
+    FixtureEntry latin1Name = stored;
+    latin1Name.name = "caf\xE9.html";
+    FixtureEntry pastTheEnd = stored;
+    pastTheEnd.compressedSize = 10'000;
+    FixtureEntry headerPastTheEnd = stored;
+    headerPastTheEnd.localHeaderOffset = 1'000'000;
+    FixtureEntry first = stored;
+    first.payload = "first";
+    FixtureEntry second = stored;
+    second.payload = "second";
+
+    const QByteArray empty = endRecord(0, 0, 0);
+    QByteArray tooShort = empty;
+    tooShort.chop(1);
+    const QByteArray one = archive({stored});
+
+    const ReadCase cases[] = {
+        {"21 bytes", tooShort, std::nullopt},
+        {"no end record", QByteArray(200, '\0'), std::nullopt},
+        {"an empty archive", empty, Contents{}},
+        {"an end-record signature in the comment counts as the end record",
+         archive({stored}, endRecord(0, 0, 0)), Contents{}},
+        {"an end record 65,557 bytes before the end", one + QByteArray(65535, ' '),
+         Contents{{"sheet.html", "<p>stored</p>"}}},
+        {"an end record further back", one + QByteArray(65536, ' '), std::nullopt},
+        {"one bad central signature refuses the archive", archive({stored, badCentral}), std::nullopt},
+        {"central records announced but missing", one.left(one.size() - 22) + endRecord(2, 0, quint32(one.indexOf("PK\x01\x02"))),
+         std::nullopt},
+        {"the later of two equal names wins", archive({first, second}), Contents{{"sheet.html", "second"}}},
+        {"stored and deflated entries", archive({stored, compressed}),
+         Contents{{"sheet.html", "<p>stored</p>"}, {"notes.txt", text}}},
+        {"a stored entry gives its stored bytes whatever size is recorded", archive({sizeDiffers}),
+         Contents{{"sheet.html", "<p>stored</p>"}}},
+        {"a deflated entry of recorded size 0 is empty", archive({zeroSize}), Contents{{"notes.txt", ""}}},
+        {"a stream shorter than recorded gives nothing", archive({streamShorter}), Contents{{"notes.txt", std::nullopt}}},
+        {"a cut stream gives nothing", archive({shrunk}), Contents{{"notes.txt", std::nullopt}}},
+        {"a stream longer than recorded is cut there", archive({streamLonger}), Contents{{"notes.txt", text.left(7)}}},
+        {"damaged deflate data gives nothing", archive({damaged}), Contents{{"notes.txt", std::nullopt}}},
+        {"a size the data cannot produce gives nothing", archive({crafted}), Contents{{"notes.txt", std::nullopt}}},
+        {"unknown methods give nothing", archive({method12, stored, method14}),
+         Contents{{"bzip2", std::nullopt}, {"sheet.html", "<p>stored</p>"}, {"lzma", std::nullopt}}},
+        {"local name and extra lengths move the data", archive({longerLocal, compressed}),
+         Contents{{"sheet.html", "<p>stored</p>"}, {"notes.txt", text}}},
+        {"a wrong local signature is read all the same", archive({badLocalSignature}),
+         Contents{{"sheet.html", "<p>stored</p>"}}},
+        {"a name that is not UTF-8", archive({latin1Name}), Contents{{QStringLiteral("caf\uFFFD.html"), "<p>stored</p>"}}},
+        {"data past the end of the archive", archive({pastTheEnd}), Contents{{"sheet.html", std::nullopt}}},
+        {"a local header past the end of the archive", archive({headerPastTheEnd}), Contents{{"sheet.html", std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        const auto reader = ZipReader::fromData(c.archive);
+        ASSERT_EQ(reader.has_value(), c.expected.has_value()) << c.name;
+        if (!reader)
+            continue;
+        EXPECT_EQ(QStringList(reader->entries().keys()).size(), c.expected->size()) << c.name;
+        for (auto entry = c.expected->cbegin(); entry != c.expected->cend(); ++entry) {
+            EXPECT_TRUE(reader->entries().contains(entry.key())) << c.name;
+            EXPECT_EQ(reader->data(entry.key()), entry.value()) << c.name;
+        }
+        EXPECT_EQ(reader->data(QStringLiteral("absent")), std::nullopt) << c.name;
+    }
+}
+
+// A header may claim up to 4 GiB; what is allocated must follow what the
+// compressed data really yields.
+TEST(ZipReader, CraftedSizesCannotForceLargeAllocations)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address-space limit cannot be used under AddressSanitizer";
+#else
+    QByteArray noise(8 << 20, Qt::Uninitialized);
+    QRandomGenerator(3).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    // Eight megabytes of real data behind a claim of almost 4 GiB, and a
+    // short stream behind the same claim.
+    FixtureEntry real;
+    real.name = "noise.bin";
+    real.payload = deflated(noise);
+    real.method = 8;
+    real.uncompressedSize = 0xFFFFFF00;
+    FixtureEntry tiny = real;
+    tiny.name = "tiny.txt";
+    tiny.payload = deflated("tiny");
+    const QByteArray bytes = archive({real, tiny});
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+            }
+        }
+        limit.rlim_cur = rlim_t(used + (512 << 20));
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            const auto reader = ZipReader::fromData(bytes);
+            const bool refused = reader && !reader->data("noise.bin") && !reader->data("tiny.txt");
+            _exit(refused ? 0 : 1);
+        } catch (const std::bad_alloc&) {
+            _exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 2) << "the reader ran out of memory";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
+}
+
+}  // namespace
