@@ -126,23 +126,25 @@ void RichTextConversion::closeLists(int depth)
 
 double bodyFontSize(const AttributedText& text)
 {
-    // Sizes in order of first appearance, so that a tie goes to the earlier.
-    QList<std::pair<double, qint64>> totals;
+    QHash<double, qint64> totals;
+    QList<double> sizesInOrder;  // so that a tie goes to the size met first
     text.enumerateAttribute<std::optional<TextFont>>({0, text.length()}, &TextAttributes::font,
         [&](const std::optional<TextFont>& font, TextRange range) {
             if (!font)
                 return;
-            auto entry = std::find_if(totals.begin(), totals.end(),
-                [&](const auto& total) { return total.first == font->pointSize; });
-            if (entry == totals.end())
-                totals.append({font->pointSize, range.length});
-            else
-                entry->second += range.length;
+            if (!totals.contains(font->pointSize))
+                sizesInOrder.append(font->pointSize);
+            totals[font->pointSize] += range.length;
         });
-    if (totals.isEmpty())
-        return 12.0;
-    return std::max_element(totals.cbegin(), totals.cend(),
-        [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    double body = 12.0;
+    qint64 largest = 0;
+    for (const double size : std::as_const(sizesInOrder)) {
+        if (totals.value(size) > largest) {
+            largest = totals.value(size);
+            body = size;
+        }
+    }
+    return body;
 }
 
 int headingLevel(const AttributedText& paragraph, double bodySize)

@@ -115,13 +115,16 @@ void RtfInterpreter::groupEnd()
     }
     if (m_groups.empty())
         return;
-    const Group closing = top();
-    m_groups.pop_back();
-    if (m_groups.empty()) {
-        // The document's outermost group is closed: anything after it is not RTF.
+    if (m_groups.size() == 1) {
+        // The document's outermost group closes: its last paragraph ends
+        // here, and anything after it is not RTF.
+        applyParagraphLists();
+        m_groups.pop_back();
         m_finished = true;
         return;
     }
+    const Group closing = top();
+    m_groups.pop_back();
     if (closing.startsPicture)
         finishPicture();
     if (closing.startsAttachment)
@@ -250,10 +253,13 @@ bool RtfInterpreter::handleDestination(QByteArrayView word)
     } else if (word == "listoverridetable") {
         group.destination = Destination::ListOverrideTable;
     } else if (word == "levelmarker") {
-        group.destination = group.destination == Destination::ListTable && !m_lists.lists.isEmpty()
-                && !m_lists.lists.last().levels.isEmpty()
-            ? Destination::LevelMarker
-            : Destination::Skip;
+        const bool inLevel = group.destination == Destination::ListTable && !m_lists.lists.isEmpty()
+            && !m_lists.lists.last().levels.isEmpty();
+        group.destination = inLevel ? Destination::LevelMarker : Destination::Skip;
+        if (inLevel) {
+            group.markerList = m_lists.lists.size() - 1;
+            group.markerLevel = m_lists.lists.last().levels.size() - 1;
+        }
     } else if (word == "field") {
         group.field = int(m_fieldInstructions.size());
         m_fieldInstructions.emplace_back();
@@ -478,7 +484,7 @@ void RtfInterpreter::emitText(const QString& text)
         m_attachmentName += text;
         return;
     case Destination::LevelMarker:
-        m_lists.lists.last().levels.last().marker += text;
+        m_lists.lists[group.markerList].levels[group.markerLevel].marker += text;
         return;
     default:
         return;

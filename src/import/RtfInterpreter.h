@@ -54,6 +54,10 @@ private:
         QString link;
         int field = -1;  // index into m_fieldInstructions
         int definingFont = -1;  // font table: the font being defined
+        // The list level whose marker a \levelmarker group holds; indices
+        // stay valid because lists and levels are only ever appended.
+        qsizetype markerList = -1;
+        qsizetype markerLevel = -1;
         bool starred = false;  // \* seen: an unknown destination is skipped
         bool startsPicture = false;
         bool startsAttachment = false;

@@ -173,8 +173,9 @@ TEST(RtfReader, ListFormattingAtTheEndOfAParagraphHoldsForAllOfIt)
 {
     const auto text = RtfReader::read(R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23}\listid1}})"
                                       R"({\*\listoverridetable{\listoverride\listid1\ls1}})"
-                                      R"(\pard Item text\ls1\par\pard after})");
-    EXPECT_EQ(DocumentImporter::html(*text), "<ul><li><p>Item text</p></li></ul><p>after</p>");
+                                      R"(\pard Item text\ls1\par\pard after\par\ls1 last item})");
+    EXPECT_EQ(DocumentImporter::html(*text),
+        "<ul><li><p>Item text</p></li></ul><p>after</p><ul><li><p>last item</p></li></ul>");
 }
 
 TEST(RtfReader, PicturesOfKnownTypesBecomeAttachments)
