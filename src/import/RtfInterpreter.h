@@ -1,0 +1,125 @@
+#pragma once
+
+#include "AttributedText.h"
+#include "RtfCodePages.h"
+#include "RtfListTable.h"
+#include "RtfTokenizer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+// Runs through the tokens of one RTF document and builds its attributed
+// text. Best effort: damaged input gives what could be read, never an error.
+class RtfInterpreter {
+public:
+    // Attachments named by \NeXTGraphic are read from the package folder;
+    // without one they come without contents.
+    RtfInterpreter(QByteArrayView rtf, const QString& packageFolder);
+
+    AttributedText run();
+
+private:
+    enum class Destination {
+        Text,
+        Skip,
+        FontTable,
+        FieldInstruction,
+        Picture,
+        Attachment,
+        ListTable,
+        ListOverrideTable,
+        LevelMarker,
+    };
+    struct CharacterFormat {
+        int font = -1;  // -1: the document's default font
+        int halfPoints = 24;
+        bool bold = false;
+        bool italic = false;
+        bool hidden = false;
+        int underline = 0;
+        int strikethrough = 0;
+    };
+    struct ParagraphFormat {
+        int listOverride = 0;  // 0: not in a list
+        int listLevel = 0;
+    };
+    struct Group {
+        Destination destination = Destination::Text;
+        CharacterFormat character;
+        ParagraphFormat paragraph;
+        int unicodeSkip = 1;  // \ucN
+        QString link;
+        int field = -1;  // index into m_fieldInstructions
+        int definingFont = -1;  // font table: the font being defined
+        // The list level whose marker a \levelmarker group holds; indices
+        // stay valid because lists and levels are only ever appended.
+        qsizetype markerList = -1;
+        qsizetype markerLevel = -1;
+        bool starred = false;  // \* seen: an unknown destination is skipped
+        bool startsPicture = false;
+        bool startsAttachment = false;
+        // After an attachment group Cocoa writes a placeholder character.
+        bool dropAttachmentPlaceholder = false;
+    };
+    struct Font {
+        QString name;
+        bool nameComplete = false;
+        int codePage = 0;  // 0: the document's code page
+    };
+    enum class PictureType { Unsupported, Png, Jpeg };
+
+    void groupStart();
+    void groupEnd();
+    void controlWord(QByteArrayView word, std::optional<int> parameter);
+    void controlSymbol(char symbol);
+    void textBytes(QByteArrayView bytes);
+    void addByte(char byte);
+    void flush();
+    void emitText(const QString& text);
+    void appendToDocument(const QString& text, const TextAttributes& attributes);
+    void endParagraph();
+    void applyParagraphLists();
+    void insertAttachment(std::shared_ptr<const TextAttachment> attachment);
+    void finishPicture();
+    void finishAttachment();
+    std::optional<QByteArray> packageFile(const QString& name) const;
+
+    bool handleDestination(QByteArrayView word);
+    bool handleCharacterFormat(QByteArrayView word, std::optional<int> parameter);
+    bool handleParagraph(QByteArrayView word, std::optional<int> parameter);
+    bool handleSpecialCharacter(QByteArrayView word);
+    bool handleTable(QByteArrayView word, std::optional<int> parameter);
+
+    Group& top() { return m_groups.back(); }
+    int currentCodePage() const;
+    TextAttributes currentAttributes() const;
+
+    RtfTokenizer m_tokenizer;
+    QString m_packageFolder;
+    RtfCodePageDecoder m_decoder;
+
+    std::vector<Group> m_groups;
+    int m_excessDepth = 0;  // groups beyond the nesting limit, not tracked
+    bool m_finished = false;
+
+    int m_documentCodePage = RtfCodePageDecoder::windowsLatin1;
+    int m_defaultFont = 0;
+    std::map<int, Font> m_fonts;
+    RtfListTable m_lists;
+    std::vector<QString> m_fieldInstructions;
+
+    QByteArray m_pending;  // text bytes not yet decoded
+    int m_pendingCodePage = 0;
+    int m_skip = 0;  // fallback characters still to skip after \uN
+
+    PictureType m_pictureType = PictureType::Unsupported;
+    QByteArray m_pictureData;
+    int m_pictureNibble = -1;  // a high half-byte waiting for its low half
+    QString m_attachmentName;
+
+    AttributedText m_text;
+    int m_paragraphStart = 0;
+};
