@@ -63,7 +63,8 @@ function(tw_add_fuzzer name)
             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
                     sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${TW_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}' '${ARG_CORPUS}'"
                     $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+        math(EXPR limit "${TW_FUZZ_SECONDS} + 300")
+        set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
     else()
         target_link_libraries(${name} PRIVATE tw_fuzz_replay_main)
         add_dependencies(tw_core_tests ${name})

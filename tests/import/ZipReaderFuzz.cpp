@@ -1,11 +1,7 @@
 // Fuzzes the ZIP reader: any bytes give a reader or none, any entry data or
 // none, without crashing, and data that comes back has the size recorded.
 //
-// A longer run (clang, from the repository root):
-//   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
-//   cmake --build build-fuzz --target zip_reader_fuzz
-//   mkdir -p build-fuzz/zip-reader-corpus
-//   build-fuzz/tests/import/zip_reader_fuzz -max_total_time=3600 -rss_limit_mb=2048 -timeout=10 build-fuzz/zip-reader-corpus tests/import/fuzz/zip_reader
+// A longer run: scripts/fuzz.sh zip_reader_fuzz 3600
 #include "ZipReader.h"
 
 #include <cstdint>
