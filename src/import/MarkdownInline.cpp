@@ -1,6 +1,7 @@
-// The inline conversion of the Markdown reader: a fixed sequence of
-// regular-expression passes over one line.
+// The inline conversion of the Markdown reader: a fixed sequence of passes
+// over one line.
 #include "HtmlEscape.h"
+#include "MarkdownEmphasis.h"
 #include "MarkdownPlaceholders.h"
 #include "MarkdownReader.h"
 #include "MarkdownText.h"
@@ -36,14 +37,6 @@ QString wrapped(const QString& tag, const QString& inner)
     return u'<' + tag + u'>' + inner + u"</" + tag + u'>';
 }
 
-// A pass that encloses group 1 of every match in an element.
-QString enclose(const QString& text, const QRegularExpression& expression, const QString& tag)
-{
-    return replaceAll(text, expression, [&tag](const QRegularExpressionMatch& m) -> QString {
-        return wrapped(tag, m.captured(1));
-    });
-}
-
 // An optional link or image title: white space, then a quoted text. Accepted
 // and dropped.
 #define TW_MARKDOWN_TITLE R"((?:\s+"[^"]*")?)"
@@ -59,12 +52,6 @@ QString inlineHTML(const QString& line)
     static const QRegularExpression underlineOrBreak = pattern(QStringLiteral(R"(<u>|</u>|<br\s*/?>)"));
     static const QRegularExpression image = pattern(QStringLiteral(R"(!\[([^\]]*)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
     static const QRegularExpression link = pattern(QStringLiteral(R"(\[([^\]]+)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
-    static const QRegularExpression strongStars = pattern(QStringLiteral(R"(\*\*(?=\S)(.+?)(?<=\S)\*\*)"));
-    static const QRegularExpression strongUnderscores = pattern(QStringLiteral(R"((?<![A-Za-z0-9_])__(?=\S)(.+?)(?<=\S)__(?![A-Za-z0-9_]))"));
-    static const QRegularExpression emphasisStar = pattern(QStringLiteral(R"(\*(?=\S)(.+?)(?<=\S)\*)"));
-    static const QRegularExpression emphasisUnderscore = pattern(QStringLiteral(R"((?<![A-Za-z0-9_])_(?=\S)(.+?)(?<=\S)_(?![A-Za-z0-9_]))"));
-    static const QRegularExpression strike = pattern(QStringLiteral(R"(~~(?=\S)(.+?)(?<=\S)~~)"));
-    static const QRegularExpression highlight = pattern(QStringLiteral(R"(==(?=\S)(.+?)(?<=\S)==)"));
 
     MarkdownPlaceholders placeholders(line);
 
@@ -94,12 +81,13 @@ QString inlineHTML(const QString& line)
     text = replaceAll(text, link, [&](const QRegularExpressionMatch& m) -> QString {
         return u"<a href=\"" + placeholders.attributeValue(m.capturedView(2)) + u"\">" + m.captured(1) + u"</a>";
     });
-    text = enclose(text, strongStars, QStringLiteral("strong"));
-    text = enclose(text, strongUnderscores, QStringLiteral("strong"));
-    text = enclose(text, emphasisStar, QStringLiteral("em"));
-    text = enclose(text, emphasisUnderscore, QStringLiteral("em"));
-    text = enclose(text, strike, QStringLiteral("s"));
-    text = enclose(text, highlight, QStringLiteral("mark"));
+    using MarkdownEmphasis::Boundary;
+    text = MarkdownEmphasis::enclose(text, u"**", Boundary::Anywhere, u"strong");
+    text = MarkdownEmphasis::enclose(text, u"__", Boundary::OutsideWords, u"strong");
+    text = MarkdownEmphasis::enclose(text, u"*", Boundary::Anywhere, u"em");
+    text = MarkdownEmphasis::enclose(text, u"_", Boundary::OutsideWords, u"em");
+    text = MarkdownEmphasis::enclose(text, u"~~", Boundary::Anywhere, u"s");
+    text = MarkdownEmphasis::enclose(text, u"==", Boundary::Anywhere, u"mark");
     return placeholders.resolve(text, MarkdownPlaceholders::Form::Html);
 }
 

@@ -1,5 +1,5 @@
 // Converts a Markdown file of 200,000 words, and times pandoc on the same
-// file in the same run when it is installed.
+// file in the same run when it is installed; and one pathological line.
 #include "ImportText.h"
 #include "MarkdownReader.h"
 
@@ -53,6 +53,14 @@ void convertWithReader(benchmark::State& state, const QString& path)
     }
 }
 
+// One long line full of markers that never close.
+void convertUnclosedMarkers(benchmark::State& state)
+{
+    const QStringList lines{QStringLiteral(" *a __b ~~c").repeated(20000)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
+}
+
 void convertWithPandoc(benchmark::State& state, const QString& pandoc, const QString& path)
 {
     for (auto _ : state) {
@@ -81,6 +89,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MarkdownReader/200000 words", convertWithReader, path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("MarkdownReader/220,000-character line of unclosed markers", convertUnclosedMarkers)
+        ->Unit(benchmark::kMillisecond);
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty()) {
         std::printf("pandoc is not installed: no comparison in this run\n");

@@ -91,6 +91,8 @@ TEST(MarkdownReader, InlineRules)
         {"underscore marks", "__b__ _e_", "<strong>b</strong> <em>e</em>"},
         {"markers must hug", "a * b * c ~~ s~~", "a * b * c ~~ s~~"},
         {"lazy closing", "*a* b*", "<em>a</em> b*"},
+        {"nested marks", "*a **b** c*", "<em>a <strong>b</strong> c</em>"},
+        {"underscore closes only outside words", "_a_b and _c_", "<em>a_b and _c</em>"},
         {"raw tags", "<b>x</b> <u>y</u> a<br/>b<br >", "&lt;b&gt;x&lt;/b&gt; <u>y</u> a<br>b<br>"},
         {"underscores inside words", "file__name__x and snake_case_name", "file__name__x and snake_case_name"},
         {"autolink keeps underscores", "<https://a.org/__x__>", "<a href=\"https://a.org/__x__\">https://a.org/__x__</a>"},
