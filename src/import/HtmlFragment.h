@@ -1,0 +1,32 @@
+#pragma once
+
+#include "HtmlAllowList.h"
+
+#include <gumbo.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// HTML parsed as the content of a document body, as tolerantly as a browser
+// parses it. The tree lives as long as this object.
+class HtmlFragment {
+public:
+    explicit HtmlFragment(const QString& html);
+    ~HtmlFragment();
+    HtmlFragment(const HtmlFragment&) = delete;
+    HtmlFragment& operator=(const HtmlFragment&) = delete;
+
+    // The element whose children are the fragment's top-level nodes.
+    const GumboNode& root() const { return *output_->root; }
+
+    // The lower-case name of an HTML element; empty for an element of unknown
+    // name and for SVG and MathML elements.
+    static QString elementName(const GumboElement& element);
+    static QList<HtmlAllowList::Attribute> attributes(const GumboElement& element);
+
+private:
+    QByteArray bytes_;  // the tree points into the parsed text
+    GumboOptions options_;
+    GumboOutput* output_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The one gate every importer's HTML passes. The HTML is parsed as the
+// content of a document body, as tolerantly as a browser would, and written
+// back with only what the allow-list keeps: no scripts, event handlers,
+// styles, frames, embedded objects or script addresses survive. HTML that is
+// already clean comes back unchanged.
+namespace HtmlSanitizer {
+
+QString sanitize(const QString& html);
+
+}  // namespace HtmlSanitizer

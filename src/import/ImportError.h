@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace DocumentImporter {
+
+// A failure to import one file, with the message shown to the writer.
+struct ImportError {
+    enum class Kind { Unreadable };
+
+    Kind kind = Kind::Unreadable;
+    QString fileName;  // the file's name with its extension
+
+    static ImportError unreadable(const QString& fileName) { return {Kind::Unreadable, fileName}; }
+    QString message() const;
+};
+
+}  // namespace DocumentImporter

@@ -1,0 +1,72 @@
+#include "MarkdownEmphasis.h"
+
+namespace MarkdownEmphasis {
+namespace {
+
+bool isAsciiWordCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+class Markers {
+public:
+    Markers(QStringView text, QStringView marker, Boundary boundary)
+        : text_(text)
+        , marker_(marker)
+        , outsideWords_(boundary == Boundary::OutsideWords)
+    {
+    }
+
+    bool opensAt(qsizetype p) const
+    {
+        return markerAt(p) && p + marker_.size() < text_.size() && !text_[p + marker_.size()].isSpace()
+            && !(outsideWords_ && wordCharacterAt(p - 1));
+    }
+
+    bool closesAt(qsizetype q) const
+    {
+        return markerAt(q) && q > 0 && !text_[q - 1].isSpace() && !(outsideWords_ && wordCharacterAt(q + marker_.size()));
+    }
+
+private:
+    bool markerAt(qsizetype i) const { return i + marker_.size() <= text_.size() && text_.sliced(i, marker_.size()) == marker_; }
+    bool wordCharacterAt(qsizetype i) const { return i >= 0 && i < text_.size() && isAsciiWordCharacter(text_[i]); }
+
+    QStringView text_;
+    QStringView marker_;
+    bool outsideWords_;
+};
+
+}  // namespace
+
+QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView tag)
+{
+    const Markers markers(text, marker, boundary);
+    const qsizetype length = marker.size();
+    QString out;
+    qsizetype copied = 0;
+    // Whether a closing marker fits does not depend on the opening one, and
+    // the earliest acceptable closing position only grows: one forward
+    // search serves every opening marker.
+    qsizetype closing = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        if (!markers.opensAt(p))
+            continue;
+        closing = qMax(closing, p + length + 1);
+        while (closing < text.size() && !markers.closesAt(closing))
+            ++closing;
+        if (closing >= text.size())
+            break;  // no later opening marker can be closed either
+        out += QStringView(text).sliced(copied, p - copied);
+        out += u'<' + tag + u'>' + QStringView(text).sliced(p + length, closing - p - length) + u"</" + tag + u'>';
+        copied = closing + length;
+        p = copied - 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
+}  // namespace MarkdownEmphasis

@@ -1,0 +1,66 @@
+// Pipe tables of the Markdown reader. The editor's tables have no head
+// section, and every cell holds a paragraph.
+#include "MarkdownReader.h"
+#include "MarkdownText.h"
+
+namespace MarkdownReader {
+
+bool isTableSeparator(const QString& line)
+{
+    // Possessive quantifiers: the same language as the plain pattern, without
+    // the backtracking that a long line of spaces would cost.
+    static const QRegularExpression separator = MarkdownText::pattern(
+        QStringLiteral(R"(^\s*+\|?\s*+:?-++:?\s*+(?:\|\s*+:?-++:?\s*+)*+\|?\s*+$)"));
+    return line.contains(u'-') && separator.match(line).hasMatch();
+}
+
+QStringList tableCells(const QString& line)
+{
+    QString row = MarkdownText::trimmed(line);
+    if (row.startsWith(u'|'))
+        row.remove(0, 1);
+    if (row.endsWith(u'|') && !row.endsWith(u"\\|"))
+        row.chop(1);
+
+    QStringList cells;
+    QString cell;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QChar c = row[i];
+        if (c == u'\\' && i + 1 < row.size()) {
+            cell += c;
+            cell += row[++i];
+        } else if (c == u'|') {
+            cells.append(cell);
+            cell.clear();
+        } else {
+            cell += c;
+        }
+    }
+    cells.append(cell);
+    for (QString& each : cells)
+        each = MarkdownText::trimmed(each).replace(QStringLiteral("\\|"), QStringLiteral("|"));
+    return cells;
+}
+
+QString tableHTML(const QList<QStringList>& rows)
+{
+    if (rows.isEmpty())
+        return QString();
+    const qsizetype columns = rows.front().size();
+    QString out = QStringLiteral("<table><tbody><tr>");
+    for (const QString& cell : rows.front())
+        out += u"<th><p>" + inlineHTML(cell) + u"</p></th>";
+    out += u"</tr>";
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        out += u"<tr>";
+        for (qsizetype c = 0; c < columns; ++c) {
+            const QString cell = c < rows[r].size() ? rows[r][c] : QString();
+            out += u"<td><p>" + inlineHTML(cell) + u"</p></td>";
+        }
+        out += u"</tr>";
+    }
+    out += u"</tbody></table>";
+    return out;
+}
+
+}  // namespace MarkdownReader

@@ -1,0 +1,78 @@
+#include "MarkdownText.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace MarkdownText {
+namespace {
+
+// Below the combining diacritical marks, without surrogates, every code unit
+// is a grapheme cluster of its own.
+bool isSimple(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x300)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isWhite(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isWhite(text[begin]))
+        ++begin;
+    while (end > begin && isWhite(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+bool consistsOnlyOf(QStringView text, QChar c)
+{
+    return std::all_of(text.begin(), text.end(), [c](QChar x) { return x == c; });
+}
+
+int graphemeCount(QStringView text)
+{
+    if (isSimple(text))
+        return int(text.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+QString dropGraphemes(QStringView text, int count)
+{
+    if (count <= 0)
+        return text.toString();
+    if (isSimple(text))
+        return text.sliced(qMin<qsizetype>(count, text.size())).toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype position = 0;
+    for (int i = 0; i < count; ++i) {
+        position = finder.toNextBoundary();
+        if (position == -1)
+            return QString();
+    }
+    return text.sliced(position).toString();
+}
+
+QRegularExpression pattern(const QString& source)
+{
+    QRegularExpression expression(source, QRegularExpression::UseUnicodePropertiesOption);
+    Q_ASSERT(expression.isValid());
+    return expression;
+}
+
+}  // namespace MarkdownText

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+// Character-level helpers of the Markdown reader.
+namespace MarkdownText {
+
+// White space of the reader: the Unicode space separators and the tab.
+bool isWhite(QChar c);
+QString trimmed(QStringView text);
+bool consistsOnlyOf(QStringView text, QChar c);
+
+// Length in characters as a reader sees them (grapheme clusters).
+int graphemeCount(QStringView text);
+// The text without its first `count` grapheme clusters.
+QString dropGraphemes(QStringView text, int count);
+
+// Every pattern of the reader: Unicode-aware classes, no other options.
+QRegularExpression pattern(const QString& source);
+
+}  // namespace MarkdownText

@@ -1,0 +1,107 @@
+// Converts a Markdown file of 200,000 words, and times pandoc on the same
+// file in the same run when it is installed; and one pathological line.
+#include "ImportText.h"
+#include "MarkdownReader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int targetWords = 200000;
+
+// Prose in every construct the reader knows, repeated until the word count
+// is reached.
+QString longMarkdown()
+{
+    const QString paragraph = QStringLiteral(
+        "The **harbour** lay quiet under a *pale* sky, and the boats knocked gently against the pier. "
+        "She read the `letter` twice, then folded it along its ~~old~~ creases and put it away. "
+        "Nobody had told her about the ==storm== that was coming, or about [the map](https://example.org/map_of_the_coast) "
+        "that her brother had hidden under the floorboards of the __boat__ house.\n"
+        "A second line of the same paragraph carries on with the story, a little slower now.\n\n");
+    const QString list = QStringLiteral("- rope and canvas\n- two lanterns\n  - one of them broken\n- bread for three days\n\n");
+    const QString quote = QStringLiteral("> We sail at dawn, the note said, and not a moment later.\n\n");
+    const QString table = QStringLiteral("| Day | Miles | Weather |\n|---|--:|---|\n| Monday | 12 | fair |\n| Tuesday | 30 | rough |\n\n");
+
+    QString markdown;
+    int words = 0;
+    for (int chapter = 1; words < targetWords; ++chapter) {
+        QString section = QStringLiteral("## Chapter %1\n\n").arg(chapter);
+        for (int i = 0; i < 8; ++i)
+            section += paragraph;
+        section += list + quote + table;
+        words += int(section.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+        markdown += section;
+    }
+    return markdown;
+}
+
+void convertWithReader(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        const DocumentImporter::TextResult text = DocumentImporter::readText(path);
+        const QString html = MarkdownReader::html(DocumentImporter::markdownLines(text.text));
+        benchmark::DoNotOptimize(html.size());
+    }
+}
+
+// One long line full of markers that never close.
+void convertUnclosedMarkers(benchmark::State& state)
+{
+    const QStringList lines{QStringLiteral(" *a __b ~~c").repeated(20000)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
+}
+
+void convertWithPandoc(benchmark::State& state, const QString& pandoc, const QString& path)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.start(pandoc, {QStringLiteral("-f"), QStringLiteral("markdown"), QStringLiteral("-t"), QStringLiteral("html"),
+                                  QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+            state.SkipWithError("pandoc failed");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.md"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(longMarkdown().toUtf8()) < 0)
+            return 1;
+    }
+
+    benchmark::RegisterBenchmark("MarkdownReader/200000 words", convertWithReader, path)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("MarkdownReader/220,000-character line of unclosed markers", convertUnclosedMarkers)
+        ->Unit(benchmark::kMillisecond);
+    const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
+    if (pandoc.isEmpty()) {
+        std::printf("pandoc is not installed: no comparison in this run\n");
+    } else {
+        benchmark::RegisterBenchmark("pandoc -f markdown -t html/200000 words", convertWithPandoc, pandoc, path)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
