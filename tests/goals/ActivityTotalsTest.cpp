@@ -62,7 +62,7 @@ TEST_F(ActivityTotalsTest, TheWeekStartsOnSundayWhateverTheLocale)
         {localTime(2025, 3, 9, 8, 0), 0},    // the next Sunday starts a new week
     };
     for (const char* localeName : {"en_US", "de_DE"}) {
-        ScopedDefaultLocale locale{QLocale(QString::fromLatin1(localeName))};
+        ScopedLocale locale{QLocale(QString::fromLatin1(localeName))};
         for (const Case& c : cases) {
             clock.set(c.now);
             EXPECT_EQ(wordsThisWeek(projects), c.words) << localeName << " " << qPrintable(c.now.toString());
