@@ -54,13 +54,10 @@ function reveal(editor, from, to) {
   editor.chain().setTextSelection({ from: clamp(from), to: clamp(to) }).scrollIntoView().focus().run();
 }
 
-function toggle(name) {
-  return (editor) => editor.chain().focus()[name]().run();
-}
-
 // Every command the application sends, by "type". Types that are not here
 // (or not built yet) are ignored by the caller.
 export function createCommands(editor, page) {
+  const toggle = (name) => () => editor.chain().focus()[name]().run();
   const commands = new Map([
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;

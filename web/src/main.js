@@ -23,6 +23,9 @@ const editor = new Editor({
     StarterKit.configure({
       // A click in the editor places the caret; it never opens a link.
       link: { openOnClick: false, autolink: true },
+      // The sheet keeps the blocks it has: no empty paragraph is added after
+      // a closing list or quote.
+      trailingNode: false,
     }),
     Image.configure({ allowBase64: true }),
     Annotation,

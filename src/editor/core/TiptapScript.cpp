@@ -20,7 +20,7 @@ std::optional<QString> forCommand(const QJsonObject& command)
     const std::optional<QString> json = StrictUtf8::decode(QJsonDocument(command).toJson(QJsonDocument::Compact));
     if (!json)
         return std::nullopt;
-    return QLatin1String("window.__tiptapReceive(`") + escapeForTemplateLiteral(*json) + QLatin1String("`)");
+    return QLatin1String("window.__tiptapReceive?.(`") + escapeForTemplateLiteral(*json) + QLatin1String("`)");
 }
 
 }  // namespace TiptapScript

@@ -7,6 +7,7 @@
 
 // The script that hands one command to the page: the command's JSON text in a
 // template literal, passed to window.__tiptapReceive, which parses it itself.
+// Before the page has defined its entry point the command is dropped quietly.
 namespace TiptapScript {
 
 // Escapes text for a JavaScript template literal: backslashes, backticks and

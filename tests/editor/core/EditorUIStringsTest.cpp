@@ -1,9 +1,9 @@
+#include "BracketTranslator.h"
 #include "EditorUIStrings.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -31,16 +31,6 @@ bool keysAreSortedInText(const QString& script, const QStringList& keys)
     }
     return true;
 }
-
-// Translates every label into "[label]".
-class BracketTranslator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        return QByteArrayView(context) == "EditorUIStrings" ? u'[' + QString::fromUtf8(source) + u']' : QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 TEST(EditorUIStrings, HoldsTheFiftySevenLabelsInOrder)
 {

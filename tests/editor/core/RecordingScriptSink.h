@@ -15,7 +15,7 @@ public:
     // The command inside a script, undoing the template-literal escaping.
     static QJsonObject command(const QString& script)
     {
-        const QString prefix = QStringLiteral("window.__tiptapReceive(`");
+        const QString prefix = QStringLiteral("window.__tiptapReceive?.(`");
         const QString suffix = QStringLiteral("`)");
         if (!script.startsWith(prefix) || !script.endsWith(suffix))
             return {};

@@ -64,7 +64,7 @@ TEST(TiptapScript, EscapesBackslashesThenBackticksThenDollars)
 TEST(TiptapScript, WrapsTheCommandForTheReceiver)
 {
     const QJsonObject command{{u"type"_s, u"focus"_s}};
-    EXPECT_EQ(TiptapScript::forCommand(command), u"window.__tiptapReceive(`{\"type\":\"focus\"}`)"_s);
+    EXPECT_EQ(TiptapScript::forCommand(command), u"window.__tiptapReceive?.(`{\"type\":\"focus\"}`)"_s);
 }
 
 TEST(TiptapScript, ThePageReceivesTheExactJsonOfEveryCommand)
