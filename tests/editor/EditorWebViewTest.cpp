@@ -8,6 +8,7 @@
 #include "core/RecordingScriptSink.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,17 +76,14 @@ struct OpenEditor {
     QWebEnginePage* page() const { return view->page(); }
 };
 
-std::unique_ptr<OpenEditor> openEditor(const QString& html, const QString& documentId, bool recordCommands = false)
+// Makes an editor and waits for its page; prepare runs before the page loads.
+std::unique_ptr<OpenEditor> openEditor(const QString& html, const QString& documentId,
+                                       const std::function<void(OpenEditor&)>& prepare = {})
 {
     auto editor = std::make_unique<OpenEditor>();
     editor->view = std::make_unique<TiptapWebView>();
-    if (recordCommands) {
-        QWebEngineScript recorder;
-        recorder.setSourceCode(QString::fromUtf8(commandRecorder));
-        recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        recorder.setWorldId(QWebEngineScript::MainWorld);
-        editor->page()->scripts().insert(recorder);
-    }
+    if (prepare)
+        prepare(*editor);
     OpenEditor* raw = editor.get();
     QObject::connect(editor->bridge(), &TiptapBridge::contentChanged,
                      [raw](const QString& h, const QString& j) { raw->contents.append({h, j}); });
@@ -106,6 +104,47 @@ void sendAndWait(OpenEditor& editor, const QJsonObject& command)
 {
     editor.bridge()->send(command);
     evaluate(editor.page(), u"0"_s);
+}
+
+// Runs the bridge's scripts in the page as the view's own sink does, noting
+// when each command left the host.
+class TimedPageSink final : public ScriptSink {
+public:
+    explicit TimedPageSink(QWebEnginePage* page)
+        : ScriptSink(page)
+        , m_page(page)
+    {
+        m_clock.start();
+    }
+    void evaluate(const QString& script) override
+    {
+        sent.append({RecordingScriptSink::command(script).value(u"type"_s).toString(), m_clock.elapsed()});
+        m_page->runJavaScript(script);
+    }
+
+    QList<QPair<QString, qint64>> sent;
+
+private:
+    QWebEnginePage* m_page;
+    QElapsedTimer m_clock;
+};
+
+void recordReceivedCommands(OpenEditor& editor)
+{
+    QWebEngineScript recorder;
+    recorder.setSourceCode(QString::fromUtf8(commandRecorder));
+    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    recorder.setWorldId(QWebEngineScript::MainWorld);
+    editor.page()->scripts().insert(recorder);
+}
+
+QStringList receivedCommandTypes(OpenEditor& editor)
+{
+    QStringList types;
+    const QByteArray json = evaluate(editor.page(), u"JSON.stringify(window.__receivedCommands)"_s).toByteArray();
+    for (const QJsonValue& entry : QJsonDocument::fromJson(json).array())
+        types.append(entry[u"command"_s][u"type"_s].toString());
+    return types;
 }
 
 // Places the caret (or a selection).
@@ -423,22 +462,24 @@ void EditorWebViewTest::undoRightAfterLoadingKeepsTheSheet()
 }
 void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
 {
-    auto editor = openEditor(u"<p>Order</p>"_s, u"O#0"_s, true);
+    TimedPageSink* timed = nullptr;
+    auto editor = openEditor(u"<p>Order</p>"_s, u"O#0"_s, [&](OpenEditor& opened) {
+        recordReceivedCommands(opened);
+        timed = new TimedPageSink(opened.page());
+        opened.bridge()->setScriptSink(timed);
+    });
     QTest::qWait(int(TiptapWebView::focusDelay.count()) + 400);
-    const QJsonArray received =
-        QJsonDocument::fromJson(evaluate(editor->page(), u"JSON.stringify(window.__receivedCommands)"_s).toByteArray()).array();
 
-    QStringList types;
-    for (const QJsonValue& entry : received)
-        types.append(entry[u"command"_s][u"type"_s].toString());
-    QCOMPARE(types, (QStringList{u"setContent"_s, u"applyTheme"_s, u"setSpellCheck"_s, u"setTypewriter"_s,
+    const QStringList afterReady{u"setContent"_s, u"applyTheme"_s, u"setSpellCheck"_s, u"setTypewriter"_s,
                                  u"setFocusMode"_s, u"setDropCap"_s, u"setOutlineReporting"_s, u"readAloudInit"_s,
-                                 u"focus"_s}));
-    QCOMPARE(received.first()[u"command"_s][u"sheetId"_s].toString(), u"O#0"_s);
-    const double focusDelay = received.last()[u"at"_s].toDouble() - received[7][u"at"_s].toDouble();
-    // The rest arrive together; focus follows clearly later (the page's clock
-    // sees the host's 0.1 s delay less the time it spent on the document).
-    QVERIFY2(focusDelay >= 40 && focusDelay < 2000, qPrintable(QString::number(focusDelay)));
+                                 u"focus"_s};
+    QCOMPARE(receivedCommandTypes(*editor), afterReady);
+    QCOMPARE(timed->sent.size(), 6 + afterReady.size());  // the appearance sent before "ready" was lost
+    const auto& readAloud = timed->sent[timed->sent.size() - 2];
+    const auto& focus = timed->sent.last();
+    QCOMPARE(readAloud.first, u"readAloudInit"_s);
+    const qint64 focusDelay = focus.second - readAloud.second;
+    QVERIFY2(focusDelay >= 95 && focusDelay < 1000, qPrintable(QString::number(focusDelay)));
 
     // A new document on a ready page brings the appearance along once, even
     // when it did not change; an unchanged appearance alone sends nothing.
@@ -446,10 +487,8 @@ void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
     appearance.themeVars = {{u"bg"_s, u"#FFFFFF"_s}, {u"fg"_s, u"#262626"_s}};
     editor->view->updateEditor(u"<p>Next</p>"_s, u"N#0"_s, appearance);
     editor->view->updateEditor(u"<p>Changed html, same id</p>"_s, u"N#0"_s, appearance);
-    const QJsonArray after =
-        QJsonDocument::fromJson(evaluate(editor->page(), u"JSON.stringify(window.__receivedCommands)"_s).toByteArray()).array();
-    QCOMPARE(after.size(), received.size() + 7);
-    QCOMPARE(after[received.size()][u"command"_s][u"html"_s].toString(), u"<p>Next</p>"_s);
+    QCOMPARE(receivedCommandTypes(*editor).mid(afterReady.size()), afterReady.mid(0, 7));
+    QCOMPARE(documentHtml(*editor), u"<p>Next</p>"_s);
 }
 
 void EditorWebViewTest::theConsoleIsForwardedAndStillRuns()

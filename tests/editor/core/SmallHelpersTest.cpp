@@ -1,6 +1,8 @@
-// The editor's small pure helpers: image data URLs, message bodies and the
-// web inspector setting.
+// The editor's small helpers: finding the assets folder, image data URLs,
+// message bodies and the web inspector setting.
+#include "EditorAssets.h"
 #include "ImageInsert.h"
+#include "LogCapture.h"
 #include "ScriptMessageBody.h"
 #include "TestFiles.h"
 #include "WebInspectorSetting.h"
@@ -13,6 +15,31 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Points the assets override at a folder for the test's lifetime.
+class AssetsOverride {
+public:
+    explicit AssetsOverride(const QString& folder) { qputenv(EditorAssets::overrideVariable, folder.toLocal8Bit()); }
+    ~AssetsOverride() { qunsetenv(EditorAssets::overrideVariable); }
+};
+
+TEST(EditorAssets, TheOverrideIsTheOnlyCandidate)
+{
+    QTemporaryDir temp;
+    LogCapture log;
+    {
+        AssetsOverride useEmptyFolder(temp.path());
+        EXPECT_EQ(EditorAssets::rootFolder(), std::nullopt);
+    }
+    TestFiles::write(temp.path() + "/index.html"_L1, "<!doctype html>");
+    {
+        AssetsOverride useFolder(temp.path());
+        EXPECT_EQ(EditorAssets::rootFolder(), temp.path());
+    }
+    EXPECT_EQ(log.linesStartingWith(u"[Tiptap] "_s),
+              (QStringList{u"[Tiptap] FAILED to locate TiptapAssets: no index.html in "_s + temp.path(),
+                           u"[Tiptap] assets root (TARNWICKET_TIPTAP_ASSETS): "_s + temp.path()}));
+}
 
 TEST(ImageInsert, MakesADataUrlNamedAfterTheFile)
 {

@@ -23,6 +23,7 @@ const QStringList awkwardTexts{
     u"quotes \" ' and </script>"_s,
     u"new\nline\r\ntab\t"_s,
     u"emoji \U0001F600 and \u00e9"_s,
+    u"lone "_s + QChar(0xD800) + u" surrogate"_s,
 };
 
 // Evaluates each script with node against a stub page that records the one
