@@ -1,0 +1,26 @@
+#include "PageMessageReceiver.h"
+
+#include "Log.h"
+#include "ScriptMessageBody.h"
+#include "TiptapBridge.h"
+
+using namespace Qt::StringLiterals;
+
+PageMessageReceiver::PageMessageReceiver(TiptapBridge* bridge, QObject* parent)
+    : QObject(parent)
+    , m_bridge(bridge)
+{
+}
+
+void PageMessageReceiver::post(const QString& channel, const QString& body)
+{
+    if (m_detached)
+        return;
+    const std::optional<QJsonValue> value = ScriptMessageBody::decode(body);
+    if (!value)
+        return;
+    if (channel == "twConsole"_L1)
+        Log::warning(Log::TiptapJS, ScriptMessageBody::asText(*value));
+    else if (channel == "tiptap"_L1 && m_bridge)
+        m_bridge->receive(channel, *value);
+}

@@ -1,0 +1,163 @@
+#include "TiptapWebView.h"
+
+#include "EditorPageScripts.h"
+#include "EditorUIStrings.h"
+#include "EditorWebRuntime.h"
+#include "ImageInsert.h"
+#include "PageMessageReceiver.h"
+#include "ScriptSink.h"
+#include "TiptapPage.h"
+
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the bridge's scripts in the page; goes away with the page.
+class PageScriptSink final : public ScriptSink {
+public:
+    explicit PageScriptSink(QWebEnginePage* page)
+        : ScriptSink(page)
+        , m_page(page)
+    {
+    }
+    void evaluate(const QString& script) override { m_page->runJavaScript(script); }
+
+private:
+    QWebEnginePage* m_page;
+};
+
+QWebEngineScript documentStartScript(const QString& name, const QString& source)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QString chooseImageFile(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(
+        parent, TiptapWebView::tr("Insert Image"), QString(),
+        TiptapWebView::tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic *.ico);;All Files (*)"));
+}
+
+}  // namespace
+
+TiptapWebView::TiptapWebView(QWidget* parent)
+    : QWebEngineView(parent)
+    , m_bridge(new TiptapBridge(nullptr, this))
+    , m_imageChooser(chooseImageFile)
+{
+    auto* page = new TiptapPage(this);
+    setPage(page);
+
+    m_receiver = new PageMessageReceiver(m_bridge, this);
+    m_channel = new QWebChannel(this);
+    m_channel->registerObject(QLatin1String(EditorPageScripts::receiverName), m_receiver);
+    page->setWebChannel(m_channel);
+
+    QWebEngineScriptCollection& scripts = page->scripts();
+    scripts.insert(documentStartScript(u"tarnwicket-message-handlers"_s, EditorPageScripts::messageHandlers()));
+    scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
+
+    m_bridge->setScriptSink(new PageScriptSink(page));
+    connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
+    connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
+
+    load(EditorWebRuntime::editorStartUrl());
+}
+
+TiptapWebView::~TiptapWebView()
+{
+    takeDown();
+}
+
+void TiptapWebView::updateEditor(const QString& html, const QString& documentId, const Appearance& appearance)
+{
+    if (m_takenDown)
+        return;
+    m_appearance = appearance;
+    if (m_loadedDocumentId != documentId) {
+        m_loadedDocumentId = documentId;
+        m_bridge->loadContent(html, documentId);
+        if (m_bridge->isEditorReady()) {
+            m_lastAppearance = appearance;
+            applyAppearance();
+            return;
+        }
+    }
+    if (m_lastAppearance == appearance)
+        return;
+    m_lastAppearance = appearance;
+    applyAppearance();
+}
+
+void TiptapWebView::setReadAloud(const QString& voiceName, double rate)
+{
+    m_readAloudVoice = voiceName;
+    m_readAloudRate = rate;
+}
+
+void TiptapWebView::applyAppearance()
+{
+    QJsonObject vars;
+    for (auto it = m_appearance.themeVars.cbegin(); it != m_appearance.themeVars.cend(); ++it)
+        vars.insert(it.key(), it.value());
+    m_bridge->send({{"type"_L1, "applyTheme"_L1}, {"vars"_L1, vars}});
+    m_bridge->send({{"type"_L1, "setSpellCheck"_L1}, {"enabled"_L1, m_appearance.spellCheck}});
+    m_bridge->send({{"type"_L1, "setTypewriter"_L1}, {"enabled"_L1, m_appearance.typewriter}});
+    m_bridge->send({{"type"_L1, "setFocusMode"_L1}, {"enabled"_L1, m_appearance.focusMode}});
+    m_bridge->send({{"type"_L1, "setDropCap"_L1}, {"enabled"_L1, m_appearance.dropCap}});
+    m_bridge->send({{"type"_L1, "setOutlineReporting"_L1}, {"enabled"_L1, m_appearance.reportsOutline}});
+}
+
+void TiptapWebView::editorDidBecomeReady()
+{
+    applyAppearance();
+    m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
+    QTimer::singleShot(focusDelay, this, &TiptapWebView::focusEditor);
+}
+
+void TiptapWebView::focusEditor()
+{
+    if (m_takenDown)
+        return;
+    if (isVisible())
+        setFocus();
+    m_bridge->send({{"type"_L1, "focus"_L1}});
+}
+
+void TiptapWebView::insertImageFromChooser()
+{
+    const QString path = m_imageChooser(this);
+    if (path.isEmpty())
+        return;
+    if (const std::optional<ImageInsert> image = ImageInsert::fromFile(path))
+        m_bridge->insertImage(image->src, image->alt);
+}
+
+void TiptapWebView::takeDown()
+{
+    if (m_takenDown)
+        return;
+    m_takenDown = true;
+    m_bridge->flushPendingChange();
+    m_bridge->send({{"type"_L1, "readAloudStop"_L1}, {"reason"_L1, "editorSwitch"_L1}});
+    m_receiver->detach();
+    m_channel->deregisterObject(m_receiver);
+    // The bridge outlives this view by one turn, so whoever listens can still
+    // tell which editor went away.
+    m_bridge->setScriptSink(nullptr);
+    m_bridge->setParent(nullptr);
+    m_bridge->releaseLater();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TiptapBridge.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QWebEngineView>
+
+#include <functional>
+
+class PageMessageReceiver;
+class QWebChannel;
+
+// The editor on screen: a web view showing the editor page, with the bridge
+// that talks to it. Made once per appearance of the editor; each new state
+// of the pane is handed over with updateEditor(). The pane listens to the
+// bridge's signals for the page's reports.
+class TiptapWebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    // What the page is told about its look; re-sent only when it changes.
+    struct Appearance {
+        QMap<QString, QString> themeVars;  // CSS variables of the page
+        bool spellCheck = false;
+        bool typewriter = false;
+        bool focusMode = false;
+        bool dropCap = false;
+        bool reportsOutline = false;
+
+        bool operator==(const Appearance&) const = default;
+    };
+
+    // Picks an image file for the page; returns an empty path when cancelled.
+    using ImageChooser = std::function<QString(QWidget* parent)>;
+
+    // Makes the page and starts loading the editor; the document comes with
+    // the first updateEditor().
+    explicit TiptapWebView(QWidget* parent = nullptr);
+    ~TiptapWebView() override;
+
+    // The bridge to this view's page; none once the view was taken down.
+    TiptapBridge* bridge() const { return m_takenDown ? nullptr : m_bridge.data(); }
+
+    // Shows the document when its id differs from the loaded one (a changed
+    // html under the same id does not reach the page), and sends the
+    // appearance when it changed or a new document went to a ready page.
+    void updateEditor(const QString& html, const QString& documentId, const Appearance& appearance);
+    // The voice and rate the page's read-aloud starts with.
+    void setReadAloud(const QString& voiceName, double rate);
+    void setImageChooser(ImageChooser chooser) { m_imageChooser = std::move(chooser); }
+
+    // Delivers a waiting content report, stops reading aloud and unhooks the
+    // page; the bridge announces released() on the next turn. The destructor
+    // does this too.
+    void takeDown();
+
+    // How long after "ready" the editor takes the keyboard focus.
+    static constexpr std::chrono::milliseconds focusDelay{100};
+
+private:
+    void applyAppearance();
+    void editorDidBecomeReady();
+    void focusEditor();
+    void insertImageFromChooser();
+
+    QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()
+    QWebChannel* m_channel;
+    PageMessageReceiver* m_receiver;
+    Appearance m_appearance;
+    std::optional<Appearance> m_lastAppearance;
+    std::optional<QString> m_loadedDocumentId;
+    QString m_readAloudVoice;
+    double m_readAloudRate = 1.0;
+    ImageChooser m_imageChooser;
+    bool m_takenDown = false;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Scheduler.h"
+#include "ScriptSink.h"
+#include "TiptapTypes.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one channel between the application and the editor page. Commands go
+// to the page as scripts; the page's messages on the "tiptap" channel come in
+// through receive() and leave as signals. Content reports are debounced:
+// the latest one is delivered 0.6 s after the last, or at once on a flush.
+// Main thread only.
+class TiptapBridge : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds changeDebounce{600};
+
+    // Without a scheduler the bridge uses timers of its own.
+    explicit TiptapBridge(Scheduler* scheduler = nullptr, QObject* parent = nullptr);
+    ~TiptapBridge() override;
+
+    // The page the commands go to, held weakly.
+    void setScriptSink(ScriptSink* sink);
+
+    // Sends one command; lost silently when there is no page or it cannot be serialised.
+    void send(const QJsonObject& command);
+    // Shows a document; it waits for "ready" when the page is not ready yet
+    // (the last one wins). A waiting content report is discarded.
+    void loadContent(const QString& html, const QString& sheetId);
+    // Delivers a waiting content report at once.
+    void flushPendingChange();
+
+    void setLink(const QString& href, const QString& text = QString());
+    void insertImage(const QString& src, const QString& alt);
+    void initReadAloud(const QString& voiceName, double rate);
+    void reveal(qint64 from, qint64 to);
+
+    // Asks the page to cut the sheet at the caret, after flushing. False when
+    // the page is not ready (nothing is sent); otherwise the completion runs
+    // once with the reply's parts, or with nothing when the page could not split.
+    bool requestSplit(std::function<void(std::optional<SplitParts>)> completion);
+    // Asks the page for its document (html, json); false when it is not ready.
+    bool requestContent(std::function<void(const QString& html, const QString& json)> completion);
+
+    // One script message from the page; only the "tiptap" channel is read.
+    void receive(const QString& channel, const QJsonValue& body);
+
+    // The editor that owned this bridge is gone: announces released() on the
+    // next turn of the event loop, then deletes the bridge.
+    void releaseLater();
+
+    bool isEditorReady() const { return m_editorReady; }
+    bool hasPendingChange() const { return m_hasPendingChange; }
+    // While read-only, content reports are recorded but never delivered.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    QString latestHtml() const { return m_latestHtml; }
+    QString latestJson() const { return m_latestJson; }
+    QString currentSheetId() const { return m_currentSheetId; }
+
+signals:
+    void contentChanged(const QString& html, const QString& json);
+    // Each "ready" of the page, after any document that waited for it was sent.
+    void ready();
+    void statsReported(const TiptapStats& stats);
+    void linkRequested(const LinkRequest& request);
+    void annotationRequested(const AnnotationRequest& request);
+    void imageRequested();
+    void spellCheckChanged(bool enabled);
+    void readAloudStateChanged(const QString& state);
+    void readAloudSettingsChanged(const QString& voiceName, double rate);
+    void outlineReported(const DocumentOutline& outline);
+    void released();
+
+private:
+    void sendContent(const QString& html, const QString& sheetId);
+    void handleReady();
+    void handleContentChanged(const QJsonObject& message);
+    void handleContentReply(const QJsonObject& message);
+    void handleSplitReply(const QJsonObject& message);
+    void scheduleContentChange();
+    void cancelDebounce();
+    void deliverContentChange();
+    // Sends a request the page answers with a reply carrying the same number.
+    template <typename Completion>
+    bool startRequest(const char* type, QHash<qint64, Completion>& pending, Completion completion);
+
+    std::unique_ptr<Scheduler> m_ownScheduler;
+    Scheduler* m_scheduler;
+    QPointer<ScriptSink> m_sink;
+
+    bool m_editorReady = false;
+    bool m_readOnly = false;
+    QString m_latestHtml;
+    QString m_latestJson;
+    struct PendingContent {
+        QString html;
+        QString sheetId;
+    };
+    std::optional<PendingContent> m_pendingContent;
+    QString m_currentSheetId;
+    qint64 m_requestCounter = 0;
+    QHash<qint64, std::function<void(const QString&, const QString&)>> m_pendingGets;
+    QHash<qint64, std::function<void(std::optional<SplitParts>)>> m_pendingSplits;
+    std::optional<Scheduler::TaskId> m_debounceTask;
+    bool m_hasPendingChange = false;
+};

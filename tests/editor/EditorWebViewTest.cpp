@@ -1,0 +1,614 @@
+// The editor in the real web view. Every case shares one process, since each
+// process pays the web engine's start-up.
+#include "core/BracketTranslator.h"
+#include "EditorController.h"
+#include "EditorWebRuntime.h"
+#include "LogCapture.h"
+#include "TiptapWebView.h"
+#include "core/RecordingScriptSink.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int readyTimeoutMs = 30000;
+
+// Records, in the page, every command the page's entry point receives and
+// when, without changing what the page does with it.
+const char* commandRecorder = R"JS(
+(function () {
+  var received = [];
+  var real = null;
+  window.__receivedCommands = received;
+  Object.defineProperty(window, '__tiptapReceive', {
+    configurable: true,
+    set: function (fn) { real = fn; },
+    get: function () {
+      return real && function (text) {
+        received.push({ command: JSON.parse(text), at: performance.now() });
+        return real(text);
+      };
+    }
+  });
+})();
+)JS";
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        qWarning("script did not answer: %s", qPrintable(script));
+    return result;
+}
+
+QString textOf(const QString& html)
+{
+    return QString(html).remove(QRegularExpression(u"<[^>]+>"_s));
+}
+
+// One editor on screen with a sheet loaded and its reports collected.
+struct OpenEditor {
+    std::unique_ptr<TiptapWebView> view;
+    QList<QPair<QString, QString>> contents;
+    int readyCount = 0;
+
+    TiptapBridge* bridge() const { return view->bridge(); }
+    QWebEnginePage* page() const { return view->page(); }
+};
+
+// Makes an editor and waits for its page; prepare runs before the page loads.
+std::unique_ptr<OpenEditor> openEditor(const QString& html, const QString& documentId,
+                                       const std::function<void(OpenEditor&)>& prepare = {})
+{
+    auto editor = std::make_unique<OpenEditor>();
+    editor->view = std::make_unique<TiptapWebView>();
+    if (prepare)
+        prepare(*editor);
+    OpenEditor* raw = editor.get();
+    QObject::connect(editor->bridge(), &TiptapBridge::contentChanged,
+                     [raw](const QString& h, const QString& j) { raw->contents.append({h, j}); });
+    QObject::connect(editor->bridge(), &TiptapBridge::ready, [raw] { ++raw->readyCount; });
+    editor->view->resize(800, 600);
+    editor->view->show();
+    TiptapWebView::Appearance appearance;
+    appearance.themeVars = {{u"bg"_s, u"#FFFFFF"_s}, {u"fg"_s, u"#262626"_s}};
+    editor->view->updateEditor(html, documentId, appearance);
+    if (!QTest::qWaitFor([raw] { return raw->bridge()->isEditorReady(); }, readyTimeoutMs))
+        qWarning("the editor page did not become ready");
+    return editor;
+}
+
+// Sends a command and waits until the page has carried it out (scripts run
+// in order, typed keys may overtake them).
+void sendAndWait(OpenEditor& editor, const QJsonObject& command)
+{
+    editor.bridge()->send(command);
+    evaluate(editor.page(), u"0"_s);
+}
+
+// Runs the bridge's scripts in the page as the view's own sink does, noting
+// when each command left the host.
+class TimedPageSink final : public ScriptSink {
+public:
+    explicit TimedPageSink(QWebEnginePage* page)
+        : ScriptSink(page)
+        , m_page(page)
+    {
+        m_clock.start();
+    }
+    void evaluate(const QString& script) override
+    {
+        sent.append({RecordingScriptSink::command(script).value(u"type"_s).toString(), m_clock.elapsed()});
+        m_page->runJavaScript(script);
+    }
+
+    QList<QPair<QString, qint64>> sent;
+
+private:
+    QWebEnginePage* m_page;
+    QElapsedTimer m_clock;
+};
+
+void recordReceivedCommands(OpenEditor& editor)
+{
+    QWebEngineScript recorder;
+    recorder.setSourceCode(QString::fromUtf8(commandRecorder));
+    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    recorder.setWorldId(QWebEngineScript::MainWorld);
+    editor.page()->scripts().insert(recorder);
+}
+
+QStringList receivedCommandTypes(OpenEditor& editor)
+{
+    QStringList types;
+    const QByteArray json = evaluate(editor.page(), u"JSON.stringify(window.__receivedCommands)"_s).toByteArray();
+    for (const QJsonValue& entry : QJsonDocument::fromJson(json).array())
+        types.append(entry[u"command"_s][u"type"_s].toString());
+    return types;
+}
+
+// Places the caret (or a selection).
+void reveal(OpenEditor& editor, qint64 from, qint64 to)
+{
+    sendAndWait(editor, {{u"type"_s, u"reveal"_s}, {u"from"_s, from}, {u"to"_s, to}});
+}
+
+std::optional<SplitParts> splitAtCaret(OpenEditor& editor)
+{
+    std::optional<SplitParts> answer;
+    bool answered = false;
+    const bool asked = editor.bridge()->requestSplit([&](std::optional<SplitParts> parts) {
+        answer = std::move(parts);
+        answered = true;
+    });
+    if (!asked || !QTest::qWaitFor([&] { return answered; }, 10000))
+        return std::nullopt;
+    return answer;
+}
+
+QString documentHtml(OpenEditor& editor)
+{
+    QString html;
+    bool answered = false;
+    editor.bridge()->requestContent([&](const QString& h, const QString&) {
+        html = h;
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+        return u"(the page did not answer)"_s;
+    return html;
+}
+
+// Listening TCP sockets that belong to this process.
+int listeningSocketsOfThisProcess()
+{
+    QSet<QString> listening;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 9 && fields[3] == "0A")
+                listening.insert(QString::fromLatin1(fields[9]));
+        }
+    }
+    int count = 0;
+    const QDir fds(u"/proc/self/fd"_s);
+    for (const QString& fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const QRegularExpressionMatch socket = QRegularExpression(uR"(socket:\[(\d+)\])"_s).match(target);
+        if (socket.hasMatch() && listening.contains(socket.captured(1)))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Lets QCOMPARE print the page's statistics.
+char* toString(const TiptapStats& stats)
+{
+    return qstrdup(QByteArray::number(stats.words) + " words, " + QByteArray::number(stats.chars) + " chars, selection "
+                   + QByteArray::number(stats.selectionWords) + " words, " + QByteArray::number(stats.selectionChars)
+                   + " chars");
+}
+
+class EditorWebViewTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        // Were the inspector setting ignored, this would open a port.
+        qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:0");
+        qunsetenv("TARNWICKET_WEB_INSPECTOR_PORT");
+        EditorWebRuntime::prepareProcess();
+    }
+
+private:
+    // One editor shared by the data-driven rows, each loading its own sheet.
+    OpenEditor& sharedEditor()
+    {
+        if (!m_shared)
+            m_shared = openEditor(QString(), u"shared#0"_s);
+        return *m_shared;
+    }
+    void loadShared(const QString& html)
+    {
+        sharedEditor().view->updateEditor(html, u"sheet#%1"_s.arg(++m_loads), {});
+        evaluate(sharedEditor().page(), u"0"_s);
+    }
+
+    std::unique_ptr<OpenEditor> m_shared;
+    int m_loads = 0;
+
+private slots:
+    void cleanupTestCase() { m_shared.reset(); }
+    void aSheetLoadsAndTypingComesBackAsOneReport();
+    void theFormattingCommandsChangeTheSheet_data();
+    void theFormattingCommandsChangeTheSheet();
+    void theLinkAndAnnotationRequestsDescribeTheSelection();
+    void anImageAskedForByThePageIsInsertedFromTheChosenFile();
+    void statsAndOutlineAreReported();
+    void aSplitAtTheCaretCoversTheWholeSheet();
+    void undoRightAfterLoadingKeepsTheSheet();
+    void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
+    void theConsoleIsForwardedAndStillRuns();
+    void theEditorNeverNavigatesOrOpensWindows();
+    void aBrokenCommandIsReportedAndThePageKeepsWorking();
+    void thePageLabelsItsControlsWithTheUIStrings();
+    void takingDownDeliversTheWaitingReportThenReleasesTheBridge();
+    void noInspectorPortIsOpenedByDefault();
+};
+
+void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
+{
+    OpenEditor& editor = sharedEditor();
+    QVERIFY(editor.bridge()->isEditorReady());
+    loadShared(u"<p>Hello</p>"_s);
+    QCOMPARE(documentHtml(editor), u"<p>Hello</p>"_s);
+
+    const qsizetype reports = editor.contents.size();
+    reveal(editor, 6, 6);
+    sendAndWait(editor, {{u"type"_s, u"bold"_s}});
+    QTest::keyClicks(editor.view->focusProxy(), u" world"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.contents.size(), reports + 1, 5000);
+    QCOMPARE(editor.contents.last().first, u"<p>Hello<strong> world</strong></p>"_s);
+    const QJsonObject json = QJsonDocument::fromJson(editor.contents.last().second.toUtf8()).object();
+    QCOMPARE(json.value(u"type"_s).toString(), u"doc"_s);
+
+    // The page tags its reports with the sheet id it was given: typing into
+    // a document the bridge did not load reaches no one.
+    sendAndWait(editor, {{u"type"_s, u"setContent"_s}, {u"html"_s, u"<p>Stray</p>"_s}, {u"sheetId"_s, u"STRAY"_s}});
+    reveal(editor, 6, 6);
+    QTest::keyClicks(editor.view->focusProxy(), u"!"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(documentHtml(editor), u"<p>Stray!</p>"_s, 5000);
+    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
+    QCOMPARE(editor.contents.size(), reports + 1);
+    QCOMPARE(editor.bridge()->latestHtml(), u"<p>Hello<strong> world</strong></p>"_s);
+}
+void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("expected");
+
+    const QString word = u"<p>word</p>"_s;
+    QTest::newRow("bold") << word << 1 << 5 << QByteArray(R"({"type":"bold"})") << u"<p><strong>word</strong></p>"_s;
+    QTest::newRow("italic") << word << 1 << 5 << QByteArray(R"({"type":"italic"})") << u"<p><em>word</em></p>"_s;
+    QTest::newRow("strike") << word << 1 << 5 << QByteArray(R"({"type":"strike"})") << u"<p><s>word</s></p>"_s;
+    QTest::newRow("underline") << word << 1 << 5 << QByteArray(R"({"type":"command","cmd":"underline"})")
+                               << u"<p><u>word</u></p>"_s;
+    QTest::newRow("heading 2") << word << 2 << 2 << QByteArray(R"({"type":"setHeading","level":2})") << u"<h2>word</h2>"_s;
+    QTest::newRow("heading 0") << u"<h1>word</h1>"_s << 2 << 2 << QByteArray(R"({"type":"setHeading","level":0})") << word;
+    QTest::newRow("heading 4") << word << 2 << 2 << QByteArray(R"({"type":"setHeading","level":4})") << word;
+    QTest::newRow("bullets") << word << 2 << 2 << QByteArray(R"({"type":"toggleBulletList"})")
+                             << u"<ul><li><p>word</p></li></ul>"_s;
+    QTest::newRow("numbers") << word << 2 << 2 << QByteArray(R"({"type":"toggleOrderedList"})")
+                             << u"<ol><li><p>word</p></li></ol>"_s;
+    QTest::newRow("quote") << word << 2 << 2 << QByteArray(R"({"type":"blockquote"})")
+                           << u"<blockquote><p>word</p></blockquote>"_s;
+    QTest::newRow("link") << word << 1 << 5 << QByteArray(R"({"type":"setLink","href":"https://a.example"})")
+                          << u"<p><a target=\"_blank\" rel=\"noopener noreferrer nofollow\" href=\"https://a.example\">word</a></p>"_s;
+    QTest::newRow("new link text") << word << 5 << 5 << QByteArray(R"({"type":"setLink","href":"https://a.example","text":" here"})")
+                                   << u"<p>word<a target=\"_blank\" rel=\"noopener noreferrer nofollow\" href=\"https://a.example\"> here</a></p>"_s;
+    QTest::newRow("unsafe link") << word << 1 << 5 << QByteArray(R"j({"type":"setLink","href":"javascript:alert(1)"})j") << word;
+    QTest::newRow("remove link") << u"<p><a href=\"https://a.example\">word</a></p>"_s << 2 << 2
+                                 << QByteArray(R"({"type":"setLink","href":""})") << word;
+    QTest::newRow("annotate") << word << 1 << 5 << QByteArray(R"({"type":"annotate","note":"a \"note\""})")
+                              << u"<p><span class=\"annotation\" data-note=\"a &quot;note&quot;\" title=\"a &quot;note&quot;\">word</span></p>"_s;
+    QTest::newRow("remove note") << u"<p><span data-note=\"n\">word</span></p>"_s << 2 << 2
+                                 << QByteArray(R"({"type":"annotate","note":""})") << word;
+    QTest::newRow("image") << word << 5 << 5 << QByteArray(R"({"type":"insertImage","src":"data:image/png;base64,AA==","alt":"Dot"})")
+                           << u"<p>word</p><img src=\"data:image/png;base64,AA==\" alt=\"Dot\">"_s;
+    QTest::newRow("later") << word << 1 << 5 << QByteArray(R"({"type":"setHighlight","color":"#fff9c4"})") << word;
+}
+
+void EditorWebViewTest::theFormattingCommandsChangeTheSheet()
+{
+    QFETCH(QString, html);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, expected);
+
+    LogCapture log;
+    loadShared(html);
+    OpenEditor& editor = sharedEditor();
+    reveal(editor, from, to);
+    sendAndWait(editor, QJsonDocument::fromJson(command).object());
+    QCOMPARE(documentHtml(editor), expected);
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error"_s), QStringList());
+}
+
+void EditorWebViewTest::theLinkAndAnnotationRequestsDescribeTheSelection()
+{
+    OpenEditor& editor = sharedEditor();
+    QList<LinkRequest> links;
+    QList<AnnotationRequest> notes;
+    const QMetaObject::Connection linkConnection = QObject::connect(
+        editor.bridge(), &TiptapBridge::linkRequested, [&](const LinkRequest& r) { links.append(r); });
+    const QMetaObject::Connection noteConnection = QObject::connect(
+        editor.bridge(), &TiptapBridge::annotationRequested, [&](const AnnotationRequest& r) { notes.append(r); });
+    loadShared(u"<p><a href=\"https://a.example\">link</a> <span data-note=\"why\">noted</span> plain</p>"_s);
+
+    reveal(editor, 2, 2);
+    sendAndWait(editor, {{u"type"_s, u"requestLinkDialog"_s}});
+    reveal(editor, 7, 12);
+    sendAndWait(editor, {{u"type"_s, u"requestAnnotateDialog"_s}});
+    reveal(editor, 14, 14);
+    sendAndWait(editor, {{u"type"_s, u"requestLinkDialog"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(links.size() + notes.size(), 3, 5000);
+    QCOMPARE(links[0].href, u"https://a.example"_s);
+    QCOMPARE(links[0].hasSelection, false);
+    QCOMPARE(links[1].href, QString());
+    QCOMPARE(notes[0].note, u"why"_s);
+    QCOMPARE(notes[0].hasSelection, true);
+    QObject::disconnect(linkConnection);
+    QObject::disconnect(noteConnection);
+}
+
+void EditorWebViewTest::anImageAskedForByThePageIsInsertedFromTheChosenFile()
+{
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(u"Dot.GIF"_s);
+    QFile file(photo);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("GIF89a") == 6);
+    file.close();
+
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>word</p>"_s);
+    reveal(editor, 5, 5);
+    int asked = 0;
+    editor.view->setImageChooser([&](QWidget*) {
+        ++asked;
+        return asked == 1 ? QString() : photo;  // cancelled the first time
+    });
+    for (int i = 0; i < 2; ++i)
+        evaluate(editor.page(), u"window.webkit.messageHandlers.tiptap.postMessage({type: 'requestImage'}); 0"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(documentHtml(editor), u"<p>word</p><img src=\"data:image/gif;base64,R0lGODlh\" alt=\"Dot\">"_s, 5000);
+}
+
+void EditorWebViewTest::statsAndOutlineAreReported()
+{
+    OpenEditor& editor = sharedEditor();
+    QList<TiptapStats> stats;
+    QList<DocumentOutline> outlines;
+    auto statsConnection = QObject::connect(editor.bridge(), &TiptapBridge::statsReported,
+                                            [&](const TiptapStats& s) { stats.append(s); });
+    auto outlineConnection = QObject::connect(editor.bridge(), &TiptapBridge::outlineReported,
+                                              [&](const DocumentOutline& o) { outlines.append(o); });
+    loadShared(u"<h1>Title</h1><p>one two <span data-note=\"n\">three</span></p>"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!stats.isEmpty(), 5000);
+    QCOMPARE(stats.last(), (TiptapStats{4, 18, 0, 0}));
+    reveal(editor, 8, 15);
+    QTRY_COMPARE_WITH_TIMEOUT(stats.last(), (TiptapStats{4, 18, 2, 7}), 5000);
+
+    QVERIFY(outlines.isEmpty());  // only while asked for
+    sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, true}});
+    QTRY_COMPARE_WITH_TIMEOUT(outlines.size(), 1, 5000);
+    QCOMPARE(outlines.last().headings, (QList<DocumentOutline::Heading>{{1, u"Title"_s, 0}}));
+    QCOMPARE(outlines.last().annotations, (QList<DocumentOutline::Annotation>{{u"n"_s, u"three"_s, 16, 21}}));
+    sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, false}});
+    QObject::disconnect(statsConnection);
+    QObject::disconnect(outlineConnection);
+}
+
+void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
+{
+    OpenEditor& editor = sharedEditor();
+    const QString whole = u"<p>One</p><p>Two</p><ul><li><p>a</p></li><li><p>b</p></li></ul>"_s;
+    loadShared(whole);
+
+    reveal(editor, 6, 6);  // the start of "Two"
+    std::optional<SplitParts> parts = splitAtCaret(editor);
+    QVERIFY(parts);
+    QCOMPARE(parts->whole, whole);
+    QCOMPARE(parts->before, u"<p>One</p>"_s);
+    QCOMPARE(parts->before + parts->after, whole);
+
+    reveal(editor, 18, 18);  // the start of the second list item
+    parts = splitAtCaret(editor);
+    QVERIFY(parts);
+    QCOMPARE(parts->after, u"<ul><li><p>b</p></li></ul>"_s);
+
+    reveal(editor, 3, 3);  // inside "One"
+    parts = splitAtCaret(editor);
+    QVERIFY(parts);
+    QCOMPARE(parts->before, u"<p>On</p>"_s);
+    QCOMPARE(textOf(parts->before) + textOf(parts->after), textOf(whole));
+}
+void EditorWebViewTest::undoRightAfterLoadingKeepsTheSheet()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>First sheet</p>"_s);
+    const qsizetype reports = editor.contents.size();
+    reveal(editor, 12, 12);
+    QTest::keyClicks(editor.view->focusProxy(), u"x"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.contents.size(), reports + 1, 5000);
+
+    // Loading is not an edit: undo neither empties the sheet nor brings back
+    // the previous sheet's typing.
+    loadShared(u"<p>Second sheet</p>"_s);
+    reveal(editor, 1, 1);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(documentHtml(editor), u"<p>Second sheet</p>"_s);
+    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
+    QCOMPARE(editor.contents.size(), reports + 1);
+}
+void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
+{
+    TimedPageSink* timed = nullptr;
+    auto editor = openEditor(u"<p>Order</p>"_s, u"O#0"_s, [&](OpenEditor& opened) {
+        recordReceivedCommands(opened);
+        timed = new TimedPageSink(opened.page());
+        opened.bridge()->setScriptSink(timed);
+    });
+    QTest::qWait(int(TiptapWebView::focusDelay.count()) + 400);
+
+    const QStringList afterReady{u"setContent"_s, u"applyTheme"_s, u"setSpellCheck"_s, u"setTypewriter"_s,
+                                 u"setFocusMode"_s, u"setDropCap"_s, u"setOutlineReporting"_s, u"readAloudInit"_s,
+                                 u"focus"_s};
+    QCOMPARE(receivedCommandTypes(*editor), afterReady);
+    QCOMPARE(timed->sent.size(), 6 + afterReady.size());  // the appearance sent before "ready" was lost
+    const auto& readAloud = timed->sent[timed->sent.size() - 2];
+    const auto& focus = timed->sent.last();
+    QCOMPARE(readAloud.first, u"readAloudInit"_s);
+    const qint64 focusDelay = focus.second - readAloud.second;
+    QVERIFY2(focusDelay >= 95 && focusDelay < 1000, qPrintable(QString::number(focusDelay)));
+
+    // A new document on a ready page brings the appearance along once, even
+    // when it did not change; an unchanged appearance alone sends nothing.
+    TiptapWebView::Appearance appearance;
+    appearance.themeVars = {{u"bg"_s, u"#FFFFFF"_s}, {u"fg"_s, u"#262626"_s}};
+    editor->view->updateEditor(u"<p>Next</p>"_s, u"N#0"_s, appearance);
+    editor->view->updateEditor(u"<p>Changed html, same id</p>"_s, u"N#0"_s, appearance);
+    QCOMPARE(receivedCommandTypes(*editor).mid(afterReady.size()), afterReady.mid(0, 7));
+    QCOMPARE(documentHtml(*editor), u"<p>Next</p>"_s);
+}
+
+void EditorWebViewTest::theConsoleIsForwardedAndStillRuns()
+{
+    OpenEditor& editor = sharedEditor();
+    LogCapture log;
+    evaluate(editor.page(), u"console.warn('a', 2)"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(u"[Tiptap JS] warn: a 2"_s), 5000);
+    // The replaced console function still ran: the web engine logged it too.
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(u"a 2"_s), 5000);
+}
+
+void EditorWebViewTest::theEditorNeverNavigatesOrOpensWindows()
+{
+    OpenEditor& editor = sharedEditor();
+    const int readyBefore = editor.readyCount;
+    loadShared(u"<p><a href=\"https://example.invalid/page\">a link</a> and text</p>"_s);
+    const QUrl start = editor.page()->url();
+    QCOMPARE(start, EditorWebRuntime::editorStartUrl());
+
+    const QVariantList box = evaluate(editor.page(), uR"(
+        (function () { const r = document.querySelector('.ProseMirror a').getBoundingClientRect();
+                       return [r.left + r.width / 2, r.top + r.height / 2]; })())"_s).toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint link(int(box[0].toDouble()), int(box[1].toDouble()));
+    QTest::mouseClick(editor.view->focusProxy(), Qt::LeftButton, {}, link);
+    QTest::mouseClick(editor.view->focusProxy(), Qt::LeftButton, Qt::ControlModifier, link);
+
+    // Right after a click the page may ask for a pop-up; it is never made.
+    evaluate(editor.page(), u"window.__popup = window.open('tarnwicket://app/index.html'); 0"_s);
+    evaluate(editor.page(), u"location.href = 'tarnwicket://app/other.html'; 0"_s);
+    QTest::qWait(500);
+
+    QCOMPARE(editor.page()->url(), start);
+    QCOMPARE(evaluate(editor.page(), u"window.__popup === null || window.__popup.closed"_s).toBool(), true);
+    QCOMPARE(editor.readyCount, readyBefore);
+    QVERIFY(documentHtml(editor).contains(u"a link"_s));
+}
+
+void EditorWebViewTest::aBrokenCommandIsReportedAndThePageKeepsWorking()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>Still here</p>"_s);
+    LogCapture log;
+    evaluate(editor.page(), u"window.__tiptapReceive('not json {'); 0"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(log.linesStartingWith(u"[Tiptap] JS error: "_s).size(), 1, 5000);
+
+    // Commands the page does not know (yet) are no error.
+    editor.bridge()->send({{u"type"_s, u"setTypewriter"_s}, {u"enabled"_s, true}});
+    editor.bridge()->send({{u"type"_s, u"noSuchCommand"_s}});
+    editor.bridge()->send({{u"type"_s, u"command"_s}, {u"cmd"_s, u"equation"_s}});
+    QCOMPARE(documentHtml(editor), u"<p>Still here</p>"_s);
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error: "_s).size(), 1);
+}
+
+void EditorWebViewTest::thePageLabelsItsControlsWithTheUIStrings()
+{
+    BracketTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    auto editor = openEditor(u"<p>Label me</p>"_s, u"T#0"_s);
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(evaluate(editor->page(), u"window.__twStrings['Bold']"_s).toString(), u"[Bold]"_s);
+    reveal(*editor, 1, 6);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(editor->page(), u"(document.querySelector('.selection-bar [data-command=bold]') || {}).ariaLabel || ''"_s)
+            .toString(),
+        u"[Bold]"_s, 5000);
+    QCOMPARE(evaluate(editor->page(), u"document.querySelector('.selection-bar [data-command=requestLinkDialog]').title"_s)
+                 .toString(),
+             u"[Link\u2026]"_s);
+}
+
+void EditorWebViewTest::takingDownDeliversTheWaitingReportThenReleasesTheBridge()
+{
+    EditorController controller;
+    auto older = openEditor(u"<p>Old</p>"_s, u"OLD#0"_s);
+    TiptapBridge* olderBridge = older->bridge();
+    controller.setActiveBridge(olderBridge);
+    QObject::connect(olderBridge, &TiptapBridge::released, &controller,
+                     [&controller, olderBridge] { controller.releaseBridge(olderBridge); });
+
+    reveal(*older, 4, 4);
+    QTest::keyClicks(older->view->focusProxy(), u"er"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(olderBridge->latestHtml(), u"<p>Older</p>"_s, 5000);
+    QVERIFY(olderBridge->hasPendingChange());
+
+    // What the page is told during the take-down, in order with the report.
+    QStringList events;
+    RecordingScriptSink page;
+    olderBridge->setScriptSink(&page);
+    QObject::connect(olderBridge, &TiptapBridge::contentChanged, [&](const QString& html) { events << html; });
+    older->view.reset();
+    events << page.types();
+    QCOMPARE(events, (QStringList{u"<p>Older</p>"_s, u"readAloudStop"_s}));
+    QCOMPARE(page.commands().last(), (QJsonObject{{u"type"_s, u"readAloudStop"_s}, {u"reason"_s, u"editorSwitch"_s}}));
+    QVERIFY(controller.hasActiveEditor());  // the release comes on the next turn
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.hasActiveEditor(), 2000);
+
+    // Taking down an older editor leaves a newer one active.
+    auto first = openEditor(u"<p>1</p>"_s, u"1#0"_s);
+    auto second = openEditor(u"<p>2</p>"_s, u"2#0"_s);
+    TiptapBridge* firstBridge = first->bridge();
+    controller.setActiveBridge(firstBridge);
+    controller.setActiveBridge(second->bridge());
+    QSignalSpy released(firstBridge, &TiptapBridge::released);
+    QObject::connect(firstBridge, &TiptapBridge::released, &controller,
+                     [&controller, firstBridge] { controller.releaseBridge(firstBridge); });
+    first->view.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(released.count(), 1, 2000);
+    QCOMPARE(controller.activeBridge(), second->bridge());
+    QVERIFY(controller.hasActiveEditor());
+}
+
+void EditorWebViewTest::noInspectorPortIsOpenedByDefault()
+{
+    QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
+    QVERIFY(sharedEditor().bridge()->isEditorReady());
+    QCOMPARE(listeningSocketsOfThisProcess(), 0);
+}
+
+QTEST_MAIN(EditorWebViewTest)
+#include "EditorWebViewTest.moc"

@@ -1,0 +1,434 @@
+#include "LogCapture.h"
+#include "ManualScheduler.h"
+#include "RecordingScriptSink.h"
+#include "TiptapBridge.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject parse(const char* json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+class TiptapBridgeTest : public ::testing::Test {
+protected:
+    TiptapBridgeTest()
+    {
+        bridge.setScriptSink(&page);
+        QObject::connect(&bridge, &TiptapBridge::contentChanged, [this](const QString& html, const QString& json) {
+            delivered.append({html, json});
+        });
+    }
+
+    void receive(const char* json) { bridge.receive(u"tiptap"_s, parse(json)); }
+    void makeReady()
+    {
+        receive(R"({"type":"ready"})");
+        page.scripts.clear();
+    }
+
+    ManualScheduler scheduler;
+    RecordingScriptSink page;
+    TiptapBridge bridge{&scheduler};
+    QList<QPair<QString, QString>> delivered;
+};
+
+TEST_F(TiptapBridgeTest, OnlyTheLastDocumentLoadedBeforeReadyIsSentOnReady)
+{
+    bridge.loadContent(u"<p>first</p>"_s, u"A#0"_s);
+    bridge.loadContent(u"<p>second</p>"_s, u"B#0"_s);
+    EXPECT_TRUE(page.scripts.isEmpty());
+
+    QStringList sentBeforeReadySignal;
+    QObject::connect(&bridge, &TiptapBridge::ready, [&] { sentBeforeReadySignal = page.types(); });
+    receive(R"({"type":"ready"})");
+
+    ASSERT_EQ(page.commands().size(), 1);
+    EXPECT_EQ(page.commands().first(), parse(R"({"type":"setContent","html":"<p>second</p>","sheetId":"B#0"})"));
+    EXPECT_EQ(sentBeforeReadySignal, QStringList{u"setContent"_s});
+    EXPECT_EQ(bridge.latestHtml(), u"<p>second</p>"_s);
+
+    // A repeated "ready" (the page was loaded again) sends no document.
+    receive(R"({"type":"ready"})");
+    EXPECT_EQ(page.commands().size(), 1);
+}
+
+TEST_F(TiptapBridgeTest, AfterReadyADocumentGoesToThePageAtOnce)
+{
+    makeReady();
+    bridge.loadContent(u"<p>x</p>"_s, u"S#1"_s);
+    EXPECT_EQ(page.types(), QStringList{u"setContent"_s});
+}
+
+TEST_F(TiptapBridgeTest, ABurstOfReportsIsDeliveredOnce600msAfterTheLast)
+{
+    bridge.loadContent(u"<p></p>"_s, u"S"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>1</p>","json":{"n":1}})");
+    scheduler.advance(200ms);
+    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>2</p>","json":{"n":2}})");
+    scheduler.advance(200ms);
+    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>3</p>","json":{"n":3}})");
+    EXPECT_TRUE(bridge.hasPendingChange());
+
+    scheduler.advance(599ms);
+    EXPECT_TRUE(delivered.isEmpty());
+    scheduler.advance(1ms);
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered.first(), qMakePair(u"<p>3</p>"_s, u"{\"n\":3}"_s));
+    EXPECT_FALSE(bridge.hasPendingChange());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(TiptapBridgeTest, FlushDeliversAWaitingReportOnceAndOnlyOnce)
+{
+    receive(R"({"type":"contentChanged","html":"<p>now</p>"})");
+    bridge.flushPendingChange();
+    ASSERT_EQ(delivered.size(), 1);
+    EXPECT_EQ(delivered.first().first, u"<p>now</p>"_s);
+
+    bridge.flushPendingChange();
+    scheduler.advance(1s);
+    EXPECT_EQ(delivered.size(), 1);
+}
+
+TEST_F(TiptapBridgeTest, LoadingADocumentDiscardsAWaitingReport)
+{
+    receive(R"({"type":"contentChanged","html":"<p>old</p>"})");
+    bridge.loadContent(u"<p>new</p>"_s, u"N"_s);
+    scheduler.advance(1s);
+    bridge.flushPendingChange();
+    EXPECT_TRUE(delivered.isEmpty());
+}
+
+TEST_F(TiptapBridgeTest, AReportForAnotherSheetChangesNothing)
+{
+    bridge.loadContent(u"<p>mine</p>"_s, u"MINE"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"OTHER","html":"<p>theirs</p>","json":{}})");
+    EXPECT_EQ(bridge.latestHtml(), u"<p>mine</p>"_s);
+    EXPECT_EQ(bridge.latestJson(), QString());
+    EXPECT_FALSE(bridge.hasPendingChange());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+TEST_F(TiptapBridgeTest, AReportWithoutAStringSheetIdIsAccepted)
+{
+    bridge.loadContent(u"<p></p>"_s, u"MINE"_s);
+    for (const char* report : {R"({"type":"contentChanged","html":"<p>a</p>"})",
+                               R"({"type":"contentChanged","sheetId":7,"html":"<p>b</p>"})"}) {
+        receive(report);
+        bridge.flushPendingChange();
+    }
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(delivered[1].first, u"<p>b</p>"_s);
+}
+
+TEST_F(TiptapBridgeTest, ReadOnlyRecordsReportsButNeverDeliversThem)
+{
+    bridge.setReadOnly(true);
+    receive(R"({"type":"contentChanged","html":"<p>kept</p>"})");
+    scheduler.advance(1s);
+    bridge.flushPendingChange();
+    EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(bridge.latestHtml(), u"<p>kept</p>"_s);
+}
+
+TEST_F(TiptapBridgeTest, TheJsonOfAReportBecomesText)
+{
+    struct Case {
+        const char* report;
+        QString json;
+    };
+    const Case cases[] = {
+        {R"({"type":"contentChanged","json":null})", QString()},
+        {R"({"type":"contentChanged"})", QString()},
+        {R"({"type":"contentChanged","json":"{\"as\":\"text\"}"})", uR"({"as":"text"})"_s},
+        {R"({"type":"contentChanged","json":{"type":"doc","content":[]}})", uR"({"content":[],"type":"doc"})"_s},
+        {R"({"type":"contentChanged","json":[1,2]})", u"[1,2]"_s},
+        {R"({"type":"contentChanged","json":12})", QString()},
+        {R"({"type":"contentChanged","json":true})", QString()},
+    };
+    for (const Case& c : cases) {
+        receive(c.report);
+        bridge.flushPendingChange();
+        EXPECT_EQ(delivered.last().second, c.json) << c.report;
+    }
+}
+
+TEST_F(TiptapBridgeTest, CommandsWithoutAPageAreLostQuietly)
+{
+    TiptapBridge orphan{&scheduler};
+    orphan.send(parse(R"({"type":"focus"})"));
+
+    QPointer<RecordingScriptSink> gone = new RecordingScriptSink;
+    orphan.setScriptSink(gone);
+    delete gone.data();
+    orphan.send(parse(R"({"type":"focus"})"));
+    SUCCEED();
+}
+
+TEST_F(TiptapBridgeTest, SmallCommandsCarryTheirKeys)
+{
+    bridge.setLink(u"https://a.example"_s);
+    bridge.setLink(u"https://b.example"_s, u"B"_s);
+    bridge.insertImage(u"data:image/png;base64,AA=="_s, u"Photo"_s);
+    bridge.reveal(3, 9);
+    bridge.initReadAloud(u"Voice"_s, 1.5);
+
+    const QList<QJsonObject> sent = page.commands();
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent[0], parse(R"({"type":"setLink","href":"https://a.example"})"));
+    EXPECT_EQ(sent[1], parse(R"({"type":"setLink","href":"https://b.example","text":"B"})"));
+    EXPECT_EQ(sent[2], parse(R"({"type":"insertImage","src":"data:image/png;base64,AA==","alt":"Photo"})"));
+    EXPECT_EQ(sent[3], parse(R"({"type":"reveal","from":3,"to":9})"));
+    EXPECT_EQ(sent[4].value(u"voiceName"_s).toString(), u"Voice"_s);
+    EXPECT_EQ(sent[4].value(u"rate"_s).toDouble(), 1.5);
+    EXPECT_FALSE(sent[4].value(u"uiLang"_s).toString().isEmpty());
+}
+
+TEST_F(TiptapBridgeTest, ASplitIsNotRequestedBeforeThePageIsReady)
+{
+    bool called = false;
+    receive(R"({"type":"contentChanged","html":"<p>typed</p>"})");
+    EXPECT_FALSE(bridge.requestSplit([&](std::optional<SplitParts>) { called = true; }));
+    EXPECT_TRUE(page.scripts.isEmpty());
+    EXPECT_FALSE(called);
+    // The waiting report was still delivered first.
+    EXPECT_EQ(delivered.size(), 1);
+}
+
+TEST_F(TiptapBridgeTest, ASplitReplyReachesItsCompletionExactlyOnce)
+{
+    makeReady();
+    receive(R"({"type":"contentChanged","html":"<p>typed</p>"})");
+    QList<std::optional<SplitParts>> answers;
+    ASSERT_TRUE(bridge.requestSplit([&](std::optional<SplitParts> parts) { answers.append(parts); }));
+    EXPECT_EQ(delivered.size(), 1);  // flushed before asking
+    EXPECT_EQ(page.commands().last(), parse(R"({"type":"split","requestId":1})"));
+
+    receive(R"({"type":"split","requestId":1,"ok":true,"whole":"<p>ab</p>","before":"<p>a</p>","after":"<p>b</p>"})");
+    receive(R"({"type":"split","requestId":1,"ok":true,"whole":"x","before":"y","after":"z"})");
+    ASSERT_EQ(answers.size(), 1);
+    EXPECT_EQ(answers.first(), (SplitParts{u"<p>ab</p>"_s, u"<p>a</p>"_s, u"<p>b</p>"_s}));
+}
+
+TEST_F(TiptapBridgeTest, AFailedOrIncompleteSplitAnswersWithNothing)
+{
+    makeReady();
+    const char* replies[] = {
+        R"({"type":"split","requestId":1,"ok":false,"whole":"w","before":"b","after":"a"})",
+        R"({"type":"split","requestId":2,"ok":true,"whole":"w","after":"a"})",
+        R"({"type":"split","requestId":3,"ok":"true","whole":"w","before":"b","after":"a"})",
+        R"({"type":"split","requestId":4,"ok":true,"whole":"w","before":5,"after":"a"})",
+    };
+    for (const char* reply : replies) {
+        int calls = 0;
+        std::optional<SplitParts> answer = SplitParts{};
+        ASSERT_TRUE(bridge.requestSplit([&](std::optional<SplitParts> parts) {
+            ++calls;
+            answer = parts;
+        }));
+        receive(reply);
+        receive(reply);
+        EXPECT_EQ(calls, 1) << reply;
+        EXPECT_FALSE(answer.has_value()) << reply;
+    }
+}
+
+TEST_F(TiptapBridgeTest, RepliesWithoutAWaitingRequestAreIgnored)
+{
+    makeReady();
+    int calls = 0;
+    bridge.requestSplit([&](std::optional<SplitParts>) { ++calls; });
+    receive(R"({"type":"split","ok":true,"whole":"w","before":"b","after":"a"})");
+    receive(R"({"type":"split","requestId":1.5,"ok":true,"whole":"w","before":"b","after":"a"})");
+    receive(R"({"type":"split","requestId":99,"ok":true,"whole":"w","before":"b","after":"a"})");
+    receive(R"({"type":"content","requestId":1,"html":"<p>x</p>"})");
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TiptapBridgeTest, AContentReplyReachesItsCompletion)
+{
+    makeReady();
+    QStringList got;
+    ASSERT_TRUE(bridge.requestContent([&](const QString& html, const QString& json) { got << html << json; }));
+    EXPECT_EQ(page.commands().last(), parse(R"({"type":"getContent","requestId":1})"));
+    receive(R"({"type":"content","requestId":1,"html":"<p>x</p>","json":{"a":1}})");
+    EXPECT_EQ(got, (QStringList{u"<p>x</p>"_s, u"{\"a\":1}"_s}));
+}
+
+TEST_F(TiptapBridgeTest, StatsKeepOnlyWholeNumbers)
+{
+    QList<TiptapStats> reports;
+    QObject::connect(&bridge, &TiptapBridge::statsReported, [&](const TiptapStats& s) { reports.append(s); });
+    receive(R"({"type":"stats","words":12,"chars":60,"selectionWords":2,"selectionChars":9})");
+    receive(R"({"type":"stats","words":1.5,"chars":"60","selectionWords":true})");
+    receive(R"({"type":"stats","words":1e3,"chars":1e300,"selectionWords":-4})");
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports[0], (TiptapStats{12, 60, 2, 9}));
+    EXPECT_EQ(reports[1], (TiptapStats{0, 0, 0, 0}));
+    EXPECT_EQ(reports[2], (TiptapStats{1000, 0, -4, 0}));
+}
+
+TEST_F(TiptapBridgeTest, OutlineListsCountOnlyWhenEveryElementIsAnObject)
+{
+    QList<DocumentOutline> reports;
+    QObject::connect(&bridge, &TiptapBridge::outlineReported, [&](const DocumentOutline& o) { reports.append(o); });
+    receive(R"({"type":"outline",
+                "headings":[{"level":2,"text":"One","pos":0},{"text":"Two"}],
+                "annotations":[{"note":"n","text":"t","from":3,"to":5}]})");
+    receive(R"({"type":"outline",
+                "headings":[{"level":1,"text":"One","pos":0},"stray"],
+                "annotations":[{"note":"n","text":"t","from":3,"to":5}]})");
+    receive(R"({"type":"outline","headings":{"level":1},"annotations":[{}]})");
+
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_EQ(reports[0].headings, (QList<DocumentOutline::Heading>{{2, u"One"_s, 0}, {1, u"Two"_s, 0}}));
+    EXPECT_EQ(reports[0].annotations, (QList<DocumentOutline::Annotation>{{u"n"_s, u"t"_s, 3, 5}}));
+    EXPECT_TRUE(reports[1].headings.isEmpty());
+    EXPECT_EQ(reports[1].annotations.size(), 1);
+    EXPECT_TRUE(reports[2].headings.isEmpty());
+    EXPECT_EQ(reports[2].annotations, (QList<DocumentOutline::Annotation>{{QString(), QString(), 0, 0}}));
+}
+
+TEST_F(TiptapBridgeTest, RequestsAndSwitchesTakeTheirDefaults)
+{
+    QList<LinkRequest> links;
+    QList<AnnotationRequest> notes;
+    QStringList events;
+    QObject::connect(&bridge, &TiptapBridge::linkRequested, [&](const LinkRequest& r) { links.append(r); });
+    QObject::connect(&bridge, &TiptapBridge::annotationRequested, [&](const AnnotationRequest& r) { notes.append(r); });
+    QObject::connect(&bridge, &TiptapBridge::imageRequested, [&] { events.append(u"image"_s); });
+    QObject::connect(&bridge, &TiptapBridge::spellCheckChanged,
+                     [&](bool on) { events.append(u"spellCheck "_s + (on ? u"on"_s : u"off"_s)); });
+    QObject::connect(&bridge, &TiptapBridge::readAloudStateChanged, [&](const QString& s) { events.append(s); });
+    QObject::connect(&bridge, &TiptapBridge::readAloudSettingsChanged, [&](const QString& voice, double rate) {
+        events.append(u"voice '%1' at %2"_s.arg(voice).arg(rate));
+    });
+
+    receive(R"({"type":"requestLink","href":"https://x.example","hasSelection":true})");
+    receive(R"({"type":"requestLink"})");
+    receive(R"({"type":"requestAnnotate","note":"why","hasSelection":1})");
+    receive(R"({"type":"requestImage"})");
+    receive(R"({"type":"spellCheckChanged","enabled":"yes"})");
+    receive(R"({"type":"readAloudState"})");
+    receive(R"({"type":"readAloudSettings","voiceName":"Ava","rate":1})");
+    receive(R"({"type":"readAloudSettings","rate":"fast"})");
+
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0].href, u"https://x.example"_s);
+    EXPECT_TRUE(links[0].hasSelection);
+    EXPECT_EQ(links[1].href, QString());
+    EXPECT_NE(links[0].id, links[1].id);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0].note, u"why"_s);
+    EXPECT_FALSE(notes[0].hasSelection);
+    EXPECT_EQ(events, (QStringList{u"image"_s, u"spellCheck off"_s, u"stopped"_s, u"voice 'Ava' at 1"_s,
+                                   u"voice '' at 1"_s}));
+}
+
+TEST_F(TiptapBridgeTest, APageErrorIsLogged)
+{
+    LogCapture log;
+    receive(R"({"type":"error","message":"unreadable command: %1 {x}"})");
+    EXPECT_EQ(log.linesStartingWith(u"[Tiptap] "_s), QStringList{u"[Tiptap] JS error: unreadable command: %1 {x}"_s});
+}
+
+TEST_F(TiptapBridgeTest, MessagesOnOtherChannelsOrWithoutATypeAreIgnored)
+{
+    int signals_ = 0;
+    QObject::connect(&bridge, &TiptapBridge::ready, [&] { ++signals_; });
+    bridge.receive(u"twConsole"_s, parse(R"({"type":"ready"})"));
+    bridge.receive(u"tiptap"_s, QJsonValue(u"ready"_s));
+    bridge.receive(u"tiptap"_s, QJsonArray{parse(R"({"type":"ready"})")});
+    receive(R"({"type":7})");
+    receive(R"({"kind":"ready"})");
+    receive(R"({"type":"selectionChanged"})");
+    receive(R"({"type":"somethingNew","html":"<p>x</p>"})");
+    EXPECT_EQ(signals_, 0);
+    EXPECT_FALSE(bridge.isEditorReady());
+}
+
+// Random bodies whose "type" is missing, not a string or not one the page
+// sends never reach a callback and never fail.
+TEST_F(TiptapBridgeTest, RandomBodiesNeverReachACallback)
+{
+    int calls = 0;
+    auto count = [&] { ++calls; };
+    QObject::connect(&bridge, &TiptapBridge::ready, count);
+    QObject::connect(&bridge, &TiptapBridge::statsReported, count);
+    QObject::connect(&bridge, &TiptapBridge::linkRequested, count);
+    QObject::connect(&bridge, &TiptapBridge::annotationRequested, count);
+    QObject::connect(&bridge, &TiptapBridge::imageRequested, count);
+    QObject::connect(&bridge, &TiptapBridge::spellCheckChanged, count);
+    QObject::connect(&bridge, &TiptapBridge::readAloudStateChanged, count);
+    QObject::connect(&bridge, &TiptapBridge::readAloudSettingsChanged, count);
+    QObject::connect(&bridge, &TiptapBridge::outlineReported, count);
+
+    std::mt19937 random(20240611);
+    const QStringList keys{u"type"_s, u"html"_s, u"json"_s, u"sheetId"_s, u"requestId"_s, u"ok"_s, u"words"_s,
+                           u"headings"_s, u"x"_s};
+    std::function<QJsonValue(int)> value = [&](int depth) -> QJsonValue {
+        switch (random() % (depth > 3 ? 5 : 7)) {
+        case 0: return QJsonValue::Null;
+        case 1: return bool(random() % 2);
+        case 2: return double(random() % 2000) / 7.0 - 100.0;
+        case 3: return QString::number(random());
+        case 4: return u"ready"_s;
+        case 5: {
+            QJsonArray list;
+            for (int i = int(random() % 4); i > 0; --i)
+                list.append(value(depth + 1));
+            return list;
+        }
+        default: {
+            QJsonObject object;
+            for (int i = int(random() % 5); i > 0; --i)
+                object.insert(keys[random() % keys.size()], value(depth + 1));
+            return object;
+        }
+        }
+    };
+    for (int i = 0; i < 3000; ++i) {
+        QJsonValue body = value(0);
+        if (body.isObject()) {
+            QJsonObject object = body.toObject();
+            const QJsonValue type = object.value(u"type"_s);
+            if (type.isString())  // keep only types the page never sends
+                object.insert(u"type"_s, u"unknown-"_s + type.toString());
+            body = object;
+        }
+        bridge.receive(u"tiptap"_s, body);
+    }
+    scheduler.advance(1s);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(delivered.isEmpty());
+}
+
+TEST(TiptapBridgeRelease, AnnouncesReleaseOnTheNextTurnThenGoesAway)
+{
+    QPointer<TiptapBridge> bridge = new TiptapBridge;
+    int released = 0;
+    QObject::connect(bridge, &TiptapBridge::released, [&] { ++released; });
+    bridge->releaseLater();
+    EXPECT_EQ(released, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(released, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bridge.isNull());
+}
+
+}  // namespace
