@@ -1,18 +1,10 @@
 #include "Navigation.h"
 
-#include <QCoreApplication>
+#include "CaseTable.h"
 
 #include <array>
 
 namespace {
-
-// One row of a navigation enumeration: its raw value, the English title
-// (also the key of its translation) and, where it has one, its icon.
-struct CaseText {
-    const char16_t* raw;
-    const char* title;
-    const char16_t* symbol;
-};
 
 constexpr std::array<CaseText, 4> libraryScopeTexts{{
     {u"All Sheets", QT_TRANSLATE_NOOP("LibraryScope", "All Sheets"), u"tray.full"},
@@ -32,70 +24,45 @@ constexpr std::array<CaseText, 3> columnLayoutTexts{{
     {u"editorOnly", QT_TRANSLATE_NOOP("ColumnLayout", "Editor Only"), nullptr},
 }};
 
-// The case whose raw value is exactly the text; case-sensitive.
-template <typename Type, std::size_t N>
-std::optional<Type> caseFromRaw(const std::array<CaseText, N>& texts, QStringView raw)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (raw == QStringView(texts[i].raw))
-            return Type(typename Type::Case(i));
-    }
-    return std::nullopt;
-}
-
-template <typename Type, std::size_t N>
-QList<Type> everyCase()
-{
-    QList<Type> cases;
-    for (std::size_t i = 0; i < N; ++i)
-        cases.append(Type(typename Type::Case(i)));
-    return cases;
-}
-
-QString translated(const char* context, const CaseText& text)
-{
-    return QCoreApplication::translate(context, text.title);
-}
-
 }  // namespace
 
 std::optional<LibraryScope> LibraryScope::fromRawValue(QStringView raw)
 {
-    return caseFromRaw<LibraryScope>(libraryScopeTexts, raw);
+    return CaseTable::fromRaw<LibraryScope>(libraryScopeTexts, raw);
 }
 
 const QList<LibraryScope>& LibraryScope::allCases()
 {
-    static const QList<LibraryScope> cases = everyCase<LibraryScope, libraryScopeTexts.size()>();
+    static const QList<LibraryScope> cases = CaseTable::everyCase<LibraryScope, libraryScopeTexts.size()>();
     return cases;
 }
 
-QString LibraryScope::rawValue() const { return QString::fromUtf16(libraryScopeTexts[m_case].raw); }
-QString LibraryScope::title() const { return translated("LibraryScope", libraryScopeTexts[m_case]); }
+QString LibraryScope::rawValue() const { return CaseTable::raw(libraryScopeTexts[m_case]); }
+QString LibraryScope::title() const { return CaseTable::translated("LibraryScope", libraryScopeTexts[m_case]); }
 QString LibraryScope::symbolName() const { return QString::fromUtf16(libraryScopeTexts[m_case].symbol); }
 
 std::optional<DetailMode> DetailMode::fromRawValue(QStringView raw)
 {
-    return caseFromRaw<DetailMode>(detailModeTexts, raw);
+    return CaseTable::fromRaw<DetailMode>(detailModeTexts, raw);
 }
 
-QString DetailMode::rawValue() const { return QString::fromUtf16(detailModeTexts[m_case].raw); }
-QString DetailMode::title() const { return translated("DetailMode", detailModeTexts[m_case]); }
+QString DetailMode::rawValue() const { return CaseTable::raw(detailModeTexts[m_case]); }
+QString DetailMode::title() const { return CaseTable::translated("DetailMode", detailModeTexts[m_case]); }
 QString DetailMode::symbolName() const { return QString::fromUtf16(detailModeTexts[m_case].symbol); }
 
 std::optional<ColumnLayout> ColumnLayout::fromRawValue(QStringView raw)
 {
-    return caseFromRaw<ColumnLayout>(columnLayoutTexts, raw);
+    return CaseTable::fromRaw<ColumnLayout>(columnLayoutTexts, raw);
 }
 
 const QList<ColumnLayout>& ColumnLayout::allCases()
 {
-    static const QList<ColumnLayout> cases = everyCase<ColumnLayout, columnLayoutTexts.size()>();
+    static const QList<ColumnLayout> cases = CaseTable::everyCase<ColumnLayout, columnLayoutTexts.size()>();
     return cases;
 }
 
-QString ColumnLayout::rawValue() const { return QString::fromUtf16(columnLayoutTexts[m_case].raw); }
-QString ColumnLayout::title() const { return translated("ColumnLayout", columnLayoutTexts[m_case]); }
+QString ColumnLayout::rawValue() const { return CaseTable::raw(columnLayoutTexts[m_case]); }
+QString ColumnLayout::title() const { return CaseTable::translated("ColumnLayout", columnLayoutTexts[m_case]); }
 
 size_t qHash(LibraryScope scope, size_t seed) { return qHash(scope.rawValue(), seed); }
 size_t qHash(DetailMode mode, size_t seed) { return qHash(mode.rawValue(), seed); }
