@@ -51,7 +51,7 @@ TEST(JsonText, UuidsAreWrittenUpperCaseAndReadInEitherCaseWithoutBraces)
     EXPECT_EQ(JsonText::parseUuid(u"3F2A9C1E-5B7D-4E8F-9A0B-1C2D3E4F5A6B"), id);
     for (const char16_t* bad : {u"{3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b}", u"3f2a9c1e5b7d4e8f9a0b1c2d3e4f5a6b",
                                 u"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6", u"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6g",
-                                u""})
+                                u"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b\n", u""})
         EXPECT_FALSE(JsonText::parseUuid(bad)) << QString::fromUtf16(bad).toStdString();
 }
 

@@ -18,6 +18,21 @@ QUuid BinderItem::id() const
     return std::visit([](const auto& object) { return object->id(); }, m_object);
 }
 
+QString BinderItem::title() const
+{
+    return std::visit([](const auto& object) { return object->title(); }, m_object);
+}
+
+QDateTime BinderItem::creationDate() const
+{
+    return std::visit([](const auto& object) { return object->creationDate(); }, m_object);
+}
+
+QDateTime BinderItem::lastModifiedDate() const
+{
+    return std::visit([](const auto& object) { return object->lastModifiedDate(); }, m_object);
+}
+
 SheetPtr BinderItem::sheet() const
 {
     return isSheet() ? std::get<SheetPtr>(m_object) : nullptr;

@@ -2,7 +2,9 @@
 
 #include "ModelPtr.h"
 
+#include <QDateTime>
 #include <QHashFunctions>
+#include <QString>
 #include <QUuid>
 
 #include <functional>
@@ -17,6 +19,10 @@ public:
     explicit BinderItem(GroupPtr group);
 
     QUuid id() const;
+    // The title and dates of the sheet or group held.
+    QString title() const;
+    QDateTime creationDate() const;
+    QDateTime lastModifiedDate() const;
     bool isSheet() const { return std::holds_alternative<SheetPtr>(m_object); }
     bool isGroup() const { return std::holds_alternative<GroupPtr>(m_object); }
     // The held object, or null for the other kind.

@@ -43,7 +43,7 @@ QString titleOf(const GroupPtr& group)
 
 QString titleOf(const BinderItem& item)
 {
-    return item.isSheet() ? item.sheet()->title() : item.group()->title();
+    return item.title();
 }
 
 QString titleOf(const SheetInProject& pair)
