@@ -40,6 +40,12 @@ public:
     QDateTime creationDate() const { return m_fields.creationDate; }
     QDateTime lastModifiedDate() const { return m_fields.lastModifiedDate; }
 
+    // Direct children that are sheets, and those that are groups, in order.
+    QList<SheetPtr> childSheets() const;
+    QList<GroupPtr> subgroups() const;
+    // True when `other` is this group or lies anywhere inside it.
+    bool containsGroup(const GroupRef& other) const;
+
     void setTitle(const QString& title);
     void setIsExpanded(bool isExpanded);
     // A list of the same ids in the same order is no change.

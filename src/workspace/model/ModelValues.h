@@ -14,6 +14,8 @@
 namespace ModelValues {
 
 bool sameText(const QString& a, const QString& b);
+// Canonical equality that also ignores case (not locale-sensitive).
+bool sameTextIgnoringCase(const QString& a, const QString& b);
 
 inline bool same(const QString& a, const QString& b) { return sameText(a, b); }
 bool same(const std::optional<QString>& a, const std::optional<QString>& b);

@@ -66,6 +66,23 @@ public:
     // Sheets that have a notes file (found on disk; not stored).
     QSet<QUuid> notedSheetIDs() const { return m_notedSheetIDs; }
 
+    // Queries of the binder tree; computed on every call, nothing is cached.
+    // Every sheet of the tree, depth first in binder order (not the trash).
+    QList<SheetPtr> allSheets() const;
+    // Every group of the tree, each followed by the groups inside it.
+    QList<GroupPtr> allGroups() const;
+    // The sheet with that id in the tree or, failing that, in the trash.
+    SheetPtr sheet(const QUuid& id) const;
+    // The group with that id anywhere in the tree.
+    GroupPtr group(const QUuid& id) const;
+    // The read-only guide: flagged as such, or, for projects written before
+    // the flag existed, carrying the guide's icon and description.
+    bool isGuide() const;
+
+    // Takes the first item with that id out of the tree (a whole level before
+    // the groups below it); a group leaves with its subtree.
+    std::optional<BinderItem> removeItem(const QUuid& id);
+
     // The first status of the list with that id; nothing for an absent id.
     std::optional<StatusDef> status(const std::optional<QString>& id) const;
     std::optional<qsizetype> statusIndex(const std::optional<QString>& id) const;

@@ -31,4 +31,24 @@ ProjectPtr project(const QList<BinderItem>& items)
                                .items = items});
 }
 
+QString titleOf(const SheetPtr& sheet)
+{
+    return sheet->title();
+}
+
+QString titleOf(const GroupPtr& group)
+{
+    return group->title();
+}
+
+QString titleOf(const BinderItem& item)
+{
+    return item.isSheet() ? item.sheet()->title() : item.group()->title();
+}
+
+QString titleOf(const SheetInProject& pair)
+{
+    return pair.sheet->title();
+}
+
 }  // namespace ModelFactories
