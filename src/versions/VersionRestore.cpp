@@ -2,32 +2,12 @@
 
 #include "Clock.h"
 #include "ProjectDoc.h"
+#include "ProjectStore.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
 #include "SnapshotFiles.h"
 #include "VersionText.h"
 #include "WordCounter.h"
-
-#include "AtomicFile.h"
-#include "FileNames.h"
-#include "Log.h"
-#include "ProjectManifest.h"
-
-namespace {
-
-// Persists the new word count and date: "project.json" and its copy in ".tarnwicket".
-void saveManifestAfterRestore(ProjectDoc& project)
-{
-    project.setLastModifiedDate(Clock::current().now());
-    const QByteArray bytes = ProjectManifest(project).encode();
-    ProjectStore::ensureDirectory(project.folderURL());
-    if (const AtomicFile::Result written = AtomicFile::write(project.folderURL() + QStringLiteral("/project.json"), bytes); !written)
-        Log::warning(Log::ProjectStore, QStringLiteral("manifest write failed: ") + written.error);
-    ProjectStore::ensureDirectory(project.folderURL() + QStringLiteral("/.tarnwicket"));
-    (void)AtomicFile::write(project.folderURL() + QStringLiteral("/.tarnwicket/project.backup.json"), bytes);
-}
-
-}  // namespace
 
 RestoreOutcome restoreVersion(const Snapshot& snapshot, SheetRef& sheet, ProjectDoc& project)
 {
@@ -51,7 +31,7 @@ RestoreOutcome restoreVersion(const Snapshot& snapshot, SheetRef& sheet, Project
 
     sheet.setWordCount(countWordsInHTML(*body));
     sheet.setLastModifiedDate(Clock::current().now());
-    saveManifestAfterRestore(project);
+    ProjectStore::saveManifest(project);
     sheet.raiseContentRevision();
     return RestoreOutcome::restored;
 }
