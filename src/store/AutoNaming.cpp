@@ -1,12 +1,12 @@
 #include "AutoNaming.h"
 
+#include "EditorSettings.h"
 #include "ProjectStore.h"
 #include "Scheduler.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "StrictUtf8.h"
 #include "TextHelpers.h"
-#include "UserDefaults.h"
 #include "WorkspaceModels.h"
 
 #include <QHash>
@@ -36,9 +36,7 @@ bool isInBinder(const SheetRef& sheet, const ProjectDoc& project)
 
 bool autoNameEnabled()
 {
-    // The key and its default belong to the editor settings, which read it
-    // the same way.
-    return UserDefaults::standard().boolValue(QStringLiteral("auto_name_sheets")).value_or(true);
+    return EditorSettings::storedAutoNameSheets();
 }
 
 void scheduleAutoName(const SheetPtr& sheet, const ProjectPtr& project)
