@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "FileNames.h"
+#include "ProjectPaths.h"
 #include "ProjectStore.h"
 #include "SheetFileStore.h"
 #include "WordCounter.h"
@@ -37,7 +38,7 @@ ProjectPtr makeProjectFolder(const Workspace& workspace, const QString& title, s
                                              .statuses = defaultStatuses(),
                                              .creationDate = now,
                                              .lastModifiedDate = now});
-    if (const QString reason = createDirectory(QDir(folder).filePath(QStringLiteral("sheets"))); !reason.isEmpty()) {
+    if (const QString reason = createDirectory(ProjectPaths::sheetsFolder(folder)); !reason.isEmpty()) {
         error = tr("The folder “%1” could not be created: %2").arg(folder, reason);
         // A parent made before the "sheets" folder failed is ours too.
         QDir(folder).removeRecursively();
@@ -53,7 +54,7 @@ ProjectCreation saveAndAppend(Workspace& workspace, const ProjectPtr& project)
     saveManifest(*project);
     // A new project has no older manifest, so one on disk is the one just
     // written. The write's own failure is in the log.
-    const QString manifest = QDir(project->folderURL()).filePath(QStringLiteral("project.json"));
+    const QString manifest = ProjectPaths::manifest(project->folderURL());
     if (!QFileInfo(manifest).isFile()) {
         QDir(project->folderURL()).removeRecursively();
         return {.project = nullptr,

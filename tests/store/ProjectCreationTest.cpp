@@ -3,12 +3,13 @@
 #include "ProjectCreation.h"
 #include "ProjectManifest.h"
 #include "ProjectTemplate.h"
+#include "SheetFileStore.h"
+#include "StoreTestSupport.h"
 #include "TestFiles.h"
 #include "WordCounter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -30,20 +31,10 @@ const ProjectTemplate& templateWithID(const QString& id)
     qFatal("no template %s", qPrintable(id));
 }
 
-// A library root in a temporary folder and a clock that stands still.
-class ProjectCreationTest : public ::testing::Test {
+// A workspace on an empty library root, with the clock standing still.
+class ProjectCreationTest : public LibraryFolderTest {
 protected:
-    ProjectCreationTest() : workspace(Workspace::create(temporary.filePath(u"Library"_qs)))
-    {
-        QDir().mkpath(workspace->rootURL());
-    }
-
-    QString rootPath(const QString& relative) const { return QDir(workspace->rootURL()).filePath(relative); }
-
-    static QString sheetPath(const ProjectDoc& project, const SheetRef& sheet)
-    {
-        return QDir(project.folderURL()).filePath(u"sheets/"_qs + sheet.fileName());
-    }
+    ProjectCreationTest() : workspace(Workspace::create(root())) { QDir().mkpath(root()); }
 
     // What a sheet file made here holds: the meta block, then the body.
     static QByteArray expectedFile(const SheetRef& sheet, const QString& body)
@@ -68,15 +59,12 @@ protected:
         return created.project;
     }
 
-    ManualClock clock{QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7), Qt::UTC)};
-    ScopedClock scopedClock{clock};
-    QTemporaryDir temporary;
     WorkspacePtr workspace;
 };
 
 TEST_F(ProjectCreationTest, NamesTheProjectAfterAFreeFolder)
 {
-    QDir().mkpath(rootPath(u"Novel"_qs));
+    QDir().mkpath(path(u"Novel"_qs));
     const struct {
         QString title;
         QString name;
@@ -92,9 +80,9 @@ TEST_F(ProjectCreationTest, NamesTheProjectAfterAFreeFolder)
         const ProjectPtr project = create(each.title);
         ASSERT_TRUE(project);
         EXPECT_EQ(project->title(), each.name);
-        EXPECT_EQ(project->folderURL(), rootPath(each.name));
-        EXPECT_TRUE(QFileInfo(rootPath(each.name + u"/sheets"_qs)).isDir());
-        EXPECT_TRUE(QFileInfo(rootPath(each.name + u"/project.json"_qs)).isFile());
+        EXPECT_EQ(project->folderURL(), path(each.name));
+        EXPECT_TRUE(QFileInfo(path(each.name + u"/sheets"_qs)).isDir());
+        EXPECT_TRUE(QFileInfo(path(each.name + u"/project.json"_qs)).isFile());
     }
 }
 
@@ -116,7 +104,7 @@ TEST_F(ProjectCreationTest, StartsAnEmptyProjectWithTheDefaultStatusesAndSavesIt
     EXPECT_TRUE(project->items().isEmpty());
     EXPECT_TRUE(project->trash().isEmpty());
 
-    const auto manifest = ProjectManifest::decode(TestFiles::read(rootPath(u"Diary/project.json"_qs)));
+    const auto manifest = ProjectManifest::decode(TestFiles::read(path(u"Diary/project.json"_qs)));
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->id, project->id());
     EXPECT_EQ(manifest->title, u"Diary"_qs);
@@ -163,7 +151,7 @@ TEST_F(ProjectCreationTest, TakesBackAProjectWhoseManifestCannotBeWritten)
         const auto created = ProjectStore::createProjectFromTemplate(*workspace, u"Novel"_qs, u"doc"_qs, u"red"_qs,
                                                                      templateWithID(u"novel"_qs));
         const bool reported = !created.ok() && !created.error.isEmpty();
-        const bool nothingLeft = workspace->projects().isEmpty() && !QFileInfo::exists(rootPath(u"Novel"_qs));
+        const bool nothingLeft = workspace->projects().isEmpty() && !QFileInfo::exists(path(u"Novel"_qs));
         _exit(reported && nothingLeft ? 0 : 1);
     }
     int status = 0;
@@ -176,7 +164,7 @@ TEST_F(ProjectCreationTest, TakesBackAProjectWhoseManifestCannotBeWritten)
 TEST_F(ProjectCreationTest, NewSheetFileWritesTheFilesButPlacesAndSavesNothing)
 {
     const ProjectPtr project = create(u"Diary"_qs);
-    const QByteArray manifest = TestFiles::read(rootPath(u"Diary/project.json"_qs));
+    const QByteArray manifest = TestFiles::read(path(u"Diary/project.json"_qs));
 
     const SheetPtr sheet = ProjectStore::newSheetFile(*project, u"a:b"_qs);
 
@@ -189,10 +177,10 @@ TEST_F(ProjectCreationTest, NewSheetFileWritesTheFilesButPlacesAndSavesNothing)
     EXPECT_EQ(sheet->creationDate(), clock.now());
     EXPECT_EQ(sheet->lastModifiedDate(), clock.now());
     EXPECT_EQ(sheet->contentRevision(), 0);
-    EXPECT_EQ(TestFiles::read(sheetPath(*project, *sheet)), expectedFile(*sheet, {}));
-    EXPECT_EQ(TestFiles::read(rootPath(u"Diary/sheets/a b.tiptap.json"_qs)), QByteArray());
+    EXPECT_EQ(TestFiles::read(sheetFileURL(*sheet, *project)), expectedFile(*sheet, {}));
+    EXPECT_EQ(TestFiles::read(path(u"Diary/sheets/a b.tiptap.json"_qs)), QByteArray());
     EXPECT_TRUE(project->items().isEmpty());
-    EXPECT_EQ(TestFiles::read(rootPath(u"Diary/project.json"_qs)), manifest);
+    EXPECT_EQ(TestFiles::read(path(u"Diary/project.json"_qs)), manifest);
 
     EXPECT_EQ(ProjectStore::newSheetFile(*project, u"a:b"_qs)->fileName(), u"a b 2.html"_qs);
 }
@@ -230,7 +218,7 @@ TEST_F(ProjectCreationTest, NovelGetsItsOutlineWithStarterTextInEverySheet)
         SCOPED_TRACE(qPrintable(sheet.title()));
         EXPECT_EQ(sheet.title(), nodes[i].title);
         EXPECT_EQ(sheet.fileName(), sheet.title() + u".html"_qs);
-        EXPECT_EQ(TestFiles::read(sheetPath(*project, sheet)), expectedFile(sheet, nodes[i].html));
+        EXPECT_EQ(TestFiles::read(sheetFileURL(sheet, *project)), expectedFile(sheet, nodes[i].html));
         EXPECT_EQ(sheet.wordCount(), countWordsInHTML(nodes[i].html));
         if (sheet.isReference())
             references.append(sheet.title());
@@ -238,7 +226,7 @@ TEST_F(ProjectCreationTest, NovelGetsItsOutlineWithStarterTextInEverySheet)
     EXPECT_EQ(references, (QStringList{u"Title Page"_qs, u"Notes"_qs, u"Research"_qs}));
     EXPECT_EQ(project->sheet(sheets[1]->id())->wordCount(), 31) << "the Character Sketch";
 
-    const auto manifest = ProjectManifest::decode(TestFiles::read(rootPath(u"Book/project.json"_qs)));
+    const auto manifest = ProjectManifest::decode(TestFiles::read(path(u"Book/project.json"_qs)));
     ASSERT_TRUE(manifest);
     ASSERT_EQ(manifest->items.size(), 6);
     EXPECT_EQ(manifest->items[3].children.first().fileName, u"Title Page.html"_qs);
@@ -253,9 +241,9 @@ TEST_F(ProjectCreationTest, TemplateWithoutNodesGivesOneUntitledSheet)
     const SheetPtr sheet = project->items().first().sheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), u"Untitled"_qs);
-    EXPECT_EQ(QDir(rootPath(u"Book/sheets"_qs)).entryList(QDir::Files),
+    EXPECT_EQ(QDir(path(u"Book/sheets"_qs)).entryList(QDir::Files),
               (QStringList{u"Untitled.html"_qs, u"Untitled.tiptap.json"_qs}));
-    const auto manifest = ProjectManifest::decode(TestFiles::read(rootPath(u"Book/project.json"_qs)));
+    const auto manifest = ProjectManifest::decode(TestFiles::read(path(u"Book/project.json"_qs)));
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->items.size(), 1);
 }
@@ -280,10 +268,10 @@ TEST_F(ProjectCreationTest, SheetsOfOneTitleAreNumberedDepthFirstAndGroupsComeOu
     EXPECT_EQ(inside->fileName(), u"Chapter.html"_qs);
     EXPECT_EQ(after->fileName(), u"Chapter 2.html"_qs);
     EXPECT_EQ(inside->wordCount(), 0);
-    EXPECT_EQ(TestFiles::read(sheetPath(*project, *inside)), expectedFile(*inside, {}));
+    EXPECT_EQ(TestFiles::read(sheetFileURL(*inside, *project)), expectedFile(*inside, {}));
     EXPECT_EQ(after->wordCount(), 3);
     EXPECT_TRUE(after->isReference());
-    EXPECT_EQ(TestFiles::read(sheetPath(*project, *after)), expectedFile(*after, u"<p>one two three</p>"_qs));
+    EXPECT_EQ(TestFiles::read(sheetFileURL(*after, *project)), expectedFile(*after, u"<p>one two three</p>"_qs));
     for (const GroupPtr& group : {part, deep}) {
         EXPECT_TRUE(group->isExpanded());
         EXPECT_TRUE(group->synopsis().isEmpty());

@@ -2,11 +2,9 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
-#include "FileNames.h"
 #include "Log.h"
 #include "ProjectManifest.h"
-
-#include <QDir>
+#include "ProjectPaths.h"
 
 namespace ProjectStore {
 
@@ -14,12 +12,13 @@ void saveManifest(ProjectDoc& project)
 {
     project.setLastModifiedDate(Clock::current().now());
     const QByteArray bytes = ProjectManifest(project).encode();
-    const QDir folder(project.folderURL());
-    ensureDirectory(folder.path());
-    if (const auto written = AtomicFile::write(folder.filePath(QStringLiteral("project.json")), bytes); !written)
+    const QString folder = project.folderURL();
+    ensureDirectory(folder);
+    if (const auto written = AtomicFile::write(ProjectPaths::manifest(folder), bytes); !written)
         Log::warning(Log::ProjectStore, QStringLiteral("manifest write failed: ") + written.error);
-    ensureDirectory(folder.filePath(QStringLiteral(".tarnwicket")));
-    (void)AtomicFile::write(folder.filePath(QStringLiteral(".tarnwicket/project.backup.json")), bytes);
+    // The copy is what recovery turns to when "project.json" is damaged.
+    ensureDirectory(ProjectPaths::hiddenFolder(folder));
+    (void)AtomicFile::write(ProjectPaths::manifestBackup(folder), bytes);
 }
 
 }  // namespace ProjectStore
