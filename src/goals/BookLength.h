@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ProjectDoc;
+
 // The length of a project's manuscript and its length class. Words are the
 // sheets' stored word counts; characters are counted from the sheet files.
 struct BookLength {
@@ -32,6 +34,9 @@ struct BookLength {
     // the caller's thread is never blocked. A file that is missing or not
     // UTF-8 adds no characters.
     static QFuture<BookLength> compute(const QList<ManuscriptSheet>& sheets, MetaStripper stripMetaTags);
+    // The same for a project of the model (its manuscriptSheets); called on
+    // the main thread.
+    static QFuture<BookLength> compute(const ProjectDoc& project);
 
     bool operator==(const BookLength&) const = default;
 };

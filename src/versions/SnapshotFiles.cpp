@@ -1,0 +1,89 @@
+#include "SnapshotFiles.h"
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "Log.h"
+#include "ProjectDoc.h"
+#include "SheetRef.h"
+#include "SnapshotFileName.h"
+#include "SnapshotHeader.h"
+#include "WordCounter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+QString versionsFolderURL(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return project.folderURL() + QStringLiteral("/versions/") + sheet.id().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QStringList listSnapshotFiles(const QString& folder)
+{
+    // Without QDir::Hidden, names that begin with "." stay out.
+    const QDir dir(folder, QString(), QDir::Unsorted, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QStringList files;
+    for (const QString& name : dir.entryList()) {
+        if (QFileInfo(name).suffix().toLower() == u"html")
+            files.append(dir.filePath(name));
+    }
+    return files;
+}
+
+std::optional<Snapshot> loadSnapshot(const QString& path)
+{
+    const std::optional<SnapshotFileName> fileName = parseSnapshotFileName(path);
+    if (!fileName)
+        return std::nullopt;
+    const SnapshotHeader header = readSnapshotHeader(path);
+    return Snapshot{QFileInfo(path).completeBaseName(), path, fileName->timestamp, fileName->kind,
+                    header.wordCount, header.name};
+}
+
+QList<Snapshot> listVersionsIn(const QString& folder)
+{
+    QList<Snapshot> versions;
+    for (const QString& file : listSnapshotFiles(folder)) {
+        if (std::optional<Snapshot> snapshot = loadSnapshot(file))
+            versions.append(std::move(*snapshot));
+    }
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const Snapshot& a, const Snapshot& b) { return a.timestamp > b.timestamp; });
+    return versions;
+}
+
+QList<Snapshot> listVersions(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return listVersionsIn(versionsFolderURL(sheet, project));
+}
+
+QString uniqueSnapshotFileURL(const QString& folder, const QDateTime& date, Snapshot::Kind kind)
+{
+    // A folder that cannot be made shows up as the write's failure.
+    ProjectStore::ensureDirectory(folder);
+    QSet<QString> used;
+    for (const QString& file : listSnapshotFiles(folder)) {
+        if (const std::optional<SnapshotFileName> fileName = parseSnapshotFileName(file))
+            used.insert(fileName->timestampText);
+    }
+    QDateTime second = QDateTime::fromSecsSinceEpoch(date.toSecsSinceEpoch(), Qt::UTC);
+    QString timestampText = formatSnapshotTimestamp(second);
+    while (used.contains(timestampText)) {
+        second = second.addSecs(1);
+        timestampText = formatSnapshotTimestamp(second);
+    }
+    return QDir(folder).filePath(snapshotFileName(timestampText, kind));
+}
+
+std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path)
+{
+    const QString text = snapshotHeaderText(countWordsInHTML(html), name) + html;
+    if (const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8()); !written) {
+        Log::warning(Log::Versions,
+                     QStringLiteral("couldn't write %1: %2").arg(QFileInfo(path).fileName(), written.error));
+        return std::nullopt;
+    }
+    return loadSnapshot(path);
+}

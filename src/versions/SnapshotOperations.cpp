@@ -1,0 +1,103 @@
+#include "SnapshotOperations.h"
+
+#include "Clock.h"
+#include "SheetFileStore.h"
+#include "SheetMeta.h"
+#include "SnapshotFileName.h"
+#include "SnapshotFiles.h"
+#include "VersionNames.h"
+#include "VersionText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// True only when the snapshot could be read and holds the text: an
+// unreadable snapshot is never taken for a copy of anything.
+bool holdsText(const Snapshot& snapshot, const QString& body)
+{
+    const std::optional<QString> stored = readVersionBody(snapshot);
+    return stored && versionTextsEqual(*stored, body);
+}
+
+// The newest timestamp among the folder's file names; no file is opened.
+std::optional<QDateTime> newestSnapshotTime(const QString& folder)
+{
+    std::optional<QDateTime> newest;
+    for (const QString& file : listSnapshotFiles(folder)) {
+        const std::optional<SnapshotFileName> fileName = parseSnapshotFileName(file);
+        if (fileName && (!newest || fileName->timestamp > *newest))
+            newest = fileName->timestamp;
+    }
+    return newest;
+}
+
+}  // namespace
+
+std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
+                                          const std::optional<QString>& name, const QDateTime& date)
+{
+    const QString body = stripMetaTags(html);
+    const std::optional<QString> wantedName = normalizeVersionName(name);
+    const QString folder = versionsFolderURL(sheet, project);
+    // Only the newest snapshot is ever reused.
+    const QList<Snapshot> versions = listVersionsIn(folder);
+    if (!versions.isEmpty() && holdsText(versions.first(), body)) {
+        const Snapshot& newest = versions.first();
+        if (!wantedName && newest.kind == Snapshot::Kind::manual)
+            return newest;
+        if (!wantedName)
+            return relabelVersion(newest, Snapshot::Kind::manual, newest.name);
+        if (!newest.name)
+            return relabelVersion(newest, Snapshot::Kind::manual, wantedName);
+    }
+    return writeSnapshotFile(body, wantedName, uniqueSnapshotFileURL(folder, date, Snapshot::Kind::manual));
+}
+
+void autoSnapshot(const SheetRef& sheet, const ProjectDoc& project, const QString& html)
+{
+    const QString folder = versionsFolderURL(sheet, project);
+    // A newest time in the future holds snapshots back too.
+    const std::optional<QDateTime> newest = newestSnapshotTime(folder);
+    if (newest && newest->secsTo(Clock::current().now()) < autoSnapshotIntervalSeconds)
+        return;
+    const QString body = stripMetaTags(html);
+    const QList<Snapshot> versions = listVersionsIn(folder);
+    if (!versions.isEmpty() && holdsText(versions.first(), body))
+        return;
+    (void)writeSnapshotFile(body, std::nullopt,
+                            uniqueSnapshotFileURL(folder, Clock::current().now(), Snapshot::Kind::automatic));
+    pruneAutoSnapshots(sheet, project);
+}
+
+void pruneAutoSnapshots(const SheetRef& sheet, const ProjectDoc& project)
+{
+    qsizetype autos = 0;
+    for (const Snapshot& snapshot : listVersions(sheet, project)) {
+        if (snapshot.kind == Snapshot::Kind::automatic && ++autos > autoSnapshotsKept)
+            QFile::remove(snapshot.url);
+    }
+}
+
+std::optional<Snapshot> relabelVersion(const Snapshot& snapshot, Snapshot::Kind kind,
+                                       const std::optional<QString>& name)
+{
+    const std::optional<SnapshotFileName> fileName = parseSnapshotFileName(snapshot.url);
+    if (!fileName)
+        return std::nullopt;
+    const std::optional<QString> body = readVersionBody(snapshot);
+    if (!body)
+        return std::nullopt;
+    const QString relabelled = QFileInfo(snapshot.url).dir().filePath(snapshotFileName(fileName->timestampText, kind));
+    std::optional<Snapshot> result = writeSnapshotFile(*body, name, relabelled);
+    if (result && relabelled != snapshot.url)
+        QFile::remove(snapshot.url);
+    return result;
+}
+
+void deleteVersion(const Snapshot& snapshot)
+{
+    trashOrRemove(snapshot.url);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+class ProjectDoc;
+class SheetRef;
+
+// A short-lived message shown as a badge at the top of the main window. Each
+// notice has an id of its own, so a repeated text still counts as new.
+struct VersionNotice {
+    QUuid id;
+    QString text;         // localized
+    QString systemImage;  // the symbol shown before the text
+
+    bool operator==(const VersionNotice&) const = default;
+};
+
+// Saves a Manual version of the sheet's file as it stands now (a missing file
+// counts as an empty text) and reports it: "Version Saved", or "Couldn't Save
+// the Version" when nothing could be stored or the file exists but could not
+// be read.
+VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project);
