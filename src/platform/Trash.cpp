@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "Clock.h"
+#include "FileMove.h"
 #include "TrashFolder.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,20 +39,6 @@ QString candidateName(const QString& name, bool isFolder, int attempt)
     if (isFolder || dot <= 0)
         return QStringLiteral("%1 %2").arg(name).arg(attempt);
     return QStringLiteral("%1 %2%3").arg(name.left(dot)).arg(attempt).arg(name.mid(dot));
-}
-
-// A plain rename would replace an item of the same name already in "files".
-int renameWithoutReplacing(const QString& from, const QString& to)
-{
-    if (::renameat2(AT_FDCWD, QFile::encodeName(from), AT_FDCWD, QFile::encodeName(to), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    // Some file systems do not know the flag; look first, then rename.
-    struct stat existing {};
-    if (::lstat(QFile::encodeName(to), &existing) == 0)
-        return EEXIST;
-    return ::rename(QFile::encodeName(from), QFile::encodeName(to)) == 0 ? 0 : errno;
 }
 
 // The item's absolute path with the folders above it resolved, but not the
@@ -101,7 +87,7 @@ Result moveToTrash(const QString& path)
         }
 
         const QString trashedPath = trash.path + "/files/" + trashedName;
-        const int error = renameWithoutReplacing(itemPath, trashedPath);
+        const int error = FileMove::renameWithoutReplacing(itemPath, trashedPath);
         if (error == 0) {
             AtomicFile::syncFolder(trash.path + "/files");
             AtomicFile::syncFolder(QFileInfo(itemPath).path());

@@ -1,6 +1,7 @@
 #include "FileNames.h"
 
 #include "ProjectDoc.h"
+#include "ProjectPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,13 +72,6 @@ QString fittedBase(const QString& title, const QString& fallback, const QString&
     return base.isEmpty() ? fallback : base;
 }
 
-// Anything at the path counts, a dangling symbolic link included.
-bool isTaken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // base, then "base 2", "base 3" ... each followed by the suffix, until one is free.
 template <typename IsTaken>
 QString firstFreeName(const QString& base, const QString& suffix, IsTaken taken)
@@ -115,16 +109,16 @@ QString fileNameBase(const QString& title, const QString& fallback)
 QString uniqueProjectFolder(const QString& rootFolder, const QString& title)
 {
     const QDir root(rootFolder);
-    const QString name = firstFreeName(fittedBase(title, QStringLiteral("Untitled Project"), {}), {},
-                                       [&](const QString& candidate) { return isTaken(root.filePath(candidate)); });
+    const auto taken = [&](const QString& candidate) { return ProjectPaths::existsAt(root.filePath(candidate)); };
+    const QString name = firstFreeName(fittedBase(title, QStringLiteral("Untitled Project"), {}), {}, taken);
     return root.filePath(name);
 }
 
 QString uniqueSheetFileName(const QString& projectFolder, const QString& title, const QString& extension)
 {
-    const QDir sheets(QDir(projectFolder).filePath(QStringLiteral("sheets")));
-    return firstFreeName(fittedBase(title, QStringLiteral("Untitled"), extension), u'.' + extension,
-                         [&](const QString& candidate) { return isTaken(sheets.filePath(candidate)); });
+    const QDir sheets(ProjectPaths::sheetsFolder(projectFolder));
+    const auto taken = [&](const QString& candidate) { return ProjectPaths::existsAt(sheets.filePath(candidate)); };
+    return firstFreeName(fittedBase(title, QStringLiteral("Untitled"), extension), u'.' + extension, taken);
 }
 
 void ensureDirectory(const QString& folder)
