@@ -4,11 +4,14 @@
 #include "ProjectPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace ProjectStore {
 
@@ -123,7 +126,18 @@ QString uniqueSheetFileName(const QString& projectFolder, const QString& title, 
 
 void ensureDirectory(const QString& folder)
 {
-    QDir().mkpath(folder);
+    (void)createDirectory(folder);
+}
+
+QString createDirectory(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (QFileInfo(folder).isDir())
+        return {};
+    if (!error)  // something that is not a folder stands at the path
+        error = std::make_error_code(std::errc::not_a_directory);
+    return QString::fromStdString(error.message());
 }
 
 QString documentsFolder()
