@@ -64,6 +64,13 @@ QString sheetSidecarURL(const SheetRef& sheet, const ProjectDoc& project)
     return QDir(sheetsFolder(project)).filePath(sidecarName(sheet.fileName()));
 }
 
+bool isInSheetsFolder(const QString& path, const ProjectDoc& project)
+{
+    const QFileInfo entry(QDir::cleanPath(path));
+    const QString folder = QDir::cleanPath(QFileInfo(sheetsFolder(project)).absoluteFilePath());
+    return !entry.fileName().isEmpty() && entry.absolutePath() == folder;
+}
+
 SheetWriteResult writeSheetFiles(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
                                  const QString& json)
 {
@@ -118,7 +125,10 @@ QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& n
     const QString newName = ProjectStore::uniqueSheetFileName(project, newTitle, htmlExtension);
     const QDir sheets(sheetsFolder(project));
     QFile file(oldFile);
-    if (file.rename(sheets.filePath(newName))) {
+    if (!isInSheetsFolder(oldFile, project)) {
+        Log::warning(Log::FileStore, QStringLiteral("rename refused for ") + oldName
+                                         + QStringLiteral(": the name leads out of the sheets folder"));
+    } else if (file.rename(sheets.filePath(newName))) {
         if (existsAt(oldSidecar)) {
             QFile sidecar(oldSidecar);
             // The text moved; a sidecar left behind only costs the editor's
@@ -140,8 +150,13 @@ QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& n
 
 void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project)
 {
-    trashOrRemove(sheetFileURL(sheet, project));
-    trashOrRemove(sheetSidecarURL(sheet, project));
+    for (const QString& file : {sheetFileURL(sheet, project), sheetSidecarURL(sheet, project)}) {
+        if (isInSheetsFolder(file, project))
+            trashOrRemove(file);
+        else
+            Log::warning(Log::FileStore, QStringLiteral("delete refused for ") + sheet.fileName()
+                                             + QStringLiteral(": the name leads out of the sheets folder"));
+    }
     trashOrRemove(ProjectPaths::versionsFolder(project.folderURL(), sheet.id()));
     trashOrRemove(sheetNotesURL(sheet, project));
     QSet<QUuid> noted = project.notedSheetIDs();

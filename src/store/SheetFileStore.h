@@ -15,6 +15,12 @@ class SheetRef;
 QString sheetFileURL(const SheetRef& sheet, const ProjectDoc& project);
 QString sheetSidecarURL(const SheetRef& sheet, const ProjectDoc& project);
 
+// True when the path names an entry directly inside the project's "sheets"
+// folder. File names come from the manifest, which anything can edit, so a
+// delete or a move of a sheet's files checks its paths with this first and
+// never follows a name such as "../project.json" out of the folder.
+bool isInSheetsFolder(const QString& path, const ProjectDoc& project);
+
 struct SheetWriteResult {
     QString htmlError;  // why the HTML file was not written; empty when it was
     QString jsonError;  // the same for the sidecar
@@ -40,12 +46,13 @@ void stampSheetID(const SheetRef& sheet, const ProjectDoc& project);
 
 // Retitles the sheet and, unless the title still maps to the current file
 // name (letter case aside), moves its file and sidecar to a free name made
-// from the title. When the move fails the sheet keeps its file name, and is
-// only retitled. Returns the sheet's file name afterwards.
+// from the title. When the move fails, or the file name leads out of the
+// "sheets" folder, the sheet keeps its file name and is only retitled. Returns the sheet's file name afterwards.
 QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& newTitle);
 
 // Sends the sheet's file, sidecar, versions folder and notes file to the
-// Trash (see trashOrRemove) and forgets that the sheet had notes.
+// Trash (see trashOrRemove) and forgets that the sheet had notes. A file name
+// that leads out of the "sheets" folder is left alone and logged.
 void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project);
 
 // Shows the sheet's file in the file manager, or its "sheets" folder when

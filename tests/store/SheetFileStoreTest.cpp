@@ -191,6 +191,35 @@ TEST_F(SheetFileStoreTest, AFailedMoveKeepsTheFileNameAndStillRetitles)
     EXPECT_TRUE(lines[0].startsWith("[FileStore] rename failed for Before.html: ")) << lines[0].toStdString();
 }
 
+TEST_F(SheetFileStoreTest, OnlyPlainNamesCountAsEntriesOfTheSheetsFolder)
+{
+    const struct {
+        QString fileName;
+        bool inside;
+    } cases[] = {
+        {"Chapter.html", true}, {"a..b.html", true}, {"..html", true},
+        {"../project.json", false}, {"sub/Chapter.html", false}, {"/etc/passwd", false},
+        {".", false}, {"..", false}, {"", false}, {"./../sheets/../notes/x.txt", false},
+    };
+    for (const auto& c : cases) {
+        const QString file = QDir(path("sheets")).filePath(c.fileName);
+        EXPECT_EQ(isInSheetsFolder(file, *project), c.inside) << c.fileName.toStdString();
+    }
+}
+
+TEST_F(SheetFileStoreTest, NeverRenamesAFileOutsideTheSheetsFolder)
+{
+    const SheetPtr sheet = addSheet(QStringLiteral("Outside"), QStringLiteral("../Outside.html"), "<p>out</p>");
+    LogCapture log;
+
+    EXPECT_EQ(renameSheet(*sheet, *project, QStringLiteral("Moved")), "../Outside.html");
+
+    EXPECT_TRUE(QFileInfo::exists(path("Outside.html")));
+    EXPECT_FALSE(QFileInfo::exists(path("sheets/Moved.html")));
+    EXPECT_EQ(sheet->title(), "Moved");
+    EXPECT_EQ(log.linesStartingWith("[FileStore] rename refused for ../Outside.html").size(), 1);
+}
+
 class DeleteSheetFilesTest : public SheetFileStoreTest {
 protected:
     // The original path recorded for a trashed item.
@@ -233,6 +262,23 @@ TEST_F(DeleteSheetFilesTest, WithoutNotesOrVersionsTrashesTheTwoFiles)
     EXPECT_EQ(QDir(trashPath("files")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"Plain.html", "Plain.tiptap.json"}));
     EXPECT_TRUE(project->notedSheetIDs().isEmpty());
+}
+
+TEST_F(DeleteSheetFilesTest, LeavesFilesOutsideTheSheetsFolderAlone)
+{
+    // A hand-edited manifest points the sheet at the project's own files.
+    TestFiles::write(path("project.json"), "{}");
+    TestFiles::write(path("project.tiptap.json"), "{}");
+    const SheetPtr sheet = addSheet(QStringLiteral("Manifest"), QStringLiteral("../project.json"));
+    saveSheetNotes(QStringLiteral("notes"), *sheet, *project);
+    LogCapture log;
+
+    deleteSheetFiles(*sheet, *project);
+
+    EXPECT_EQ(TestFiles::read(path("project.json")), "{}");
+    EXPECT_EQ(TestFiles::read(path("project.tiptap.json")), "{}");
+    EXPECT_FALSE(QFileInfo::exists(sheetNotesURL(*sheet, *project)));
+    EXPECT_EQ(log.linesStartingWith("[FileStore] delete refused for ../project.json").size(), 2);
 }
 
 TEST_F(DeleteSheetFilesTest, DeletesWhatCannotBeTrashed)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ModelPtr.h"
+#include "ModelQueries.h"
+#include "PendingEdit.h"
+
+#include <QList>
+#include <QString>
+
+struct SplitParts;
+
+// The binder operations that bring new sheets and groups into a project:
+// each changes the model, writes the sheet files it makes, and saves the
+// project. None refuses the read-only guide; callers keep it out.
+
+// A new sheet at the end of the group (which then shows expanded) or of the
+// project's top level. Counts as a sheet the writer made.
+SheetPtr newSheet(const ProjectPtr& project, const GroupPtr& parent, const QString& title);
+
+// A new, expanded, empty group, placed like newSheet. Counts as a group made.
+GroupPtr newGroup(const ProjectPtr& project, const GroupPtr& parent, const QString& title);
+
+// A copy of the sheet right behind it, titled "<title> copy", with its text,
+// sidecar, notes, word count, flags, tags, synopsis and status. The editor's
+// pending change is delivered first so the copy has the last words.
+SheetPtr duplicateSheet(const SheetPtr& sheet, const ProjectPtr& project, const FlushPendingEdit& flush);
+
+// One sheet made of the texts of the sheets in order, "<hr>" between each
+// two, placed behind the first in the first one's project; the sources go to
+// the trash of their own projects. Null, and nothing changed, for fewer than
+// two sheets. The editor's pending change is delivered first.
+SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit& flush);
+
+// Keeps the part before the caret in the sheet (after saving the whole text as
+// the version "Before Split") and gives the part after it to a new sheet right
+// behind it. Counts as a sheet the writer made.
+SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts);
