@@ -1,5 +1,6 @@
 #include "VersionRestore.h"
 
+#include "AutoNaming.h"
 #include "Clock.h"
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
@@ -9,8 +10,10 @@
 #include "VersionText.h"
 #include "WordCounter.h"
 
-RestoreOutcome restoreVersion(const Snapshot& snapshot, SheetRef& sheet, ProjectDoc& project)
+RestoreOutcome restoreVersion(const Snapshot& snapshot, const SheetPtr& sheetPtr, const ProjectPtr& projectPtr)
 {
+    SheetRef& sheet = *sheetPtr;
+    ProjectDoc& project = *projectPtr;
     const std::optional<QString> current = readSheetBody(sheet, project);
     if (!current)
         return RestoreOutcome::sheetUnreadable;
@@ -33,5 +36,7 @@ RestoreOutcome restoreVersion(const Snapshot& snapshot, SheetRef& sheet, Project
     sheet.setLastModifiedDate(Clock::current().now());
     ProjectStore::saveManifest(project);
     sheet.raiseContentRevision();
+    // The title may follow the restored text.
+    DocumentActions::scheduleAutoName(sheetPtr, projectPtr);
     return RestoreOutcome::restored;
 }

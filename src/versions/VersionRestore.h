@@ -2,8 +2,7 @@
 
 #include "Snapshot.h"
 
-class ProjectDoc;
-class SheetRef;
+#include "ModelPtr.h"
 
 // What a restore did. Only `restored` changed the sheet.
 enum class RestoreOutcome {
@@ -20,4 +19,4 @@ enum class RestoreOutcome {
 // first kept as a Before Restore snapshot; the word count is recounted, the
 // modified date set, the manifest saved, and the sheet's contentRevision
 // raised so an open editor reloads. Title, synopsis, status and tags stay.
-RestoreOutcome restoreVersion(const Snapshot& snapshot, SheetRef& sheet, ProjectDoc& project);
+RestoreOutcome restoreVersion(const Snapshot& snapshot, const SheetPtr& sheet, const ProjectPtr& project);

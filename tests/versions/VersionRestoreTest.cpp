@@ -1,8 +1,10 @@
+#include "ManualClockScheduler.h"
 #include "ProjectManifest.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SnapshotFiles.h"
 #include "TestFiles.h"
+#include "UserDefaults.h"
 #include "VersionRestore.h"
 #include "VersionText.h"
 #include "VersionsTestSupport.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,12 +45,29 @@ protected:
     int revisionSignals = 0;
 };
 
+TEST_F(VersionRestore, TheTitleFollowsTheRestoredTextAfterTheNamingDelay)
+{
+    QTemporaryDir settingsFolder;
+    UserDefaults defaults(settingsFolder.filePath(QStringLiteral("user-defaults.json")));
+    UserDefaults::setStandard(&defaults);
+    ManualClockScheduler scheduler(clock);
+    ScopedScheduler scopedScheduler(scheduler);
+    const Snapshot version = placeVersion(Snapshot::Kind::manual, -600, QStringLiteral("<p>The Lighthouse</p>"));
+
+    ASSERT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::restored);
+    scheduler.advance(std::chrono::milliseconds(2900));
+    EXPECT_NE(sheet->title(), QStringLiteral("The Lighthouse"));
+    scheduler.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(sheet->title(), QStringLiteral("The Lighthouse"));
+    UserDefaults::setStandard(nullptr);
+}
+
 TEST_F(VersionRestore, PutsTheVersionsTextIntoTheSheetAndKeepsTheOldText)
 {
     const Snapshot version = placeVersion(Snapshot::Kind::manual, -600, QStringLiteral("<p>one two three</p>"));
     clock.advanceSeconds(5);
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::restored);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::restored);
 
     EXPECT_EQ(TestFiles::read(sheetPath()), embedMetaBlock(QStringLiteral("<p>one two three</p>"), *sheet).toUtf8());
     EXPECT_EQ(TestFiles::read(sheetSidecarURL(*sheet, *project)), QByteArray());
@@ -69,7 +89,7 @@ TEST_F(VersionRestore, PutsTheVersionsTextIntoTheSheetAndKeepsTheOldText)
 
     // Restoring the Before Restore snapshot keeps the text it replaces too.
     const Snapshot before = listVersions(*sheet, *project).first();
-    EXPECT_EQ(restoreVersion(before, *sheet, *project), RestoreOutcome::restored);
+    EXPECT_EQ(restoreVersion(before, sheet, project), RestoreOutcome::restored);
     EXPECT_EQ(beforeRestoreFiles().size(), 2);
     EXPECT_EQ(sheet->contentRevision(), 2);
 }
@@ -79,7 +99,7 @@ TEST_F(VersionRestore, TheSameTextChangesNothing)
     TestFiles::write(sheetPath(), embedMetaBlock(QStringLiteral("<p>draft</p>"), *sheet).toUtf8());
     const Snapshot version = placeVersion(Snapshot::Kind::automatic, -600, QStringLiteral("<p>draft</p>"));
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::alreadyCurrent);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::alreadyCurrent);
 
     EXPECT_EQ(snapshotFileNames().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(sheetSidecarURL(*sheet, *project)));
@@ -91,7 +111,7 @@ TEST_F(VersionRestore, AnUnreadableVersionIsRefused)
     const QByteArray bytes = "<!--tw:words=1-->\n<p>\xFF</p>";
     const Snapshot version = loadSnapshot(placeSnapshot(QStringLiteral("20250314T090000Z--Manual.html"), bytes)).value();
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::versionUnreadable);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::versionUnreadable);
 
     EXPECT_EQ(TestFiles::read(sheetPath()), QByteArray("<p>draft</p>"));
     EXPECT_TRUE(beforeRestoreFiles().isEmpty());
@@ -104,7 +124,7 @@ TEST_F(VersionRestore, ASheetFileThatIsNotUtf8IsNeverReplaced)
     TestFiles::write(sheetPath(), "<p>caf\xE9</p>");
     const Snapshot version = placeVersion(Snapshot::Kind::manual, -600, QStringLiteral("<p>new</p>"));
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::sheetUnreadable);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::sheetUnreadable);
 
     EXPECT_EQ(TestFiles::read(sheetPath()), QByteArray("<p>caf\xE9</p>"));
     EXPECT_TRUE(beforeRestoreFiles().isEmpty());
@@ -119,7 +139,7 @@ TEST_F(VersionRestore, StopsWhenTheCurrentTextCannotBeKept)
     const Snapshot version = loadSnapshot(path(QStringLiteral("elsewhere/20250314T090000Z--Manual.html"))).value();
     TestFiles::write(versionsFolder(), "a file standing where the folder must be");
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::safetyCopyFailed);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::safetyCopyFailed);
 
     EXPECT_EQ(TestFiles::read(sheetPath()), QByteArray("<p>draft</p>"));
     EXPECT_FALSE(QFileInfo::exists(sheetSidecarURL(*sheet, *project)));
@@ -134,7 +154,7 @@ TEST_F(VersionRestore, AFailedSheetWriteLeavesTheModelAlone)
     TestFiles::write(path(QStringLiteral("sheets")), "not a folder");
     const Snapshot version = placeVersion(Snapshot::Kind::manual, -600, QStringLiteral("<p>new</p>"));
 
-    EXPECT_EQ(restoreVersion(version, *sheet, *project), RestoreOutcome::sheetWriteFailed);
+    EXPECT_EQ(restoreVersion(version, sheet, project), RestoreOutcome::sheetWriteFailed);
 
     EXPECT_EQ(beforeRestoreFiles().size(), 1);
     EXPECT_EQ(readVersionText(listVersions(*sheet, *project).first()), QString());
