@@ -1,0 +1,185 @@
+#include "SheetFileStore.h"
+
+#include "AtomicFile.h"
+#include "FileManager.h"
+#include "FileNames.h"
+#include "JsonText.h"
+#include "Log.h"
+#include "ProjectDoc.h"
+#include "SheetMeta.h"
+#include "SheetNotes.h"
+#include "SheetRef.h"
+#include "StrictUtf8.h"
+#include "Trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString sheetsFolderName = QStringLiteral("sheets");
+const QString htmlExtension = QStringLiteral("html");
+const QString sidecarSuffix = QStringLiteral(".tiptap.json");
+
+QString sheetsFolder(const ProjectDoc& project)
+{
+    return QDir(project.folderURL()).filePath(sheetsFolderName);
+}
+
+// The name without its last extension ("a.b.html" → "a.b").
+QString withoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+QString sidecarName(const QString& fileName)
+{
+    return withoutExtension(fileName) + sidecarSuffix;
+}
+
+// Anything at the path counts, a dangling symbolic link included.
+bool existsAt(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// The file's text when it can be read as UTF-8; empty text when there is no
+// file; nothing when a file is there but cannot be read as text (another
+// encoding, binary bytes, no permission). Such a file is never rewritten.
+std::optional<QString> readExistingText(const QString& path)
+{
+    if (!existsAt(path))
+        return QString();
+    return StrictUtf8::readFile(path);
+}
+
+// Writes html with a fresh meta block when that changes anything.
+void rewriteMetaBlock(const SheetRef& sheet, const QString& path, const QString& text)
+{
+    const QString embedded = embedMetaBlock(text, sheet);
+    if (embedded != text)
+        (void)AtomicFile::write(path, embedded.toUtf8());  // a later save or load tries again
+}
+
+}  // namespace
+
+QString sheetFileURL(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return QDir(sheetsFolder(project)).filePath(sheet.fileName());
+}
+
+QString sheetSidecarURL(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return QDir(sheetsFolder(project)).filePath(sidecarName(sheet.fileName()));
+}
+
+SheetWriteResult writeSheetFiles(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
+                                 const QString& json)
+{
+    ProjectStore::ensureDirectory(sheetsFolder(project));
+    SheetWriteResult result;
+    if (const auto written = AtomicFile::write(sheetFileURL(sheet, project), embedMetaBlock(html, sheet).toUtf8());
+        !written) {
+        result.htmlError = written.error;
+        Log::warning(Log::FileStore, QStringLiteral("HTML write failed for ") + sheet.fileName() + QStringLiteral(": ")
+                                         + written.error);
+    }
+    if (const auto written = AtomicFile::write(sheetSidecarURL(sheet, project), json.toUtf8()); !written) {
+        result.jsonError = written.error;
+        Log::warning(Log::FileStore, QStringLiteral("JSON write failed for ") + sheet.fileName() + QStringLiteral(": ")
+                                         + written.error);
+    }
+    return result;
+}
+
+void syncSheetMetaBlock(const SheetRef& sheet, const ProjectDoc& project)
+{
+    const QString path = sheetFileURL(sheet, project);
+    if (!existsAt(path))
+        return;
+    if (const auto text = StrictUtf8::readFile(path))
+        rewriteMetaBlock(sheet, path, *text);
+}
+
+void stampSheetID(const SheetRef& sheet, const ProjectDoc& project)
+{
+    const QString path = sheetFileURL(sheet, project);
+    const auto text = readExistingText(path);
+    if (!text || readMetaID(*text) == sheet.id())
+        return;
+    rewriteMetaBlock(sheet, path, *text);
+}
+
+QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& newTitle)
+{
+    const QString oldName = sheet.fileName();
+    // The base, not the bare sanitised title: a long title is cut to fit the
+    // file system, and the cut name must still count as "the same".
+    const QString candidate = ProjectStore::fileNameBase(newTitle, QStringLiteral("Untitled")) + u'.' + htmlExtension;
+    if (candidate.toLower() == oldName.toLower()) {
+        sheet.setTitle(newTitle);
+        syncSheetMetaBlock(sheet, project);
+        return oldName;
+    }
+
+    const QString oldFile = sheetFileURL(sheet, project);
+    const QString oldSidecar = sheetSidecarURL(sheet, project);
+    const QString newName = ProjectStore::uniqueSheetFileName(project, newTitle, htmlExtension);
+    const QDir sheets(sheetsFolder(project));
+    QFile file(oldFile);
+    if (file.rename(sheets.filePath(newName))) {
+        if (existsAt(oldSidecar)) {
+            QFile sidecar(oldSidecar);
+            // The text moved; a sidecar left behind only costs the editor's
+            // cached document, which its next save writes again.
+            if (!sidecar.rename(sheets.filePath(sidecarName(newName))))
+                Log::warning(Log::FileStore, QStringLiteral("sidecar rename failed for ") + oldName
+                                                 + QStringLiteral(": ") + sidecar.errorString());
+        }
+        sheet.setFileName(newName);
+    } else {
+        // Pointing the sheet at a name nothing was moved to would lose its text.
+        Log::warning(Log::FileStore, QStringLiteral("rename failed for ") + oldName + QStringLiteral(": ")
+                                         + file.errorString());
+    }
+    sheet.setTitle(newTitle);
+    syncSheetMetaBlock(sheet, project);
+    return sheet.fileName();
+}
+
+void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project)
+{
+    const QDir folder(project.folderURL());
+    trashOrRemove(sheetFileURL(sheet, project));
+    trashOrRemove(sheetSidecarURL(sheet, project));
+    trashOrRemove(folder.filePath(QStringLiteral("versions/") + JsonText::uuidText(sheet.id())));
+    trashOrRemove(sheetNotesURL(sheet, project));
+    QSet<QUuid> noted = project.notedSheetIDs();
+    noted.remove(sheet.id());
+    project.setNotedSheetIDs(noted);
+}
+
+void revealSheetInFinder(const SheetRef& sheet, const ProjectDoc& project)
+{
+    const QString file = sheetFileURL(sheet, project);
+    FileManager::showItem(QFileInfo::exists(file) ? file : sheetsFolder(project));
+}
+
+void trashOrRemove(const QString& path)
+{
+    if (!existsAt(path))
+        return;
+    const Trash::Result trashed = Trash::moveToTrash(path);
+    if (trashed)
+        return;
+    const QFileInfo item(path);
+    Log::warning(Log::FileStore, QStringLiteral("trash failed for ") + item.fileName() + QStringLiteral(": ")
+                                     + trashed.error + QStringLiteral("; removing"));
+    if (item.isDir() && !item.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}

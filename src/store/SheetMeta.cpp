@@ -1,0 +1,139 @@
+#include "SheetMeta.h"
+
+#include "JsonText.h"
+#include "SheetRef.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+const QString metaPrefix = QStringLiteral("<meta[^>]*name=\"");
+
+QRegularExpression metaPattern(const QString& name, const QString& suffix)
+{
+    return QRegularExpression(metaPrefix + QRegularExpression::escape(name) + suffix,
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// Every element of one name, whatever else it carries.
+QRegularExpression elementPattern(const QString& name)
+{
+    return metaPattern(name, QStringLiteral("\"[^>]*>"));
+}
+
+// The first element of one name whose content follows its name attribute.
+QRegularExpression contentPattern(const QString& name)
+{
+    return metaPattern(name, QStringLiteral("\"[^>]*content=\"([^\"]*)\"[^>]*>"));
+}
+
+QString element(const QString& name, const QString& content)
+{
+    return QStringLiteral("<meta name=\"") + name + QStringLiteral("\" content=\"") + content + QStringLiteral("\">");
+}
+
+QString metaBlock(const SheetRef& sheet)
+{
+    QString block = element(MetaNames::id, JsonText::uuidText(sheet.id()))
+                    + element(MetaNames::title, escapeMetaValue(sheet.title()));
+    if (!sheet.synopsis().isEmpty())
+        block += element(MetaNames::synopsis, escapeMetaValue(sheet.synopsis()));
+    if (const auto status = sheet.status())
+        block += element(MetaNames::status, escapeMetaValue(*status));
+    return block;
+}
+
+QString unescapeMetaValue(QString value)
+{
+    value.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    value.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    value.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    value.replace(QStringLiteral("&#10;"), QStringLiteral("\n"));
+    // Last, so an escaped "&amp;lt;" comes back as the text "&lt;".
+    value.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return value;
+}
+
+std::optional<QString> readUnescaped(const QString& name, const QString& html)
+{
+    const auto value = readMetaValue(name, html);
+    if (!value || value->isEmpty())
+        return std::nullopt;
+    return unescapeMetaValue(*value);
+}
+
+}  // namespace
+
+QString escapeMetaValue(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
+    escaped.replace(QStringLiteral("\""), QStringLiteral("&quot;"));
+    escaped.replace(QStringLiteral("<"), QStringLiteral("&lt;"));
+    escaped.replace(QStringLiteral(">"), QStringLiteral("&gt;"));
+    escaped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    escaped.replace(QStringLiteral("\n"), QStringLiteral("&#10;"));
+    return escaped;
+}
+
+QString stripMetaTags(const QString& html)
+{
+    static const std::array<QRegularExpression, 4> elements{
+        elementPattern(MetaNames::id), elementPattern(MetaNames::title),
+        elementPattern(MetaNames::synopsis), elementPattern(MetaNames::status)};
+    QString stripped = html;
+    // Removing one element can join the text around it into another
+    // ("<me" + element + "ta name=…>"), so strip until nothing is left.
+    for (qsizetype before = -1; before != stripped.size();) {
+        before = stripped.size();
+        for (const QRegularExpression& pattern : elements)
+            stripped.remove(pattern);
+    }
+    return stripped;
+}
+
+QString embedMetaBlock(const QString& html, const SheetRef& sheet)
+{
+    QString result = stripMetaTags(html);
+    const QString block = metaBlock(sheet);
+    static const QString plainHead = QStringLiteral("<head>");
+    if (const qsizetype head = result.indexOf(plainHead, 0, Qt::CaseInsensitive); head >= 0)
+        return result.replace(head, plainHead.size(), plainHead + block);
+    if (const qsizetype head = result.indexOf(QStringLiteral("<head "), 0, Qt::CaseInsensitive); head >= 0) {
+        if (const qsizetype end = result.indexOf(u'>', head); end >= 0)
+            return result.insert(end + 1, block);
+    }
+    return result.prepend(block);
+}
+
+std::optional<QString> readMetaValue(const QString& name, const QString& html)
+{
+    const QRegularExpression pattern = contentPattern(name);
+    const QRegularExpressionMatch match = pattern.match(html);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+std::optional<QString> readMetaTitle(const QString& html)
+{
+    return readUnescaped(MetaNames::title, html);
+}
+
+std::optional<QString> readMetaSynopsis(const QString& html)
+{
+    return readUnescaped(MetaNames::synopsis, html);
+}
+
+std::optional<QString> readMetaStatus(const QString& html)
+{
+    return readUnescaped(MetaNames::status, html);
+}
+
+std::optional<QUuid> readMetaID(const QString& html)
+{
+    const auto value = readMetaValue(MetaNames::id, html);
+    return value ? JsonText::parseUuid(*value) : std::nullopt;
+}

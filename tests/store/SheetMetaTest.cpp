@@ -1,0 +1,111 @@
+#include "SheetMeta.h"
+#include "StoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUuid sheetID = QUuid::fromString(QStringLiteral("0f8e2c1a-5b6d-4e7f-8a9b-0c1d2e3f4a5b"));
+const QString idMeta = QStringLiteral("<meta name=\"tarnwicket:id\" content=\"0F8E2C1A-5B6D-4E7F-8A9B-0C1D2E3F4A5B\">");
+const QString titleMeta = QStringLiteral("<meta name=\"tarnwicket:title\" content=\"T\">");
+const QString block = idMeta + titleMeta;
+
+struct EmbedCase {
+    const char* why;
+    QString html;
+    QString expected;
+};
+
+TEST(EmbedMetaBlock, PutsOneBlockAfterTheHeadTagOrAtTheStart)
+{
+    const SheetPtr sheet = StoreTestSupport::makeSheet(QStringLiteral("T"), QStringLiteral("T.html"), sheetID);
+    const EmbedCase cases[] = {
+        {"no head: at the very start", "<p>x</p>", block + "<p>x</p>"},
+        {"an upper-case head tag is written in lower case, the rest keeps its case",
+         "<HTML><HEAD></HEAD><BODY>x</BODY>", "<HTML><head>" + block + "</HEAD><BODY>x</BODY>"},
+        {"a head tag with attributes keeps them", "<head lang=\"x\"><title>t</title></head>",
+         "<head lang=\"x\">" + block + "<title>t</title></head>"},
+        {"a head tag without its '>' puts the block at the start", "<p>a</p><head ", block + "<p>a</p><head "},
+        {"the first plain head tag wins over an earlier one with attributes", "<head a><head>",
+         "<head a><head>" + block},
+        {"a header element is not a head", "<header>x</header>", block + "<header>x</header>"},
+        {"old blocks anywhere, in any number, leave exactly one",
+         "<p>a</p>" + idMeta + titleMeta + "<p>b</p><META NAME=\"tarnwicket:status\" content=\"s\"/>" + idMeta
+             + "<meta data-x=\"1\" name=\"tarnwicket:synopsis\" content=\"old\">",
+         block + "<p>a</p><p>b</p>"},
+        {"an element that stripping another one joins goes too",
+         "<me<meta name=\"tarnwicket:status\">ta name=\"tarnwicket:title\" content=\"x\"><head>", "<head>" + block},
+        {"meta elements of other names stay", "<meta name=\"author\" content=\"me\"><p>x</p>",
+         block + "<meta name=\"author\" content=\"me\"><p>x</p>"},
+    };
+    for (const EmbedCase& c : cases)
+        EXPECT_EQ(embedMetaBlock(c.html, *sheet), c.expected) << c.why;
+}
+
+TEST(EmbedMetaBlock, WritesSynopsisAndStatusOnlyWhenThere)
+{
+    const SheetPtr sheet = StoreTestSupport::makeSheet(QStringLiteral("T"), QStringLiteral("T.html"), sheetID);
+    sheet->setStatus(QString());
+    EXPECT_EQ(embedMetaBlock({}, *sheet), block + "<meta name=\"tarnwicket:status\" content=\"\">");
+    EXPECT_EQ(readMetaStatus(embedMetaBlock({}, *sheet)), std::nullopt);
+
+    sheet->setSynopsis(QStringLiteral("In short"));
+    sheet->setStatus(QStringLiteral("draft"));
+    EXPECT_EQ(embedMetaBlock({}, *sheet), block + "<meta name=\"tarnwicket:synopsis\" content=\"In short\">"
+                                              "<meta name=\"tarnwicket:status\" content=\"draft\">");
+
+    sheet->setTitle({});
+    EXPECT_TRUE(embedMetaBlock({}, *sheet).contains("<meta name=\"tarnwicket:title\" content=\"\">"));
+}
+
+TEST(MetaValues, EscapeAndReadBack)
+{
+    EXPECT_EQ(escapeMetaValue(u"A & \"B\" <c>\r\nd\re"_qs), u"A &amp; &quot;B&quot; &lt;c&gt;&#10;d\re"_qs);
+
+    const SheetPtr sheet = StoreTestSupport::makeSheet({}, QStringLiteral("x.html"), sheetID);
+    const QString titles[] = {u"A & \"B\" <c>\nd"_qs, "&lt; is not <", "&amp;&#10;", u"caf\u00E9 \U0001F4DA"_qs};
+    for (const QString& title : titles) {
+        sheet->setTitle(title);
+        sheet->setSynopsis(title);
+        sheet->setStatus(title);
+        const QString html = embedMetaBlock("<p>x</p>", *sheet);
+        EXPECT_EQ(readMetaTitle(html), title);
+        EXPECT_EQ(readMetaSynopsis(html), title);
+        EXPECT_EQ(readMetaStatus(html), title);
+    }
+    sheet->setTitle(u"one\r\ntwo"_qs);
+    EXPECT_EQ(readMetaTitle(embedMetaBlock({}, *sheet)), "one\ntwo");
+}
+
+TEST(MetaValues, ReadTheFirstElementWhoseNameComesBeforeItsContent)
+{
+    const QString html = QStringLiteral(
+        "<meta content=\"before\" name=\"tarnwicket:title\">"
+        "<META class=\"x\" NAME=\"TARNWICKET:TITLE\" data-y=\"2\" CONTENT=\"&amp;lt;\" >"
+        "<meta name=\"tarnwicket:title\" content=\"later\">"
+        "<meta name=\"tarnwicket:synopsis\" content=\"\">");
+    EXPECT_EQ(readMetaValue(MetaNames::title, html), "&amp;lt;");
+    EXPECT_EQ(readMetaTitle(html), "&lt;");
+    EXPECT_EQ(readMetaSynopsis(html), std::nullopt) << "an empty value is none";
+    EXPECT_EQ(readMetaValue(MetaNames::synopsis, html), "");
+    EXPECT_EQ(readMetaValue(MetaNames::status, html), std::nullopt);
+    EXPECT_EQ(readMetaValue(QStringLiteral("a(b"), html), std::nullopt) << "names are matched literally";
+}
+
+TEST(MetaValues, ReadTheIdInEitherCase)
+{
+    EXPECT_EQ(readMetaID(idMeta), sheetID);
+    EXPECT_EQ(readMetaID(idMeta.toLower()), sheetID);
+    EXPECT_EQ(readMetaID("<meta name=\"tarnwicket:id\" content=\"{0F8E2C1A-5B6D-4E7F-8A9B-0C1D2E3F4A5B}\">"),
+              std::nullopt);
+    EXPECT_EQ(readMetaID("<p>no block</p>"), std::nullopt);
+}
+
+TEST(StripMetaTags, RemovesOnlyDoubleQuotedNamesOfTheFour)
+{
+    const QString kept = QStringLiteral(
+        "<meta name='tarnwicket:id' content='x'><meta name=\"tarnwicket:other\" content=\"y\"><p>text</p>");
+    EXPECT_EQ(stripMetaTags(block + kept + titleMeta), kept);
+}
+
+}  // namespace
