@@ -54,21 +54,27 @@ QString indexed(const QString& path, qsizetype index)
 }  // namespace
 
 JsonReader::JsonReader(const QJsonValue& value, QString path)
-    : JsonReader(value, std::move(path), std::make_shared<QString>())
+    : JsonReader(value, std::move(path), -1, std::make_shared<QString>())
 {
 }
 
-JsonReader::JsonReader(const QJsonValue& value, QString path, std::shared_ptr<QString> error)
-    : m_object(value.toObject()), m_path(std::move(path)), m_error(std::move(error))
+JsonReader::JsonReader(const QJsonValue& value, QString path, qsizetype index, std::shared_ptr<QString> error)
+    : m_object(value.toObject()), m_path(std::move(path)), m_index(index), m_error(std::move(error))
 {
     if (!value.isObject() && ok())
-        *m_error = QStringLiteral("%1: %2").arg(m_path.isEmpty() ? QStringLiteral("(top)") : m_path,
+        *m_error = QStringLiteral("%1: %2").arg(this->path().isEmpty() ? QStringLiteral("(top)") : this->path(),
                                                 expected(QJsonValue::Object, value.type()));
+}
+
+QString JsonReader::path() const
+{
+    return m_index < 0 ? m_path : indexed(m_path, m_index);
 }
 
 QString JsonReader::pathOf(const QString& key) const
 {
-    return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key;
+    const QString here = path();
+    return here.isEmpty() ? key : here + QLatin1Char('.') + key;
 }
 
 void JsonReader::fail(const QString& key, const QString& what) const
@@ -208,8 +214,10 @@ std::optional<QList<JsonReader>> JsonReader::readObjects(const QString& key, boo
         return std::nullopt;
     QList<JsonReader> readers;
     const QJsonArray array = value->toArray();
+    const QString arrayPath = pathOf(key);
+    readers.reserve(array.size());
     for (qsizetype i = 0; i < array.size() && ok(); ++i)
-        readers.append(JsonReader(array[i], indexed(pathOf(key), i), m_error));
+        readers.append(JsonReader(array[i], arrayPath, i, m_error));
     return readers;
 }
 

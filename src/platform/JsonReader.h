@@ -54,8 +54,10 @@ public:
     QJsonValue value(const QString& key) const { return m_object.value(key); }
 
 private:
+    // Where this object is; made only for messages.
+    QString path() const;
     QString pathOf(const QString& key) const;
-    JsonReader(const QJsonValue& value, QString path, std::shared_ptr<QString> error);
+    JsonReader(const QJsonValue& value, QString path, qsizetype index, std::shared_ptr<QString> error);
 
     // The member when it is present and not null and of the wanted kind;
     // nothing otherwise (a failure is recorded unless absence is allowed).
@@ -64,6 +66,10 @@ private:
     std::optional<QDateTime> readDate(const QString& key, bool required) const;
 
     QJsonObject m_object;
+    // The path of the array holding this object and its index in it, or,
+    // with no index, the object's own path: a load reads thousands of array
+    // elements and almost never needs their path.
     QString m_path;
+    qsizetype m_index = -1;
     std::shared_ptr<QString> m_error;
 };

@@ -15,8 +15,52 @@ QString dateText(const QDateTime& date)
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
+namespace {
+
+// The decimal value of text[from, from + count), or -1 unless all are digits.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-ddTHH:mm:ssZ", the form Tarnwicket writes, read without the
+// general parser: a library load reads tens of thousands of them. Anything
+// else, or any field out of its everyday range, is left to the general path.
+std::optional<QDateTime> parseWrittenForm(QStringView text)
+{
+    if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
+        || text[16] != u':' || text[19] != u'Z')
+        return std::nullopt;
+    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
+    const int hour = digits(text, 11, 2);
+    const int minute = digits(text, 14, 2);
+    const int second = digits(text, 17, 2);
+    if (!date.isValid() || date.year() < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+        || second > 59)
+        return std::nullopt;
+    return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
+}
+
+bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+}
+
+}  // namespace
+
 std::optional<QDateTime> parseDate(QStringView text)
 {
+    if (const auto written = parseWrittenForm(text))
+        return written;
+
     // Qt's ISO reader also takes bare dates and times without seconds;
     // the files only ever hold full date-times, so anything else is refused.
     static const QRegularExpression form(QStringLiteral(
@@ -40,10 +84,14 @@ QString uuidText(const QUuid& id)
 
 std::optional<QUuid> parseUuid(QStringView text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!form.match(text).hasMatch())
+    // 8-4-4-4-12 hexadecimal digits.
+    if (text.size() != 36)
         return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != u'-' : !isHexDigit(text[i]))
+            return std::nullopt;
+    }
     return QUuid::fromString(text);
 }
 

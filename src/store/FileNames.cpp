@@ -1,13 +1,17 @@
 #include "FileNames.h"
 
 #include "ProjectDoc.h"
+#include "ProjectPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace ProjectStore {
 
@@ -71,13 +75,6 @@ QString fittedBase(const QString& title, const QString& fallback, const QString&
     return base.isEmpty() ? fallback : base;
 }
 
-// Anything at the path counts, a dangling symbolic link included.
-bool isTaken(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 // base, then "base 2", "base 3" ... each followed by the suffix, until one is free.
 template <typename IsTaken>
 QString firstFreeName(const QString& base, const QString& suffix, IsTaken taken)
@@ -115,21 +112,32 @@ QString fileNameBase(const QString& title, const QString& fallback)
 QString uniqueProjectFolder(const QString& rootFolder, const QString& title)
 {
     const QDir root(rootFolder);
-    const QString name = firstFreeName(fittedBase(title, QStringLiteral("Untitled Project"), {}), {},
-                                       [&](const QString& candidate) { return isTaken(root.filePath(candidate)); });
+    const auto taken = [&](const QString& candidate) { return ProjectPaths::existsAt(root.filePath(candidate)); };
+    const QString name = firstFreeName(fittedBase(title, QStringLiteral("Untitled Project"), {}), {}, taken);
     return root.filePath(name);
 }
 
 QString uniqueSheetFileName(const QString& projectFolder, const QString& title, const QString& extension)
 {
-    const QDir sheets(QDir(projectFolder).filePath(QStringLiteral("sheets")));
-    return firstFreeName(fittedBase(title, QStringLiteral("Untitled"), extension), u'.' + extension,
-                         [&](const QString& candidate) { return isTaken(sheets.filePath(candidate)); });
+    const QDir sheets(ProjectPaths::sheetsFolder(projectFolder));
+    const auto taken = [&](const QString& candidate) { return ProjectPaths::existsAt(sheets.filePath(candidate)); };
+    return firstFreeName(fittedBase(title, QStringLiteral("Untitled"), extension), u'.' + extension, taken);
 }
 
 void ensureDirectory(const QString& folder)
 {
-    QDir().mkpath(folder);
+    (void)createDirectory(folder);
+}
+
+QString createDirectory(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (QFileInfo(folder).isDir())
+        return {};
+    if (!error)  // something that is not a folder stands at the path
+        error = std::make_error_code(std::errc::not_a_directory);
+    return QString::fromStdString(error.message());
 }
 
 QString documentsFolder()

@@ -36,6 +36,10 @@ QString uniqueSheetFileName(const ProjectDoc& project, const QString& title, con
 // that follows fails on its own and reports it there.
 void ensureDirectory(const QString& folder);
 
+// The same for a caller that must know: why the folder is not there
+// afterwards (a file in the way, no permission ...), or empty when it is.
+QString createDirectory(const QString& folder);
+
 // The user's Documents folder (neither created nor checked).
 QString documentsFolder();
 

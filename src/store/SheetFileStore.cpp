@@ -3,9 +3,9 @@
 #include "AtomicFile.h"
 #include "FileManager.h"
 #include "FileNames.h"
-#include "JsonText.h"
 #include "Log.h"
 #include "ProjectDoc.h"
+#include "ProjectPaths.h"
 #include "SheetMeta.h"
 #include "SheetNotes.h"
 #include "SheetRef.h"
@@ -18,32 +18,20 @@
 
 namespace {
 
-const QString sheetsFolderName = QStringLiteral("sheets");
+using ProjectPaths::existsAt;
+using ProjectPaths::withoutExtension;
+
 const QString htmlExtension = QStringLiteral("html");
 const QString sidecarSuffix = QStringLiteral(".tiptap.json");
 
 QString sheetsFolder(const ProjectDoc& project)
 {
-    return QDir(project.folderURL()).filePath(sheetsFolderName);
-}
-
-// The name without its last extension ("a.b.html" → "a.b").
-QString withoutExtension(const QString& fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > 0 ? fileName.left(dot) : fileName;
+    return ProjectPaths::sheetsFolder(project.folderURL());
 }
 
 QString sidecarName(const QString& fileName)
 {
     return withoutExtension(fileName) + sidecarSuffix;
-}
-
-// Anything at the path counts, a dangling symbolic link included.
-bool existsAt(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
 }
 
 // The file's text when it can be read as UTF-8; empty text when there is no
@@ -152,10 +140,9 @@ QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& n
 
 void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project)
 {
-    const QDir folder(project.folderURL());
     trashOrRemove(sheetFileURL(sheet, project));
     trashOrRemove(sheetSidecarURL(sheet, project));
-    trashOrRemove(folder.filePath(QStringLiteral("versions/") + JsonText::uuidText(sheet.id())));
+    trashOrRemove(ProjectPaths::versionsFolder(project.folderURL(), sheet.id()));
     trashOrRemove(sheetNotesURL(sheet, project));
     QSet<QUuid> noted = project.notedSheetIDs();
     noted.remove(sheet.id());

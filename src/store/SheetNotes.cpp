@@ -6,6 +6,7 @@
 #include "JsonText.h"
 #include "Log.h"
 #include "ProjectDoc.h"
+#include "ProjectPaths.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 
@@ -19,12 +20,11 @@
 
 namespace {
 
-const QString notesFolderName = QStringLiteral("notes");
 const QString notesExtension = QStringLiteral("txt");
 
 QString notesFolder(const ProjectDoc& project)
 {
-    return QDir(project.folderURL()).filePath(notesFolderName);
+    return ProjectPaths::notesFolder(project.folderURL());
 }
 
 QString notesFileName(const QUuid& sheetID)
@@ -128,12 +128,12 @@ void copySheetNotes(const SheetRef& source, const SheetRef& target, ProjectDoc& 
         saveSheetNotes(text, target, project);
 }
 
-void mergeSheetNotes(const QList<std::pair<SheetPtr, ProjectPtr>>& sheets, const SheetRef& target,
+void mergeSheetNotes(const QList<SheetInProject>& sheets, const SheetRef& target,
                      ProjectDoc& project)
 {
     QStringList texts;
-    for (const auto& [sheet, owner] : sheets) {
-        const QString text = loadSheetNotes(*sheet, *owner).trimmed();
+    for (const SheetInProject& source : sheets) {
+        const QString text = loadSheetNotes(*source.sheet, *source.project).trimmed();
         if (!text.isEmpty())
             texts.append(text);
     }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ModelPtr.h"
+#include "ModelQueries.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QUuid>
-
-#include <utility>
 
 class ProjectDoc;
 class SheetRef;
@@ -40,7 +38,7 @@ void copySheetNotes(const SheetRef& source, const SheetRef& target, ProjectDoc& 
 
 // Gives the target the trimmed notes of the sheets, in order, separated by a
 // blank line; writes nothing when they are all blank.
-void mergeSheetNotes(const QList<std::pair<SheetPtr, ProjectPtr>>& sheets, const SheetRef& target,
+void mergeSheetNotes(const QList<SheetInProject>& sheets, const SheetRef& target,
                      ProjectDoc& project);
 
 // Moves the sheet's notes file to the other project, replacing one there.

@@ -162,6 +162,19 @@ TEST_F(UniqueNames, EnsureDirectoryCreatesParentsAndKeepsWhatIsThere)
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
+TEST_F(UniqueNames, CreateDirectoryTellsWhyAFolderIsNotThere)
+{
+    EXPECT_EQ(ProjectStore::createDirectory(path("a/b")), QString());
+    EXPECT_EQ(ProjectStore::createDirectory(path("a/b")), QString()) << "an existing folder is fine";
+
+    TestFiles::write(path("file"), "in the way");
+    for (const char* blocked : {"file", "file/sub"}) {
+        SCOPED_TRACE(blocked);
+        EXPECT_FALSE(ProjectStore::createDirectory(path(blocked)).isEmpty());
+        EXPECT_EQ(TestFiles::read(path("file")), "in the way");
+    }
+}
+
 TEST_F(UniqueNames, DocumentsFolderIsInTheHomeFolderAndNotCreated)
 {
     const QByteArray home = qgetenv("HOME");

@@ -1,24 +1,12 @@
 #include "StoreTestSupport.h"
 
+#include "ProjectStore.h"
+#include "SheetFileStore.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
-    : m_name(name), m_saved(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-{
-    qputenv(name, QFile::encodeName(value));
-}
-
-ScopedEnvironment::~ScopedEnvironment()
-{
-    if (m_wasSet)
-        qputenv(m_name, m_saved);
-    else
-        qunsetenv(m_name);
-}
 
 namespace StoreTestSupport {
 
@@ -70,4 +58,39 @@ QString ProjectFolderTest::path(const QString& relative) const
 QString ProjectFolderTest::trashPath(const QString& relative) const
 {
     return temporary.filePath(QStringLiteral("data/Trash/") + relative);
+}
+
+LibraryFolderTest::LibraryFolderTest()
+    : dataHome("XDG_DATA_HOME", temporary.filePath(QStringLiteral("data"))),
+      clock(QDateTime(QDate(2024, 6, 1), QTime(12, 30, 15), Qt::UTC)),
+      useClock(clock)
+{
+}
+
+ProjectPtr LibraryFolderTest::makeProject(const QString& folder, const QString& title, const QStringList& sheetTitles)
+{
+    const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(),
+                                                   .folderURL = path(folder),
+                                                   .title = title,
+                                                   .statuses = defaultStatuses(),
+                                                   .creationDate = clock.now(),
+                                                   .lastModifiedDate = clock.now()});
+    for (const QString& sheetTitle : sheetTitles) {
+        const SheetPtr sheet = StoreTestSupport::makeSheet(sheetTitle, sheetTitle + QStringLiteral(".html"));
+        project->appendItem(BinderItem(sheet));
+        if (!writeSheetFiles(*sheet, *project, QStringLiteral("<p>Text of %1.</p>").arg(sheetTitle), {}))
+            qFatal("cannot write a sheet");
+    }
+    ProjectStore::saveManifest(*project);
+    return project;
+}
+
+QString LibraryFolderTest::root() const
+{
+    return temporary.filePath(QStringLiteral("Library"));
+}
+
+QString LibraryFolderTest::path(const QString& relative) const
+{
+    return QDir(root()).filePath(relative);
 }

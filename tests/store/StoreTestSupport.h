@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+#include "ScopedEnvironment.h"
 #include "WorkspaceModels.h"
 
 #include <QByteArray>
@@ -8,20 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const QString& value);
-    ~ScopedEnvironment();
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-    bool m_wasSet;
-};
 
 namespace StoreTestSupport {
 
@@ -52,4 +40,21 @@ protected:
     QTemporaryDir temporary;
     ScopedEnvironment dataHome;
     ProjectPtr project;
+};
+
+// A library root in a temporary folder, with the clock standing still.
+class LibraryFolderTest : public ::testing::Test {
+protected:
+    LibraryFolderTest();
+
+    // A project saved in root/folder, one sheet per title with its file
+    // ("<title>.html" holding "<p>Text of <title>.</p>").
+    ProjectPtr makeProject(const QString& folder, const QString& title, const QStringList& sheetTitles = {});
+    QString root() const;
+    QString path(const QString& relative) const;
+
+    QTemporaryDir temporary;
+    ScopedEnvironment dataHome;
+    ManualClock clock;
+    ScopedClock useClock;
 };

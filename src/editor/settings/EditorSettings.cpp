@@ -84,7 +84,7 @@ EditorSettings::EditorSettings(QObject* parent)
                          .value_or(ContentWidth::standard))
     , m_readAloudVoice(m_defaults.stringValue(Keys::readAloudVoice).value_or(QString()))
     , m_readAloudRate(storedReadAloudRate(m_defaults))
-    , m_autoNameSheets(boolOr(m_defaults, Keys::autoNameSheets, true))
+    , m_autoNameSheets(storedAutoNameSheets())
     , m_allowsWritingTools(storedAllowsWritingTools())
     , m_dailyGoal(storedGoal(m_defaults, Keys::dailyGoal, defaultDailyGoal))
     , m_weeklyGoal(storedGoal(m_defaults, Keys::weeklyGoal, defaultWeeklyGoal))
@@ -94,6 +94,11 @@ EditorSettings::EditorSettings(QObject* parent)
 bool EditorSettings::storedAllowsWritingTools()
 {
     return boolOr(UserDefaults::standard(), Keys::allowsWritingTools, true);
+}
+
+bool EditorSettings::storedAutoNameSheets()
+{
+    return boolOr(UserDefaults::standard(), Keys::autoNameSheets, true);
 }
 
 template <typename T>

@@ -72,6 +72,9 @@ public:
     // The stored "allow_writing_tools", read straight from the standard user
     // defaults (for web views that have no EditorSettings at hand).
     static bool storedAllowsWritingTools();
+    // The stored "auto_name_sheets", read straight from the standard user
+    // defaults each time (the store's auto-naming asks before every delay).
+    static bool storedAutoNameSheets();
 
 signals:
     // After any assignment.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "FileNames.h"
+#include "ModelPtr.h"
+
+#include <QList>
+#include <QString>
+
+// The library on disk: loading it into a Workspace, saving a project's
+// manifest, recovering a project whose manifest cannot be read, matching a
+// binder with the sheet files present, and the library's tag colours.
+// Everything runs on the main thread; failures are logged, not returned.
+namespace ProjectStore {
+
+// Reads every project folder of the root (created when missing), sorted by
+// title, and the tag colours. A project whose id an earlier folder already
+// has (a copied folder) is given ids of its own and saved.
+WorkspacePtr loadWorkspace(const QString& root);
+
+// Stamps lastModifiedDate with the current time, then writes "project.json"
+// and the same bytes to ".tarnwicket/project.backup.json", atomically.
+void saveManifest(ProjectDoc& project);
+
+// A project whose "project.json" does not decode: the damaged bytes are kept
+// beside the backup copy, the backup copy is used when it decodes, and only
+// otherwise is the project rebuilt from its sheet files. Saved either way.
+ProjectPtr recoverProject(const QString& folder);
+
+// Marks sheets whose file is absent as missing, lets a missing sheet take a
+// file that carries its id, turns every other unknown ".html" file into a
+// new top-level sheet, saves when anything changed and rescans the notes.
+void reconcileSheets(ProjectDoc& project);
+
+// Writes the library's tag colours to ".tarnwicket/tags.json" in the root.
+void saveTagColors(const Workspace& workspace);
+
+// Stable, by title, localized and ignoring case.
+void sortProjectsByTitle(QList<ProjectPtr>& projects);
+
+}  // namespace ProjectStore

@@ -1,0 +1,154 @@
+#include "ProjectStore.h"
+
+#include "Clock.h"
+#include "ProjectPaths.h"
+#include "SheetFileStore.h"
+#include "SheetMeta.h"
+#include "SheetNotes.h"
+#include "SheetReconciler.h"
+#include "StrictUtf8.h"
+#include "WordCounter.h"
+#include "WorkspaceModels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+#include <dirent.h>
+
+namespace ProjectStore {
+namespace {
+
+using ProjectPaths::existsAt;
+using ProjectPaths::withoutExtension;
+
+// Every sheet the project knows: the binder in depth-first order, then the trash.
+QList<SheetPtr> knownSheets(const ProjectDoc& project)
+{
+    return collectSheets(project.items()) + project.trash();
+}
+
+// Every id the project's sheets and groups use.
+QSet<QUuid> usedIDs(const ProjectDoc& project, const QList<SheetPtr>& sheets)
+{
+    QSet<QUuid> ids;
+    for (const SheetPtr& sheet : sheets)
+        ids.insert(sheet->id());
+    for (const GroupPtr& group : collectGroups(project.items()))
+        ids.insert(group->id());
+    return ids;
+}
+
+// A sheet made from a file the binder does not know. Its id is the one the
+// file carries unless another sheet or group already has it: a copy of a
+// sheet file must not become a second sheet with its original's id.
+SheetPtr sheetFromFile(const QString& fileName, const QString& text, const QSet<QUuid>& taken)
+{
+    const auto metaID = readMetaID(text);
+    const QDateTime now = Clock::current().now();
+    return SheetRef::create({
+        .id = metaID && !taken.contains(*metaID) ? *metaID : QUuid::createUuid(),
+        .title = readMetaTitle(text).value_or(withoutExtension(fileName)),
+        .fileName = fileName,
+        .wordCount = countWordsInHTML(text),
+        .synopsis = readMetaSynopsis(text).value_or(QString()),
+        .status = readMetaStatus(text),
+        .creationDate = now,
+        .lastModifiedDate = now,
+    });
+}
+
+}  // namespace
+
+QStringList listSheetsFolder(const QString& projectFolder)
+{
+    // Names only, straight from the directory: QDir would make a QFileInfo
+    // of each entry and collate the names, which costs more than a whole
+    // project's reconciliation.
+    QStringList entries;
+    DIR* folder = ::opendir(QFile::encodeName(ProjectPaths::sheetsFolder(projectFolder)).constData());
+    if (!folder)
+        return entries;
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            entries.append(QFile::decodeName(name));
+    }
+    ::closedir(folder);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+void reconcileSheets(ProjectDoc& project)
+{
+    reconcileSheets(project, listSheetsFolder(project.folderURL()));
+}
+
+void reconcileSheets(ProjectDoc& project, const QStringList& entries)
+{
+    const QString sheetsFolder = ProjectPaths::sheetsFolder(project.folderURL());
+    ensureDirectory(sheetsFolder);
+    const QDir sheets(sheetsFolder);
+
+    const QList<SheetPtr> known = knownSheets(project);
+    QHash<QString, SheetPtr> byName;
+    QHash<QUuid, SheetPtr> byID;
+    for (const SheetPtr& sheet : known) {  // the first sheet of a name or id wins
+        if (!byName.contains(sheet->fileName()))
+            byName.insert(sheet->fileName(), sheet);
+        if (!byID.contains(sheet->id()))
+            byID.insert(sheet->id(), sheet);
+    }
+
+    // One listing answers "is it there?" for every sheet; only names it does
+    // not hold are asked of the file system itself.
+    const QSet<QString> present(entries.begin(), entries.end());
+    bool changed = false;
+    for (const SheetPtr& sheet : known) {
+        const bool missing = !present.contains(sheet->fileName()) && !existsAt(sheets.filePath(sheet->fileName()));
+        if (missing != sheet->isMissing()) {
+            sheet->setIsMissing(missing);
+            changed = true;
+        }
+    }
+
+    QSet<QUuid> taken = usedIDs(project, known);
+    for (const QString& name : entries) {
+        if (byName.contains(name) || name.startsWith(u'.')
+            || !name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+            continue;
+        const QString path = sheets.filePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        // A file that is not UTF-8 text still becomes a sheet; stamping
+        // leaves its bytes alone.
+        const QString text = StrictUtf8::readFile(path).value_or(QString());
+
+        // A missing sheet takes back a file that carries its id, once; a
+        // sheet whose own file is there keeps it, so a copy of that file
+        // becomes a sheet of its own below.
+        if (const auto id = readMetaID(text)) {
+            if (const SheetPtr owner = byID.value(*id); owner && owner->isMissing()) {
+                owner->setFileName(name);
+                owner->setIsMissing(false);
+                changed = true;
+                continue;
+            }
+        }
+        const SheetPtr sheet = sheetFromFile(name, text, taken);
+        taken.insert(sheet->id());
+        project.appendItem(BinderItem(sheet));
+        stampSheetID(*sheet, project);
+        changed = true;
+    }
+
+    if (changed)
+        saveManifest(project);
+    project.setNotedSheetIDs(scanNotedSheetIDs(project));
+}
+
+}  // namespace ProjectStore
