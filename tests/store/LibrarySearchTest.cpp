@@ -38,7 +38,7 @@ TEST_F(LibrarySearchTest, TitleTagAndSynopsisHitsOfEveryProjectComeBeforeTextAnd
     addSheet(*second, u"Unrelated"_qs, {.body = u"<p>inland</p>"_qs});
 
     EXPECT_EQ(titles(search(u"harbour"_qs)),
-              (QStringList{u"The Harbour"_qs, u"Tagged"_qs, u"Summarised"_qs, u"Body only"_qs, u"Notes only"_qs,
+              names({u"The Harbour"_qs, u"Tagged"_qs, u"Summarised"_qs, u"Body only"_qs, u"Notes only"_qs,
                            u"Also in the body"_qs}));
 }
 
@@ -52,7 +52,7 @@ TEST_F(LibrarySearchTest, SearchesArchivedProjectsAndTheGuideButNeverTheTrash)
     guide->appendToTrash(makeSheet(*guide, u"Trashed whale"_qs, {.body = u"<p>whale</p>"_qs}));
 
     const QList<SearchHit> hits = search(u"whale"_qs);
-    EXPECT_EQ(titles(hits), (QStringList{u"Archived whale"_qs, u"Guide whale"_qs}));
+    EXPECT_EQ(titles(hits), names({u"Archived whale"_qs, u"Guide whale"_qs}));
     EXPECT_EQ(hits[1].project, guide);
 }
 
@@ -115,7 +115,7 @@ TEST_F(LibrarySearchTest, NotesHitsAreMarkedAndComeFromTheNotes)
     addSheet(*project, u"Ferry"_qs, {.body = u"<p>x</p>"_qs, .notes = u"ferry notes"_qs});
 
     const QList<SearchHit> hits = search(u"ferry"_qs);
-    ASSERT_EQ(titles(hits), (QStringList{u"Ferry"_qs, u"Only notes"_qs}));
+    ASSERT_EQ(titles(hits), names({u"Ferry"_qs, u"Only notes"_qs}));
     EXPECT_FALSE(hits[0].inNotes);
     EXPECT_EQ(hits[0].snippet, u"x"_qs) << "a title hit never shows the notes";
     EXPECT_TRUE(hits[1].inNotes);
@@ -130,7 +130,7 @@ TEST_F(LibrarySearchTest, ASheetWhoseFileIsMissingOrUnreadableIsFoundByItsTitleW
     TestFiles::write(sheetFileURL(*unreadable, *project), "<p>map \xff\xfe</p>");
 
     const QList<SearchHit> hits = search(u"map"_qs);
-    ASSERT_EQ(titles(hits), (QStringList{u"Missing map"_qs, u"Garbled map"_qs}));
+    ASSERT_EQ(titles(hits), names({u"Missing map"_qs, u"Garbled map"_qs}));
     EXPECT_EQ(hits[0].snippet, u""_qs);
     EXPECT_EQ(hits[1].snippet, u""_qs);
 }

@@ -52,11 +52,14 @@ protected:
 
     QList<SearchHit> search(const QString& query) const { return searchWorkspace(query, *workspace); }
 
-    static QStringList titles(const QList<SearchHit>& hits)
+    // Lists of titles as one text, so that a failure shows them.
+    static std::string names(const QStringList& titles) { return titles.join(u" | ").toStdString(); }
+
+    static std::string titles(const QList<SearchHit>& hits)
     {
         QStringList found;
         for (const SearchHit& hit : hits)
             found.append(hit.sheet->title());
-        return found;
+        return names(found);
     }
 };
