@@ -2,12 +2,95 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace Graphemes {
 namespace {
 
 QTextBoundaryFinder finderFor(QStringView text)
 {
     return QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+}
+
+// Enough text on either side of a position for the boundary rules to see
+// what they look at: the character before with its extenders, a run of
+// regional indicators.
+constexpr qsizetype context = 64;
+
+// A window of text around a position, never cutting a surrogate pair, whose
+// boundaries are those of the whole text except near a cut end.
+struct Window {
+    QStringView text;
+    qsizetype start;
+    qsizetype end;
+
+    Window(QStringView whole, qsizetype from, qsizetype to)
+        : text(whole), start(std::max<qsizetype>(0, from)), end(std::min(whole.size(), to))
+    {
+        if (start > 0 && whole[start].isLowSurrogate())
+            --start;
+        if (end < whole.size() && whole[end - 1].isHighSurrogate())
+            ++end;
+    }
+
+    bool reachesStart() const { return start == 0; }
+    bool reachesEnd() const { return end == text.size(); }
+
+    // A finder over the window, placed at the whole text's offset pos.
+    QTextBoundaryFinder finderAt(qsizetype pos) const
+    {
+        QTextBoundaryFinder finder = finderFor(text.sliced(start, end - start));
+        finder.setPosition(pos - start);
+        return finder;
+    }
+};
+
+// Whether the two code units a and b, side by side, are two characters for
+// certain without asking the rules: below U+0300 nothing extends, joins or
+// prepends, and only a carriage return and a line feed pair up.
+bool simplePair(char16_t a, char16_t b)
+{
+    return a < 0x300 && b < 0x300 && !(a == u'\r' && b == u'\n');
+}
+
+// A span wide enough for n characters of ordinary text and the context.
+qsizetype firstSpan(qsizetype n)
+{
+    return n * 4 + context;
+}
+
+enum class Direction { Forward, Backward };
+
+// The offset n characters away from the boundary pos in one direction.
+qsizetype step(QStringView text, qsizetype pos, qsizetype n, Direction direction)
+{
+    const bool forward = direction == Direction::Forward;
+    const auto simpleStep = [&] {
+        return forward ? pos + 1 < text.size() && simplePair(text[pos].unicode(), text[pos + 1].unicode())
+                       : pos >= 2 && simplePair(text[pos - 2].unicode(), text[pos - 1].unicode());
+    };
+    for (; n > 0 && simpleStep(); --n)
+        pos += forward ? 1 : -1;
+    if (n == 0)
+        return pos;
+
+    for (qsizetype span = firstSpan(n);; span *= 2) {
+        const Window window = forward ? Window(text, pos - context, pos + span) : Window(text, pos - span, pos + context);
+        QTextBoundaryFinder finder = window.finderAt(pos);
+        qsizetype at = pos;
+        for (qsizetype taken = 0; taken < n; ++taken) {
+            const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+            if (next < 0)
+                break;
+            at = window.start + next;
+        }
+        // A cut end of the window is no boundary of the text, and boundaries
+        // close to a cut start may lack the context they need: widen and redo.
+        const bool trusted = forward ? window.reachesEnd() || at < window.end
+                                     : window.reachesStart() || at - window.start >= context;
+        if (trusted)
+            return at;
+    }
 }
 
 }  // namespace
@@ -46,6 +129,25 @@ QList<QStringView> split(QStringView text)
         start = end;
     }
     return characters;
+}
+
+bool isBoundary(QStringView text, qsizetype pos)
+{
+    if (pos <= 0 || pos >= text.size())
+        return true;
+    if (simplePair(text[pos - 1].unicode(), text[pos].unicode()))
+        return true;
+    return Window(text, pos - context, pos + context).finderAt(pos).isAtBoundary();
+}
+
+qsizetype forward(QStringView text, qsizetype pos, qsizetype n)
+{
+    return step(text, pos, n, Direction::Forward);
+}
+
+qsizetype backward(QStringView text, qsizetype pos, qsizetype n)
+{
+    return step(text, pos, n, Direction::Backward);
 }
 
 }  // namespace Graphemes

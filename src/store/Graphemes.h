@@ -15,4 +15,15 @@ QStringView left(QStringView text, qsizetype n);
 // The characters of text in order.
 QList<QStringView> split(QStringView text);
 
+// The following three look only at the text around pos, so that their cost
+// does not grow with the length of the text. pos is a code-unit offset.
+
+// Whether a character starts or ends at pos (true at either end of the text).
+bool isBoundary(QStringView text, qsizetype pos);
+
+// The offset n characters after, or before, the boundary pos; the end, or
+// the start, of the text when fewer characters lie that way.
+qsizetype forward(QStringView text, qsizetype pos, qsizetype n);
+qsizetype backward(QStringView text, qsizetype pos, qsizetype n);
+
 }  // namespace Graphemes

@@ -21,7 +21,11 @@ bool isLineBreak(char32_t c)
 // The tab and the Unicode space separators (space, no-break space and the like).
 bool isBlank(char32_t c)
 {
-    return c == u'\t' || QChar::category(c) == QChar::Separator_Space;
+    // The only ASCII space separator is the space; most text never needs the
+    // category table.
+    if (c < 0x80)
+        return c == u' ' || c == u'\t';
+    return QChar::category(c) == QChar::Separator_Space;
 }
 
 bool isWhiteSpace(char32_t c)
@@ -48,6 +52,8 @@ bool isBlankOrTitlePunctuation(char32_t c)
 // The code point starting at i and how many code units it takes.
 std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
 {
+    if (!text[i].isSurrogate())
+        return {text[i].unicode(), 1};
     if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
         return {QChar::surrogateToUcs4(text[i], text[i + 1]), 2};
     return {text[i].unicode(), 1};
@@ -81,22 +87,27 @@ QStringView trimmed(QStringView text, Predicate trim)
     return text.sliced(start, end - start);
 }
 
-// Every run of characters matching inRun becomes one space.
-template <typename Predicate>
-QString collapsed(QStringView text, Predicate inRun)
+// Every run of characters matching inRun becomes one space. The predicate
+// is a template argument so that it is inlined into the loop.
+template <bool (*inRun)(char32_t)>
+QString collapsed(QStringView text)
 {
-    QString result;
-    result.reserve(text.size());
+    // Written straight into a buffer of the longest possible size: this runs
+    // over every sheet of the library on each search.
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
     bool inside = false;
     for (qsizetype i = 0; i < text.size();) {
         const auto [c, units] = codePointAt(text, i);
-        if (!inRun(c))
-            result.append(text.sliced(i, units));
+        const bool inRunNow = inRun(c);
+        if (!inRunNow)
+            out = std::copy_n(text.data() + i, units, out);
         else if (!inside)
-            result.append(u' ');
-        inside = inRun(c);
+            *out++ = u' ';
+        inside = inRunNow;
         i += units;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -124,12 +135,19 @@ SpaceCut lastSpace(QStringView text)
 QString plainText(const QString& html, bool collapseNewlines)
 {
     QString text = replaceTagsWithSpaces(html);
-    text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text = collapseNewlines ? collapsed(text, isWhiteSpace) : collapsed(text, isSpaceOrTab);
-    return trimmed(text, isWhiteSpace).toString();
+    if (text.contains(u'&')) {
+        text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+        text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+        text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    }
+    text = collapseNewlines ? collapsed<isWhiteSpace>(text) : collapsed<isSpaceOrTab>(text);
+    // Trimmed in place: most texts lose a space at either end, if anything.
+    const QStringView kept = trimmed(text, isWhiteSpace);
+    const qsizetype start = kept.data() - text.constData();
+    text.truncate(start + kept.size());
+    text.remove(0, start);
+    return text;
 }
 
 QStringList paragraphs(const QString& html)
@@ -157,7 +175,7 @@ std::optional<QString> titleFromHTML(const QString& html, qsizetype maxLength)
     const QStringList blocks = paragraphs(html);
     if (blocks.isEmpty())
         return std::nullopt;
-    const QString line = collapsed(blocks.first(), isWhiteSpace);
+    const QString line = collapsed<isWhiteSpace>(blocks.first());
     QStringView title = trimmed(line, isBlank);
     if (title.isEmpty())
         return std::nullopt;

@@ -106,8 +106,7 @@ bool ProjectDoc::isGuide() const
 {
     if (isReadOnlyGuide())
         return true;
-    return iconName() == QStringLiteral("books.vertical")
-        && projectDescription() == QStringLiteral("Your guide to Tarnwicket");
+    return iconName() == guideIconName && projectDescription() == guideDescription;
 }
 
 QList<SheetPtr> GroupRef::childSheets() const

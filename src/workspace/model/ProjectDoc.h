@@ -78,6 +78,8 @@ public:
     // The read-only guide: flagged as such, or, for projects written before
     // the flag existed, carrying the guide's icon and description.
     bool isGuide() const;
+    static inline const QString guideIconName = QStringLiteral("books.vertical");
+    static inline const QString guideDescription = QStringLiteral("Your guide to Tarnwicket");
 
     // Takes the first item with that id out of the tree (a whole level before
     // the groups below it); a group leaves with its subtree.

@@ -1,0 +1,116 @@
+#include "LibrarySearch.h"
+
+#include "ProjectDoc.h"
+#include "SearchQuery.h"
+#include "SearchText.h"
+#include "SheetFileStore.h"
+#include "SheetNotes.h"
+#include "SheetRef.h"
+#include "StrictUtf8.h"
+#include "Workspace.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <optional>
+
+namespace {
+
+// How one sheet was found: in its title, tags or synopsis (meta), or only in
+// its text or notes.
+struct SheetOutcome {
+    bool found = false;
+    bool meta = false;
+    QString snippet;
+    bool inNotes = false;
+};
+
+// A file that cannot be read as UTF-8 text counts as empty.
+QString readText(const QString& path)
+{
+    return StrictUtf8::readFile(path).value_or(QString());
+}
+
+QString bodyText(const SearchableSheet& sheet)
+{
+    return searchBodyText(readText(sheet.sheetFile));
+}
+
+bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
+{
+    return std::any_of(tags.cbegin(), tags.cend(), [&](const QString& tag) { return query.matches(tag); });
+}
+
+SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
+{
+    const QString synopsis = searchLinesJoined(sheet.synopsis);
+    const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
+    const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
+
+    const QString body = bodyText(sheet);
+    if (const std::optional<TextMatch> bodyMatch = query.find(body))
+        return {true, meta, searchSnippet(bodyMatch->text, bodyMatch->range), false};
+    if (synopsisMatch)
+        return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
+    if (meta)
+        return {true, true, searchOpening(body), false};
+
+    // Notes are read only for sheets that have them, and only when nothing
+    // else found the sheet.
+    if (sheet.notesFile.isEmpty())
+        return {};
+    const QString notes = searchLinesJoined(readText(sheet.notesFile));
+    if (const std::optional<TextMatch> notesMatch = query.find(notes))
+        return {true, false, searchSnippet(notesMatch->text, notesMatch->range), true};
+    return {};
+}
+
+}  // namespace
+
+SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
+{
+    SearchSnapshot snapshot;
+    for (const ProjectPtr& project : workspace.projects()) {
+        const QSet<QUuid> noted = project->notedSheetIDs();
+        for (const SheetPtr& sheet : project->allSheets()) {
+            snapshot.sheets.append({sheet->title(), sheet->tags(), sheet->synopsis(), sheetFileURL(*sheet, *project),
+                                    noted.contains(sheet->id()) ? sheetNotesURL(*sheet, *project) : QString()});
+            snapshot.owners.append({sheet, project});
+        }
+    }
+    return snapshot;
+}
+
+QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+{
+    const SearchQuery searchQuery(query);
+    if (!searchQuery.isSearchable())
+        return {};
+    const QList<SheetOutcome> outcomes = QtConcurrent::blockingMapped<QList<SheetOutcome>>(
+        sheets, [&searchQuery](const SearchableSheet& sheet) { return examine(searchQuery, sheet); });
+
+    QList<SearchFinding> first;
+    QList<SearchFinding> later;
+    for (qsizetype index = 0; index < outcomes.size(); ++index) {
+        const SheetOutcome& outcome = outcomes[index];
+        if (outcome.found)
+            (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
+    }
+    return first + later;
+}
+
+QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot)
+{
+    QList<SearchHit> hits;
+    hits.reserve(findings.size());
+    for (const SearchFinding& finding : findings) {
+        const SheetInProject& owner = snapshot.owners[finding.index];
+        hits.append({owner.sheet, owner.project, finding.snippet, finding.inNotes});
+    }
+    return hits;
+}
+
+QList<SearchHit> searchWorkspace(const QString& query, const Workspace& workspace)
+{
+    const SearchSnapshot snapshot = takeSearchSnapshot(workspace);
+    return searchHits(searchSheets(query, snapshot.sheets), snapshot);
+}

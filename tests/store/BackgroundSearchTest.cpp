@@ -1,0 +1,85 @@
+#include "BackgroundSearch.h"
+#include "SearchFixture.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+namespace {
+
+class BackgroundSearchTest : public SearchFixture {
+protected:
+    BackgroundSearchTest()
+    {
+        const ProjectPtr project = addProject(u"Novel"_qs);
+        addSheet(*project, u"Rain"_qs, {.body = u"<p>the rain in the hills</p>"_qs});
+        addSheet(*project, u"Hills"_qs, {.body = u"<p>no weather</p>"_qs, .notes = u"rain later"_qs});
+        QObject::connect(&background, &BackgroundSearch::finished,
+                         [this](const QList<SearchHit>& hits) { reports.append(hits); });
+    }
+
+    // Lets every search under way end and its report arrive.
+    void settle()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    BackgroundSearch background;
+    QList<QList<SearchHit>> reports;
+};
+
+TEST_F(BackgroundSearchTest, ReportsWhatTheSearchOnTheMainThreadFinds)
+{
+    background.search(u"rain"_qs, *workspace);
+    EXPECT_TRUE(background.isSearching());
+    settle();
+
+    ASSERT_EQ(reports.size(), 1);
+    const QList<SearchHit> expected = search(u"rain"_qs);
+    ASSERT_EQ(titles(reports.first()), titles(expected));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(reports.first()[i].sheet, expected[i].sheet);
+        EXPECT_EQ(reports.first()[i].project, expected[i].project);
+        EXPECT_EQ(reports.first()[i].snippet, expected[i].snippet);
+        EXPECT_EQ(reports.first()[i].inNotes, expected[i].inNotes);
+    }
+    EXPECT_FALSE(background.isSearching());
+}
+
+TEST_F(BackgroundSearchTest, OnlyTheLatestSearchReports)
+{
+    background.search(u"rain"_qs, *workspace);
+    background.search(u"hills"_qs, *workspace);
+    settle();
+
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(titles(reports.first()), names({u"Hills"_qs, u"Rain"_qs}));
+}
+
+TEST_F(BackgroundSearchTest, ACancelledSearchNeverReports)
+{
+    background.search(u"rain"_qs, *workspace);
+    background.cancel();
+    EXPECT_FALSE(background.isSearching());
+    settle();
+    EXPECT_TRUE(reports.isEmpty());
+
+    background.search(u"r"_qs, *workspace);
+    settle();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().isEmpty()) << "too short a query reports no hits";
+}
+
+TEST_F(BackgroundSearchTest, HitsStayValidWhenTheModelChangesMeanwhile)
+{
+    background.search(u"rain"_qs, *workspace);
+    workspace->setProjects({});
+    settle();
+
+    ASSERT_EQ(reports.size(), 1);
+    ASSERT_EQ(reports.first().size(), 2);
+    EXPECT_EQ(reports.first().first().sheet->title(), u"Rain"_qs);
+}
+
+}  // namespace
