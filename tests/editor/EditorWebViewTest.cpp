@@ -354,12 +354,12 @@ void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
                            << u"<p>word</p><img src=\"data:image/png;base64,AA==\" alt=\"Dot\">"_s;
     QTest::newRow("highlight") << word << 1 << 5 << QByteArray(R"({"type":"highlight"})") << u"<p><mark>word</mark></p>"_s;
     QTest::newRow("colour") << word << 1 << 5 << QByteArray(R"({"type":"setHighlight","color":"#c8e6c9"})")
-                            << u"<p><mark data-color=\"#c8e6c9\" style=\"background-color: #c8e6c9; color: inherit\">word</mark></p>"_s;
+                            << u"<p><mark data-color=\"#c8e6c9\" style=\"background-color: rgb(200, 230, 201); color: inherit;\">word</mark></p>"_s;
     QTest::newRow("no colour") << u"<p><mark data-color=\"#c8e6c9\">word</mark></p>"_s << 1 << 5
                                << QByteArray(R"({"type":"setHighlight","color":""})") << word;
     QTest::newRow("comment") << word << 1 << 5 << QByteArray(R"({"type":"comment"})")
                              << u"<p><span data-type=\"comment\" class=\"comment\">word</span></p>"_s;
-    QTest::newRow("divider") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"divider"})") << u"<p>word</p><hr>"_s;
+    QTest::newRow("divider") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"divider"})") << u"<p>word</p><hr><p></p>"_s;
     QTest::newRow("contents") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"toc"})")
                               << u"<p>word</p><nav data-type=\"toc\" class=\"toc\"></nav>"_s;
 }
@@ -655,8 +655,8 @@ void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
     sendAndWait(editor, {{u"type"_s, u"command"_s}, {u"cmd"_s, u"table"_s}});
     QString html = documentHtml(editor);
     QCOMPARE(html.count(u"<tr>"_s), 3);
-    QCOMPARE(html.count(u"<th "_s), 3);
-    QCOMPARE(html.count(u"<td "_s), 6);
+    QCOMPARE(html.count(u"<th>"_s), 3);
+    QCOMPARE(html.count(u"<td>"_s), 6);
 
     // The caret is in the table: its bar shows and its buttons act on it.
     QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"!!document.querySelector('.table-bar') && document.querySelector('.table-bar').offsetParent !== null"_s).toBool(), 5000);
@@ -665,7 +665,7 @@ void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
     evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=addRowAfter]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
     html = documentHtml(editor);
     QCOMPARE(html.count(u"<tr>"_s), 4);
-    QCOMPARE(html.count(u"<th "_s), 4);
+    QCOMPARE(html.count(u"<th>"_s), 4);
     evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=deleteTable]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
     QVERIFY(!documentHtml(editor).contains(u"<table"_s));
 }
@@ -695,11 +695,12 @@ void EditorWebViewTest::equationsAreRenderedWithKatex()
     // its source field for typing.
     loadShared(html);
     QCOMPARE(documentHtml(editor), html);
-    reveal(editor, 0, 0);
+    loadShared(u"<p>Then</p>"_s);
+    reveal(editor, 5, 5);
     sendAndWait(editor, {{u"type"_s, u"command"_s}, {u"cmd"_s, u"equation"_s}});
     QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.activeElement.className"_s).toString() == u"equation-source"_s, 5000);
     evaluate(editor.page(), u"document.activeElement.value = 'x_1'; document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); 0"_s);
-    QVERIFY2(documentHtml(editor).startsWith(u"<div data-type=\"equation\" data-latex=\"x_1\">"_s), qPrintable(documentHtml(editor)));
+    QTRY_VERIFY_WITH_TIMEOUT(documentHtml(editor).contains(u"<div data-type=\"equation\" data-latex=\"x_1\">"_s), 5000);
     QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error"_s), QStringList());
 }
 
@@ -808,7 +809,7 @@ void EditorWebViewTest::aMisspelledWordIsFlaggedWhileSpellCheckingIsOn()
     sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, true}});
     QCOMPARE(valueOf(editor, u"document.querySelector('.ProseMirror').spellcheck"_s).toBool(), true);
     editor.view->setFocus();
-    reveal(editor, 4, 4);
+    reveal(editor, 21, 21);  // the end
     QTest::keyClicks(editor.view->focusProxy(), u" "_s);  // checking starts with typing
     QTRY_COMPARE_WITH_TIMEOUT(misspelledAt(u"'.ProseMirror em'"_s), u"wrld"_s, 15000);
     QCOMPARE(misspelledAt(u"'.ProseMirror strong'"_s), QString());

@@ -7,6 +7,10 @@ function renderFormula(latex) {
   return katex.renderToString(latex, { displayMode: true, throwOnError: false });
 }
 
+// Set while an empty formula is being inserted, so that its view opens the
+// source field for typing (a stored empty formula stays closed).
+let openNextEmpty = false;
+
 // A displayed formula. The stored HTML carries the rendered KaTeX markup
 // beside the source in data-latex, so a reader with "katex.min.css" shows it
 // without running any script.
@@ -46,6 +50,10 @@ export const Equation = Node.create({
       insertEquation: () => ({ state, chain }) => {
         const { from, to, empty } = state.selection;
         const latex = empty ? '' : state.doc.textBetween(from, to, ' ');
+        // The transaction may be dispatched by an outer chain, after this
+        // returns: the flag is cleared by the view that uses it, or soon.
+        openNextEmpty = latex === '';
+        setTimeout(() => { openNextEmpty = false; });
         return chain().focus().insertContentAt({ from, to }, { type: this.name, attrs: { latex } }).run();
       },
     };
@@ -91,7 +99,12 @@ export const Equation = Node.create({
       source.addEventListener('blur', () => close(true));
       dom.addEventListener('dblclick', open);
       show();
-      if (node.attrs.latex === '' && editor.isEditable) setTimeout(open, 0);
+      // After the editor has taken the focus for the insertion, which it
+      // does on the next frame.
+      if (openNextEmpty && node.attrs.latex === '') {
+        openNextEmpty = false;
+        requestAnimationFrame(() => setTimeout(open));
+      }
 
       return {
         dom,

@@ -1,4 +1,5 @@
 import { Node } from '@tiptap/core';
+import { Plugin } from '@tiptap/pm/state';
 import { t } from './strings.js';
 
 function headingsOf(doc) {
@@ -9,6 +10,10 @@ function headingsOf(doc) {
   });
   return headings;
 }
+
+// The lists on screen. A list whose own node did not change is not redrawn
+// by the editor, so every new state of the editor redraws them all.
+const shownLists = new Set();
 
 // A table of contents: the sheet stores only the marker; the list is drawn
 // from the headings as they are now, and a click goes to the heading.
@@ -33,6 +38,17 @@ export const TableOfContents = Node.create({
     };
   },
 
+  addProseMirrorPlugins() {
+    const redraw = (view) => shownLists.forEach((draw) => draw(view.state.doc));
+    // Loading a sheet makes the plugin views anew rather than updating them.
+    return [new Plugin({
+      view: (view) => {
+        redraw(view);
+        return { update: redraw };
+      },
+    })];
+  },
+
   addNodeView() {
     return ({ editor }) => {
       const dom = document.createElement('nav');
@@ -40,8 +56,8 @@ export const TableOfContents = Node.create({
       dom.setAttribute('data-type', 'toc');
       let drawn = null;
 
-      const draw = () => {
-        const headings = headingsOf(editor.state.doc);
+      const draw = (doc) => {
+        const headings = headingsOf(doc);
         const key = JSON.stringify(headings);
         if (key === drawn) return;
         drawn = key;
@@ -70,17 +86,13 @@ export const TableOfContents = Node.create({
         dom.append(list);
       };
 
-      draw();
-      editor.on('update', draw);
+      draw(editor.state.doc);
+      shownLists.add(draw);
       return {
         dom,
-        update: (node) => {
-          if (node.type.name !== 'tableOfContents') return false;
-          draw();
-          return true;
-        },
+        update: (node) => node.type.name === 'tableOfContents',
         ignoreMutation: () => true,
-        destroy: () => editor.off('update', draw),
+        destroy: () => shownLists.delete(draw),
       };
     };
   },
