@@ -8,7 +8,6 @@
 class EditorController;
 class EditorSettings;
 class QAction;
-class QActionGroup;
 class QMenu;
 
 namespace ViewCommands {

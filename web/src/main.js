@@ -57,8 +57,10 @@ const editor = new Editor({
     PagePlugins,
     BubbleMenu.configure({
       element: selectionBar,
-      shouldShow: ({ editor: current, state }) => !state.selection.empty && !current.isActive('table')
-        && !(state.selection instanceof NodeSelection),
+      // Over selected text only: a table has its own bar, and a selected
+      // formula or table of contents is no text to format.
+      shouldShow: ({ editor: current, view, state }) => view.hasFocus() && !state.selection.empty
+        && !current.isActive('table') && !(state.selection instanceof NodeSelection),
     }),
     BubbleMenu.extend({ name: 'tableMenu' }).configure({
       pluginKey: 'tableMenu',
