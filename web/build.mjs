@@ -2,7 +2,7 @@
 //   node build.mjs <output folder>
 // The Chromium inside Qt WebEngine 6.4 is version 102, hence the target.
 import { build } from 'esbuild';
-import { copyFile, mkdir } from 'node:fs/promises';
+import { copyFile, cp, mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -28,3 +28,8 @@ await build({
   logLevel: 'warning',
 });
 await copyFile(join(here, 'index.html'), join(out, 'index.html'));
+// KaTeX's style sheet sits at the root, where the page and the export
+// writer read it, with the fonts it names by relative URL.
+const katex = join(here, 'node_modules/katex/dist');
+await copyFile(join(katex, 'katex.min.css'), join(out, 'katex.min.css'));
+await cp(join(katex, 'fonts'), join(out, 'fonts'), { recursive: true });

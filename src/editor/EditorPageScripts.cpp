@@ -30,7 +30,8 @@ constexpr char handlersTemplate[] = R"JS(
   function handler(channel) {
     return { postMessage: function (body) { deliver(channel, body); } };
   }
-  window.webkit = { messageHandlers: { tiptap: handler('tiptap'), twConsole: handler('twConsole') } };
+  window.webkit = { messageHandlers: {
+    tiptap: handler('tiptap'), twConsole: handler('twConsole'), twSpeech: handler('twSpeech') } };
 
   function forward(level, args) {
     try {

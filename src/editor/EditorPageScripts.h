@@ -10,7 +10,7 @@ namespace EditorPageScripts {
 // web channel.
 inline constexpr char receiverName[] = "tarnwicketHost";
 
-// Defines window.webkit.messageHandlers.{tiptap,twConsole}.postMessage on top
+// Defines window.webkit.messageHandlers.{tiptap,twConsole,twSpeech}.postMessage on top
 // of the web channel (messages queue until the channel is up), then replaces
 // console.log/warn/error with versions that also post "level: args" on
 // "twConsole" and forwards uncaught errors there. Leaves no other globals.

@@ -1,10 +1,14 @@
 #include "EditorWebRuntime.h"
 
 #include "EditorAssets.h"
+#include "QtSpeaker.h"
 #include "TiptapSchemeHandler.h"
 #include "WebInspectorSetting.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
@@ -13,6 +17,28 @@ namespace EditorWebRuntime {
 
 namespace {
 constexpr char remoteDebuggingVariable[] = "QTWEBENGINE_REMOTE_DEBUGGING";
+constexpr char dictionariesVariable[] = "QTWEBENGINE_DICTIONARIES_PATH";
+constexpr char dictionariesFolder[] = "qtwebengine_dictionaries";
+
+bool holdsDictionary(const QString& folder)
+{
+    return QFileInfo(folder + u'/' + QLatin1String(spellCheckLanguage) + QLatin1String(".bdic")).isFile();
+}
+
+// The web engine finds dictionaries beside the program by itself; a program
+// run from the build tree (a test, a developer's run) uses the build's.
+void locateDictionaries()
+{
+    if (qEnvironmentVariableIsSet(dictionariesVariable))
+        return;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (holdsDictionary(QDir(program).filePath(QLatin1String(dictionariesFolder))))
+        return;
+    const QString built = QStringLiteral(TW_SPELLING_DICTIONARIES_BUILD_DIR);
+    if (holdsDictionary(built))
+        qputenv(dictionariesVariable, QFile::encodeName(built));
+}
+
 }
 
 void prepareProcess()
@@ -29,6 +55,8 @@ void prepareProcess()
         qputenv(remoteDebuggingVariable, *address);
     else
         qunsetenv(remoteDebuggingVariable);
+
+    locateDictionaries();
 }
 
 QWebEngineProfile* sharedProfile()
@@ -37,8 +65,18 @@ QWebEngineProfile* sharedProfile()
     if (!profile) {
         profile = new QWebEngineProfile(QCoreApplication::instance());  // off the record
         profile->installUrlSchemeHandler(schemeName, new TiptapSchemeHandler(EditorAssets::rootFolder(), profile));
+        profile->setSpellCheckLanguages({QLatin1String(spellCheckLanguage)});
+        profile->setSpellCheckEnabled(true);
     }
     return profile;
+}
+
+Speaker* sharedSpeaker()
+{
+    static QPointer<Speaker> speaker;
+    if (!speaker)
+        speaker = new QtSpeaker(QCoreApplication::instance());
+    return speaker;
 }
 
 const QUrl& editorStartUrl()

@@ -1,14 +1,16 @@
 #include "PageMessageReceiver.h"
 
 #include "Log.h"
+#include "ReadAloudHost.h"
 #include "ScriptMessageBody.h"
 #include "TiptapBridge.h"
 
 using namespace Qt::StringLiterals;
 
-PageMessageReceiver::PageMessageReceiver(TiptapBridge* bridge, QObject* parent)
+PageMessageReceiver::PageMessageReceiver(TiptapBridge* bridge, ReadAloudHost* readAloud, QObject* parent)
     : QObject(parent)
     , m_bridge(bridge)
+    , m_readAloud(readAloud)
 {
 }
 
@@ -23,4 +25,6 @@ void PageMessageReceiver::post(const QString& channel, const QString& body)
         Log::warning(Log::TiptapJS, ScriptMessageBody::asText(*value));
     else if (channel == "tiptap"_L1 && m_bridge)
         m_bridge->receive(channel, *value);
+    else if (channel == "twSpeech"_L1 && m_readAloud)
+        m_readAloud->receive(*value);
 }

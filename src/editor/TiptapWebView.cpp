@@ -56,12 +56,13 @@ QString chooseImageFile(QWidget* parent)
 TiptapWebView::TiptapWebView(QWidget* parent)
     : QWebEngineView(parent)
     , m_bridge(new TiptapBridge(nullptr, this))
+    , m_readAloud(new ReadAloudHost(m_bridge, EditorWebRuntime::sharedSpeaker, this))
     , m_imageChooser(chooseImageFile)
 {
     auto* page = new TiptapPage(this);
     setPage(page);
 
-    m_receiver = new PageMessageReceiver(m_bridge, this);
+    m_receiver = new PageMessageReceiver(m_bridge, m_readAloud, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QLatin1String(EditorPageScripts::receiverName), m_receiver);
     page->setWebChannel(m_channel);
@@ -106,6 +107,14 @@ void TiptapWebView::setReadAloud(const QString& voiceName, double rate)
 {
     m_readAloudVoice = voiceName;
     m_readAloudRate = rate;
+}
+
+void TiptapWebView::setSpeakerProvider(ReadAloudHost::SpeakerProvider provider)
+{
+    m_readAloud->stop();
+    delete m_readAloud;
+    m_readAloud = new ReadAloudHost(m_bridge, std::move(provider), this);
+    m_receiver->setReadAloudHost(m_readAloud);
 }
 
 void TiptapWebView::applyAppearance()
@@ -153,6 +162,7 @@ void TiptapWebView::takeDown()
     m_takenDown = true;
     m_bridge->flushPendingChange();
     m_bridge->send({{"type"_L1, "readAloudStop"_L1}, {"reason"_L1, "editorSwitch"_L1}});
+    m_readAloud->stop();
     m_receiver->detach();
     m_channel->deregisterObject(m_receiver);
     // The bridge outlives this view by one turn, so whoever listens can still

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReadAloudHost.h"
 #include "TiptapBridge.h"
 
 #include <QMap>
@@ -48,6 +49,9 @@ public:
     // The voice and rate the page's read-aloud starts with.
     void setReadAloud(const QString& voiceName, double rate);
     void setImageChooser(ImageChooser chooser) { m_imageChooser = std::move(chooser); }
+    // Where the page's sentences are spoken; by default the process's one
+    // speaker, made when first needed.
+    void setSpeakerProvider(ReadAloudHost::SpeakerProvider provider);
 
     // Delivers a waiting content report, stops reading aloud and unhooks the
     // page; the bridge announces released() on the next turn. The destructor
@@ -65,6 +69,7 @@ private:
 
     QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()
     QWebChannel* m_channel;
+    ReadAloudHost* m_readAloud;
     PageMessageReceiver* m_receiver;
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;

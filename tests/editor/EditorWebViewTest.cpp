@@ -6,6 +6,11 @@
 #include "LogCapture.h"
 #include "TiptapWebView.h"
 #include "core/RecordingScriptSink.h"
+#include "commands/FakeSpeaker.h"
+#include "EditorAssets.h"
+
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineProfile>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,6 +184,21 @@ QString documentHtml(OpenEditor& editor)
     return html;
 }
 
+// The value of an expression in the page, as JSON text turned back into a value.
+QVariant valueOf(OpenEditor& editor, const QString& expression)
+{
+    return evaluate(editor.page(), expression);
+}
+
+// Where an element's centre lies in the view, for mouse events.
+QPoint centreOf(OpenEditor& editor, const QString& selector)
+{
+    const QVariantList box = evaluate(editor.page(), uR"((function () {
+        const r = document.querySelector(%1).getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2]; })())"_s.arg(selector)).toList();
+    return box.size() == 2 ? QPoint(int(box[0].toDouble()), int(box[1].toDouble())) : QPoint();
+}
+
 // Listening TCP sockets that belong to this process.
 int listeningSocketsOfThisProcess()
 {
@@ -258,6 +278,15 @@ private slots:
     void aBrokenCommandIsReportedAndThePageKeepsWorking();
     void thePageLabelsItsControlsWithTheUIStrings();
     void takingDownDeliversTheWaitingReportThenReleasesTheBridge();
+    void aTableIsInsertedAndEditedFromItsBar();
+    void equationsAreRenderedWithKatex();
+    void theTableOfContentsFollowsTheHeadings();
+    void findAndReplaceWorkThroughTheFindBar();
+    void typewriterFocusModeAndDropCapChangeThePage();
+    void aMisspelledWordIsFlaggedWhileSpellCheckingIsOn();
+    void theSpellCheckSwitchOfThePageReachesTheHost();
+    void readingAloudSpeaksTheSentencesInOrderThroughTheHost();
+    void withNoVoicesThePageSaysSo();
     void noInspectorPortIsOpenedByDefault();
 };
 
@@ -323,7 +352,16 @@ void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
                                  << QByteArray(R"({"type":"annotate","note":""})") << word;
     QTest::newRow("image") << word << 5 << 5 << QByteArray(R"({"type":"insertImage","src":"data:image/png;base64,AA==","alt":"Dot"})")
                            << u"<p>word</p><img src=\"data:image/png;base64,AA==\" alt=\"Dot\">"_s;
-    QTest::newRow("later") << word << 1 << 5 << QByteArray(R"({"type":"setHighlight","color":"#fff9c4"})") << word;
+    QTest::newRow("highlight") << word << 1 << 5 << QByteArray(R"({"type":"highlight"})") << u"<p><mark>word</mark></p>"_s;
+    QTest::newRow("colour") << word << 1 << 5 << QByteArray(R"({"type":"setHighlight","color":"#c8e6c9"})")
+                            << u"<p><mark data-color=\"#c8e6c9\" style=\"background-color: rgb(200, 230, 201); color: inherit;\">word</mark></p>"_s;
+    QTest::newRow("no colour") << u"<p><mark data-color=\"#c8e6c9\">word</mark></p>"_s << 1 << 5
+                               << QByteArray(R"({"type":"setHighlight","color":""})") << word;
+    QTest::newRow("comment") << word << 1 << 5 << QByteArray(R"({"type":"comment"})")
+                             << u"<p><span data-type=\"comment\" class=\"comment\">word</span></p>"_s;
+    QTest::newRow("divider") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"divider"})") << u"<p>word</p><hr><p></p>"_s;
+    QTest::newRow("contents") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"toc"})")
+                              << u"<p>word</p><nav data-type=\"toc\" class=\"toc\"></nav>"_s;
 }
 
 void EditorWebViewTest::theFormattingCommandsChangeTheSheet()
@@ -536,10 +574,9 @@ void EditorWebViewTest::aBrokenCommandIsReportedAndThePageKeepsWorking()
     evaluate(editor.page(), u"window.__tiptapReceive('not json {'); 0"_s);
     QTRY_COMPARE_WITH_TIMEOUT(log.linesStartingWith(u"[Tiptap] JS error: "_s).size(), 1, 5000);
 
-    // Commands the page does not know (yet) are no error.
-    editor.bridge()->send({{u"type"_s, u"setTypewriter"_s}, {u"enabled"_s, true}});
+    // Commands the page does not know are no error.
     editor.bridge()->send({{u"type"_s, u"noSuchCommand"_s}});
-    editor.bridge()->send({{u"type"_s, u"command"_s}, {u"cmd"_s, u"equation"_s}});
+    editor.bridge()->send({{u"type"_s, u"command"_s}, {u"cmd"_s, u"noSuchInsert"_s}});
     QCOMPARE(documentHtml(editor), u"<p>Still here</p>"_s);
     QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error: "_s).size(), 1);
 }
@@ -608,6 +645,259 @@ void EditorWebViewTest::noInspectorPortIsOpenedByDefault()
     QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
     QVERIFY(sharedEditor().bridge()->isEditorReady());
     QCOMPARE(listeningSocketsOfThisProcess(), 0);
+}
+
+void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>Before</p>"_s);
+    reveal(editor, 7, 7);
+    sendAndWait(editor, {{u"type"_s, u"command"_s}, {u"cmd"_s, u"table"_s}});
+    QString html = documentHtml(editor);
+    QCOMPARE(html.count(u"<tr>"_s), 3);
+    QCOMPARE(html.count(u"<th>"_s), 3);
+    QCOMPARE(html.count(u"<td>"_s), 6);
+
+    // The caret is in the table: its bar shows and its buttons act on it.
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"!!document.querySelector('.table-bar') && document.querySelector('.table-bar').offsetParent !== null"_s).toBool(), 5000);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.table-bar [data-command=addRowAfter]').textContent"_s).toString(), u"Add Row Below"_s);
+    evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=addColumnAfter]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
+    evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=addRowAfter]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
+    html = documentHtml(editor);
+    QCOMPARE(html.count(u"<tr>"_s), 4);
+    QCOMPARE(html.count(u"<th>"_s), 4);
+    evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=deleteTable]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
+    QVERIFY(!documentHtml(editor).contains(u"<table"_s));
+}
+
+void EditorWebViewTest::equationsAreRenderedWithKatex()
+{
+    // The style sheet sits at the root of the page's folder, where the
+    // export writer reads it, with the fonts it names.
+    const QString assets = EditorAssets::rootFolder().value_or(QString());
+    QVERIFY(QFileInfo(assets + u"/katex.min.css"_s).isFile());
+    QVERIFY(QFileInfo(assets + u"/fonts/KaTeX_Main-Regular.woff2"_s).isFile());
+
+    OpenEditor& editor = sharedEditor();
+    LogCapture log;
+    loadShared(u"<p>a^2+b^2=c^2</p>"_s);
+    reveal(editor, 1, 12);
+    sendAndWait(editor, {{u"type"_s, u"command"_s}, {u"cmd"_s, u"equation"_s}});
+    const QString html = documentHtml(editor);
+    QVERIFY2(html.startsWith(u"<div data-type=\"equation\" data-latex=\"a^2+b^2=c^2\"><span class=\"katex-display\">"_s), qPrintable(html));
+    QVERIFY(html.contains(u"<math"_s));  // MathML too, for readers without the style sheet
+    QCOMPARE(valueOf(editor, u"document.querySelectorAll('.ProseMirror .equation .katex-html').length"_s).toInt(), 1);
+    // KaTeX's own style applies: its fonts, from the page's folder.
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"getComputedStyle(document.querySelector('.ProseMirror .katex')).fontFamily"_s)
+                                 .toString().contains(u"KaTeX_Main"_s), 5000);
+
+    // A stored equation is read back from its source, and an empty one opens
+    // its source field for typing.
+    loadShared(html);
+    QCOMPARE(documentHtml(editor), html);
+    loadShared(u"<p>Then</p>"_s);
+    reveal(editor, 5, 5);
+    sendAndWait(editor, {{u"type"_s, u"command"_s}, {u"cmd"_s, u"equation"_s}});
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.activeElement.className"_s).toString() == u"equation-source"_s, 5000);
+    evaluate(editor.page(), u"document.activeElement.value = 'x_1'; document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'})); 0"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(documentHtml(editor).contains(u"<div data-type=\"equation\" data-latex=\"x_1\">"_s), 5000);
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error"_s), QStringList());
+}
+
+void EditorWebViewTest::theTableOfContentsFollowsTheHeadings()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<nav data-type=\"toc\"></nav><p>Text</p>"_s);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.ProseMirror .toc').textContent"_s).toString(),
+             u"(No headings yet \u2014 add headings to build a table of contents.)"_s);
+
+    loadShared(u"<nav data-type=\"toc\"></nav><h1>One</h1><p>Text</p><h2>Two</h2>"_s);
+    const QString items = u"[...document.querySelectorAll('.ProseMirror .toc li')].map(li => li.className + ':' + li.textContent).join('|')"_s;
+    QCOMPARE(valueOf(editor, items).toString(), u"toc-level-1:One|toc-level-2:Two"_s);
+    reveal(editor, 10, 10);  // in "Text"
+    sendAndWait(editor, {{u"type"_s, u"setHeading"_s}, {u"level"_s, 3}});
+    QCOMPARE(valueOf(editor, items).toString(), u"toc-level-1:One|toc-level-3:Text|toc-level-2:Two"_s);
+
+    // Choosing an entry takes the caret to its heading.
+    QTest::mouseClick(editor.view->focusProxy(), Qt::LeftButton, {}, centreOf(editor, u"'.ProseMirror .toc li:nth-child(2) a'"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"getSelection().anchorNode.parentElement.tagName"_s).toString(), u"H3"_s, 5000);
+}
+
+void EditorWebViewTest::findAndReplaceWorkThroughTheFindBar()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>The cat sat.</p><p>CAT and <strong>cat</strong>.</p>"_s);
+    QVERIFY(valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool());
+    sendAndWait(editor, {{u"type"_s, u"openFind"_s}});
+    QVERIFY(!valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool());
+    QCOMPARE(valueOf(editor, u"document.activeElement.className"_s).toString(), u"find-query"_s);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.find-bar [data-action=\"Replace All\"]').textContent"_s).toString(), u"Replace All"_s);
+
+    QTest::keyClicks(editor.view->focusProxy(), u"cat"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelectorAll('.ProseMirror .find-match').length"_s).toInt(), 3, 5000);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"1/3"_s);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Return);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"2/3"_s);
+
+    evaluate(editor.page(), u"document.querySelector('.find-replacement').value = 'dog'; 0"_s);
+    evaluate(editor.page(), u"document.querySelector('.find-bar [data-action=\"Replace\"]').click(); 0"_s);
+    QCOMPARE(documentHtml(editor), u"<p>The cat sat.</p><p>dog and <strong>cat</strong>.</p>"_s);
+    evaluate(editor.page(), u"document.querySelector('.find-bar [data-action=\"Replace All\"]').click(); 0"_s);
+    QCOMPARE(documentHtml(editor), u"<p>The dog sat.</p><p>dog and <strong>dog</strong>.</p>"_s);
+
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool(), 5000);
+    QCOMPARE(valueOf(editor, u"document.querySelectorAll('.ProseMirror .find-match').length"_s).toInt(), 0);
+}
+
+void EditorWebViewTest::typewriterFocusModeAndDropCapChangeThePage()
+{
+    OpenEditor& editor = sharedEditor();
+    QString html;
+    for (int i = 1; i <= 60; ++i)
+        html += u"<p>Line %1</p>"_s.arg(i);
+    loadShared(html);
+
+    auto send = [&](const char* type, bool on) {
+        sendAndWait(editor, {{u"type"_s, QLatin1String(type)}, {u"enabled"_s, on}});
+    };
+    const QString caretMiddle = u"(function () { const r = getSelection().getRangeAt(0).getBoundingClientRect();"
+                                " return Math.round((r.top + r.bottom) / 2 - innerHeight / 2); })()"_s;
+    send("setTypewriter", true);
+    reveal(editor, 4, 4);  // the first line: the page scrolls it to the middle
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(valueOf(editor, caretMiddle).toInt()) <= 12, 5000);
+    reveal(editor, 300, 300);  // far down
+    QTRY_VERIFY_WITH_TIMEOUT(std::abs(valueOf(editor, caretMiddle).toInt()) <= 12, 5000);
+    send("setTypewriter", false);
+    QVERIFY(!valueOf(editor, u"document.body.classList.contains('typewriter')"_s).toBool());
+
+    send("setFocusMode", true);
+    reveal(editor, 4, 4);
+    const QString opacity = u"getComputedStyle(document.querySelectorAll('.ProseMirror > p')[%1]).opacity"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, opacity.arg(0)).toString(), u"1"_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, opacity.arg(1)).toString(), u"0.3"_s, 5000);
+    send("setFocusMode", false);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, opacity.arg(1)).toString(), u"1"_s, 5000);
+
+    const QString firstLetter = u"getComputedStyle(document.querySelector('.ProseMirror > p'), '::first-letter').cssFloat"_s;
+    QCOMPARE(valueOf(editor, firstLetter).toString(), u"none"_s);
+    send("setDropCap", true);
+    QCOMPARE(valueOf(editor, firstLetter).toString(), u"left"_s);
+    send("setDropCap", false);
+    QCOMPARE(valueOf(editor, firstLetter).toString(), u"none"_s);
+    QCOMPARE(documentHtml(editor), html);  // looks only
+}
+
+void EditorWebViewTest::aMisspelledWordIsFlaggedWhileSpellCheckingIsOn()
+{
+    QWebEngineProfile* profile = EditorWebRuntime::sharedProfile();
+    QVERIFY(profile->isSpellCheckEnabled());
+    QCOMPARE(profile->spellCheckLanguages(), QStringList{u"en-US"_s});
+
+    OpenEditor& editor = sharedEditor();
+    editor.view->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto misspelledAt = [&](const QString& selector) {
+        QSignalSpy requested(editor.view.get(), &QWidget::customContextMenuRequested);
+        QTest::mouseClick(editor.view->focusProxy(), Qt::RightButton, {}, centreOf(editor, selector));
+        if (!requested.wait(5000) && requested.isEmpty())
+            return u"(no context menu)"_s;
+        QWebEngineContextMenuRequest* request = editor.view->lastContextMenuRequest();
+        return request ? request->misspelledWord() : u"(no request)"_s;
+    };
+
+    loadShared(u"<p>A <em>wrld</em> of <strong>words</strong> here</p>"_s);
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, true}});
+    QCOMPARE(valueOf(editor, u"document.querySelector('.ProseMirror').spellcheck"_s).toBool(), true);
+    editor.view->setFocus();
+    reveal(editor, 21, 21);  // the end
+    QTest::keyClicks(editor.view->focusProxy(), u" "_s);  // checking starts with typing
+    QTRY_COMPARE_WITH_TIMEOUT(misspelledAt(u"'.ProseMirror em'"_s), u"wrld"_s, 15000);
+    QCOMPARE(misspelledAt(u"'.ProseMirror strong'"_s), QString());
+
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, false}});
+    QCOMPARE(valueOf(editor, u"document.querySelector('.ProseMirror').spellcheck"_s).toBool(), false);
+    editor.view->setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void EditorWebViewTest::theSpellCheckSwitchOfThePageReachesTheHost()
+{
+    OpenEditor& editor = sharedEditor();
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, false}});
+    QSignalSpy changes(editor.bridge(), &TiptapBridge::spellCheckChanged);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.more-button').title"_s).toString(), u"More"_s);
+    evaluate(editor.page(), u"document.querySelector('.more-button').click(); document.querySelector('.spell-check-switch').click(); 0"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 5000);
+    QCOMPARE(changes.first().first().toBool(), true);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.ProseMirror').spellcheck"_s).toBool(), true);
+    // The host's own command is not echoed back.
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, false}});
+    QTest::qWait(200);
+    QCOMPARE(changes.count(), 1);
+}
+
+void EditorWebViewTest::readingAloudSpeaksTheSentencesInOrderThroughTheHost()
+{
+    FakeSpeaker speaker;
+    int speakersMade = 0;
+    auto editor = openEditor(u"<p>One fish. Two fish!</p><p>Red fish?</p>"_s, u"R#0"_s, [&](OpenEditor& opened) {
+        opened.view->setSpeakerProvider([&] {
+            ++speakersMade;
+            return &speaker;
+        });
+    });
+    EditorController controller;
+    controller.setActiveBridge(editor->bridge());
+    QObject::connect(editor->bridge(), &TiptapBridge::readAloudStateChanged, &controller, &EditorController::updateReadAloudState);
+    QStringList states;
+    QObject::connect(editor->bridge(), &TiptapBridge::readAloudStateChanged, [&](const QString& state) { states << state; });
+    QCOMPARE(speakersMade, 0);  // nothing speaks until asked
+
+    reveal(*editor, 1, 1);
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(speaker.said, QStringList{u"One fish."_s}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(controller.isReadingAloud(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, u"document.querySelector('.reading-sentence').textContent"_s).toString(), u"One fish. "_s, 5000);
+    QVERIFY(!valueOf(*editor, u"document.querySelector('.read-aloud-bar').hidden"_s).toBool());
+
+    speaker.finishText();
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, u"document.querySelector('.reading-sentence').textContent"_s).toString(), u"Two fish!"_s, 5000);
+    speaker.finishText();
+    speaker.finishText();
+    QCOMPARE(speaker.said, (QStringList{u"One fish."_s, u"Two fish!"_s, u"Red fish?"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(states, (QStringList{u"playing"_s, u"stopped"_s}), 5000);
+    QVERIFY(!controller.isReadingAloud());
+    QVERIFY(valueOf(*editor, u"document.querySelector('.read-aloud-bar').hidden"_s).toBool());
+    QCOMPARE(valueOf(*editor, u"document.querySelectorAll('.reading-sentence').length"_s).toInt(), 0);
+
+    // From the caret on; pausing and stopping reach the speaker.
+    reveal(*editor, 13, 13);
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(speaker.said.last(), u"Two fish!"_s, 5000);
+    evaluate(editor->page(), u"document.querySelector('.read-aloud-bar [data-action=Pause]').click(); 0"_s);
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(speaker.calls, (QStringList{u"pause"_s, u"stop"_s}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.mid(2), (QStringList{u"playing"_s, u"paused"_s, u"stopped"_s}), 5000);
+}
+
+void EditorWebViewTest::withNoVoicesThePageSaysSo()
+{
+    FakeSpeaker speaker;
+    speaker.voiceNames.clear();
+    auto editor = openEditor(u"<p>Hello there.</p>"_s, u"V#0"_s, [&](OpenEditor& opened) {
+        opened.view->setSpeakerProvider([&] { return &speaker; });
+    });
+    QStringList states;
+    QObject::connect(editor->bridge(), &TiptapBridge::readAloudStateChanged, [&](const QString& state) { states << state; });
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    const QString notice = u"(function () { const n = document.querySelector('.read-aloud-notice'); return n.hidden ? '' : n.textContent; })()"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, notice).toString(), u"No voices are available on this device."_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(states.last(), u"stopped"_s, 5000);
+    QVERIFY(speaker.said.isEmpty());
+
+    // An empty sheet has nothing to read.
+    editor->view->updateEditor(QString(), u"V#1"_s, {});
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, notice).toString(), u"Nothing to read."_s, 5000);
 }
 
 QTEST_MAIN(EditorWebViewTest)

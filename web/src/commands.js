@@ -54,10 +54,29 @@ function reveal(editor, from, to) {
   editor.chain().setTextSelection({ from: clamp(from), to: clamp(to) }).scrollIntoView().focus().run();
 }
 
+function setHighlight(editor, color) {
+  if (isString(color) && color !== '') editor.chain().focus().setHighlight({ color }).run();
+  else editor.chain().focus().unsetHighlight().run();
+}
+
+// The "command" message: inserts and formats named by "cmd".
+function namedCommand(editor, name) {
+  const chain = editor.chain().focus();
+  switch (name) {
+    case 'underline': return chain.toggleUnderline().run();
+    case 'table': return chain.insertTable({ rows: 3, cols: 3, withHeaderRow: true }).run();
+    case 'equation': return chain.insertEquation().run();
+    case 'toc': return chain.insertTableOfContents().run();
+    case 'divider': return chain.setHorizontalRule().run();
+    default: return false;
+  }
+}
+
 // Every command the application sends, by "type". Types that are not here
-// (or not built yet) are ignored by the caller.
+// are ignored by the caller.
 export function createCommands(editor, page) {
   const toggle = (name) => () => editor.chain().focus()[name]().run();
+  const enabled = (cmd) => cmd.enabled === true;
   const commands = new Map([
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;
@@ -72,21 +91,26 @@ export function createCommands(editor, page) {
     ['focus', () => editor.commands.focus()],
     ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],
-    ['setSpellCheck', (cmd) => editor.view.dom.setAttribute('spellcheck', cmd.enabled === true ? 'true' : 'false')],
-    ['setOutlineReporting', (cmd) => page.reporter.setOutlineReporting(cmd.enabled === true, editor.state.doc)],
+    ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],
+    ['setTypewriter', (cmd) => page.modes.setTypewriter(enabled(cmd))],
+    ['setFocusMode', (cmd) => page.modes.setFocusMode(enabled(cmd))],
+    ['setDropCap', (cmd) => page.modes.setDropCap(enabled(cmd))],
+    ['setOutlineReporting', (cmd) => page.reporter.setOutlineReporting(enabled(cmd), editor.state.doc)],
     ['bold', toggle('toggleBold')],
     ['italic', toggle('toggleItalic')],
     ['strike', toggle('toggleStrike')],
+    ['comment', toggle('toggleComment')],
     ['blockquote', toggle('toggleBlockquote')],
+    ['highlight', toggle('toggleHighlight')],
+    ['setHighlight', (cmd) => setHighlight(editor, cmd.color)],
     ['toggleBulletList', toggle('toggleBulletList')],
     ['toggleOrderedList', toggle('toggleOrderedList')],
     ['setHeading', (cmd) => {
       if (cmd.level === 0) editor.chain().focus().setParagraph().run();
       else if ([1, 2, 3].includes(cmd.level)) editor.chain().focus().setHeading({ level: cmd.level }).run();
     }],
-    ['command', (cmd) => {
-      if (cmd.cmd === 'underline') editor.chain().focus().toggleUnderline().run();
-    }],
+    ['command', (cmd) => namedCommand(editor, cmd.cmd)],
+    ['openFind', () => page.findBar.open()],
     ['setLink', (cmd) => setLink(editor, cmd.href, cmd.text)],
     ['requestLinkDialog', () => post({
       type: 'requestLink',
@@ -102,6 +126,14 @@ export function createCommands(editor, page) {
     ['insertImage', (cmd) => {
       if (isString(cmd.src)) editor.chain().focus().setImage({ src: cmd.src, alt: isString(cmd.alt) ? cmd.alt : '' }).run();
     }],
+    ['readAloudInit', (cmd) => page.readAloud.init(cmd.voiceName, cmd.rate, cmd.uiLang)],
+    ['readAloudToggle', () => page.readAloud.toggle()],
+    ['readAloudStop', () => page.readAloud.stop()],
+    // The host's speaker reports back.
+    ['readAloudProgress', (cmd) => page.readAloud.progress(cmd.index)],
+    ['readAloudFinished', () => page.readAloud.finish()],
+    ['readAloudUnavailable', () => page.readAloud.unavailable()],
+    ['readAloudVoices', (cmd) => page.readAloud.setVoices(cmd.voices)],
   ]);
   return (command) => commands.get(command.type)?.(command);
 }

@@ -1,12 +1,24 @@
-import { Editor } from '@tiptap/core';
+import { Editor, Extension } from '@tiptap/core';
+import { NodeSelection } from '@tiptap/pm/state';
 import StarterKit from '@tiptap/starter-kit';
 import Image from '@tiptap/extension-image';
+import Highlight from '@tiptap/extension-highlight';
+import { TableKit } from '@tiptap/extension-table';
 import BubbleMenu from '@tiptap/extension-bubble-menu';
 import { Annotation } from './annotation.js';
+import { Comment } from './comment.js';
 import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
+import { Equation } from './equation.js';
+import { createFindBar, createFindPlugin } from './find.js';
 import { post, postError } from './host.js';
+import { createFocusPlugin, Modes } from './modes.js';
+import { createMoreMenu } from './moremenu.js';
+import { createSentencePlugin, ReadAloud } from './readaloud.js';
 import { Reporter } from './reports.js';
+import { createSpellCheck } from './spellcheck.js';
+import { createTableBar } from './tablecontrols.js';
+import { TableOfContents } from './toc.js';
 
 // State the page keeps between commands.
 const page = {
@@ -16,6 +28,14 @@ const page = {
 
 let runCommand = () => {};
 const selectionBar = createSelectionBar((command) => runCommand(command));
+const tableBarHolder = document.createElement('div');
+
+// The page's own editor plugins: search matches, the focused block and the
+// sentence being read aloud.
+const PagePlugins = Extension.create({
+  name: 'pagePlugins',
+  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin()],
+});
 
 const editor = new Editor({
   element: document.getElementById('editor'),
@@ -28,8 +48,25 @@ const editor = new Editor({
       trailingNode: false,
     }),
     Image.configure({ allowBase64: true }),
+    Highlight.configure({ multicolor: true }),
+    TableKit.configure({ table: { resizable: false } }),
     Annotation,
-    BubbleMenu.configure({ element: selectionBar }),
+    Comment,
+    Equation,
+    TableOfContents,
+    PagePlugins,
+    BubbleMenu.configure({
+      element: selectionBar,
+      // Over selected text only: a table has its own bar, and a selected
+      // formula or table of contents is no text to format.
+      shouldShow: ({ editor: current, view, state }) => view.hasFocus() && !state.selection.empty
+        && !current.isActive('table') && !(state.selection instanceof NodeSelection),
+    }),
+    BubbleMenu.extend({ name: 'tableMenu' }).configure({
+      pluginKey: 'tableMenu',
+      element: tableBarHolder,
+      shouldShow: ({ editor: current }) => current.isActive('table'),
+    }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
   onUpdate: ({ editor: current }) => {
@@ -41,6 +78,14 @@ const editor = new Editor({
   },
   onSelectionUpdate: ({ editor: current }) => page.reporter.reportStats(current.state),
 });
+
+tableBarHolder.append(createTableBar(editor));
+page.findBar = createFindBar(editor);
+page.modes = new Modes(editor);
+page.spellCheck = createSpellCheck(editor);
+page.readAloud = new ReadAloud(editor);
+document.body.prepend(page.findBar.element);
+document.body.append(createMoreMenu(page.spellCheck), ...page.readAloud.elements);
 
 runCommand = createCommands(editor, page);
 

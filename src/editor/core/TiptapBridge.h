@@ -44,6 +44,9 @@ public:
     void insertImage(const QString& src, const QString& alt);
     void initReadAloud(const QString& voiceName, double rate);
     void reveal(qint64 from, qint64 to);
+    // Asks whoever shows this editor for its image panel (imageRequested()),
+    // as the page itself can; with no one listening nothing happens.
+    void requestImage() { emit imageRequested(); }
 
     // Asks the page to cut the sheet at the caret, after flushing. False when
     // the page is not ready (nothing is sent); otherwise the completion runs

@@ -1,0 +1,62 @@
+#include "Shortcuts.h"
+
+#include <QStringList>
+
+namespace Shortcuts {
+
+namespace {
+
+// Control-Command combinations of the original key layout become Ctrl+Shift:
+// Ctrl+Alt with a digit is taken by the main window's view switch, and
+// Ctrl+Alt+T opens a terminal on most desktops.
+const QList<Entry> table{
+    {Command::find, "Ctrl+F"},
+    {Command::insertLink, "Ctrl+K"},
+    {Command::insertAnnotation, "Ctrl+Shift+K"},
+    {Command::bold, "Ctrl+B"},
+    {Command::italic, "Ctrl+I"},
+    {Command::underline, "Ctrl+U"},
+    {Command::strikethrough, "Ctrl+Shift+X"},
+    {Command::highlight, "Ctrl+Shift+H"},
+    {Command::comment, "Ctrl+/"},
+    {Command::heading1, "Ctrl+Shift+1"},
+    {Command::heading2, "Ctrl+Shift+2"},
+    {Command::heading3, "Ctrl+Shift+3"},
+    {Command::paragraph, "Ctrl+Shift+0"},
+    {Command::bulletList, "Ctrl+Shift+8"},
+    {Command::numberedList, "Ctrl+Shift+7"},
+    {Command::blockQuote, "Ctrl+Shift+B"},
+    {Command::typewriterMode, "Ctrl+Shift+T"},
+    {Command::focusMode, "Ctrl+Shift+F"},
+    {Command::makeTextBigger, "Ctrl+="},
+    {Command::makeTextSmaller, "Ctrl+-"},
+    {Command::actualSize, "Ctrl+0"},
+    {Command::readAloud, "Ctrl+Alt+R"},
+};
+
+}  // namespace
+
+const QList<Entry>& all()
+{
+    return table;
+}
+
+QString keys(Command command)
+{
+    for (const Entry& entry : table) {
+        if (entry.command == command)
+            return QString::fromLatin1(entry.keys);
+    }
+    return QString();
+}
+
+const QStringList& reservedByDesktop()
+{
+    static const QStringList reserved{
+        QStringLiteral("Ctrl+Alt+T"),    QStringLiteral("Ctrl+Alt+Left"), QStringLiteral("Ctrl+Alt+Right"),
+        QStringLiteral("Ctrl+Alt+Up"),   QStringLiteral("Ctrl+Alt+Down"), QStringLiteral("Ctrl+Alt+Del"),
+    };
+    return reserved;
+}
+
+}  // namespace Shortcuts
