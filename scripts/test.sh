@@ -14,6 +14,8 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 jobs="$(nproc)"
+# Compiler cache hits across clones of the repository (CI builds a fresh one).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
 echo "== build and test"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
