@@ -737,7 +737,8 @@ void EditorWebViewTest::findAndReplaceWorkThroughTheFindBar()
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelectorAll('.ProseMirror .find-match').length"_s).toInt(), 3, 5000);
     QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"1/3"_s);
     QTest::keyClick(editor.view->focusProxy(), Qt::Key_Return);
-    QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"2/3"_s);
+    // The key reaches the page asynchronously.
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"2/3"_s, 5000);
 
     evaluate(editor.page(), u"document.querySelector('.find-replacement').value = 'dog'; 0"_s);
     evaluate(editor.page(), u"document.querySelector('.find-bar [data-action=\"Replace\"]').click(); 0"_s);
