@@ -1,11 +1,10 @@
 #include "HTML5Parser.h"
 
 #include "HTMLTree.h"
+#include "HtmlFragment.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
-
-#include <gumbo.h>
 
 #include <algorithm>
 
@@ -110,19 +109,12 @@ void walk(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames)
 
 QList<HTMLNode> parse(const QString& html)
 {
-    const QByteArray utf8 = html.toUtf8();
-    GumboOptions options = kGumboDefaultOptions;
-    options.fragment_context = GUMBO_TAG_BODY;
-    options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), size_t(utf8.size()));
-
-    // A fragment's nodes are the children of the "html" element gumbo makes.
+    const HtmlFragment fragment(html);
     HTMLTree::Builder builder;
     XmlNames xmlNames;
-    const GumboVector& nodes = output->root->v.element.children;
+    const GumboVector& nodes = fragment.root().v.element.children;
     for (unsigned i = 0; i < nodes.length; ++i)
         walk(*static_cast<const GumboNode*>(nodes.data[i]), builder, xmlNames);
-    gumbo_destroy_output(&options, output);
     return builder.finish();
 }
 

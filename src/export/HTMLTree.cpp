@@ -1,6 +1,7 @@
 #include "HTMLTree.h"
 
 #include "HTML5Parser.h"
+#include "HtmlEscape.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -20,16 +21,6 @@ const std::pair<const char*, char16_t> CommonEntities[] = {
     {"&ldquo;", u'\u201C'}, {"&rdquo;", u'\u201D'}, {"&lsquo;", u'\u2018'}, {"&rsquo;", u'\u2019'},
     {"&copy;", u'\u00A9'}, {"&reg;", u'\u00AE'}, {"&trade;", u'\u2122'},
 };
-
-QString escapeText(QString text)
-{
-    return text.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-}
-
-QString escapeAttribute(const QString& value)
-{
-    return escapeText(value).replace(u'"', QStringLiteral("&quot;"));
-}
 
 // HTML's void elements are closed so that XML accepts them.
 QString closeVoidElements(const QString& html)
@@ -80,7 +71,7 @@ QString resolveAmpersands(const QString& html)
         resolved += QStringView(html).mid(done, match.capturedStart() - done);
         const auto characters = decoded.constFind(match.captured(1));
         if (match.hasCaptured(1) && characters != decoded.cend())
-            resolved += escapeAttribute(*characters);
+            resolved += HtmlEscape::attribute(*characters);
         else
             resolved += QStringLiteral("&amp;") + html.mid(match.capturedStart() + 1, match.capturedLength() - 1);
         done = match.capturedEnd();
@@ -140,10 +131,10 @@ QList<HTMLNode> parse(const QString& html)
 QString serialize(const HTMLNode& node)
 {
     if (node.isText())
-        return escapeText(node.text);
+        return HtmlEscape::text(node.text);
     QString markup = u'<' + node.name;
     for (auto attribute = node.attributes.cbegin(); attribute != node.attributes.cend(); ++attribute)
-        markup += u' ' + attribute.key() + QStringLiteral("=\"") + escapeAttribute(attribute.value()) + u'"';
+        markup += u' ' + attribute.key() + QStringLiteral("=\"") + HtmlEscape::attribute(attribute.value()) + u'"';
     if (voidElements().contains(node.name))
         return markup + QStringLiteral("/>");
     return markup + u'>' + serialize(node.children) + QStringLiteral("</") + node.name + u'>';

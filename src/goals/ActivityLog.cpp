@@ -4,11 +4,11 @@
 #include "AtomicFile.h"
 #include "CalendarDays.h"
 #include "Clock.h"
+#include "FileBytes.h"
 #include "SaturatingMath.h"
 #include "WritingActivityMonitor.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -26,13 +26,10 @@ std::optional<QList<Activity>> readLog(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return QList<Activity>{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return decodeActivity(bytes);
+    return decodeActivity(*bytes);
 }
 
 // Renames an unreadable log out of the way, under a name not yet taken, so

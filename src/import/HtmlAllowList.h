@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HtmlFragment.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -9,10 +11,7 @@
 // to its text.
 namespace HtmlAllowList {
 
-struct Attribute {
-    QString name;
-    QString value;
-};
+using Attribute = HtmlAttribute;
 
 enum class Action {
     Keep,    // write the element (possibly under another name) with the kept attributes

@@ -1,10 +1,10 @@
 #include "ImportText.h"
 
+#include "FileBytes.h"
 #include "HtmlEscape.h"
 #include "HtmlSanitizer.h"
 #include "TextDecoding.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -78,13 +78,10 @@ std::optional<QString> contentOf(const QString& html, const QString& name)
 TextResult readText(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (!bytes)
         return {QString(), ImportError::unreadable(name)};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {QString(), ImportError::unreadable(name)};
-    if (auto text = TextDecoding::decode(bytes))
+    if (auto text = TextDecoding::decode(*bytes))
         return {*text, std::nullopt};
     return {QString(), ImportError::unreadable(name)};
 }

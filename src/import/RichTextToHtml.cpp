@@ -1,5 +1,7 @@
 #include "RichTextToHtml.h"
 
+#include "HtmlEscape.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QTextBoundaryFinder>
@@ -8,18 +10,6 @@ namespace DocumentImporter {
 namespace {
 
 constexpr int maximumHeadingLength = 200;
-
-QString escapeText(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
-    return escaped;
-}
-
-QString escapeAttribute(const QString& value)
-{
-    return escapeText(value).replace(u'"', QStringLiteral("&quot;"));
-}
 
 bool isSpaceOrTab(QChar c)
 {
@@ -169,7 +159,7 @@ QString runHTML(const TextAttributes& attributes, TextRange range, const Attribu
     if (attributes.attachment)
         return imageHTML(*attributes.attachment);
 
-    QString html = escapeText(text.string().mid(range.start, range.length));
+    QString html = HtmlEscape::text(text.string().mid(range.start, range.length));
     html.replace(QChar(0x2028), QStringLiteral("<br>")).remove(u'\n').replace(u'\t', u' ');
     if (html.isEmpty())
         return html;
@@ -185,9 +175,9 @@ QString runHTML(const TextAttributes& attributes, TextRange range, const Attribu
     if (attributes.strikethroughStyle != 0)
         html = QStringLiteral("<s>") + html + QStringLiteral("</s>");
     if (!attributes.link.isEmpty())
-        html = QStringLiteral("<a href=\"") + escapeAttribute(attributes.link) + QStringLiteral("\">") + html + QStringLiteral("</a>");
+        html = QStringLiteral("<a href=\"") + HtmlEscape::attribute(attributes.link) + QStringLiteral("\">") + html + QStringLiteral("</a>");
     if (attributes.twAnnotation)
-        html = QStringLiteral("<span data-annotation=\"") + escapeAttribute(*attributes.twAnnotation) + QStringLiteral("\">") + html + QStringLiteral("</span>");
+        html = QStringLiteral("<span data-annotation=\"") + HtmlEscape::attribute(*attributes.twAnnotation) + QStringLiteral("\">") + html + QStringLiteral("</span>");
     if (attributes.twComment)
         html = QStringLiteral("<span data-comment>") + html + QStringLiteral("</span>");
     return html;

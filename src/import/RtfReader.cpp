@@ -1,9 +1,9 @@
 #include "RtfReader.h"
 
+#include "FileBytes.h"
 #include "RtfInterpreter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace RtfReader {
@@ -16,14 +16,6 @@ bool looksLikeRtf(QByteArrayView bytes)
     while (!bytes.isEmpty() && QChar::isSpace(uchar(bytes.front())))
         bytes = bytes.sliced(1);
     return bytes.startsWith("{\\rtf");
-}
-
-std::optional<QByteArray> fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 std::optional<AttributedText> interpret(QByteArrayView rtf, const QString& packageFolder)
@@ -42,7 +34,7 @@ std::optional<AttributedText> read(QByteArrayView rtf)
 
 std::optional<AttributedText> readFile(const QString& path)
 {
-    const std::optional<QByteArray> bytes = fileBytes(path);
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
     if (!bytes)
         return std::nullopt;
     return interpret(*bytes, QString());
@@ -52,7 +44,7 @@ std::optional<AttributedText> readPackage(const QString& folder)
 {
     if (!QFileInfo(folder).isDir())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = fileBytes(QDir(folder).filePath(QStringLiteral("TXT.rtf")));
+    const std::optional<QByteArray> bytes = FileBytes::read(QDir(folder).filePath(QStringLiteral("TXT.rtf")));
     if (!bytes)
         return std::nullopt;
     return interpret(*bytes, folder);

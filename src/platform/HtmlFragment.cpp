@@ -33,9 +33,9 @@ QString HtmlFragment::elementName(const GumboElement& element)
     return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
 }
 
-QList<HtmlAllowList::Attribute> HtmlFragment::attributes(const GumboElement& element)
+QList<HtmlAttribute> HtmlFragment::attributes(const GumboElement& element)
 {
-    QList<HtmlAllowList::Attribute> list;
+    QList<HtmlAttribute> list;
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
         list.append({QString::fromUtf8(attribute->name), QString::fromUtf8(attribute->value)});

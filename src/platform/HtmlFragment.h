@@ -1,15 +1,18 @@
 #pragma once
 
-#include "HtmlAllowList.h"
-
 #include <gumbo.h>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+struct HtmlAttribute {
+    QString name;
+    QString value;
+};
+
 // HTML parsed as the content of a document body, as tolerantly as a browser
-// parses it. The tree lives as long as this object.
+// parses it (libgumbo). The tree lives as long as this object.
 class HtmlFragment {
 public:
     explicit HtmlFragment(const QString& html);
@@ -23,7 +26,7 @@ public:
     // The lower-case name of an HTML element; empty for an element of unknown
     // name and for SVG and MathML elements.
     static QString elementName(const GumboElement& element);
-    static QList<HtmlAllowList::Attribute> attributes(const GumboElement& element);
+    static QList<HtmlAttribute> attributes(const GumboElement& element);
 
 private:
     QByteArray bytes_;  // the tree points into the parsed text

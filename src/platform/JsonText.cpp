@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include "FixedDigits.h"
+
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -17,19 +19,6 @@ QString dateText(const QDateTime& date)
 
 namespace {
 
-// The decimal value of text[from, from + count), or -1 unless all are digits.
-int digits(QStringView text, qsizetype from, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
 // "yyyy-MM-ddTHH:mm:ssZ", the form Tarnwicket writes, read without the
 // general parser: a library load reads tens of thousands of them. Anything
 // else, or any field out of its everyday range, is left to the general path.
@@ -38,10 +27,10 @@ std::optional<QDateTime> parseWrittenForm(QStringView text)
     if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
         || text[16] != u':' || text[19] != u'Z')
         return std::nullopt;
-    const QDate date(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2));
-    const int hour = digits(text, 11, 2);
-    const int minute = digits(text, 14, 2);
-    const int second = digits(text, 17, 2);
+    const QDate date(FixedDigits::at(text, 0, 4), FixedDigits::at(text, 5, 2), FixedDigits::at(text, 8, 2));
+    const int hour = FixedDigits::at(text, 11, 2);
+    const int minute = FixedDigits::at(text, 14, 2);
+    const int second = FixedDigits::at(text, 17, 2);
     if (!date.isValid() || date.year() < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
         || second > 59)
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "StrictUtf8.h"
 
-#include <QFile>
+#include "FileBytes.h"
+
 #include <QStringDecoder>
 
 namespace StrictUtf8 {
@@ -16,10 +17,10 @@ std::optional<QString> decode(QByteArrayView bytes)
 
 std::optional<QString> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (!bytes)
         return std::nullopt;
-    return decode(file.readAll());
+    return decode(*bytes);
 }
 
 }  // namespace StrictUtf8

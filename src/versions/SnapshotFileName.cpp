@@ -1,25 +1,13 @@
 #include "SnapshotFileName.h"
 
+#include "FixedDigits.h"
+
 #include <QFileInfo>
 
 namespace {
 
 constexpr qsizetype timestampLength = 16;
 const QString separator = QStringLiteral("--");
-
-// The number written in text[from, from + digits), or -1 when any of those
-// characters is not an ASCII digit.
-int digitsAt(QStringView text, qsizetype from, qsizetype digits)
-{
-    int value = 0;
-    for (qsizetype i = from; i < from + digits; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
 
 }  // namespace
 
@@ -32,12 +20,12 @@ std::optional<QDateTime> parseSnapshotTimestamp(QStringView text)
 {
     if (text.size() != timestampLength || text[8] != u'T' || text[15] != u'Z')
         return std::nullopt;
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 4, 2);
-    const int day = digitsAt(text, 6, 2);
-    const int hour = digitsAt(text, 9, 2);
-    const int minute = digitsAt(text, 11, 2);
-    const int second = digitsAt(text, 13, 2);
+    const int year = FixedDigits::at(text, 0, 4);
+    const int month = FixedDigits::at(text, 4, 2);
+    const int day = FixedDigits::at(text, 6, 2);
+    const int hour = FixedDigits::at(text, 9, 2);
+    const int minute = FixedDigits::at(text, 11, 2);
+    const int second = FixedDigits::at(text, 13, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
         return std::nullopt;
     const QDate date(year, month, day);

@@ -1,6 +1,7 @@
 #include "ImageInsert.h"
 
-#include <QFile>
+#include "FileBytes.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -17,15 +18,12 @@ QString ImageInsert::mimeTypeForExtension(const QString& extension)
 
 std::optional<ImageInsert> ImageInsert::fromFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (!bytes)
         return std::nullopt;
     const QFileInfo info(path);
     return ImageInsert{
-        "data:"_L1 + mimeTypeForExtension(info.suffix()) + ";base64,"_L1 + QString::fromLatin1(bytes.toBase64()),
+        "data:"_L1 + mimeTypeForExtension(info.suffix()) + ";base64,"_L1 + QString::fromLatin1(bytes->toBase64()),
         info.completeBaseName(),
     };
 }

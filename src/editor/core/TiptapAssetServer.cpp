@@ -1,8 +1,8 @@
 #include "TiptapAssetServer.h"
 
+#include "FileBytes.h"
 #include "Log.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -64,13 +64,10 @@ TiptapAssetServer::Reply TiptapAssetServer::serve(const QUrl& url) const
     if (!isInsideRoot(path))
         return notFound(relative);
 
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> body = FileBytes::read(path);
+    if (!body)
         return notFound(relative);
-    const QByteArray body = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return notFound(relative);
-    return {mimeTypeForExtension(QFileInfo(path).suffix()), body, {}};
+    return {mimeTypeForExtension(QFileInfo(path).suffix()), *body, {}};
 }
 
 bool TiptapAssetServer::isInsideRoot(const QString& path) const

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the bridge as a script message from the page.
-#include "ManualScheduler.h"
+#include "ManualClockScheduler.h"
 #include "ScriptMessageBody.h"
 #include "TiptapBridge.h"
 
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    ManualScheduler scheduler;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    ManualClockScheduler scheduler(clock);
     TiptapBridge bridge(&scheduler);
     bridge.loadContent(QStringLiteral("<p></p>"), QStringLiteral("S"));
     bridge.requestSplit([](std::optional<SplitParts>) {});

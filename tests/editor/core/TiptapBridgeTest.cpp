@@ -1,5 +1,5 @@
 #include "LogCapture.h"
-#include "ManualScheduler.h"
+#include "ManualClockScheduler.h"
 #include "RecordingScriptSink.h"
 #include "TiptapBridge.h"
 
@@ -39,7 +39,8 @@ protected:
         page.scripts.clear();
     }
 
-    ManualScheduler scheduler;
+    ManualClock clock{QDateTime::fromSecsSinceEpoch(0, Qt::UTC)};
+    ManualClockScheduler scheduler{clock};
     RecordingScriptSink page;
     TiptapBridge bridge{&scheduler};
     QList<QPair<QString, QString>> delivered;
