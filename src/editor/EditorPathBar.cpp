@@ -49,8 +49,7 @@ EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, EditorActions a
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(1);
-    for (auto signal : {&SheetRef::titleChanged})
-        connect(m_sheet.get(), signal, this, &EditorPathBar::rebuild);
+    connect(m_sheet.get(), &SheetRef::titleChanged, this, &EditorPathBar::rebuild);
     for (auto signal : {&ProjectDoc::titleChanged, &ProjectDoc::iconNameChanged, &ProjectDoc::colorNameChanged,
                         &ProjectDoc::itemsChanged, &ProjectDoc::trashChanged})
         connect(m_project.get(), signal, this, &EditorPathBar::rebuild);

@@ -69,10 +69,12 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     if (m_environment.tips.typewriterTipView) {
         EditorSettings* settings = m_environment.settings;
         if (QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); })) {
+            auto* tipFrame = new QWidget(this);
+            auto* tipColumn = new QVBoxLayout(tipFrame);
+            tipColumn->setContentsMargins(0, 0, 0, 56);
             tip->setMaximumWidth(460);
-            grid->addWidget(tip, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
-            grid->setRowMinimumHeight(0, 56);
-            tip->setContentsMargins(0, 0, 0, 56);
+            tipColumn->addWidget(tip);
+            grid->addWidget(tipFrame, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
         }
     }
     m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);

@@ -31,7 +31,8 @@ public:
         std::function<void()> invalidateTypewriterTip;
     };
 
-    // What the window gives every pane.
+    // What the window gives every pane; the controller and the settings are
+    // required and outlive the pane.
     struct Environment {
         EditorController* controller = nullptr;
         EditorSettings* settings = nullptr;

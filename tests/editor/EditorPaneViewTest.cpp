@@ -79,9 +79,10 @@ private:
     {
         return stripMetaTags(StrictUtf8::readFile(sheetFileURL(*sheet, *m_project)).value_or(u"(unreadable)"_s));
     }
-    std::unique_ptr<EditorView> openPane(const SheetPtr& sheet)
+    std::unique_ptr<EditorView> openPane(const SheetPtr& sheet, const EditorView::Tips& tips = {})
     {
         EditorView::Environment environment;
+        environment.tips = tips;
         environment.controller = m_controller.get();
         environment.settings = m_settings.get();
         environment.actions.showIndexCards = [this](const ProjectPtr&, const GroupPtr& group) {
@@ -166,6 +167,13 @@ void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
     sheet->raiseContentRevision();
     QCOMPARE(counting->documentsSent, 1);
     QTRY_COMPARE_WITH_TIMEOUT(documentHtmlOf(bridge), u"<p>Restored text</p>"_s, 5000);
+
+    // Writing tools are chosen when a web view is made: a new one shows the sheet anew.
+    const TiptapWebView* before = view->webView();
+    m_settings->setAllowsWritingTools(!m_settings->allowsWritingTools());
+    QVERIFY(view->webView() != before);
+    QVERIFY(waitUntilShown(*view, u"<p>Restored text</p>"_s));
+    QCOMPARE(m_controller->activeBridge(), view->webView()->bridge());
 }
 
 void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
@@ -201,7 +209,16 @@ void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
 void EditorPaneViewTest::thePagesRequestsOpenTheDialogsAndTheHint()
 {
     const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
-    auto view = openPane(sheet);
+    int tipsRetired = 0;
+    EditorView::Tips tips;
+    tips.typewriterTipView = [](QWidget* parent, std::function<void()> turnOn) {
+        auto* tip = new QPushButton(u"Turn On Typewriter Mode"_s, parent);
+        QObject::connect(tip, &QPushButton::clicked, tip, turnOn);
+        return tip;
+    };
+    tips.invalidateTypewriterTip = [&] { ++tipsRetired; };
+    m_settings->setTypewriter(false);
+    auto view = openPane(sheet, tips);
     TiptapBridge* bridge = view->webView()->bridge();
 
     emit bridge->annotationRequested({QUuid::createUuid(), QString(), false});
@@ -237,6 +254,17 @@ void EditorPaneViewTest::thePagesRequestsOpenTheDialogsAndTheHint()
     QCOMPARE(entries.first()->toolTip(), u"Novel \u2014 Show as Index Cards"_s);
     entries.first()->click();
     QTRY_COMPARE(m_shownCards, QList<GroupPtr>{nullptr});
+
+    // The typewriter tip's action turns the mode on, which retires the tip.
+    QPushButton* tip = nullptr;
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->text() == u"Turn On Typewriter Mode"_s)
+            tip = button;
+    }
+    QVERIFY(tip);
+    tip->click();
+    QVERIFY(m_settings->typewriter());
+    QCOMPARE(tipsRetired, 1);
 }
 
 void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
@@ -256,7 +284,10 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     QTRY_VERIFY_WITH_TIMEOUT(!view->noticeText().isEmpty(), 5000);
     QCOMPARE(sheet->wordCount(), 1);
     QVERIFY(QFile::remove(sheets));
-    view->findChild<QPushButton*>()->click();
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->text() == u"Try Again"_s)
+            button->click();
+    }
     QCOMPARE(view->noticeText(), QString());
     QCOMPARE(bodyOf(sheet), u"<p>Hello there</p>"_s);
     QCOMPARE(sheet->wordCount(), 2);
