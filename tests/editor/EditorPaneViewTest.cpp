@@ -306,10 +306,9 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     QCOMPARE(locked->wordCount(), 0);
 }
 
-int runEditorPaneViewTest(int argc, char** argv)
+QObject* makeEditorPaneViewTest()
 {
-    EditorPaneViewTest test;
-    return QTest::qExec(&test, argc, argv);
+    return new EditorPaneViewTest;
 }
 
 #include "EditorPaneViewTest.moc"

@@ -883,7 +883,45 @@ void EditorWebViewTest::withNoVoicesThePageSaysSo()
 }
 
 // The editor pane's cases, in EditorPaneViewTest.cpp, share this process.
-int runEditorPaneViewTest(int argc, char** argv);
+QObject* makeEditorPaneViewTest();
+
+namespace {
+
+bool hasTestFunction(const QObject& test, const QByteArray& argument)
+{
+    const QByteArray name = argument.split(':').first();  // "function:data tag"
+    return test.metaObject()->indexOfMethod(name + "()") >= 0;
+}
+
+// Runs each test object with the function names given for it; when names
+// are given, an object none of them belongs to is skipped.
+int runTests(const QList<QObject*>& tests, int argc, char** argv)
+{
+    int failures = 0;
+    bool namesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        for (const QObject* test : tests)
+            namesGiven = namesGiven || hasTestFunction(*test, argv[i]);
+    }
+    for (QObject* test : tests) {
+        QList<char*> arguments{argv[0]};
+        bool named = false;
+        for (int i = 1; i < argc; ++i) {
+            const bool ownName = hasTestFunction(*test, argv[i]);
+            const bool otherName = !ownName && std::any_of(tests.begin(), tests.end(), [&](const QObject* other) {
+                return hasTestFunction(*other, argv[i]);
+            });
+            named = named || ownName;
+            if (!otherName)
+                arguments.append(argv[i]);
+        }
+        if (!namesGiven || named)
+            failures += QTest::qExec(test, int(arguments.size()), arguments.data());
+    }
+    return failures;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -891,8 +929,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     EditorWebViewTest webView;
-    const int webViewFailures = QTest::qExec(&webView, argc, argv);
-    return webViewFailures + runEditorPaneViewTest(argc, argv);
+    const std::unique_ptr<QObject> pane(makeEditorPaneViewTest());
+    return runTests({&webView, pane.get()}, argc, argv);
 }
 
 #include "EditorWebViewTest.moc"
