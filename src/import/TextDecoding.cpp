@@ -2,6 +2,7 @@
 
 #include "StrictUtf8.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <unicode/ucnv.h>
@@ -70,7 +71,57 @@ std::optional<QString> decodeWithCharset(QByteArrayView bytes, const QByteArray&
     return text;
 }
 
+// The charset named by a <meta charset> or <meta http-equiv content> among
+// the first 1024 bytes, where browsers look for it too.
+QByteArray declaredCharset(QByteArrayView bytes)
+{
+    static const QRegularExpression meta(
+        QStringLiteral(R"(<meta\b[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9._:-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromLatin1(bytes.first(std::min<qsizetype>(bytes.size(), 1024)));
+    const QRegularExpressionMatch match = meta.match(head);
+    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// Labels that browsers read as Windows-1252.
+bool meansWindows1252(const QByteArray& charset)
+{
+    static const QList<QByteArray> labels{"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+                                          "latin1", "l1", "us-ascii", "ascii", "ansi_x3.4-1968"};
+    return labels.contains(charset.toLower());
+}
+
 }  // namespace
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    // 0x80 to 0x9F; the rest of the bytes are their own code points.
+    static constexpr char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = value >= 0x80 && value <= 0x9F ? high[value - 0x80] : char16_t(value);
+    }
+    return text;
+}
+
+QString decodeHtml(QByteArrayView bytes)
+{
+    if (auto text = StrictUtf8::decode(bytes))
+        return *text;
+    if (auto text = decodeByByteOrderMark(bytes))
+        return *text;
+    const QByteArray charset = declaredCharset(bytes);
+    if (!charset.isEmpty() && !meansWindows1252(charset)) {
+        if (auto text = decodeWithCharset(bytes, charset))
+            return *text;
+    }
+    return decodeWindows1252(bytes);
+}
 
 std::optional<QString> decode(QByteArrayView bytes)
 {

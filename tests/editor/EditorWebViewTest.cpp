@@ -1,7 +1,8 @@
 // The editor in the real web view. Every case shares one process, since each
-// process pays the web engine's start-up.
+// process pays the web engine's start-up; so do the editor pane's cases.
 #include "core/BracketTranslator.h"
 #include "EditorController.h"
+#include "EditorPageProbe.h"
 #include "EditorWebRuntime.h"
 #include "LogCapture.h"
 #include "TiptapWebView.h"
@@ -12,6 +13,7 @@
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,19 +54,6 @@ const char* commandRecorder = R"JS(
   });
 })();
 )JS";
-
-QVariant evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
-}
 
 QString textOf(const QString& html)
 {
@@ -173,15 +162,7 @@ std::optional<SplitParts> splitAtCaret(OpenEditor& editor)
 
 QString documentHtml(OpenEditor& editor)
 {
-    QString html;
-    bool answered = false;
-    editor.bridge()->requestContent([&](const QString& h, const QString&) {
-        html = h;
-        answered = true;
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, 10000))
-        return u"(the page did not answer)"_s;
-    return html;
+    return documentHtmlOf(editor.bridge());
 }
 
 // The value of an expression in the page, as JSON text turned back into a value.
@@ -901,5 +882,55 @@ void EditorWebViewTest::withNoVoicesThePageSaysSo()
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, notice).toString(), u"Nothing to read."_s, 5000);
 }
 
-QTEST_MAIN(EditorWebViewTest)
+// The editor pane's cases, in EditorPaneViewTest.cpp, share this process.
+QObject* makeEditorPaneViewTest();
+
+namespace {
+
+bool hasTestFunction(const QObject& test, const QByteArray& argument)
+{
+    const QByteArray name = argument.split(':').first();  // "function:data tag"
+    return test.metaObject()->indexOfMethod(name + "()") >= 0;
+}
+
+// Runs each test object with the function names given for it; when names
+// are given, an object none of them belongs to is skipped.
+int runTests(const QList<QObject*>& tests, int argc, char** argv)
+{
+    int failures = 0;
+    bool namesGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        for (const QObject* test : tests)
+            namesGiven = namesGiven || hasTestFunction(*test, argv[i]);
+    }
+    for (QObject* test : tests) {
+        QList<char*> arguments{argv[0]};
+        bool named = false;
+        for (int i = 1; i < argc; ++i) {
+            const bool ownName = hasTestFunction(*test, argv[i]);
+            const bool otherName = !ownName && std::any_of(tests.begin(), tests.end(), [&](const QObject* other) {
+                return hasTestFunction(*other, argv[i]);
+            });
+            named = named || ownName;
+            if (!otherName)
+                arguments.append(argv[i]);
+        }
+        if (!namesGiven || named)
+            failures += QTest::qExec(test, int(arguments.size()), arguments.data());
+    }
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    EditorWebViewTest::initMain();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    EditorWebViewTest webView;
+    const std::unique_ptr<QObject> pane(makeEditorPaneViewTest());
+    return runTests({&webView, pane.get()}, argc, argv);
+}
+
 #include "EditorWebViewTest.moc"

@@ -1,0 +1,141 @@
+#include "EditorPathBar.h"
+
+#include "GroupRef.h"
+#include "ProjectColor.h"
+#include "ProjectDoc.h"
+#include "SheetRef.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Symbol names are stored data; every place shows the desktop's folder icon,
+// in the project's colour where it has one.
+QIcon placeIcon(const std::optional<QColor>& tint)
+{
+    const QIcon folder = QIcon::fromTheme(u"folder"_s);
+    if (!tint || folder.isNull())
+        return folder;
+    QPixmap pixmap = folder.pixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), *tint);
+    return QIcon(pixmap);
+}
+
+QToolButton* flatButton(QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+}  // namespace
+
+EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, EditorActions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_sheet(sheet)
+    , m_project(project)
+    , m_model(std::move(sheet), std::move(project), std::move(actions))
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(1);
+    connect(m_sheet.get(), &SheetRef::titleChanged, this, &EditorPathBar::rebuild);
+    for (auto signal : {&ProjectDoc::titleChanged, &ProjectDoc::iconNameChanged, &ProjectDoc::colorNameChanged,
+                        &ProjectDoc::itemsChanged, &ProjectDoc::trashChanged})
+        connect(m_project.get(), signal, this, &EditorPathBar::rebuild);
+    rebuild();
+}
+
+void EditorPathBar::rebuild()
+{
+    while (QLayoutItem* item = m_row->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();  // it may be the one whose signal is running
+        }
+        delete item;
+    }
+    const QList<EditorPathModel::Place> places = m_model.places();
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        if (i > 0)
+            addSeparator();
+        addPlace(places[i]);
+    }
+    addSeparator();
+    addSheetMenu();
+    m_row->addStretch(1);
+    watch();
+}
+
+void EditorPathBar::watch()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_groupWatches))
+        disconnect(connection);
+    m_groupWatches.clear();
+    for (const GroupPtr& group : m_model.ancestors().value_or(QList<GroupPtr>())) {
+        m_groupWatches.append(connect(group.get(), &GroupRef::titleChanged, this, &EditorPathBar::rebuild));
+        m_groupWatches.append(connect(group.get(), &GroupRef::childrenChanged, this, &EditorPathBar::rebuild));
+    }
+}
+
+void EditorPathBar::addSeparator()
+{
+    auto* separator = new QLabel(u"\u203A"_s, this);
+    separator->setForegroundRole(QPalette::PlaceholderText);
+    m_row->addWidget(separator);
+}
+
+void EditorPathBar::addPlace(const EditorPathModel::Place& place)
+{
+    QToolButton* button = flatButton(this);
+    button->setText(place.title);
+    button->setIcon(placeIcon(place.isProject() ? std::optional(ProjectColor::colorForKey(m_project->colorName()))
+                                                : std::nullopt));
+    button->setToolTip(EditorPathModel::helpText(place.title));
+    // Groups give way first when the row is short, the project last.
+    button->setSizePolicy(place.isProject() ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Queued: showing the cards may take this row down.
+    connect(button, &QToolButton::clicked, this, [this, place] { m_model.activate(place); }, Qt::QueuedConnection);
+    m_row->addWidget(button);
+}
+
+void EditorPathBar::addSheetMenu()
+{
+    const QString title = EditorPathModel::sheetTitle(*m_sheet);
+    if (!m_model.ancestors()) {
+        auto* label = new QLabel(title, this);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        label->setContentsMargins(4, 0, 4, 0);
+        m_row->addWidget(label);
+        return;
+    }
+    QToolButton* button = flatButton(this);
+    button->setText(title + u" \u2304"_s);
+    button->setToolTip(tr("Other sheets here"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
+    auto* menu = new QMenu(button);
+    // The siblings as they are when the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (const EditorPathModel::SiblingEntry& entry : m_model.siblingMenu()) {
+            QAction* action = menu->addAction(entry.title);
+            action->setCheckable(true);
+            action->setChecked(entry.isOn);
+            connect(action, &QAction::triggered, this, [this, id = entry.id] { m_model.chooseSibling(id); },
+                    Qt::QueuedConnection);
+        }
+    });
+    button->setMenu(menu);
+    m_row->addWidget(button);
+}

@@ -1,0 +1,236 @@
+#include "EditorView.h"
+
+#include "AnnotationSheet.h"
+#include "EditorPathBar.h"
+#include "EditorSettings.h"
+#include "LinkSheet.h"
+#include "SheetRef.h"
+#include "SheetTextForEditor.h"
+#include "TiptapWebView.h"
+#include "UserDefaults.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether the inspector column is shown; the page reports its outline only then.
+const QString showInspectorKey = u"show_inspector"_s;
+
+bool inspectorShown()
+{
+    return UserDefaults::standard().boolValue(showInspectorKey).value_or(false);
+}
+
+}  // namespace
+
+EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent)
+    : QWidget(parent)
+    , m_sheet(sheet)
+    , m_project(project)
+    , m_environment(std::move(environment))
+    , m_pane(new EditorPane(sheet, project, *m_environment.controller, *m_environment.settings, this))
+    , m_pathBar(new EditorPathBar(sheet, project, m_environment.actions, this))
+    , m_wordCount(new QLabel(this))
+    , m_notice(new QWidget(this))
+    , m_noticeText(new QLabel(m_notice))
+    , m_retry(new QPushButton(tr("Try Again"), m_notice))
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto* top = new QWidget(this);
+    auto* topColumn = new QVBoxLayout(top);
+    topColumn->setContentsMargins(12, 2, 18, 0);
+    auto* topRow = new QHBoxLayout();
+    topRow->addWidget(m_pathBar, 1);
+    topRow->addSpacing(150 - 18);
+    topRow->addWidget(m_wordCount, 0, Qt::AlignTop | Qt::AlignRight);
+    topColumn->addLayout(topRow);
+    m_wordCount->setForegroundRole(QPalette::PlaceholderText);
+    m_wordCount->setContentsMargins(0, 2, 0, 0);
+
+    auto* noticeRow = new QHBoxLayout(m_notice);
+    m_noticeText->setWordWrap(true);
+    noticeRow->addWidget(m_noticeText, 1);
+    noticeRow->addWidget(m_retry);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setBackgroundRole(QPalette::ToolTipBase);
+    m_notice->hide();
+    topColumn->addWidget(m_notice);
+    grid->addWidget(top, 0, 0, Qt::AlignTop);
+
+    if (m_environment.tips.typewriterTipView) {
+        EditorSettings* settings = m_environment.settings;
+        if (QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); })) {
+            auto* tipFrame = new QWidget(this);
+            auto* tipColumn = new QVBoxLayout(tipFrame);
+            tipColumn->setContentsMargins(0, 0, 0, 56);
+            tip->setMaximumWidth(460);
+            tipColumn->addWidget(tip);
+            grid->addWidget(tipFrame, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+        }
+    }
+    m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);
+
+    connect(m_pane, &EditorPane::statsChanged, this, [this] { m_wordCount->setText(m_pane->wordCountText()); });
+    connect(m_pane, &EditorPane::noticeChanged, this, &EditorView::showNotice);
+    connect(m_pane, &EditorPane::linkRequestChanged, this, &EditorView::showLinkSheet);
+    connect(m_pane, &EditorPane::annotationRequestChanged, this, &EditorView::showAnnotationSheet);
+    connect(m_pane, &EditorPane::selectTextHintChanged, this, &EditorView::showSelectTextHint);
+    connect(m_retry, &QPushButton::clicked, m_pane, &EditorPane::retrySave);
+    connect(m_sheet.get(), &SheetRef::contentRevisionChanged, this, &EditorView::refresh);
+    connect(m_environment.settings, &EditorSettings::changed, this, [this] {
+        // Writing tools can only be chosen when a web view is made.
+        if (m_environment.settings->allowsWritingTools() != m_webViewWritingTools)
+            makeWebView();
+        else
+            refresh();
+    });
+    connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == showInspectorKey)
+            refresh();
+    });
+
+    m_wordCount->setText(m_pane->wordCountText());
+    makeWebView();
+}
+
+EditorView::~EditorView()
+{
+    // The waiting edit reaches the save road while the pane is still here.
+    if (m_webView)
+        m_webView->takeDown();
+}
+
+void EditorView::makeWebView()
+{
+    if (m_webView) {
+        m_webView->takeDown();
+        m_webView->hide();
+        m_webView->deleteLater();
+    }
+    m_webViewWritingTools = m_environment.settings->allowsWritingTools();
+    m_webView = new TiptapWebView(this);
+    m_webView->setReadAloud(m_environment.settings->readAloudVoice(), m_environment.settings->readAloudRate());
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addWidget(m_webView, 0, 0);
+    m_webView->lower();
+    m_pane->attach(m_webView->bridge());
+    refresh();
+}
+
+void EditorView::refresh()
+{
+    if (!m_webView)
+        return;
+    TiptapWebView::Appearance appearance;
+    const EditorSettings& settings = *m_environment.settings;
+    appearance.themeVars = settings.themeVariables(m_environment.dark);
+    appearance.spellCheck = settings.spellCheck();
+    appearance.typewriter = settings.typewriter();
+    appearance.focusMode = settings.focusMode();
+    appearance.dropCap = settings.dropCap();
+    appearance.reportsOutline = inspectorShown();
+
+    const QString documentID = m_pane->documentID();
+    if (m_webView->bridge() && m_webView->bridge()->currentSheetId() == documentID) {
+        m_webView->updateEditor(QString(), documentID, appearance);  // the page keeps its document
+        return;
+    }
+    const SheetTextForEditor text = readSheetForEditor(*m_sheet, *m_project);
+    m_pane->setLoadProblem(text.unreadableReason);
+    if (TiptapBridge* bridge = m_webView->bridge())
+        bridge->setReadOnly(!text.isSaveable());
+    m_webView->updateEditor(text.html, documentID, appearance);
+}
+
+void EditorView::setDark(bool dark)
+{
+    m_environment.dark = dark;
+    refresh();
+}
+
+QString EditorView::wordCountLabelText() const
+{
+    return m_wordCount->text();
+}
+
+QString EditorView::noticeText() const
+{
+    return m_notice->isHidden() ? QString() : m_noticeText->text();
+}
+
+void EditorView::showNotice()
+{
+    const QString saveProblem = m_pane->saveProblem();
+    const QString loadProblem = m_pane->loadProblem();
+    if (!saveProblem.isEmpty()) {
+        m_noticeText->setText(tr("This sheet could not be saved: %1. What you typed is still here and is saved with "
+                                 "your next change, or now with Try Again.")
+                                  .arg(saveProblem));
+    } else {
+        m_noticeText->setText(loadProblem);
+    }
+    m_retry->setVisible(!saveProblem.isEmpty());
+    m_notice->setVisible(!saveProblem.isEmpty() || !loadProblem.isEmpty());
+}
+
+void EditorView::showLinkSheet()
+{
+    const std::optional<LinkRequest> request = m_pane->linkRequest();
+    if (!request)
+        return;
+    delete m_linkSheet;
+    EditorPane* pane = m_pane;
+    auto* sheet = new LinkSheet(
+        request->href, request->hasSelection,
+        [pane](const QString& href, const std::optional<QString>& text) { pane->applyLink(href, text); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, m_pane, &EditorPane::dismissLinkRequest);
+    m_linkSheet = sheet;
+    sheet->open();
+}
+
+void EditorView::showAnnotationSheet()
+{
+    const std::optional<AnnotationRequest> request = m_pane->annotationRequest();
+    if (!request)
+        return;
+    delete m_annotationSheet;
+    EditorPane* pane = m_pane;
+    auto* sheet = new AnnotationSheet(request->note, [pane](const QString& note) { pane->applyAnnotation(note); }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, m_pane, &EditorPane::dismissAnnotationRequest);
+    m_annotationSheet = sheet;
+    sheet->open();
+}
+
+QMessageBox* EditorView::makeSelectTextHint(QWidget* parent)
+{
+    auto* alert = new QMessageBox(parent);
+    alert->setIcon(QMessageBox::Information);
+    alert->setWindowTitle(tr("Select Some Text First"));
+    alert->setText(tr("Select Some Text First"));
+    alert->setInformativeText(tr("An annotation is a note attached to text. Select the words you want to annotate, "
+                                 "then choose Insert \u25B8 Annotation\u2026 again."));
+    alert->addButton(tr("OK"), QMessageBox::RejectRole);
+    return alert;
+}
+
+void EditorView::showSelectTextHint()
+{
+    if (!m_pane->showsSelectTextHint() || m_hint)
+        return;
+    QMessageBox* alert = makeSelectTextHint(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    connect(alert, &QDialog::finished, m_pane, &EditorPane::dismissSelectTextHint);
+    m_hint = alert;
+    alert->open();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "EditorActions.h"
+#include "EditorPane.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class EditorPathBar;
+class EditorSettings;
+class QLabel;
+class QMessageBox;
+class QPushButton;
+class TiptapWebView;
+
+// The editor pane on screen: the sheet in the web editor with the path bar
+// and the word count over it, a notice while the sheet cannot be saved, the
+// link and annotation dialogs and the hint to select text first. One view
+// shows one sheet; the window makes a new one for another sheet, and the
+// old one delivers its waiting edit when it goes.
+class EditorView : public QWidget {
+    Q_OBJECT
+public:
+    // The tips shown over the editor; a tips centre supplies them.
+    struct Tips {
+        // The typewriter tip's frame; its action turns typewriter mode on.
+        std::function<QWidget*(QWidget* parent, std::function<void()> turnOnTypewriter)> typewriterTipView;
+        // Typewriter mode went on, by the tip or otherwise: the tip is done.
+        std::function<void()> invalidateTypewriterTip;
+    };
+
+    // What the window gives every pane; the controller and the settings are
+    // required and outlive the pane.
+    struct Environment {
+        EditorController* controller = nullptr;
+        EditorSettings* settings = nullptr;
+        EditorActions actions;
+        Tips tips;
+        bool dark = false;
+    };
+
+    EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    EditorPane& pane() { return *m_pane; }
+    TiptapWebView* webView() const { return m_webView; }
+    EditorPathBar* pathBar() const { return m_pathBar; }
+    QString wordCountLabelText() const;
+    // The notice over the editor; empty while there is none.
+    QString noticeText() const;
+
+    // The window's colour scheme changed.
+    void setDark(bool dark);
+
+    // The texts of the hint shown for an annotation without a selection.
+    static QMessageBox* makeSelectTextHint(QWidget* parent);
+
+private:
+    void makeWebView();
+    void refresh();
+    void showNotice();
+    void showLinkSheet();
+    void showAnnotationSheet();
+    void showSelectTextHint();
+
+    SheetPtr m_sheet;
+    ProjectPtr m_project;
+    Environment m_environment;
+    EditorPane* m_pane;
+    TiptapWebView* m_webView = nullptr;
+    bool m_webViewWritingTools = false;
+    EditorPathBar* m_pathBar;
+    QLabel* m_wordCount;
+    QWidget* m_notice;
+    QLabel* m_noticeText;
+    QPushButton* m_retry;
+    QPointer<QWidget> m_linkSheet;
+    QPointer<QWidget> m_annotationSheet;
+    QPointer<QWidget> m_hint;
+};

@@ -1,0 +1,195 @@
+#include "EditorPane.h"
+
+#include "AutoNaming.h"
+#include "Clock.h"
+#include "EditorController.h"
+#include "EditorSettings.h"
+#include "ProjectActivity.h"
+#include "ProjectDoc.h"
+#include "ProjectStore.h"
+#include "SheetFileStore.h"
+#include "SheetRef.h"
+#include "SnapshotOperations.h"
+#include "TiptapBridge.h"
+#include "WordCounter.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+EditorPane::EditorPane(SheetPtr sheet, ProjectPtr project, EditorController& controller, EditorSettings& settings,
+                       QObject* parent)
+    : QObject(parent)
+    , m_sheet(std::move(sheet))
+    , m_project(std::move(project))
+    , m_controller(controller)
+    , m_settings(settings)
+    , m_typewriter(settings.typewriter())
+{
+    connect(&m_settings, &EditorSettings::changed, this, &EditorPane::settingsChanged);
+}
+
+QString EditorPane::documentID(const SheetRef& sheet)
+{
+    return sheet.id().toString(QUuid::WithoutBraces).toUpper() + u'#' + QString::number(sheet.contentRevision());
+}
+
+QString EditorPane::wordCountText(const TiptapStats& stats)
+{
+    if (stats.selectionWords > 0 || stats.selectionChars > 0)
+        return QCoreApplication::translate("EditorPane", "%1 of %2 Words")
+            .arg(QString::number(stats.selectionWords), QString::number(stats.words));
+    if (stats.words == 1)
+        return QCoreApplication::translate("EditorPane", "1 Word");
+    return QCoreApplication::translate("EditorPane", "%1 Words").arg(QString::number(stats.words));
+}
+
+void EditorPane::attach(TiptapBridge* bridge)
+{
+    if (m_bridge)
+        disconnect(m_bridge, nullptr, this, nullptr);
+    m_bridge = bridge;
+    m_controller.setActiveBridge(bridge);
+    if (!bridge)
+        return;
+    connect(bridge, &TiptapBridge::contentChanged, this, &EditorPane::handleContentChanged);
+    connect(bridge, &TiptapBridge::statsReported, this, [this](const TiptapStats& stats) {
+        m_stats = stats;
+        emit statsChanged();
+    });
+    connect(bridge, &TiptapBridge::outlineReported, this, [this](const DocumentOutline& outline) {
+        m_outline = outline;
+        emit outlineChanged();
+    });
+    connect(bridge, &TiptapBridge::linkRequested, this, &EditorPane::handleLinkRequest);
+    connect(bridge, &TiptapBridge::annotationRequested, this, &EditorPane::handleAnnotationRequest);
+    connect(bridge, &TiptapBridge::spellCheckChanged, this, [this](bool on) { m_settings.setSpellCheck(on); });
+    connect(bridge, &TiptapBridge::readAloudStateChanged, &m_controller, &EditorController::updateReadAloudState);
+    connect(bridge, &TiptapBridge::readAloudSettingsChanged, this, [this](const QString& voice, double rate) {
+        m_settings.setReadAloudVoice(voice);
+        m_settings.setReadAloudRate(rate);
+    });
+    // The controller outlives every pane; the release may come after this
+    // pane is gone.
+    connect(bridge, &TiptapBridge::released, &m_controller,
+            [controller = &m_controller, bridge] { controller->releaseBridge(bridge); });
+}
+
+void EditorPane::handleContentChanged(const QString& html, const QString& json)
+{
+    SheetRef& sheet = *m_sheet;
+    ProjectDoc& project = *m_project;
+    const SheetWriteResult written = writeSheetFiles(sheet, project, html, json);
+    if (!written.htmlError.isEmpty()) {
+        // The file still holds the older text: counting or recording this
+        // report would tell the writer it is saved. The next successful save
+        // counts from the stored count, so no growth is lost.
+        m_unsaved = std::pair{html, json};
+        setSaveProblem(written.htmlError);
+        autoSnapshot(sheet, project, html);
+        return;
+    }
+    m_unsaved.reset();
+    setSaveProblem(QString());
+
+    const qint64 newCount = countWordsInHTML(html);
+    const qint64 delta = newCount - sheet.wordCount();
+    if (delta != 0)
+        sheet.setWordCount(newCount);
+    sheet.setLastModifiedDate(Clock::current().now());
+    if (delta > 0)
+        GoalsManager::recordWords(delta, project);
+    ProjectStore::saveManifest(project);
+    DocumentActions::scheduleAutoName(m_sheet, m_project);
+    autoSnapshot(sheet, project, html);
+}
+
+void EditorPane::retrySave()
+{
+    if (const auto unsaved = m_unsaved)
+        handleContentChanged(unsaved->first, unsaved->second);
+}
+
+void EditorPane::setSaveProblem(const QString& problem)
+{
+    if (m_saveProblem == problem)
+        return;
+    m_saveProblem = problem;
+    emit noticeChanged();
+}
+
+void EditorPane::setLoadProblem(const QString& problem)
+{
+    if (m_loadProblem == problem)
+        return;
+    m_loadProblem = problem;
+    emit noticeChanged();
+}
+
+void EditorPane::handleLinkRequest(const LinkRequest& request)
+{
+    m_linkRequest = request;
+    emit linkRequestChanged();
+}
+
+void EditorPane::handleAnnotationRequest(const AnnotationRequest& request)
+{
+    if (!request.hasSelection && request.note.isEmpty()) {
+        m_showSelectTextHint = true;
+        emit selectTextHintChanged();
+        return;
+    }
+    m_annotationRequest = request;
+    emit annotationRequestChanged();
+}
+
+void EditorPane::dismissLinkRequest()
+{
+    if (!m_linkRequest)
+        return;
+    m_linkRequest.reset();
+    emit linkRequestChanged();
+}
+
+void EditorPane::dismissAnnotationRequest()
+{
+    if (!m_annotationRequest)
+        return;
+    m_annotationRequest.reset();
+    emit annotationRequestChanged();
+}
+
+void EditorPane::dismissSelectTextHint()
+{
+    if (!m_showSelectTextHint)
+        return;
+    m_showSelectTextHint = false;
+    emit selectTextHintChanged();
+}
+
+void EditorPane::applyLink(const QString& href, const std::optional<QString>& text)
+{
+    if (TiptapBridge* bridge = m_controller.activeBridge())
+        bridge->setLink(href, text.value_or(QString()));
+}
+
+void EditorPane::applyAnnotation(const QString& note)
+{
+    if (TiptapBridge* bridge = m_controller.activeBridge())
+        bridge->send({{u"type"_s, u"annotate"_s}, {u"note"_s, note}});
+}
+
+void EditorPane::setTypewriterTipInvalidator(std::function<void()> invalidate)
+{
+    m_invalidateTypewriterTip = std::move(invalidate);
+}
+
+void EditorPane::settingsChanged()
+{
+    const bool typewriter = m_settings.typewriter();
+    if (typewriter == m_typewriter)
+        return;
+    m_typewriter = typewriter;
+    if (typewriter && m_invalidateTypewriterTip)
+        m_invalidateTypewriterTip();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ModelPtr.h"
+#include "TiptapTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class EditorController;
+class EditorSettings;
+class TiptapBridge;
+
+// What the editor pane does for one sheet, without its widgets: it saves
+// every content report of the page (the save road), keeps what the page
+// reports for the pane to show (statistics, outline, the link and annotation
+// requests, the hint to select text first) and carries the sheet's notices.
+// The view shows this state and forwards the page's bridge with attach().
+// Main thread only.
+class EditorPane : public QObject {
+    Q_OBJECT
+public:
+    EditorPane(SheetPtr sheet, ProjectPtr project, EditorController& controller, EditorSettings& settings,
+               QObject* parent = nullptr);
+
+    const SheetPtr& sheet() const { return m_sheet; }
+    const ProjectPtr& project() const { return m_project; }
+
+    // "<UPPER-CASE UUID>#<contentRevision>": the editor reloads the page
+    // whenever this changes, which typing never does.
+    static QString documentID(const SheetRef& sheet);
+    QString documentID() const { return documentID(*m_sheet); }
+
+    // The label over the editor: "3 of 120 Words" while a selection has words
+    // or characters, else "1 Word" or "<n> Words".
+    static QString wordCountText(const TiptapStats& stats);
+    QString wordCountText() const { return wordCountText(m_stats); }
+
+    // Makes the bridge the active editor's and routes its reports here; when
+    // it is released, it stops being the active one unless a newer editor
+    // took its place. Any earlier bridge stops reporting here.
+    void attach(TiptapBridge* bridge);
+
+    // The save road for one content report: writes the sheet's files, then
+    // counts the words, dates the sheet, records growth in the writing
+    // activity, saves the manifest, restarts auto-naming and offers the text
+    // to the automatic snapshot. When the HTML file cannot be written,
+    // neither the count nor the date nor the activity change and a save
+    // problem stays on show until a later write succeeds.
+    void handleContentChanged(const QString& html, const QString& json);
+    // Runs the save road again for the report whose HTML could not be written.
+    void retrySave();
+    QString saveProblem() const { return m_saveProblem; }
+
+    // Why the sheet opened unsaveable; set by the view when it loads the file.
+    QString loadProblem() const { return m_loadProblem; }
+    void setLoadProblem(const QString& problem);
+
+    TiptapStats stats() const { return m_stats; }
+    DocumentOutline outline() const { return m_outline; }
+    std::optional<LinkRequest> linkRequest() const { return m_linkRequest; }
+    std::optional<AnnotationRequest> annotationRequest() const { return m_annotationRequest; }
+    bool showsSelectTextHint() const { return m_showSelectTextHint; }
+
+    void handleLinkRequest(const LinkRequest& request);
+    // Without a selection and a note there is nothing to annotate: the hint
+    // shows instead of the annotation dialog.
+    void handleAnnotationRequest(const AnnotationRequest& request);
+    void dismissLinkRequest();
+    void dismissAnnotationRequest();
+    void dismissSelectTextHint();
+
+    // Results of the dialogs, sent to the active editor (dropped without one).
+    void applyLink(const QString& href, const std::optional<QString>& text);
+    void applyAnnotation(const QString& note);
+
+    // Called when typewriter mode is turned on after the pane was made, so the
+    // tip that suggests it goes away.
+    void setTypewriterTipInvalidator(std::function<void()> invalidate);
+
+signals:
+    void statsChanged();
+    void outlineChanged();
+    void linkRequestChanged();
+    void annotationRequestChanged();
+    void selectTextHintChanged();
+    void noticeChanged();
+
+private:
+    void setSaveProblem(const QString& problem);
+    void settingsChanged();
+
+    SheetPtr m_sheet;
+    ProjectPtr m_project;
+    EditorController& m_controller;
+    EditorSettings& m_settings;
+    QPointer<TiptapBridge> m_bridge;
+    TiptapStats m_stats;
+    DocumentOutline m_outline;
+    std::optional<LinkRequest> m_linkRequest;
+    std::optional<AnnotationRequest> m_annotationRequest;
+    bool m_showSelectTextHint = false;
+    QString m_saveProblem;
+    QString m_loadProblem;
+    // The report whose HTML could not be written, kept for a retry.
+    std::optional<std::pair<QString, QString>> m_unsaved;
+    bool m_typewriter;
+    std::function<void()> m_invalidateTypewriterTip;
+};

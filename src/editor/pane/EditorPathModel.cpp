@@ -1,0 +1,79 @@
+#include "EditorPathModel.h"
+
+#include "GroupRef.h"
+#include "IndexCards.h"
+#include "ProjectDoc.h"
+#include "SheetRef.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+EditorPathModel::EditorPathModel(SheetPtr sheet, ProjectPtr project, EditorActions actions)
+    : m_sheet(std::move(sheet))
+    , m_project(std::move(project))
+    , m_actions(std::move(actions))
+{
+}
+
+QString EditorPathModel::sheetTitle(const SheetRef& sheet)
+{
+    return sheet.title().isEmpty() ? QCoreApplication::translate("EditorPathBar", "Untitled") : sheet.title();
+}
+
+QString EditorPathModel::helpText(const QString& title)
+{
+    return title + u" \u2014 "_s + QCoreApplication::translate("EditorPathBar", "Show as Index Cards");
+}
+
+std::optional<QList<GroupPtr>> EditorPathModel::ancestors() const
+{
+    return IndexCards::ancestors(m_sheet->id(), m_project->items());
+}
+
+QList<EditorPathModel::Place> EditorPathModel::places() const
+{
+    QList<Place> places{{m_project->title(), m_project->iconName().value_or(u"folder"_s), nullptr}};
+    for (const GroupPtr& group : ancestors().value_or(QList<GroupPtr>()))
+        places.append({group->title(), u"folder"_s, group});
+    return places;
+}
+
+QList<SheetPtr> EditorPathModel::siblings() const
+{
+    const std::optional<QList<GroupPtr>> groups = ancestors();
+    if (!groups)
+        return {};
+    const QList<BinderItem> container = groups->isEmpty() ? m_project->items() : groups->last()->children();
+    QList<SheetPtr> sheets;
+    for (const BinderItem& item : container) {
+        if (item.isSheet())
+            sheets.append(item.sheet());
+    }
+    return sheets;
+}
+
+QList<EditorPathModel::SiblingEntry> EditorPathModel::siblingMenu() const
+{
+    QList<SiblingEntry> entries;
+    for (const SheetPtr& sibling : siblings())
+        entries.append({sibling->id(), sheetTitle(*sibling), sibling->id() == m_sheet->id()});
+    return entries;
+}
+
+void EditorPathModel::activate(const Place& place) const
+{
+    EditorActions::run(m_actions.showIndexCards, m_project, place.group);
+}
+
+void EditorPathModel::chooseSibling(const QUuid& id) const
+{
+    if (id == m_sheet->id())
+        return;
+    for (const SheetPtr& sibling : siblings()) {
+        if (sibling->id() == id) {
+            EditorActions::run(m_actions.openSheetInEditor, sibling);
+            return;
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#include "SheetTextForEditor.h"
+
+#include "FileBytes.h"
+#include "SheetFileStore.h"
+#include "SheetMeta.h"
+#include "TextDecoding.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& project)
+{
+    const QString path = sheetFileURL(sheet, project);
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
+        return {};
+    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (!bytes) {
+        return {QString(), QCoreApplication::translate(
+                               "EditorPane", "The file of this sheet could not be read, so nothing typed here is "
+                                             "saved. Its file is left as it is.")};
+    }
+    return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
+}

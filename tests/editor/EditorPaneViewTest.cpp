@@ -1,0 +1,314 @@
+// The editor pane with the real web view: what is typed reaches the sheet's
+// file, a new revision reloads the page, a fast switch loses nothing, and
+// the page's requests open the pane's dialogs. Runs in the web-view test's
+// process (see its main).
+#include "AnnotationSheet.h"
+#include "EditorController.h"
+#include "EditorPageProbe.h"
+#include "EditorPathBar.h"
+#include "EditorSettings.h"
+#include "EditorView.h"
+#include "LinkSheet.h"
+#include "core/RecordingScriptSink.h"
+#include "ProjectDoc.h"
+#include "SheetFileStore.h"
+#include "SheetMeta.h"
+#include "SheetRef.h"
+#include "StrictUtf8.h"
+#include "TiptapWebView.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int readyTimeoutMs = 30000;
+
+// Runs the bridge's scripts in the page, counting the documents among them.
+class DocumentCountingSink final : public ScriptSink {
+public:
+    explicit DocumentCountingSink(QWebEnginePage* page)
+        : ScriptSink(page)
+        , m_page(page)
+    {
+    }
+    void evaluate(const QString& script) override
+    {
+        if (RecordingScriptSink::command(script).value(u"type"_s) == u"setContent"_s)
+            ++documentsSent;
+        m_page->runJavaScript(script);
+    }
+    int documentsSent = 0;
+
+private:
+    QWebEnginePage* m_page;
+};
+
+}  // namespace
+
+class EditorPaneViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    SheetPtr addSheet(const QString& title, const QString& html)
+    {
+        SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(),
+                                           .title = title,
+                                           .fileName = title + u".html"_s,
+                                           .wordCount = countWords(html)});
+        if (!writeSheetFiles(*sheet, *m_project, html, QString()))
+            qWarning("could not write the sheet");
+        m_project->appendItem(BinderItem(sheet));
+        return sheet;
+    }
+    static qint64 countWords(const QString& html)
+    {
+        return QString(html).replace(QRegularExpression(u"<[^>]+>"_s), u" "_s).split(u' ', Qt::SkipEmptyParts).size();
+    }
+    QString bodyOf(const SheetPtr& sheet) const
+    {
+        return stripMetaTags(StrictUtf8::readFile(sheetFileURL(*sheet, *m_project)).value_or(u"(unreadable)"_s));
+    }
+    std::unique_ptr<EditorView> openPane(const SheetPtr& sheet, const EditorView::Tips& tips = {})
+    {
+        EditorView::Environment environment;
+        environment.tips = tips;
+        environment.controller = m_controller.get();
+        environment.settings = m_settings.get();
+        environment.actions.showIndexCards = [this](const ProjectPtr&, const GroupPtr& group) {
+            m_shownCards.append(group);
+        };
+        auto view = std::make_unique<EditorView>(sheet, m_project, environment);
+        view->resize(800, 600);
+        view->show();
+        return view;
+    }
+    static bool waitUntilShown(EditorView& view, const QString& html)
+    {
+        TiptapBridge* bridge = view.webView()->bridge();
+        return QTest::qWaitFor([bridge] { return bridge->isEditorReady(); }, readyTimeoutMs)
+               && QTest::qWaitFor([&] { return documentHtmlOf(bridge) == html; }, 5000);
+    }
+    static void typeAtEnd(EditorView& view, const QString& text)
+    {
+        TiptapBridge* bridge = view.webView()->bridge();
+        bridge->send({{u"type"_s, u"reveal"_s}, {u"from"_s, 10000}, {u"to"_s, 10000}});
+        evaluate(view.webView()->page(), u"0"_s);
+        QTest::keyClicks(view.webView()->focusProxy(), text);
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<EditorController> m_controller;
+    std::unique_ptr<EditorSettings> m_settings;
+    ProjectPtr m_project;
+    QList<GroupPtr> m_shownCards;
+
+private slots:
+    void init()
+    {
+        m_defaults = std::make_unique<UserDefaults>(m_folder.filePath(u"defaults.json"_s));
+        UserDefaults::setStandard(m_defaults.get());
+        m_defaults->setValue(u"auto_name_sheets"_s, false);
+        m_controller = std::make_unique<EditorController>();
+        m_settings = std::make_unique<EditorSettings>();
+        const QString folder = m_folder.filePath(u"Library/Novel %1"_s.arg(QUuid::createUuid().toString()));
+        QDir().mkpath(folder + u"/sheets"_s);
+        m_project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = folder, .title = u"Novel"_s,
+                                        .statuses = defaultStatuses()});
+        m_shownCards.clear();
+    }
+    void cleanup()
+    {
+        m_project.reset();
+        m_settings.reset();
+        m_controller.reset();
+        UserDefaults::setStandard(nullptr);
+        m_defaults.reset();
+    }
+
+    void typingIsSavedAndOnlyANewRevisionReloadsThePage();
+    void switchingSheetsRightAfterTypingKeepsTheWords();
+    void thePagesRequestsOpenTheDialogsAndTheHint();
+    void theNoticesShowWhileTheSheetCannotBeSaved();
+};
+
+void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
+{
+    const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
+    auto view = openPane(sheet);
+    TiptapBridge* bridge = view->webView()->bridge();
+    QCOMPARE(m_controller->activeBridge(), bridge);
+    QVERIFY(waitUntilShown(*view, u"<p>Hello</p>"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(view->wordCountLabelText(), u"1 Word"_s, 5000);
+
+    // From here on, count the documents sent to the page.
+    auto* counting = new DocumentCountingSink(view->webView()->page());
+    bridge->setScriptSink(counting);
+
+    typeAtEnd(*view, u" world"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyOf(sheet), u"<p>Hello world</p>"_s, 5000);
+    QCOMPARE(sheet->wordCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(view->wordCountLabelText(), u"2 Words"_s, 5000);
+    QCOMPARE(counting->documentsSent, 0);
+
+    // A rewrite from outside the editor raises the revision: the page reloads.
+    QVERIFY(writeSheetFiles(*sheet, *m_project, u"<p>Restored text</p>"_s, QString()));
+    sheet->raiseContentRevision();
+    QCOMPARE(counting->documentsSent, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(documentHtmlOf(bridge), u"<p>Restored text</p>"_s, 5000);
+
+    // Writing tools are chosen when a web view is made: a new one shows the sheet anew.
+    const TiptapWebView* before = view->webView();
+    m_settings->setAllowsWritingTools(!m_settings->allowsWritingTools());
+    QVERIFY(view->webView() != before);
+    QVERIFY(waitUntilShown(*view, u"<p>Restored text</p>"_s));
+    QCOMPARE(m_controller->activeBridge(), view->webView()->bridge());
+}
+
+void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
+{
+    const SheetPtr first = addSheet(u"First"_s, u"<p>Alpha</p>"_s);
+    const SheetPtr second = addSheet(u"Second"_s, u"<p>Beta</p>"_s);
+    auto view = openPane(first);
+    QVERIFY(waitUntilShown(*view, u"<p>Alpha</p>"_s));
+    TiptapBridge* firstBridge = view->webView()->bridge();
+
+    typeAtEnd(*view, u" more words"_s);
+    // The page has reported the last key, and the report still waits out the
+    // debounce when, moments later, another sheet is chosen: the first pane goes.
+    QVERIFY(QTest::qWaitFor([firstBridge] { return firstBridge->latestHtml() == u"<p>Alpha more words</p>"_s; }, 5000));
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    QVERIFY(firstBridge->hasPendingChange());
+    view.reset();
+    QVERIFY2(sinceReport.elapsed() < 200, qPrintable(QString::number(sinceReport.elapsed())));
+    view = openPane(second);
+    QCOMPARE(bodyOf(first), u"<p>Alpha more words</p>"_s);
+    QCOMPARE(first->wordCount(), 3);
+
+    QVERIFY(waitUntilShown(*view, u"<p>Beta</p>"_s));
+    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
+    QCOMPARE(bodyOf(second), u"<p>Beta</p>"_s);
+    QCOMPARE(bodyOf(first), u"<p>Alpha more words</p>"_s);
+    // The older pane's release came after the newer pane took over.
+    QCOMPARE(m_controller->activeBridge(), view->webView()->bridge());
+    QVERIFY(m_controller->hasActiveEditor());
+}
+
+void EditorPaneViewTest::thePagesRequestsOpenTheDialogsAndTheHint()
+{
+    const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
+    int tipsRetired = 0;
+    EditorView::Tips tips;
+    tips.typewriterTipView = [](QWidget* parent, std::function<void()> turnOn) {
+        auto* tip = new QPushButton(u"Turn On Typewriter Mode"_s, parent);
+        QObject::connect(tip, &QPushButton::clicked, tip, turnOn);
+        return tip;
+    };
+    tips.invalidateTypewriterTip = [&] { ++tipsRetired; };
+    m_settings->setTypewriter(false);
+    auto view = openPane(sheet, tips);
+    TiptapBridge* bridge = view->webView()->bridge();
+
+    emit bridge->annotationRequested({QUuid::createUuid(), QString(), false});
+    QMessageBox* hint = view->findChild<QMessageBox*>();
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->windowTitle(), u"Select Some Text First"_s);
+    QCOMPARE(hint->text(), u"Select Some Text First"_s);
+    QCOMPARE(hint->informativeText(),
+             u"An annotation is a note attached to text. Select the words you want to annotate, then choose "
+             u"Insert \u25B8 Annotation\u2026 again."_s);
+    QCOMPARE(hint->buttons().size(), 1);
+    QCOMPARE(hint->buttons().first()->text(), u"OK"_s);
+    QCOMPARE(hint->buttonRole(hint->buttons().first()), QMessageBox::RejectRole);
+    hint->buttons().first()->click();
+    QVERIFY(!view->pane().showsSelectTextHint());
+
+    emit bridge->annotationRequested({QUuid::createUuid(), u"why"_s, false});
+    auto* annotation = view->findChild<AnnotationSheet*>();
+    QVERIFY(annotation && annotation->isVisible());
+    annotation->reject();
+    QVERIFY(!view->pane().annotationRequest());
+
+    emit bridge->linkRequested({QUuid::createUuid(), QString(), false});
+    auto* link = view->findChild<LinkSheet*>();
+    QVERIFY(link && link->isVisible());
+    link->reject();
+    QVERIFY(!view->pane().linkRequest());
+
+    // The path bar's project entry shows the project's cards.
+    const QList<QToolButton*> entries = view->pathBar()->findChildren<QToolButton*>();
+    QVERIFY(!entries.isEmpty());
+    QCOMPARE(entries.first()->text(), u"Novel"_s);
+    QCOMPARE(entries.first()->toolTip(), u"Novel \u2014 Show as Index Cards"_s);
+    entries.first()->click();
+    QTRY_COMPARE(m_shownCards, QList<GroupPtr>{nullptr});
+
+    // The typewriter tip's action turns the mode on, which retires the tip.
+    QPushButton* tip = nullptr;
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->text() == u"Turn On Typewriter Mode"_s)
+            tip = button;
+    }
+    QVERIFY(tip);
+    tip->click();
+    QVERIFY(m_settings->typewriter());
+    QCOMPARE(tipsRetired, 1);
+}
+
+void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
+{
+    const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
+    const QString sheets = m_project->folderURL() + u"/sheets"_s;
+    auto view = openPane(sheet);
+    QVERIFY(waitUntilShown(*view, u"<p>Hello</p>"_s));
+    QCOMPARE(view->noticeText(), QString());
+
+    // A file stands where the sheets folder must be.
+    QVERIFY(QDir(sheets).removeRecursively());
+    QFile blocker(sheets);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    typeAtEnd(*view, u" there"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->noticeText().isEmpty(), 5000);
+    QCOMPARE(sheet->wordCount(), 1);
+    QVERIFY(QFile::remove(sheets));
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->text() == u"Try Again"_s)
+            button->click();
+    }
+    QCOMPARE(view->noticeText(), QString());
+    QCOMPARE(bodyOf(sheet), u"<p>Hello there</p>"_s);
+    QCOMPARE(sheet->wordCount(), 2);
+
+    // A sheet whose file cannot be read opens with a notice and is never saved.
+    const SheetPtr locked = addSheet(u"Locked"_s, QString());
+    QVERIFY(QFile::remove(sheetFileURL(*locked, *m_project)));
+    QVERIFY(QDir().mkpath(sheetFileURL(*locked, *m_project)));
+    view = openPane(locked);
+    QVERIFY(waitUntilShown(*view, u"<p></p>"_s));
+    QVERIFY(!view->noticeText().isEmpty());
+    QVERIFY(view->webView()->bridge()->isReadOnly());
+    typeAtEnd(*view, u"gone"_s);
+    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 300);
+    QVERIFY(QFileInfo(sheetFileURL(*locked, *m_project)).isDir());
+    QCOMPARE(locked->wordCount(), 0);
+}
+
+QObject* makeEditorPaneViewTest()
+{
+    return new EditorPaneViewTest;
+}
+
+#include "EditorPaneViewTest.moc"
