@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace JsonText {
 
 QByteArray encode(const QJsonObject& object)
@@ -37,10 +39,17 @@ std::optional<QDateTime> parseWrittenForm(QStringView text)
     return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
 }
 
-bool isHexDigit(QChar c)
+// The value of a hexadecimal digit of either case, or -1.
+int hexValue(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
 }
 
 }  // namespace
@@ -73,15 +82,24 @@ QString uuidText(const QUuid& id)
 
 std::optional<QUuid> parseUuid(QStringView text)
 {
-    // 8-4-4-4-12 hexadecimal digits.
+    // 8-4-4-4-12 hexadecimal digits, read as the 16 bytes they spell.
     if (text.size() != 36)
         return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    qsizetype digits = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != u'-' : !isHexDigit(text[i]))
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != u'-')
+                return std::nullopt;
+            continue;
+        }
+        const int value = hexValue(text[i]);
+        if (value < 0)
             return std::nullopt;
+        bytes[digits / 2] = uchar(bytes[digits / 2] << 4 | value);
+        ++digits;
     }
-    return QUuid::fromString(text);
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 }  // namespace JsonText

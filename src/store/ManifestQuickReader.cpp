@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -45,13 +46,23 @@ const std::array nodeKeys{&Keys::type, &Keys::id, &Keys::title, &Keys::synopsis,
                           &Keys::isExpanded, &Keys::children, &Keys::created, &Keys::modified};
 constexpr quint32 requiredNodeKeys = 1u << nodeType | 1u << nodeID | 1u << nodeTitle;
 
+// The keys as the bytes they are written with.
+template <std::size_t count>
+std::array<QByteArray, count> latin1(const std::array<const QString*, count>& keys)
+{
+    std::array<QByteArray, count> bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = keys[i]->toLatin1();
+    return bytes;
+}
+
 // The index of a known key, marked as seen; an unknown or repeated key
 // gives up.
 template <std::size_t count>
-int keyIndex(QByteArrayView key, const std::array<const QString*, count>& keys, quint32& seen)
+int keyIndex(QByteArrayView key, const std::array<QByteArray, count>& keys, quint32& seen)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i]->size() == key.size() && *keys[i] == QLatin1StringView(key)) {
+        if (keys[i].size() == key.size() && keys[i] == key) {
             if (seen & (1u << i))
                 throw GiveUp{};
             seen |= 1u << i;
@@ -189,10 +200,14 @@ private:
         if (next() != c)
             throw GiveUp{};
     }
+    // The loops below work on a local copy of the position: stores through
+    // the member would be taken as possibly changing the bytes read.
     void skipSpace()
     {
-        while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-            ++m_at;
+        const char* at = m_at;
+        while (at != m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
+            ++at;
+        m_at = at;
     }
     void enter()
     {
@@ -212,7 +227,6 @@ private:
         } else {
             for (;;) {
                 skipSpace();
-                expect('"');
                 const QByteArrayView name = key();
                 skipSpace();
                 expect(':');
@@ -253,34 +267,66 @@ private:
         --m_depth;
     }
 
-    // A key of plain ASCII, after its opening quote.
+    // A key: plain ASCII only.
     QByteArrayView key()
     {
-        const char* start = m_at;
-        for (char c = next(); c != '"'; c = next()) {
-            if (uchar(c) < 0x20 || uchar(c) >= 0x80 || c == '\\')
-                throw GiveUp{};
-        }
-        return QByteArrayView(start, m_at - 1 - start);
+        bool plain = false;
+        const QByteArrayView name = rawString(plain);
+        if (!plain)
+            throw GiveUp{};
+        return name;
     }
 
-    QString string()
+    // The contents of a string, as they stand in the bytes; plain when they
+    // are ASCII without escapes.
+    QByteArrayView rawString(bool& plain)
     {
         expect('"');
         const char* start = m_at;
-        bool plain = true;  // ASCII without escapes
-        for (char c = next(); c != '"'; c = next()) {
+        plain = true;
+        for (;;) {
+            const char* at = m_at;
+            while (at != m_end && ordinary(*at))
+                ++at;
+            m_at = at;
+            const char c = next();
+            if (c == '"')
+                break;
             if (uchar(c) < 0x20)
                 throw GiveUp{};
-            if (c == '\\') {
-                plain = false;
+            plain = false;  // an escape or a byte beyond ASCII
+            if (c == '\\')
                 next();
-            } else if (uchar(c) >= 0x80) {
-                plain = false;
-            }
         }
-        const QByteArrayView raw(start, m_at - 1 - start);
+        return QByteArrayView(start, m_at - 1 - start);
+    }
+    static bool ordinary(char c) { return uchar(c) >= 0x20 && uchar(c) < 0x80 && c != '"' && c != '\\'; }
+
+    QString string()
+    {
+        bool plain = false;
+        const QByteArrayView raw = rawString(plain);
         return plain ? QString::fromLatin1(raw) : unescaped(raw);
+    }
+
+    // A short ASCII string handed to a parser of text without a QString of
+    // its own: ids and dates are read by the tens of thousands.
+    template <typename Result>
+    Result parsedShort(std::optional<Result> (*parse)(QStringView))
+    {
+        bool plain = false;
+        const QByteArrayView raw = rawString(plain);
+        char16_t wide[40];
+        std::optional<Result> parsed;
+        if (plain && raw.size() <= qsizetype(std::size(wide))) {
+            std::copy(raw.begin(), raw.end(), wide);
+            parsed = parse(QStringView(wide, raw.size()));
+        } else {
+            parsed = parse(plain ? QString::fromLatin1(raw) : unescaped(raw));
+        }
+        if (!parsed)
+            throw GiveUp{};
+        return *parsed;
     }
 
     bool boolean()
@@ -321,21 +367,8 @@ private:
         return negative ? -value : value;
     }
 
-    QUuid uuid()
-    {
-        const auto parsed = JsonText::parseUuid(string());
-        if (!parsed)
-            throw GiveUp{};
-        return *parsed;
-    }
-
-    QDateTime date()
-    {
-        const auto parsed = JsonText::parseDate(string());
-        if (!parsed)
-            throw GiveUp{};
-        return *parsed;
-    }
+    QUuid uuid() { return parsedShort<QUuid>(JsonText::parseUuid); }
+    QDateTime date() { return parsedShort<QDateTime>(JsonText::parseDate); }
 
     QStringList strings()
     {
@@ -399,12 +432,14 @@ Node Parser::node()
     Node::Stored stored;
     quint32 seen = 0;
     object([&](QByteArrayView key) {
-        switch (keyIndex(key, nodeKeys, seen)) {
+        static const auto keys = latin1(nodeKeys);
+        switch (keyIndex(key, keys, seen)) {
         case nodeType: {
-            const QString type = string();
-            if (type == QLatin1StringView("group"))
+            bool plain = false;
+            const QByteArrayView type = rawString(plain);
+            if (plain && type == "group")
                 stored.type = Node::NodeType::group;
-            else if (type != QLatin1StringView("sheet"))
+            else if (!plain || type != "sheet")
                 throw GiveUp{};
             break;
         }
@@ -448,7 +483,8 @@ ProjectManifest Parser::manifest()
     quint32 seen = 0;
     skipSpace();
     object([&](QByteArrayView key) {
-        switch (keyIndex(key, manifestKeys, seen)) {
+        static const auto keys = latin1(manifestKeys);
+        switch (keyIndex(key, keys, seen)) {
         case formatVersion: integer(); break;
         case id: manifest.id = uuid(); break;
         case title: manifest.title = string(); break;
