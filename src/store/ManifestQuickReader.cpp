@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace Keys = ManifestKeys;
@@ -24,26 +25,27 @@ struct GiveUp {};
 // refuses for depth is taken here.
 constexpr int maxDepth = 256;
 
-// The keys, in the order of the enums below.
+// The keys, in the order of the enums below: sorted, as they are written.
 enum ManifestKey {
-    formatVersion, id, title, description, icon, color, isReadOnlyGuide, isArchived, wordCountGoal, deadline,
-    statuses, manuscript, writingDays, created, modified, items, trash
+    color, created, deadline, description, formatVersion, icon, id, isArchived, isReadOnlyGuide, items,
+    manuscript, modified, statuses, title, trash, wordCountGoal, writingDays
 };
-const std::array manifestKeys{&Keys::formatVersion, &Keys::id, &Keys::title, &Keys::description, &Keys::icon,
-                              &Keys::color, &Keys::isReadOnlyGuide, &Keys::isArchived, &Keys::wordCountGoal,
-                              &Keys::deadline, &Keys::statuses, &Keys::manuscript, &Keys::writingDays,
-                              &Keys::created, &Keys::modified, &Keys::items, &Keys::trash};
+const std::array manifestKeys{&Keys::color, &Keys::created, &Keys::deadline, &Keys::description,
+                              &Keys::formatVersion, &Keys::icon, &Keys::id, &Keys::isArchived,
+                              &Keys::isReadOnlyGuide, &Keys::items, &Keys::manuscript, &Keys::modified,
+                              &Keys::statuses, &Keys::title, &Keys::trash, &Keys::wordCountGoal,
+                              &Keys::writingDays};
 constexpr quint32 requiredManifestKeys = 1u << formatVersion | 1u << id | 1u << title | 1u << description
                                          | 1u << isArchived | 1u << created | 1u << modified | 1u << items
                                          | 1u << trash;
 
 enum NodeKey {
-    nodeType, nodeID, nodeTitle, nodeSynopsis, nodeStatus, nodeFile, nodeWordCount, nodeIsFavorite,
-    nodeIsReference, nodeTags, nodeIsExpanded, nodeChildren, nodeCreated, nodeModified
+    nodeChildren, nodeCreated, nodeFile, nodeID, nodeIsExpanded, nodeIsFavorite, nodeIsReference,
+    nodeModified, nodeStatus, nodeSynopsis, nodeTags, nodeTitle, nodeType, nodeWordCount
 };
-const std::array nodeKeys{&Keys::type, &Keys::id, &Keys::title, &Keys::synopsis, &Keys::status,
-                          &Keys::file, &Keys::wordCount, &Keys::isFavorite, &Keys::isReference, &Keys::tags,
-                          &Keys::isExpanded, &Keys::children, &Keys::created, &Keys::modified};
+const std::array nodeKeys{&Keys::children, &Keys::created, &Keys::file, &Keys::id, &Keys::isExpanded,
+                          &Keys::isFavorite, &Keys::isReference, &Keys::modified, &Keys::status,
+                          &Keys::synopsis, &Keys::tags, &Keys::title, &Keys::type, &Keys::wordCount};
 constexpr quint32 requiredNodeKeys = 1u << nodeType | 1u << nodeID | 1u << nodeTitle;
 
 // The keys as the bytes they are written with.
@@ -57,12 +59,15 @@ std::array<QByteArray, count> latin1(const std::array<const QString*, count>& ke
 }
 
 // The index of a known key, marked as seen; an unknown or repeated key
-// gives up.
+// gives up. The search starts after the furthest key found so far: written
+// files hold their keys in the tables' order.
 template <std::size_t count>
 int keyIndex(QByteArrayView key, const std::array<QByteArray, count>& keys, quint32& seen)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (keys[i].size() == key.size() && keys[i] == key) {
+    const std::size_t after = seen ? std::size_t(32 - qCountLeadingZeroBits(seen)) : 0;
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t i = (after + step) % count;
+        if (keys[i].size() == key.size() && std::equal(key.begin(), key.end(), keys[i].begin())) {
             if (seen & (1u << i))
                 throw GiveUp{};
             seen |= 1u << i;
@@ -205,6 +210,10 @@ private:
     void skipSpace()
     {
         const char* at = m_at;
+        // Indentation comes in long runs of spaces.
+        constexpr char eightSpaces[] = "        ";
+        while (m_end - at >= 8 && std::memcmp(at, eightSpaces, 8) == 0)
+            at += 8;
         while (at != m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
             ++at;
         m_at = at;

@@ -121,6 +121,23 @@ ProjectPtr ProjectManifest::makeProjectDoc(const QString& folderURL) const
     return project;
 }
 
+QStringList ProjectManifest::sheetFileNames() const
+{
+    QStringList names;
+    const auto collect = [&names](const QList<Node>& nodes, bool intoGroups, const auto& self) -> void {
+        for (const Node& node : nodes) {
+            if (node.type == Node::NodeType::sheet)
+                names.append(node.fileName);
+            else if (intoGroups)
+                self(node.children, true, self);
+        }
+    };
+    collect(items, true, collect);
+    // A group in the trash is dropped with its sheets.
+    collect(trash, false, collect);
+    return names;
+}
+
 QJsonObject ProjectManifest::toJson() const
 {
     QJsonObject object{

@@ -105,6 +105,9 @@ struct ProjectManifest {
 
     // A new project in the given folder (absolute path), never failing.
     ProjectPtr makeProjectDoc(const QString& folderURL) const;
+    // The file names of the sheets makeProjectDoc makes: the binder's, then
+    // the trash's.
+    QStringList sheetFileNames() const;
 
     QJsonObject toJson() const;
     // The file's bytes in their exact form.

@@ -69,7 +69,8 @@ Node::Node(const BinderItem& item)
 
 BinderItem Node::makeBinderItem() const
 {
-    const QDateTime now = Clock::current().now();
+    // Asked only when a date is absent: a load makes tens of thousands of items.
+    const QDateTime now = created && modified ? QDateTime() : Clock::current().now();
     if (type == NodeType::sheet) {
         return BinderItem(SheetRef::create({
             .id = id,
