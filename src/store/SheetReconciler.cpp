@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 #include <dirent.h>
 
@@ -131,36 +132,48 @@ void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringL
         saveManifest(project);
 }
 
+// Every name in the folder but "." and "..", in the folder's own order.
+// Names only, straight from the directory: QDir would make a QFileInfo of
+// each entry and collate the names, which costs more than a whole project's
+// reconciliation.
+QStringList namesIn(const QString& path)
+{
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(folder);
+    return names;
+}
+
 }  // namespace
 
 QStringList listSheetsFolder(const QString& projectFolder)
 {
-    // Names only, straight from the directory: QDir would make a QFileInfo
-    // of each entry and collate the names, which costs more than a whole
-    // project's reconciliation.
-    QStringList entries;
-    DIR* folder = ::opendir(QFile::encodeName(ProjectPaths::sheetsFolder(projectFolder)).constData());
-    if (!folder)
-        return entries;
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            entries.append(QFile::decodeName(name));
-    }
-    ::closedir(folder);
+    QStringList entries = namesIn(ProjectPaths::sheetsFolder(projectFolder));
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
 SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& sheetFileNames)
 {
-    SheetsListing listing{listSheetsFolder(projectFolder)};
-    const QSet<QString> listed(listing.entries.begin(), listing.entries.end());
-    const QSet<QString> known(sheetFileNames.begin(), sheetFileNames.end());
-    listing.matchesBinder =
-        std::all_of(known.begin(), known.end(), [&](const QString& name) { return listed.contains(name); })
-        && std::none_of(listing.entries.begin(), listing.entries.end(),
-                        [&](const QString& name) { return isSheetFileName(name) && !known.contains(name); });
+    SheetsListing listing{namesIn(ProjectPaths::sheetsFolder(projectFolder))};
+    // Each listed name ticks off a name of the binder; a sheet file that
+    // ticks off none is one reconciling would take in.
+    QSet<QString> unlisted(sheetFileNames.begin(), sheetFileNames.end());
+    bool unknownSheetFile = false;
+    for (const QString& name : std::as_const(listing.entries)) {
+        if (!unlisted.remove(name) && isSheetFileName(name))
+            unknownSheetFile = true;
+    }
+    listing.matchesBinder = unlisted.isEmpty() && !unknownSheetFile;
+    // Reconciling goes through the entries in order; nothing else needs one.
+    if (!listing.matchesBinder)
+        std::sort(listing.entries.begin(), listing.entries.end());
     return listing;
 }
 

@@ -17,6 +17,7 @@ QStringList listSheetsFolder(const QString& projectFolder);
 // binder whose sheets are all marked present: every sheet's file is listed
 // and no other ".html" file is, so reconciling would change nothing.
 struct SheetsListing {
+    // Sorted by code point, unless the listing matches the binder.
     QStringList entries;
     bool matchesBinder = false;
 };
