@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace JsonText {
 
 QByteArray encode(const QJsonObject& object)
@@ -27,20 +29,32 @@ std::optional<QDateTime> parseWrittenForm(QStringView text)
     if (text.size() != 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':'
         || text[16] != u':' || text[19] != u'Z')
         return std::nullopt;
-    const QDate date(FixedDigits::at(text, 0, 4), FixedDigits::at(text, 5, 2), FixedDigits::at(text, 8, 2));
+    const int year = FixedDigits::at(text, 0, 4);
+    const QDate date(year, FixedDigits::at(text, 5, 2), FixedDigits::at(text, 8, 2));
     const int hour = FixedDigits::at(text, 11, 2);
     const int minute = FixedDigits::at(text, 14, 2);
     const int second = FixedDigits::at(text, 17, 2);
-    if (!date.isValid() || date.year() < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+    if (!date.isValid() || year < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
         || second > 59)
         return std::nullopt;
     return QDateTime(date, QTime(hour, minute, second), Qt::UTC);
 }
 
-bool isHexDigit(QChar c)
+// The value of each ASCII hexadecimal digit of either case, -1 for every
+// other character: looked up, since ids mix digits and letters at random.
+constexpr std::array<int, 128> hexValues = [] {
+    std::array<int, 128> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = i;
+    for (int i = 0; i < 6; ++i)
+        values['a' + i] = values['A' + i] = 10 + i;
+    return values;
+}();
+
+int hexValue(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    return c.unicode() < hexValues.size() ? hexValues[c.unicode()] : -1;
 }
 
 }  // namespace
@@ -73,15 +87,25 @@ QString uuidText(const QUuid& id)
 
 std::optional<QUuid> parseUuid(QStringView text)
 {
-    // 8-4-4-4-12 hexadecimal digits.
+    // 8-4-4-4-12 hexadecimal digits, read as the 16 bytes they spell.
     if (text.size() != 36)
         return std::nullopt;
+    if (text[8] != u'-' || text[13] != u'-' || text[18] != u'-' || text[23] != u'-')
+        return std::nullopt;
+    std::array<uchar, 16> bytes{};
+    int invalid = 0;  // negative once any digit is not one
+    qsizetype digits = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? text[i] != u'-' : !isHexDigit(text[i]))
-            return std::nullopt;
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            continue;
+        const int value = hexValue(text[i]);
+        invalid |= value;
+        bytes[digits / 2] = uchar(bytes[digits / 2] << 4 | (value & 0xF));
+        ++digits;
     }
-    return QUuid::fromString(text);
+    if (invalid < 0)
+        return std::nullopt;
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 }  // namespace JsonText

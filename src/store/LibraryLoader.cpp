@@ -26,7 +26,7 @@ struct FolderScan {
     QString folder;
     bool hasManifest = false;  // a readable "project.json"
     std::optional<ProjectManifest> manifest;
-    QStringList sheetEntries;
+    SheetsListing sheets;
 };
 
 FolderScan scanFolder(const QString& folder)
@@ -42,7 +42,7 @@ FolderScan scanFolder(const QString& folder)
     scan.hasManifest = true;
     scan.manifest = ProjectManifest::decode(file.readAll());
     if (scan.manifest)
-        scan.sheetEntries = listSheetsFolder(folder);
+        scan.sheets = listSheetsFolder(folder, scan.manifest->sheetFileNames());
     return scan;
 }
 
@@ -57,7 +57,7 @@ ProjectPtr loadProject(const FolderScan& scan)
         return recoverProject(scan.folder);
     }
     ProjectPtr project = scan.manifest->makeProjectDoc(scan.folder);
-    reconcileSheets(*project, scan.sheetEntries);
+    reconcileSheets(*project, scan.sheets);
     return project;
 }
 
@@ -70,6 +70,16 @@ QStringList projectFolders(const QString& root)
         folders.append(entry.absoluteFilePath());
     std::sort(folders.begin(), folders.end());
     return folders;
+}
+
+// The sheet and group ids of the projects loaded so far; only a copied
+// project, rare, needs them.
+QSet<QUuid> itemIDs(const QList<ProjectPtr>& projects)
+{
+    QSet<QUuid> ids;
+    for (const ProjectPtr& project : projects)
+        ids.unite(ProjectIdentity::itemIDs(*project));
+    return ids;
 }
 
 QMap<QString, QString> loadTagColors(const QString& root)
@@ -89,7 +99,6 @@ WorkspacePtr loadWorkspace(const QString& root)
 
     QList<ProjectPtr> projects;
     QSet<QUuid> projectIDs;
-    QSet<QUuid> itemIDs;
     // Reading and decoding manifests takes most of a load; the folders are
     // independent, so that part runs on every core.
     for (const FolderScan& scan : QtConcurrent::blockingMapped(projectFolders(root), scanFolder)) {
@@ -97,9 +106,8 @@ WorkspacePtr loadWorkspace(const QString& root)
         if (!project)
             continue;
         if (projectIDs.contains(project->id()))
-            project = ProjectIdentity::withOwnIdentity(*project, itemIDs);
+            project = ProjectIdentity::withOwnIdentity(*project, itemIDs(projects));
         projectIDs.insert(project->id());
-        itemIDs.unite(ProjectIdentity::itemIDs(*project));
         projects.append(project);
     }
     sortProjectsByTitle(projects);

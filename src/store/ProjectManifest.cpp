@@ -4,6 +4,7 @@
 #include "JsonText.h"
 #include "Log.h"
 #include "ManifestKeys.h"
+#include "ManifestQuickReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,6 +121,23 @@ ProjectPtr ProjectManifest::makeProjectDoc(const QString& folderURL) const
     return project;
 }
 
+QStringList ProjectManifest::sheetFileNames() const
+{
+    QStringList names;
+    const auto collect = [&names](const QList<Node>& nodes, bool intoGroups, const auto& self) -> void {
+        for (const Node& node : nodes) {
+            if (node.type == Node::NodeType::sheet)
+                names.append(node.fileName);
+            else if (intoGroups)
+                self(node.children, true, self);
+        }
+    };
+    collect(items, true, collect);
+    // A group in the trash is dropped with its sheets.
+    collect(trash, false, collect);
+    return names;
+}
+
 QJsonObject ProjectManifest::toJson() const
 {
     QJsonObject object{
@@ -167,7 +185,24 @@ QByteArray ProjectManifest::encode() const
     return JsonText::encode(toJson());
 }
 
+void ProjectManifest::decodeStatusesAndManuscript(const JsonReader& reader)
+{
+    if (const auto list = reader.optionalObjects(Keys::statuses)) {
+        statuses.emplace();
+        for (const JsonReader& status : *list)
+            statuses->append(StatusDef::decode(status));
+    }
+    manuscript = decodeManuscript(reader);
+}
+
 std::optional<ProjectManifest> ProjectManifest::decode(QByteArrayView bytes, QString* error)
+{
+    if (auto manifest = ManifestQuickReader::read(bytes))
+        return manifest;
+    return decodeDocument(bytes, error);
+}
+
+std::optional<ProjectManifest> ProjectManifest::decodeDocument(QByteArrayView bytes, QString* error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
@@ -189,12 +224,7 @@ std::optional<ProjectManifest> ProjectManifest::decode(QByteArrayView bytes, QSt
     manifest.isArchived = reader.boolean(Keys::isArchived);
     manifest.wordCountGoal = reader.optionalInteger(Keys::wordCountGoal);
     manifest.deadline = reader.optionalDate(Keys::deadline);
-    if (const auto statuses = reader.optionalObjects(Keys::statuses)) {
-        manifest.statuses.emplace();
-        for (const JsonReader& status : *statuses)
-            manifest.statuses->append(StatusDef::decode(status));
-    }
-    manifest.manuscript = decodeManuscript(reader);
+    manifest.decodeStatusesAndManuscript(reader);
     manifest.writingDays = decodeWritingDays(reader);
     manifest.created = reader.date(Keys::created);
     manifest.modified = reader.date(Keys::modified);

@@ -48,8 +48,29 @@ struct ProjectManifest {
         std::optional<QDateTime> created;
         std::optional<QDateTime> modified;
 
+        // A node's values as read, each absent when its key was. Either kind
+        // may carry the other kind's keys: they are checked, then dropped.
+        struct Stored {
+            NodeType type = NodeType::sheet;
+            QUuid id;
+            QString title;
+            std::optional<QString> synopsis;
+            std::optional<QString> status;
+            std::optional<QString> file;
+            std::optional<qint64> wordCount;
+            std::optional<bool> isFavorite;
+            std::optional<bool> isReference;
+            std::optional<QStringList> tags;
+            std::optional<bool> isExpanded;
+            QList<Node> children;
+            std::optional<QDateTime> created;
+            std::optional<QDateTime> modified;
+        };
+
         Node() = default;
         explicit Node(const BinderItem& item);
+        // The node with its kind's defaults for what was absent.
+        explicit Node(Stored stored);
 
         // A new sheet or group (recursively), never failing.
         BinderItem makeBinderItem() const;
@@ -84,10 +105,22 @@ struct ProjectManifest {
 
     // A new project in the given folder (absolute path), never failing.
     ProjectPtr makeProjectDoc(const QString& folderURL) const;
+    // The file names of the sheets makeProjectDoc makes: the binder's, then
+    // the trash's.
+    QStringList sheetFileNames() const;
 
     QJsonObject toJson() const;
     // The file's bytes in their exact form.
     QByteArray encode() const;
     // Nothing when the bytes are not a readable manifest; error says why.
+    // A manifest in the form Tarnwicket writes is read straight from the
+    // bytes; anything else goes through decodeDocument.
     static std::optional<ProjectManifest> decode(QByteArrayView bytes, QString* error = nullptr);
+    // The same decoding through a whole JSON document: slower, but it takes
+    // any JSON and names the place of a failure.
+    static std::optional<ProjectManifest> decodeDocument(QByteArrayView bytes, QString* error = nullptr);
+
+    // The members that both readers take through a JSON document, in the
+    // order the document reader reads them: "statuses", then "manuscript".
+    void decodeStatusesAndManuscript(const JsonReader& reader);
 };

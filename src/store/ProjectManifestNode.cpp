@@ -69,7 +69,8 @@ Node::Node(const BinderItem& item)
 
 BinderItem Node::makeBinderItem() const
 {
-    const QDateTime now = Clock::current().now();
+    // Asked only when a date is absent: a load makes tens of thousands of items.
+    const QDateTime now = created && modified ? QDateTime() : Clock::current().now();
     if (type == NodeType::sheet) {
         return BinderItem(SheetRef::create({
             .id = id,
@@ -132,41 +133,48 @@ QJsonObject Node::toJson() const
     return object;
 }
 
+Node::Node(Stored stored)
+    : type(stored.type),
+      id(stored.id),
+      title(std::move(stored.title)),
+      synopsis(std::move(stored.synopsis).value_or(QString())),
+      status(std::move(stored.status)),
+      created(stored.created),
+      modified(stored.modified)
+{
+    if (type == NodeType::sheet) {
+        fileName = sheetFileName(stored.file, title);
+        wordCount = stored.wordCount.value_or(0);
+        isFavorite = stored.isFavorite.value_or(false);
+        isReference = stored.isReference.value_or(false);
+        tags = std::move(stored.tags).value_or(QStringList());
+    } else {
+        isExpanded = stored.isExpanded.value_or(true);
+        children = std::move(stored.children);
+    }
+}
+
 Node Node::decode(const JsonReader& reader)
 {
-    Node node;
+    Stored stored;
     const QString typeText = reader.string(Keys::type);
     if (typeText == groupType)
-        node.type = NodeType::group;
+        stored.type = NodeType::group;
     else if (typeText != sheetType && reader.ok())
         reader.fail(Keys::type, QStringLiteral("expected \"sheet\" or \"group\", found \"%1\"").arg(typeText));
-    node.id = reader.uuid(Keys::id);
-    node.title = reader.string(Keys::title);
-    node.synopsis = reader.optionalString(Keys::synopsis).value_or(QString());
-    node.status = reader.optionalString(Keys::status);
-
-    // Keys that do not belong to the node's kind are still checked for type.
-    const std::optional<QString> file = reader.optionalString(Keys::file);
-    const std::optional<qint64> wordCount = reader.optionalInteger(Keys::wordCount);
-    const std::optional<bool> isFavorite = reader.optionalBool(Keys::isFavorite);
-    const std::optional<bool> isReference = reader.optionalBool(Keys::isReference);
-    const std::optional<QStringList> tags = reader.optionalStrings(Keys::tags);
-    const std::optional<bool> isExpanded = reader.optionalBool(Keys::isExpanded);
-    QList<Node> children;
+    stored.id = reader.uuid(Keys::id);
+    stored.title = reader.string(Keys::title);
+    stored.synopsis = reader.optionalString(Keys::synopsis);
+    stored.status = reader.optionalString(Keys::status);
+    stored.file = reader.optionalString(Keys::file);
+    stored.wordCount = reader.optionalInteger(Keys::wordCount);
+    stored.isFavorite = reader.optionalBool(Keys::isFavorite);
+    stored.isReference = reader.optionalBool(Keys::isReference);
+    stored.tags = reader.optionalStrings(Keys::tags);
+    stored.isExpanded = reader.optionalBool(Keys::isExpanded);
     for (const JsonReader& child : reader.optionalObjects(Keys::children).value_or(QList<JsonReader>()))
-        children.append(decode(child));
-    node.created = reader.optionalDate(Keys::created);
-    node.modified = reader.optionalDate(Keys::modified);
-
-    if (node.type == NodeType::sheet) {
-        node.fileName = sheetFileName(file, node.title);
-        node.wordCount = wordCount.value_or(0);
-        node.isFavorite = isFavorite.value_or(false);
-        node.isReference = isReference.value_or(false);
-        node.tags = tags.value_or(QStringList());
-    } else {
-        node.isExpanded = isExpanded.value_or(true);
-        node.children = children;
-    }
-    return node;
+        stored.children.append(decode(child));
+    stored.created = reader.optionalDate(Keys::created);
+    stored.modified = reader.optionalDate(Keys::modified);
+    return Node(std::move(stored));
 }

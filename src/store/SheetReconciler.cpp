@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 #include <dirent.h>
 
@@ -62,36 +63,18 @@ SheetPtr sheetFromFile(const QString& fileName, const QString& text, const QSet<
     });
 }
 
-}  // namespace
-
-QStringList listSheetsFolder(const QString& projectFolder)
+// A name the folder's listing offers to the binder: an ".html" file that is
+// not hidden.
+bool isSheetFileName(const QString& name)
 {
-    // Names only, straight from the directory: QDir would make a QFileInfo
-    // of each entry and collate the names, which costs more than a whole
-    // project's reconciliation.
-    QStringList entries;
-    DIR* folder = ::opendir(QFile::encodeName(ProjectPaths::sheetsFolder(projectFolder)).constData());
-    if (!folder)
-        return entries;
-    while (const dirent* entry = ::readdir(folder)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            entries.append(QFile::decodeName(name));
-    }
-    ::closedir(folder);
-    std::sort(entries.begin(), entries.end());
-    return entries;
+    return !name.startsWith(u'.') && name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
 }
 
-void reconcileSheets(ProjectDoc& project)
+// Marks sheets whose file is absent, gives missing sheets the files that
+// carry their ids and makes sheets of the other files; saves when anything
+// changed.
+void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringList& entries)
 {
-    reconcileSheets(project, listSheetsFolder(project.folderURL()));
-}
-
-void reconcileSheets(ProjectDoc& project, const QStringList& entries)
-{
-    const QString sheetsFolder = ProjectPaths::sheetsFolder(project.folderURL());
-    ensureDirectory(sheetsFolder);
     const QDir sheets(sheetsFolder);
 
     const QList<SheetPtr> known = knownSheets(project);
@@ -118,8 +101,7 @@ void reconcileSheets(ProjectDoc& project, const QStringList& entries)
 
     QSet<QUuid> taken = usedIDs(project, known);
     for (const QString& name : entries) {
-        if (byName.contains(name) || name.startsWith(u'.')
-            || !name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        if (byName.contains(name) || !isSheetFileName(name))
             continue;
         const QString path = sheets.filePath(name);
         if (!QFileInfo(path).isFile())
@@ -148,6 +130,64 @@ void reconcileSheets(ProjectDoc& project, const QStringList& entries)
 
     if (changed)
         saveManifest(project);
+}
+
+// Every name in the folder but "." and "..", in the folder's own order.
+// Names only, straight from the directory: QDir would make a QFileInfo of
+// each entry and collate the names, which costs more than a whole project's
+// reconciliation.
+QStringList namesIn(const QString& path)
+{
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(folder);
+    return names;
+}
+
+}  // namespace
+
+QStringList listSheetsFolder(const QString& projectFolder)
+{
+    QStringList entries = namesIn(ProjectPaths::sheetsFolder(projectFolder));
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& sheetFileNames)
+{
+    SheetsListing listing{namesIn(ProjectPaths::sheetsFolder(projectFolder))};
+    // Each listed name ticks off a name of the binder; a sheet file that
+    // ticks off none is one reconciling would take in.
+    QSet<QString> unlisted(sheetFileNames.begin(), sheetFileNames.end());
+    bool unknownSheetFile = false;
+    for (const QString& name : std::as_const(listing.entries)) {
+        if (!unlisted.remove(name) && isSheetFileName(name))
+            unknownSheetFile = true;
+    }
+    listing.matchesBinder = unlisted.isEmpty() && !unknownSheetFile;
+    // Reconciling goes through the entries in order; nothing else needs one.
+    if (!listing.matchesBinder)
+        std::sort(listing.entries.begin(), listing.entries.end());
+    return listing;
+}
+
+void reconcileSheets(ProjectDoc& project)
+{
+    reconcileSheets(project, SheetsListing{listSheetsFolder(project.folderURL())});
+}
+
+void reconcileSheets(ProjectDoc& project, const SheetsListing& listing)
+{
+    const QString sheetsFolder = ProjectPaths::sheetsFolder(project.folderURL());
+    ensureDirectory(sheetsFolder);
+    if (!listing.matchesBinder)
+        matchFiles(project, sheetsFolder, listing.entries);
     project.setNotedSheetIDs(scanNotedSheetIDs(project));
 }
 

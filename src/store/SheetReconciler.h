@@ -13,7 +13,20 @@ namespace ProjectStore {
 // code point; empty when the folder cannot be listed.
 QStringList listSheetsFolder(const QString& projectFolder);
 
+// A listing of the "sheets" folder, and whether it already agrees with a
+// binder whose sheets are all marked present: every sheet's file is listed
+// and no other ".html" file is, so reconciling would change nothing.
+struct SheetsListing {
+    // Sorted by code point, unless the listing matches the binder.
+    QStringList entries;
+    bool matchesBinder = false;
+};
+
+// Lists the folder and compares it with the file names of the sheets of a
+// project just read (binder and trash, none marked missing).
+SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& sheetFileNames);
+
 // reconcileSheets with the folder's listing already made.
-void reconcileSheets(ProjectDoc& project, const QStringList& sheetEntries);
+void reconcileSheets(ProjectDoc& project, const SheetsListing& listing);
 
 }  // namespace ProjectStore

@@ -44,6 +44,7 @@ TEST_F(ReconcileTest, WritesNothingWhenEveryFileIsThereAndNoneIsUnknown)
     TestFiles::write(sheetPath("notes.txt"), "not a sheet");
     TestFiles::write(sheetPath(".hidden.html"), "<p>hidden</p>");
     TestFiles::write(sheetPath("One.tiptap.json"), "{}");
+    QDir().mkpath(sheetPath("Folder.html"));
     settle();
 
     const ProjectPtr loaded = load();
@@ -90,6 +91,26 @@ TEST_F(ReconcileTest, AnUnknownFileBecomesATopLevelSheetWithAMetaBlock)
     const auto saved = ProjectManifest::decode(TestFiles::read(path("Novel/project.json")));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->items.size(), 3);
+}
+
+TEST_F(ReconcileTest, ASheetOfAGroupPutInTheTrashByHandComesBackFromItsFile)
+{
+    // The group and its sheet are dropped on reading, so the sheet's file is
+    // one the binder does not know.
+    auto manifest = ProjectManifest::decode(TestFiles::read(path("Novel/project.json")));
+    ASSERT_TRUE(manifest);
+    ProjectManifest::Node::Stored sheet{.id = QUuid::createUuid(), .title = "Three", .file = "sheets/Three.html"};
+    ProjectManifest::Node::Stored group{.type = ProjectManifest::Node::NodeType::group, .id = QUuid::createUuid(),
+                                        .title = "Old part", .children = {ProjectManifest::Node(sheet)}};
+    manifest->trash.append(ProjectManifest::Node(group));
+    TestFiles::write(path("Novel/project.json"), manifest->encode());
+    TestFiles::write(sheetPath("Three.html"), "<p>three</p>");
+
+    const ProjectPtr loaded = load();
+
+    ASSERT_EQ(loaded->items().size(), 3);
+    EXPECT_EQ(loaded->items()[2].sheet()->fileName(), "Three.html");
+    EXPECT_TRUE(loaded->trash().isEmpty());
 }
 
 TEST_F(ReconcileTest, AnUnknownFileKeepsTheIdentityItsMetaBlockCarries)
