@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLoopWait.h"
 #include "TiptapBridge.h"
 
 #include <QTest>
@@ -17,7 +18,7 @@ inline QVariant evaluate(QWebEnginePage* page, const QString& script)
         result = value;
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
+    if (!EventLoopWait::until([&] { return done; }, 10000))
         qWarning("script did not answer: %s", qPrintable(script));
     return result;
 }
@@ -31,7 +32,16 @@ inline QString documentHtmlOf(TiptapBridge* bridge)
         html = h;
         answered = true;
     });
-    if (!QTest::qWaitFor([&] { return answered; }, 10000))
+    if (!EventLoopWait::until([&] { return answered; }, 10000))
         return QStringLiteral("(the page did not answer)");
     return html;
+}
+
+// Waits until the editor holds the keyboard: it takes it a moment after
+// "ready", and keys typed before that reach no editor.
+inline bool waitForEditorFocus(QWebEnginePage* page, int timeoutMs)
+{
+    const QString script = QStringLiteral(
+        "document.activeElement !== null && document.activeElement.classList.contains('ProseMirror')");
+    return EventLoopWait::until([&] { return evaluate(page, script).toBool(); }, timeoutMs);
 }

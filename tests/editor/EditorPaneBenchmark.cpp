@@ -5,6 +5,7 @@
 #include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
 #include "ProjectDoc.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 #include <memory>
@@ -61,10 +61,10 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
     view->resize(1000, 800);
     view->show();
     TiptapBridge* bridge = view->webView()->bridge();
-    const bool ready = QTest::qWaitFor([bridge] { return bridge->isEditorReady(); }, timeoutMs);
+    const bool ready = EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, timeoutMs);
     const double toReady = milliseconds(timer);
     EditorPane& pane = view->pane();
-    const bool shown = QTest::qWaitFor([&] { return pane.stats().words == words; }, timeoutMs);
+    const bool shown = EventLoopWait::until([&] { return pane.stats().words == words; }, timeoutMs);
     const double toContent = milliseconds(timer);
     if (!ready || !shown) {
         std::printf("%d words: the page did not show the sheet\n", words);
@@ -77,7 +77,7 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
         json = j;
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, timeoutMs);
+    EventLoopWait::until([&] { return answered; }, timeoutMs);
 
     const QString edited = html.chopped(4) + u" more</p>"_s;
     timer.restart();
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         TiptapWebView warmUp;
         warmUp.updateEditor(QString(), u"warm-up#0"_s, {});
         TiptapBridge* bridge = warmUp.bridge();
-        QTest::qWaitFor([bridge] { return bridge->isEditorReady(); }, timeoutMs);
+        EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, timeoutMs);
     }
 
     EditorView::Environment environment;

@@ -8,6 +8,7 @@
 #include "EditorPathBar.h"
 #include "EditorSettings.h"
 #include "EditorView.h"
+#include "EventLoopWait.h"
 #include "LinkSheet.h"
 #include "core/RecordingScriptSink.h"
 #include "ProjectDoc.h"
@@ -96,8 +97,9 @@ private:
     static bool waitUntilShown(EditorView& view, const QString& html)
     {
         TiptapBridge* bridge = view.webView()->bridge();
-        return QTest::qWaitFor([bridge] { return bridge->isEditorReady(); }, readyTimeoutMs)
-               && QTest::qWaitFor([&] { return documentHtmlOf(bridge) == html; }, 5000);
+        return EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, readyTimeoutMs)
+               && EventLoopWait::until([&] { return documentHtmlOf(bridge) == html; }, 5000)
+               && waitForEditorFocus(view.webView()->page(), 5000);
     }
     static void typeAtEnd(EditorView& view, const QString& text)
     {
@@ -187,7 +189,7 @@ void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
     typeAtEnd(*view, u" more words"_s);
     // The page has reported the last key, and the report still waits out the
     // debounce when, moments later, another sheet is chosen: the first pane goes.
-    QVERIFY(QTest::qWaitFor([firstBridge] { return firstBridge->latestHtml() == u"<p>Alpha more words</p>"_s; }, 5000));
+    QVERIFY(EventLoopWait::until([firstBridge] { return firstBridge->latestHtml() == u"<p>Alpha more words</p>"_s; }, 5000));
     QElapsedTimer sinceReport;
     sinceReport.start();
     QVERIFY(firstBridge->hasPendingChange());

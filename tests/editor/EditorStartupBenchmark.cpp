@@ -1,11 +1,11 @@
 // How long the editor takes from making its web view to the page's "ready":
 // the first view (which also starts the web engine) and the views after it.
 #include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
 #include "TiptapWebView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ double secondsToReady()
     view->show();
     view->updateEditor(QStringLiteral("<p>Benchmark</p>"), QStringLiteral("bench#0"), {});
     TiptapBridge* bridge = view->bridge();
-    if (!QTest::qWaitFor([bridge] { return bridge->isEditorReady(); }, 60000))
+    if (!EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, 60000))
         return -1;
     return double(timer.nsecsElapsed()) / 1e9;
 }

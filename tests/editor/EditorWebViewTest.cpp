@@ -4,6 +4,7 @@
 #include "EditorController.h"
 #include "EditorPageProbe.h"
 #include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
 #include "LogCapture.h"
 #include "TiptapWebView.h"
 #include "core/RecordingScriptSink.h"
@@ -87,8 +88,10 @@ std::unique_ptr<OpenEditor> openEditor(const QString& html, const QString& docum
     TiptapWebView::Appearance appearance;
     appearance.themeVars = {{u"bg"_s, u"#FFFFFF"_s}, {u"fg"_s, u"#262626"_s}};
     editor->view->updateEditor(html, documentId, appearance);
-    if (!QTest::qWaitFor([raw] { return raw->bridge()->isEditorReady(); }, readyTimeoutMs))
+    if (!EventLoopWait::until([raw] { return raw->bridge()->isEditorReady(); }, readyTimeoutMs))
         qWarning("the editor page did not become ready");
+    if (!waitForEditorFocus(raw->page(), readyTimeoutMs))
+        qWarning("the editor did not take the keyboard");
     return editor;
 }
 
@@ -155,7 +158,7 @@ std::optional<SplitParts> splitAtCaret(OpenEditor& editor)
         answer = std::move(parts);
         answered = true;
     });
-    if (!asked || !QTest::qWaitFor([&] { return answered; }, 10000))
+    if (!asked || !EventLoopWait::until([&] { return answered; }, 10000))
         return std::nullopt;
     return answer;
 }
