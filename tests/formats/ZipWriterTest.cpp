@@ -155,7 +155,7 @@ TEST_F(ZipWriterTest, MatchesTheGoldenPackage)
     const auto result = zip.finish();
     ASSERT_TRUE(result.ok());
 
-    const QString golden = TestFiles::sourcePath(QStringLiteral("export/golden/package.zip"));
+    const QString golden = TestFiles::sourcePath(QStringLiteral("formats/golden/package.zip"));
     EXPECT_EQ(result.bytes, TestFiles::read(golden)) << "compare with " << golden.toStdString();
     expectRealReadersAccept(golden);
 }
