@@ -6,9 +6,11 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -153,8 +155,17 @@ TEST_F(DocumentFormats, Word97WithoutAWorkingConverterIsUnreadable)
     EXPECT_EQ(htmlFromFile(document, hanging).failure, "Couldn't read “old.doc”.");
     const QString child = QString::fromUtf8(TestFiles::read(pidFile)).trimmed();
     ASSERT_FALSE(child.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(u"/proc/" + child + u"/cmdline") && !TestFiles::read(u"/proc/" + child + u"/cmdline").isEmpty())
-        << "the converter's own children end with it";
+    // A killed process is gone, or a zombie with no command line, once the
+    // signal has been delivered.
+    const auto running = [&] {
+        QFile commandLine(u"/proc/" + child + u"/cmdline");
+        return commandLine.open(QIODevice::ReadOnly) && !commandLine.readAll().isEmpty();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (running() && waited.elapsed() < 5000)
+        QThread::msleep(10);
+    EXPECT_FALSE(running()) << "the converter's own children end with it";
 }
 
 TEST_F(DocumentFormats, EveryPathPassesTheAllowList)
