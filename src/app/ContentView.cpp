@@ -2,6 +2,7 @@
 
 #include "AppEvents.h"
 #include "Beep.h"
+#include "Clock.h"
 #include "CreationCounts.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
@@ -14,8 +15,8 @@
 #include "SheetCreation.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
+#include "SnapshotOperations.h"
 #include "TiptapBridge.h"
-#include "TiptapTypes.h"
 #include "UserDefaults.h"
 #include "WindowGuidance.h"
 #include "WordCounter.h"
@@ -694,7 +695,11 @@ void ContentView::applySplitResult(const std::optional<SplitParts>& parts, const
         Beep::play();
         return;
     }
-    if (const SheetPtr second = splitSheet(sheet, project, *parts))
+    const SaveNamedVersion saveVersion = [](const SheetRef& sheet, const ProjectDoc& project, const QString& html,
+                                            const QString& name) {
+        saveManualVersion(sheet, project, html, name, Clock::current().now());
+    };
+    if (const SheetPtr second = splitSheet(sheet, project, *parts, saveVersion))
         setSelectedSheetIDs({second->id()});
 }
 

@@ -8,6 +8,7 @@
 #include "Navigation.h"
 #include "PendingEdit.h"
 #include "RenameRequest.h"
+#include "SplitParts.h"
 #include "VersionNotice.h"
 #include "WorkspaceCommandActions.h"
 
@@ -24,7 +25,6 @@ class EditorController;
 class EditorSettings;
 class OpenPanel;
 class WindowGuidance;
-struct SplitParts;
 
 // A Scrivener project or backup waiting for its import dialog. Each request
 // has an id of its own, so choosing the same project again opens it again.
