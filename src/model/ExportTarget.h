@@ -1,27 +1,26 @@
 #pragma once
 
-#include <QHashFunctions>
 #include <QList>
 #include <QUuid>
 
-// What an export was asked for: a whole project, one group of a project, or
-// sheets picked by id. Views hold only ids; the window turns a target into
-// the compiled request once the editor's last words are saved.
+// What a view asks the window to export: a whole project, one group of a
+// project, or a list of sheets (in the order given). Only ids, so a target
+// held while the editor delivers its last words names nothing stale; the
+// window turns it into an export request.
 struct ExportTarget {
     enum class Kind { project, group, sheets };
 
-    Kind kind = Kind::sheets;
-    // The project exported, or the project holding the group.
-    QUuid projectID;
-    QUuid groupID;
-    // The sheets picked, possibly from several projects.
-    QList<QUuid> sheetIDs;
+    static ExportTarget project(const QUuid& projectID) { return {Kind::project, projectID, {}, {}}; }
+    static ExportTarget group(const QUuid& projectID, const QUuid& groupID)
+    {
+        return {Kind::group, projectID, groupID, {}};
+    }
+    static ExportTarget sheets(const QList<QUuid>& sheetIDs) { return {Kind::sheets, {}, {}, sheetIDs}; }
 
-    static ExportTarget project(const QUuid& projectID);
-    static ExportTarget group(const QUuid& projectID, const QUuid& groupID);
-    static ExportTarget sheets(const QList<QUuid>& sheetIDs);
+    Kind kind = Kind::project;
+    QUuid projectID;  // the project, or the group's project
+    QUuid groupID;    // the group; null otherwise
+    QList<QUuid> sheetIDs;
 
     bool operator==(const ExportTarget&) const = default;
 };
-
-size_t qHash(const ExportTarget& target, size_t seed = 0);
