@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
@@ -22,14 +23,18 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// 0, or the errno of the failure.
-int makeFolders(const QString& root, const QStringList& parts)
+// 0, or the errno of the failure. `made` holds the folders made so far, so
+// that each is made once.
+int makeFolders(const QString& root, const QStringList& parts, QSet<QString>& made)
 {
     QString path = root;
     for (const QString& part : parts) {
         path += u'/' + part;
+        if (made.contains(path))
+            continue;
         if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
             return errno;
+        made.insert(path);
     }
     return 0;
 }
@@ -55,12 +60,12 @@ int writeNewFile(const QString& path, const QByteArray& bytes)
     return ::close(descriptor) == 0 ? 0 : errno;
 }
 
-int writeFile(const QString& root, const File& file)
+int writeFile(const QString& root, const File& file, QSet<QString>& made)
 {
     const QStringList parts = file.relativePath.split(u'/', Qt::SkipEmptyParts);
     if (parts.isEmpty() || parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral(".")))
         return EINVAL;
-    if (const int error = makeFolders(root, parts.first(parts.size() - 1)))
+    if (const int error = makeFolders(root, parts.first(parts.size() - 1), made))
         return error;
     return writeNewFile(root + u'/' + parts.join(u'/'), file.bytes);
 }
@@ -96,12 +101,13 @@ Result write(const QString& destination, const QList<File>& files, const std::fu
         return result;
     };
 
+    QSet<QString> made;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (stop && stop->load()) {
             result.stopped = true;
             return abandon();
         }
-        if (const int error = writeFile(staging, files[i]))
+        if (const int error = writeFile(staging, files[i], made))
             result.failures.append({i, errnoText(error)});
         if (progress)
             progress(i + 1);
