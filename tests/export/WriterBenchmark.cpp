@@ -1,10 +1,12 @@
 // Times one export writer over 200,000 words of compiled export HTML, beside
 // pandoc converting the same HTML to the same format. Which writer is built
-// in: TW_WRITER is "markdown" or "epub".
+// in: TW_WRITER is "markdown", "epub" or "docx".
 
 #include "ExportBodySample.h"
 
+#include "DocxWriter.h"
 #include "EpubWriter.h"
+#include "ExportOptions.h"
 #include "MarkdownWriter.h"
 
 #include <QCoreApplication>
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
             produced += makeEpub(QStringLiteral("Book"), {{QStringLiteral("Book"), body, 0}}, EpubTheme::serif,
                                  QStringLiteral("en"), QDateTime::currentDateTimeUtc())
                             .size();
+        else
+            produced += docxPackage(body, ExportOptions()).bytes.size();
     });
     std::printf("%s writer, 200,000 words: %.0f ms\n", qPrintable(writer), ours);
 
