@@ -6,6 +6,8 @@
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
 #include "StandInColumns.h"
+#include "StatusListEditor.h"
+#include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
 #include "WindowContext.h"
 #include "Workspace.h"
@@ -131,6 +133,7 @@ void MainWindow::fillContext()
     m_context->showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
         content.showVersionHistory(sheet, project);
     };
+    m_context->editStatuses = (new StatusListEditorHost(this))->action();
     m_context->flushPendingEdit = content.editorFlush();
 }
 
