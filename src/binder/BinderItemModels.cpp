@@ -73,24 +73,24 @@ std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build()
     if (!m_project)
         return root;
     ModelWatcher& watcher = m_watcher;
-    watcher.watch(m_project);
+    watcher.watch(*m_project);
     const std::function<void(Node&, const QList<BinderItem>&)> fill = [&](Node& node, const QList<BinderItem>& items) {
         for (const BinderItem& item : m_sortOrder.sorted(filterBinderItems(items, *m_project, m_filter))) {
             auto child = std::make_unique<Node>();
             child->item = item;
             Node* added = node.append(std::move(child));
             if (const GroupPtr group = item.group()) {
-                watcher.watch(group);
+                watcher.watch(*group);
                 fill(*added, group->children());
             } else {
-                watcher.watch(item.sheet());
+                watcher.watch(*item.sheet());
             }
         }
     };
     fill(*root, m_project->items());
     // Statuses of sheets outside the filter still matter: watch them too.
     for (const SheetPtr& sheet : m_project->allSheets())
-        watcher.watch(sheet);
+        watcher.watch(*sheet);
     const QString empty = BinderColumn::treeEmptyText(*m_project, m_filter);
     if (!empty.isEmpty()) {
         auto placeholder = std::make_unique<Node>();

@@ -19,7 +19,7 @@ void ModelWatcher::clear()
 }
 
 template <typename T>
-void ModelWatcher::watchAll(T* object)
+void ModelWatcher::watchAll(const T* object)
 {
     // Every change signal of the model objects is a "…Changed()" without
     // arguments; each restarts the one-shot timer.
@@ -32,22 +32,22 @@ void ModelWatcher::watchAll(T* object)
     }
 }
 
-void ModelWatcher::watch(const WorkspacePtr& workspace)
+void ModelWatcher::watch(const Workspace& workspace)
 {
-    watchAll(workspace.get());
+    watchAll(&workspace);
 }
 
-void ModelWatcher::watch(const ProjectPtr& project)
+void ModelWatcher::watch(const ProjectDoc& project)
 {
-    watchAll(project.get());
+    watchAll(&project);
 }
 
-void ModelWatcher::watch(const GroupPtr& group)
+void ModelWatcher::watch(const GroupRef& group)
 {
-    watchAll(group.get());
+    watchAll(&group);
 }
 
-void ModelWatcher::watch(const SheetPtr& sheet)
+void ModelWatcher::watch(const SheetRef& sheet)
 {
-    watchAll(sheet.get());
+    watchAll(&sheet);
 }

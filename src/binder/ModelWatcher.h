@@ -18,17 +18,17 @@ public:
 
     // Forgets everything watched so far.
     void clear();
-    void watch(const WorkspacePtr& workspace);
-    void watch(const ProjectPtr& project);
-    void watch(const GroupPtr& group);
-    void watch(const SheetPtr& sheet);
+    void watch(const Workspace& workspace);
+    void watch(const ProjectDoc& project);
+    void watch(const GroupRef& group);
+    void watch(const SheetRef& sheet);
 
 signals:
     void changed();
 
 private:
     template <typename T>
-    void watchAll(T* object);
+    void watchAll(const T* object);
 
     QList<QMetaObject::Connection> m_connections;
     QTimer m_coalesce;
