@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -16,7 +17,9 @@ namespace {
 // 0xFFFFFFFF in a size or offset tells readers to look for ZIP64 fields, so
 // the largest value this writer may record is one less.
 constexpr qint64 MaxField = 0xFFFFFFFE;
-constexpr qsizetype MaxEntries = 0xFFFF;
+// 0xFFFF entries in the end record tells readers to look for ZIP64 records,
+// and ours refuses such an archive rather than read part of it.
+constexpr qsizetype MaxEntries = 0xFFFE;
 constexpr qsizetype MaxNameBytes = 0xFFFF;
 
 constexpr qint64 LocalHeaderSize = 30;
@@ -27,6 +30,14 @@ constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
 constexpr quint32 EndSignature = 0x06054b50;
 constexpr quint16 Version = 20;
+// Made on Unix (3) with version 2.0: readers take the names as they stand
+// (not as code page 437) and restore each entry's mode from the external
+// attributes.
+constexpr quint16 MadeByUnix = (3 << 8) | Version;
+constexpr quint32 RegularFileType = 0100000;
+constexpr quint32 FolderType = 0040000;
+constexpr quint32 DefaultFileMode = 0644;
+constexpr quint32 FolderMode = 0755;
 constexpr quint16 DosDate = 0x0021;  // 1 January 1980, time 00:00
 constexpr quint16 Utf8NameFlag = 0x0800;
 constexpr quint16 MethodStored = 0;
@@ -44,6 +55,22 @@ void put32(QByteArray& out, quint32 value)
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
+}
+
+// The owner, group and others bits of a file, as a Unix mode.
+quint32 unixPermissions(QFileDevice::Permissions permissions)
+{
+    quint32 mode = 0;
+    const std::pair<QFileDevice::Permission, quint32> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 0040}, {QFileDevice::WriteGroup, 0020}, {QFileDevice::ExeGroup, 0010},
+        {QFileDevice::ReadOther, 0004}, {QFileDevice::WriteOther, 0002}, {QFileDevice::ExeOther, 0001},
+    };
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
 }
 
 QString tooLarge(const QByteArray& name)
@@ -82,12 +109,12 @@ QByteArray ZipWriter::Entry::centralHeader() const
 {
     QByteArray out;
     put32(out, CentralSignature);
-    put16(out, Version);  // made by: version 2.0 on MS-DOS
+    put16(out, MadeByUnix);
     putSharedFields(out);
     put16(out, 0);  // comment length
     put16(out, 0);  // disk number
     put16(out, 0);  // internal attributes
-    put32(out, 0);  // external attributes
+    put32(out, mode << 16);  // external attributes: the Unix type and permissions
     put32(out, quint32(offset));
     return out + name;
 }
@@ -147,6 +174,7 @@ void ZipWriter::addText(const QString& name, const QString& text, Compression co
 void ZipWriter::addData(const QString& name, QByteArrayView bytes, Compression compression)
 {
     Entry entry;
+    entry.mode = name.endsWith(u'/') ? FolderType | FolderMode : RegularFileType | DefaultFileMode;
     if (!beginEntry(entry, name, compression, bytes.size()))
         return;
     EntryStream stream(*this, entry);
@@ -164,6 +192,7 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
         return;
     }
     Entry entry;
+    entry.mode = RegularFileType | unixPermissions(file.permissions());
     if (!beginEntry(entry, name, compression, file.size()))
         return;
     EntryStream stream(*this, entry);
@@ -207,6 +236,10 @@ ZipWriter::Result ZipWriter::finish()
     put16(end, 0);  // comment length
     if (!write(end))
         return {{}, m_error};
+    // A file keeps the last bytes in its buffer: an archive is only whole
+    // once they are written, and a full disk shows only then.
+    if (auto* file = qobject_cast<QFileDevice*>(m_out); file && (!file->flush() || file->error() != QFileDevice::NoError))
+        return {{}, QStringLiteral("cannot write the archive: %1").arg(file->errorString())};
     return {m_buffer ? m_buffer->data() : QByteArray(), {}};
 }
 

@@ -12,13 +12,16 @@ class QIODevice;
 
 // Writes a ZIP archive (PKWARE APPNOTE, without ZIP64): local headers and
 // entry bytes in the order added, then the central directory and the end
-// record. Time stamps are fixed at 1 January 1980.
+// record. Time stamps are fixed at 1 January 1980. Entries are recorded as
+// made on Unix with their modes: 0644 for data, 0755 for folders, and a
+// file's own permissions, so an executable stays executable.
 //
 // The package writers build small archives in memory from stored entries;
 // a folder archive streams deflated files to a device instead, so nothing
 // larger than one read chunk is held at a time.
 //
-// Without ZIP64 an archive holds at most 65,535 entries, and no size or
+// Without ZIP64 an archive holds at most 65,534 entries (65,535 already
+// reads as ZIP64 to some readers, ours among them), and no size or
 // offset may reach 4 GiB. Rather than write a corrupt archive, the writer
 // then fails: the first error sticks, later additions are ignored, and
 // finish() reports it.
@@ -49,8 +52,9 @@ public:
     // Reads the file in chunks as it writes the entry.
     void addFile(const QString& name, const QString& path, Compression compression);
 
-    // Writes the central directory and the end record. The writer is not
-    // used afterwards.
+    // Writes the central directory and the end record and, for a file,
+    // flushes it: success means every byte reached the file. The writer is
+    // not used afterwards.
     Result finish();
 
     static quint32 crc32(QByteArrayView bytes);
@@ -64,6 +68,7 @@ private:
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 offset = 0;
+        quint32 mode = 0;  // Unix file type and permissions
 
         QByteArray localHeader() const;
         QByteArray centralHeader() const;
