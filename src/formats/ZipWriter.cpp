@@ -30,16 +30,12 @@ constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
 constexpr quint32 EndSignature = 0x06054b50;
 constexpr quint16 Version = 20;
-// Made on Unix (3) with version 2.0: readers take the names as they stand
-// (not as code page 437) and restore each entry's mode from the external
-// attributes.
-constexpr quint16 MadeByUnix = (3 << 8) | Version;
-constexpr quint32 RegularFileType = 0100000;
-constexpr quint32 FolderType = 0040000;
-constexpr quint32 DefaultFileMode = 0644;
-constexpr quint32 FolderMode = 0755;
-constexpr quint16 DosDate = 0x0021;  // 1 January 1980, time 00:00
 constexpr quint16 Utf8NameFlag = 0x0800;
+constexpr quint16 UnixHost = 3;
+constexpr quint32 UnixFileType = 0100000;
+constexpr quint32 UnixFileMode = 0100644;
+constexpr quint32 UnixFolderMode = 040755;
+constexpr quint32 DosFolderFlag = 0x10;
 constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 
@@ -73,6 +69,18 @@ quint32 unixPermissions(QFileDevice::Permissions permissions)
     return mode;
 }
 
+// The MS-DOS form of a local date and time, within the years it can hold.
+void setDosTime(quint16& dosTime, quint16& dosDate, const QDateTime& modified)
+{
+    const QDateTime local = modified.toLocalTime();
+    const QDate date = local.date();
+    if (date.year() < 1980 || date.year() > 2107)
+        return;
+    const QTime time = local.time();
+    dosDate = quint16(((date.year() - 1980) << 9) | (date.month() << 5) | date.day());
+    dosTime = quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
+}
+
 QString tooLarge(const QByteArray& name)
 {
     return QStringLiteral("%1 is 4 GiB or larger, more than a ZIP archive can hold")
@@ -88,8 +96,8 @@ void ZipWriter::Entry::putSharedFields(QByteArray& out) const
     put16(out, Version);
     put16(out, flags);
     put16(out, method);
-    put16(out, 0);  // time
-    put16(out, DosDate);
+    put16(out, dosTime);
+    put16(out, dosDate);
     put32(out, crc);
     put32(out, quint32(compressedSize));
     put32(out, quint32(uncompressedSize));
@@ -109,12 +117,15 @@ QByteArray ZipWriter::Entry::centralHeader() const
 {
     QByteArray out;
     put32(out, CentralSignature);
-    put16(out, MadeByUnix);
+    // Made by version 2.0 on Unix: readers take the names as they stand and
+    // restore each entry's mode from the external attributes.
+    put16(out, quint16(UnixHost << 8 | Version));
     putSharedFields(out);
     put16(out, 0);  // comment length
     put16(out, 0);  // disk number
     put16(out, 0);  // internal attributes
-    put32(out, mode << 16);  // external attributes: the Unix type and permissions
+    // The high half is the Unix mode; the low half the MS-DOS folder flag.
+    put32(out, mode << 16 | (name.endsWith('/') ? DosFolderFlag : 0u));
     put32(out, quint32(offset));
     return out + name;
 }
@@ -174,7 +185,6 @@ void ZipWriter::addText(const QString& name, const QString& text, Compression co
 void ZipWriter::addData(const QString& name, QByteArrayView bytes, Compression compression)
 {
     Entry entry;
-    entry.mode = name.endsWith(u'/') ? FolderType | FolderMode : RegularFileType | DefaultFileMode;
     if (!beginEntry(entry, name, compression, bytes.size()))
         return;
     EntryStream stream(*this, entry);
@@ -182,7 +192,15 @@ void ZipWriter::addData(const QString& name, QByteArrayView bytes, Compression c
         endEntry(entry);
 }
 
-void ZipWriter::addFile(const QString& name, const QString& path, Compression compression)
+void ZipWriter::addFolder(const QString& name, const QDateTime& modified)
+{
+    Q_ASSERT(name.endsWith(u'/'));
+    Entry entry;
+    if (beginEntry(entry, name, Compression::Stored, 0, modified))
+        endEntry(entry);
+}
+
+void ZipWriter::addFile(const QString& name, const QString& path, Compression compression, const QDateTime& modified)
 {
     if (!m_error.isEmpty())
         return;
@@ -192,8 +210,8 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
         return;
     }
     Entry entry;
-    entry.mode = RegularFileType | unixPermissions(file.permissions());
-    if (!beginEntry(entry, name, compression, file.size()))
+    entry.mode = UnixFileType | unixPermissions(file.permissions());
+    if (!beginEntry(entry, name, compression, file.size(), modified))
         return;
     EntryStream stream(*this, entry);
     QByteArray chunk(ReadChunk, Qt::Uninitialized);
@@ -248,7 +266,8 @@ quint32 ZipWriter::crc32(QByteArrayView bytes)
     return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
 }
 
-bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize)
+bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize,
+                           const QDateTime& modified)
 {
     if (!m_error.isEmpty())
         return false;
@@ -266,6 +285,10 @@ bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compre
         return fail(QStringLiteral("adding %1 would make the archive 4 GiB or larger, more than a ZIP archive can hold").arg(name));
 
     entry.offset = m_length;
+    if (entry.mode == 0)
+        entry.mode = name.endsWith(u'/') ? UnixFolderMode : UnixFileMode;
+    if (modified.isValid())
+        setDosTime(entry.dosTime, entry.dosDate, modified);
     entry.method = compression == Compression::Deflated ? MethodDeflated : MethodStored;
     // Readers take names without this flag as code page 437.
     const bool ascii = std::all_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return uchar(c) < 0x80; });

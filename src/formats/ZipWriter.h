@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,9 +13,12 @@ class QIODevice;
 
 // Writes a ZIP archive (PKWARE APPNOTE, without ZIP64): local headers and
 // entry bytes in the order added, then the central directory and the end
-// record. Time stamps are fixed at 1 January 1980. Entries are recorded as
-// made on Unix with their modes: 0644 for data, 0755 for folders, and a
-// file's own permissions, so an executable stays executable.
+// record. Entries are dated 1 January 1980 unless a time is given (in local
+// time, to the two seconds the format holds), so a package written twice is
+// the same byte for byte. Entries are recorded as made on Unix with their
+// modes: 0644 for data, 0755 for folders, and a file's own permissions, so
+// an executable stays executable. (Debian's unzip reads the names of entries
+// made on FAT as code page 437 whatever their UTF-8 flag says.)
 //
 // The package writers build small archives in memory from stored entries;
 // a folder archive streams deflated files to a device instead, so nothing
@@ -50,7 +54,10 @@ public:
     void addText(const QString& name, const QString& text, Compression compression = Compression::Stored);
     void addData(const QString& name, QByteArrayView bytes, Compression compression = Compression::Stored);
     // Reads the file in chunks as it writes the entry.
-    void addFile(const QString& name, const QString& path, Compression compression);
+    void addFile(const QString& name, const QString& path, Compression compression,
+                 const QDateTime& modified = {});
+    // Records a folder; `name` ends in "/".
+    void addFolder(const QString& name, const QDateTime& modified = {});
 
     // Writes the central directory and the end record and, for a file,
     // flushes it: success means every byte reached the file. The writer is
@@ -64,11 +71,13 @@ private:
         QByteArray name;
         quint16 flags = 0;
         quint16 method = 0;
+        quint16 dosTime = 0;
+        quint16 dosDate = 0x0021;  // 1 January 1980
+        quint32 mode = 0;  // Unix file type and permissions
         quint32 crc = 0;
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 offset = 0;
-        quint32 mode = 0;  // Unix file type and permissions
 
         QByteArray localHeader() const;
         QByteArray centralHeader() const;
@@ -78,7 +87,8 @@ private:
     };
     class EntryStream;
 
-    bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize);
+    bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize,
+                    const QDateTime& modified = {});
     bool endEntry(Entry& entry);
     bool write(QByteArrayView bytes);
     bool patch(qint64 offset, QByteArrayView bytes);

@@ -1,12 +1,12 @@
 #include "AutoNaming.h"
 
-#include "EditorSettings.h"
 #include "ProjectStore.h"
 #include "Scheduler.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "StrictUtf8.h"
 #include "TextHelpers.h"
+#include "UserDefaults.h"
 #include "WorkspaceModels.h"
 
 #include <QHash>
@@ -36,7 +36,7 @@ bool isInBinder(const SheetRef& sheet, const ProjectDoc& project)
 
 bool autoNameEnabled()
 {
-    return EditorSettings::storedAutoNameSheets();
+    return UserDefaults::standard().boolValue(autoNameSheetsKey).value_or(autoNameSheetsByDefault);
 }
 
 void scheduleAutoName(const SheetPtr& sheet, const ProjectPtr& project)

@@ -13,7 +13,12 @@ namespace DocumentActions {
 // How long after the last change of a sheet it is retitled.
 inline constexpr std::chrono::milliseconds autoNameDelay{3000};
 
-// The writer's "auto_name_sheets" preference: on unless stored as false.
+// The writer's preference, kept in the standard user defaults; the editor's
+// settings read and write it under the same key.
+inline constexpr char autoNameSheetsKey[] = "auto_name_sheets";
+inline constexpr bool autoNameSheetsByDefault = true;
+
+// The stored preference, read each time: on unless stored as false.
 bool autoNameEnabled();
 
 // Restarts the sheet's naming delay, replacing any naming still pending for

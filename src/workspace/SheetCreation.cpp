@@ -13,10 +13,9 @@
 #include "SheetMeta.h"
 #include "SheetNotes.h"
 #include "SheetRef.h"
-#include "SnapshotOperations.h"
+#include "SplitParts.h"
 #include "StrictUtf8.h"
 #include "TextHelpers.h"
-#include "TiptapTypes.h"
 #include "WordCounter.h"
 
 #include <QCoreApplication>
@@ -163,11 +162,12 @@ SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit
     return merged;
 }
 
-SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts)
+SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts,
+                    const SaveNamedVersion& saveVersion)
 {
     const QDateTime now = Clock::current().now();
     // The whole text stays reachable whatever happens to the two halves.
-    saveManualVersion(*sheet, *project, parts.whole, QCoreApplication::translate("SheetCreation", "Before Split"), now);
+    saveVersion(*sheet, *project, parts.whole, QCoreApplication::translate("SheetCreation", "Before Split"));
 
     (void)writeSheetFiles(*sheet, *project, parts.before, QString());  // a failure is logged there
     sheet->setWordCount(countWordsInHTML(parts.before));

@@ -7,6 +7,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class ProjectDoc;
+class SheetRef;
 struct SplitParts;
 
 // The binder operations that bring new sheets and groups into a project:
@@ -31,7 +35,13 @@ SheetPtr duplicateSheet(const SheetPtr& sheet, const ProjectPtr& project, const 
 // two sheets. The editor's pending change is delivered first.
 SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit& flush);
 
+// Keeps a sheet's text as a version with the given name; the versions
+// subsystem provides it, so the binder operations need not know versions.
+using SaveNamedVersion =
+    std::function<void(const SheetRef& sheet, const ProjectDoc& project, const QString& html, const QString& name)>;
+
 // Keeps the part before the caret in the sheet (after saving the whole text as
-// the version "Before Split") and gives the part after it to a new sheet right
-// behind it. Counts as a sheet the writer made.
-SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts);
+// the version "Before Split" through saveVersion) and gives the part after it
+// to a new sheet right behind it. Counts as a sheet the writer made.
+SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts,
+                    const SaveNamedVersion& saveVersion);

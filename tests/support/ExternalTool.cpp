@@ -10,6 +10,11 @@ bool available(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+bool missingIsFailure()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
+
 Output run(const QString& program, const QStringList& arguments, const QByteArray& input, const QString& workingFolder)
 {
     QProcess process;

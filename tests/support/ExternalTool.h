@@ -19,6 +19,10 @@ struct Output {
 
 bool available(const QString& program);
 
+// Under CI=true a checker that is missing fails the test instead of
+// skipping it, so CI never passes without the check.
+bool missingIsFailure();
+
 // Runs the program to its end, feeding `input` on standard input.
 Output run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
            const QString& workingFolder = {});

@@ -5,8 +5,9 @@
 #include "SheetFileStore.h"
 #include "SheetNotes.h"
 #include "SnapshotFiles.h"
+#include "SnapshotOperations.h"
+#include "SplitParts.h"
 #include "TestFiles.h"
-#include "TiptapTypes.h"
 
 #include <QFileInfo>
 
@@ -131,6 +132,11 @@ protected:
     }
 
     const SplitParts parts{"<p>one two</p><p>Three four</p>", "<p>one two</p>", "<p>Three four</p>"};
+    // The versions subsystem's own save, as the window passes it.
+    const SaveNamedVersion saveVersion = [](const SheetRef& sheet, const ProjectDoc& project, const QString& html,
+                                            const QString& name) {
+        saveManualVersion(sheet, project, html, name, Clock::current().now());
+    };
     ManualClockScheduler scheduler{clock};
     ScopedScheduler scopedScheduler{scheduler};
     ProjectPtr novel;
@@ -139,7 +145,7 @@ protected:
 
 TEST_F(SplitSheetTest, TheSheetKeepsThePartBeforeTheCaretAndANewSheetTakesTheRest)
 {
-    const SheetPtr second = splitSheet(sheet, novel, parts);
+    const SheetPtr second = splitSheet(sheet, novel, parts, saveVersion);
 
     EXPECT_EQ(bodyOf(sheet, novel), "<p>one two</p>");
     EXPECT_EQ(TestFiles::read(sheetSidecarURL(*sheet, *novel)), "");
@@ -161,7 +167,7 @@ TEST_F(SplitSheetTest, TheSheetKeepsThePartBeforeTheCaretAndANewSheetTakesTheRes
 
 TEST_F(SplitSheetTest, TheSplitSheetIsRenamedFromItsNewTextAMomentLater)
 {
-    splitSheet(sheet, novel, parts);
+    splitSheet(sheet, novel, parts, saveVersion);
     EXPECT_EQ(sheet->title(), "Chapter");
 
     scheduler.advance(std::chrono::seconds(3));
@@ -172,7 +178,7 @@ TEST_F(SplitSheetTest, TheSplitSheetIsRenamedFromItsNewTextAMomentLater)
 
 TEST_F(SplitSheetTest, TheWholeTextIsKeptAsAVersionNamedBeforeSplit)
 {
-    splitSheet(sheet, novel, parts);
+    splitSheet(sheet, novel, parts, saveVersion);
 
     const QList<Snapshot> versions = listVersions(*sheet, *novel);
     ASSERT_EQ(versions.size(), 1);
@@ -196,7 +202,7 @@ TEST_F(SplitSheetTest, TheNewSheetIsNamedFromItsTextOrAfterTheOldTitle)
     for (const auto& c : cases) {
         if (c.autoName)
             defaults.setValue("auto_name_sheets", *c.autoName);
-        const SheetPtr second = splitSheet(sheet, novel, {parts.whole, parts.before, c.after});
+        const SheetPtr second = splitSheet(sheet, novel, {parts.whole, parts.before, c.after}, saveVersion);
         EXPECT_EQ(second->title(), c.title) << c.why;
     }
 }

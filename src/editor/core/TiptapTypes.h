@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SplitParts.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -52,11 +54,3 @@ struct DocumentOutline {
     bool operator==(const DocumentOutline&) const = default;
 };
 
-// A sheet cut in two at the editor's caret.
-struct SplitParts {
-    QString whole;   // the whole sheet as the editor held it
-    QString before;  // up to the caret
-    QString after;   // from the caret on
-
-    bool operator==(const SplitParts&) const = default;
-};

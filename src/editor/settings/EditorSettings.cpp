@@ -1,5 +1,6 @@
 #include "EditorSettings.h"
 
+#include "AutoNaming.h"
 #include "EditorSettingsKeys.h"
 #include "UserDefaults.h"
 
@@ -98,7 +99,7 @@ bool EditorSettings::storedAllowsWritingTools()
 
 bool EditorSettings::storedAutoNameSheets()
 {
-    return boolOr(UserDefaults::standard(), Keys::autoNameSheets, true);
+    return DocumentActions::autoNameEnabled();
 }
 
 template <typename T>
@@ -138,7 +139,7 @@ void EditorSettings::setReadAloudVoice(const QString& voice)
 }
 
 void EditorSettings::setReadAloudRate(double rate) { assign(m_readAloudRate, rate, Keys::readAloudRate, rate); }
-void EditorSettings::setAutoNameSheets(bool on) { assign(m_autoNameSheets, on, Keys::autoNameSheets, on); }
+void EditorSettings::setAutoNameSheets(bool on) { assign(m_autoNameSheets, on, DocumentActions::autoNameSheetsKey, on); }
 void EditorSettings::setAllowsWritingTools(bool on) { assign(m_allowsWritingTools, on, Keys::allowsWritingTools, on); }
 void EditorSettings::setDailyGoal(qint64 words) { assign(m_dailyGoal, words, Keys::dailyGoal, words); }
 void EditorSettings::setWeeklyGoal(qint64 words) { assign(m_weeklyGoal, words, Keys::weeklyGoal, words); }

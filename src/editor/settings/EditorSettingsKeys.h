@@ -15,7 +15,6 @@ inline constexpr char dropCap[] = "tiptap_drop_cap";
 inline constexpr char contentWidth[] = "tiptap_content_width";
 inline constexpr char readAloudVoice[] = "read_aloud_voice";
 inline constexpr char readAloudRate[] = "read_aloud_rate";
-inline constexpr char autoNameSheets[] = "auto_name_sheets";
 inline constexpr char allowsWritingTools[] = "allow_writing_tools";
 inline constexpr char dailyGoal[] = "daily_word_goal";
 inline constexpr char weeklyGoal[] = "weekly_word_goal";

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Why a PDF could not be made; `message` is what the "Export Failed" alert
+// shows.
+struct PdfRenderError {
+    enum class Kind {
+        cancelled,           // a newer job took its place, or the writer cancelled
+        loadFailed,          // the page did not load
+        renderProcessEnded,  // the web engine's page process stopped
+        noBytes,             // the layout gave no PDF
+        writeFailed,         // the PDF could not be saved
+        unreadable,          // a PDF that could not be read back
+    };
+
+    Kind kind = Kind::cancelled;
+    QString message;
+
+    static PdfRenderError cancelled();
+    static PdfRenderError loadFailed(const QString& reason);
+    static PdfRenderError renderProcessEnded(const QString& reason);
+    static PdfRenderError noBytes();
+    static PdfRenderError writeFailed(const QString& reason);
+    static PdfRenderError unreadable(const QString& reason);
+};

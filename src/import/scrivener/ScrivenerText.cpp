@@ -1,0 +1,204 @@
+#include "ScrivenerText.h"
+
+#include "HtmlEscape.h"
+#include "HtmlSanitizer.h"
+#include "RichTextToHtml.h"
+#include "RtfReader.h"
+#include "StrictUtf8.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+constexpr auto patternOptions =
+    QRegularExpression::DotMatchesEverythingOption | QRegularExpression::UseUnicodePropertiesOption;
+
+const QRegularExpression& inlineNotePattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(\{\\Scrv_(fn=|annot\b.*?\\text=)(.*?)\\end_Scrv_(fn|annot)\})"), patternOptions);
+    return pattern;
+}
+
+const QRegularExpression& lineBreakRunPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\s*[\\n\\r\\x{2028}\\x{2029}]+\\s*"), patternOptions);
+    return pattern;
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+void removePlaceholders(AttributedText& text)
+{
+    const QList<TextRange> ranges = ScrivenerText::matchRanges(ScrivenerText::placeholderPattern(), text);
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        text.remove(*it);
+}
+
+// The lines of the text, trimmed of spaces and tabs, the empty ones dropped.
+QStringList trimmedLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    QStringList lines;
+    for (const QString& line : text.split(lineBreak)) {
+        qsizetype start = 0;
+        qsizetype end = line.size();
+        while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+            ++start;
+        while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+            --end;
+        if (start < end)
+            lines.append(line.mid(start, end - start));
+    }
+    return lines;
+}
+
+// Each line of the plain text as a paragraph.
+QString plainTextParagraphs(const QString& text)
+{
+    QString html;
+    for (const QString& line : trimmedLines(text))
+        html += QStringLiteral("<p>") + HtmlEscape::text(line) + QStringLiteral("</p>");
+    return html;
+}
+
+QString readUtf8(const std::optional<QString>& path)
+{
+    if (!path)
+        return {};
+    return StrictUtf8::readFile(*path).value_or(QString());
+}
+
+}  // namespace
+
+const QRegularExpression& ScrivenerText::placeholderPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(<!?\$Scr_[A-Za-z]+::\d+>)"), patternOptions);
+    return pattern;
+}
+
+ScrivenerText ScrivenerText::load(const ScrivenerProject::Item& item, const ScrivenerProject& project)
+{
+    const ScrivenerProject::DocumentFiles files = project.documentFiles(item);
+    ScrivenerText result;
+    result.synopsis = readUtf8(files.synopsis).trimmed();
+    if (files.notes)
+        result.notes = plainText(*files.notes);
+
+    std::optional<AttributedText> rich = files.content ? readRichText(*files.content) : std::nullopt;
+    if (rich) {
+        const Comments comments = files.comments ? readComments(*files.comments) : Comments();
+        removePlaceholders(*rich);
+        result.footnotes = convertInlineNotes(*rich);
+        result.footnotes += applyCommentLinks(*rich, comments);
+        // Like every import, through the one gate: a link of any scheme in
+        // the document would otherwise reach the sheet.
+        result.html = HtmlSanitizer::sanitize(DocumentImporter::html(*rich));
+        result.found = true;
+    } else if (files.plainText) {
+        if (const std::optional<QString> text = StrictUtf8::readFile(*files.plainText)) {
+            result.html = plainTextParagraphs(*text);
+            result.found = true;
+        }
+    }
+    return result;
+}
+
+std::optional<AttributedText> ScrivenerText::readRichText(const QString& path)
+{
+    const QFileInfo file(path);
+    if (QFileInfo(file.absolutePath()).suffix().toLower() == u"rtfd") {
+        if (std::optional<AttributedText> package = RtfReader::readPackage(file.absolutePath()))
+            return package;
+    }
+    return RtfReader::readFile(path);
+}
+
+QString ScrivenerText::plainText(const QString& rtfPath)
+{
+    std::optional<AttributedText> text = readRichText(rtfPath);
+    if (!text)
+        return {};
+    removePlaceholders(*text);
+    convertInlineNotes(*text);
+    QString plain = text->string();
+    plain.remove(AttributedText::attachmentCharacter);
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    plain.replace(QChar(0x2028), u'\n');
+    static const QRegularExpression blankLines(QStringLiteral("\\n{3,}"));
+    plain.replace(blankLines, QStringLiteral("\n\n"));
+    return plain.trimmed();
+}
+
+int ScrivenerText::convertInlineNotes(AttributedText& text)
+{
+    const QString footnoteLabel = QCoreApplication::translate("ScrivenerText", "Footnote:") + u' ';
+    int footnotes = 0;
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = inlineNotePattern().globalMatch(text.string()); it.hasNext();)
+        matches.append(it.next());
+
+    for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+        const QRegularExpressionMatch& match = *it;
+        const TextRange whole{int(match.capturedStart()), int(match.capturedLength())};
+        const bool isFootnote = match.captured(1) == u"fn=";
+        AttributedText note = text.substring({int(match.capturedStart(2)), int(match.capturedLength(2))});
+
+        const QList<TextRange> breaks = matchRanges(lineBreakRunPattern(), note);
+        for (auto run = breaks.crbegin(); run != breaks.crend(); ++run)
+            note.replace(*run, AttributedText(QStringLiteral(" "), note.attributesAt(run->start)));
+        trimWhitespace(note);
+
+        if (isFootnote) {
+            ++footnotes;
+            const TextAttributes first = note.isEmpty() ? TextAttributes() : note.attributesAt(0);
+            note.insert(0, AttributedText(footnoteLabel, first));
+        }
+        if (note.isEmpty()) {
+            text.remove(whole);
+            continue;
+        }
+        note.setAttribute(TextRange{0, note.length()}, &TextAttributes::twComment, true);
+        if (isFootnote && whole.start > 0) {
+            const QChar before = text.string()[whole.start - 1];
+            if (!before.isSurrogate() && !isBlank(before))
+                note.insert(0, AttributedText(QStringLiteral(" ")));
+        }
+        text.replace(whole, note);
+    }
+    return footnotes;
+}
+
+QList<TextRange> ScrivenerText::matchRanges(const QRegularExpression& pattern, const AttributedText& text)
+{
+    QList<TextRange> ranges;
+    if (!pattern.isValid())
+        return ranges;
+    for (auto it = pattern.globalMatch(text.string()); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        ranges.append({int(match.capturedStart()), int(match.capturedLength())});
+    }
+    return ranges;
+}
+
+void ScrivenerText::trimWhitespace(AttributedText& text)
+{
+    int start = 0;
+    while (start < text.length() && isBlank(text.string()[start]))
+        ++start;
+    text.remove({0, start});
+    int end = text.length();
+    while (end > 0 && isBlank(text.string()[end - 1]))
+        --end;
+    text.remove({end, text.length() - end});
+}
+
+QString ScrivenerText::collapseLines(const QString& text)
+{
+    return trimmedLines(text).join(u' ');
+}

@@ -1,0 +1,283 @@
+#include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
+#include "ExternalTool.h"
+#include "FakePrintDialog.h"
+#include "GeneratedPage.h"
+#include "PdfChecks.h"
+#include "PdfPrinting.h"
+#include "PdfRenderer.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineLoadingInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double cm = 72.0 / 2.54;
+
+// A page in the manner of the export page: two sheets, the second on a new
+// page, at the business style's 2.4 cm margins.
+QString twoSheetPage()
+{
+    QString body;
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        body += u"<section class=\"tw-sheet\"><h1>Sheet %1</h1><p>SHEETTEXT%1 begins here.</p></section>"_s.arg(sheet);
+    }
+    return u"<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><style>@page { size: A4; margin: 2.4cm; }"
+           " body { margin: 0; font: 12pt serif; } .tw-sheet + .tw-sheet { page-break-before: always; }"
+           "</style></head><body><article class=\"tw-doc\">"_s
+           + body + u"</article></body></html>"_s;
+}
+
+QString manyLines(int count)
+{
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += u"<p style=\"margin:0\">LINE%1</p>"_s.arg(i);
+    return u"<html><body style=\"margin:0;font:12pt serif\">"_s + body + u"</body></html>"_s;
+}
+
+// About 3 MB of JPEG: noise does not compress.
+QByteArray noiseJpeg()
+{
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 0xff000000u | random.generate();
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 100);
+    return jpeg;
+}
+
+}  // namespace
+
+class ExportWebEngineTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Runs a job on the shared renderer and waits for its completion.
+    PdfRenderer::Outcome render(const QString& html, const QPageSize& paper, const QMarginsF& margins,
+                                const QString& path = {})
+    {
+        std::optional<PdfRenderer::Outcome> outcome;
+        auto done = [&](const PdfRenderer::Outcome& o) { outcome = o; };
+        PdfRenderer::shared().render(html, paper, margins,
+                                     path.isEmpty() ? PdfRenderer::Job::bytes(done) : PdfRenderer::Job::save(path, done));
+        if (!EventLoopWait::until([&] { return outcome.has_value(); }, 60000))
+            return {PdfRenderError::loadFailed(u"timed out"_s), {}};
+        if (outcome->error)
+            qWarning("render failed: %s", qPrintable(outcome->error->message));
+        return *outcome;
+    }
+
+    QString path(const QString& name) const { return QDir(m_folder.path()).filePath(name); }
+
+    QTemporaryDir m_folder;
+
+private slots:
+    void saveJobLaysOutPaperAndMargins()
+    {
+        REQUIRE_PDF_TOOLS();
+        const QString a4 = path(u"a4.pdf"_s);
+        const PdfRenderer::Outcome outcome =
+            render(twoSheetPage(), QPageSize(QPageSize::A4), QMarginsF(2.4 * cm, 2.4 * cm, 2.4 * cm, 2.4 * cm), a4);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error ? outcome.error->message : QString()));
+        const QList<QSizeF> sizes = PdfChecks::pageSizes(a4);
+        QVERIFY(sizes.size() >= 2);
+        QCOMPARE(sizes[0], QSizeF(594.96, 841.92));
+        const QString text = PdfChecks::text(a4);
+        QVERIFY(text.contains(u"SHEETTEXT1"_s));
+        QVERIFY(text.contains(u"SHEETTEXT2"_s));
+        const QList<PdfChecks::Page> pages = PdfChecks::words(a4);
+        double left = 1e9;
+        for (const PdfChecks::Word& word : pages[0].words)
+            left = std::min(left, word.box.left());
+        QVERIFY2(std::abs(left - 68.0) <= 1.0, qPrintable(QString::number(left)));
+
+        // Letter, with the swiss knife style's 3 cm at the bottom.
+        const QString letter = path(u"letter.pdf"_s);
+        QVERIFY(render(manyLines(80), QPageSize(QPageSize::Letter), QMarginsF(2.5 * cm, 2.5 * cm, 2.5 * cm, 3 * cm), letter)
+                    .ok());
+        const QList<PdfChecks::Page> letterPages = PdfChecks::words(letter);
+        QVERIFY(letterPages.size() >= 2);
+        QCOMPARE(letterPages[0].size, QSizeF(612, 792));
+        double bottom = 0;
+        for (const PdfChecks::Word& word : letterPages[0].words)
+            bottom = std::max(bottom, word.box.bottom());
+        QVERIFY2(bottom <= 792 - 3 * cm && bottom > 792 - 3 * cm - 30, qPrintable(QString::number(bottom)));
+    }
+
+    void bytesJobAndEmptyPage()
+    {
+        REQUIRE_PDF_TOOLS();
+        const PdfRenderer::Outcome empty = render(QString(), QPageSize(QPageSize::A4), {});
+        QVERIFY2(empty.ok(), qPrintable(empty.error ? empty.error->message : QString()));
+        QVERIFY(empty.pdf.startsWith("%PDF"));
+        TestFiles::write(path(u"empty.pdf"_s), empty.pdf);
+        QCOMPARE(PdfChecks::pageCount(path(u"empty.pdf"_s)), 1);
+        QVERIFY(QDir(m_folder.path()).entryList({u"*.pdf"_s}).contains(u"empty.pdf"_s));
+    }
+
+    void aLargePageIsServedWhole()
+    {
+        REQUIRE_PDF_TOOLS();
+        const QByteArray jpeg = noiseJpeg();
+        QVERIFY(jpeg.size() > 2'500'000);
+        const QString html = u"<html><body><img style=\"width:10cm\" src=\"data:image/jpeg;base64,"_s
+                             + QString::fromLatin1(jpeg.toBase64()) + u"\"><p>END-MARK-XYZ</p></body></html>"_s;
+        const QString large = path(u"large.pdf"_s);
+        QVERIFY(render(html, QPageSize(QPageSize::A4), QMarginsF(72, 72, 72, 72), large).ok());
+        QVERIFY(PdfChecks::text(large).contains(u"END-MARK-XYZ"_s));
+        const QString images = PdfChecks::run(u"pdfimages"_s, {u"-list"_s, large});
+        QVERIFY2(images.count(u'\n') >= 3, qPrintable(images));  // two header lines and the image
+    }
+
+    void aPageLoadsNothingBeyondItselfAndNeverNavigates()
+    {
+        REQUIRE_PDF_TOOLS();
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->close();
+            }
+        });
+        TestFiles::write(path(u"style.css"_s), "p { display: none; }");
+        const QString port = QString::number(server.serverPort());
+        const QString html =
+            u"<html><head><meta http-equiv=\"refresh\" content=\"0; url=http://127.0.0.1:%1/moved\">"
+            "<link rel=\"stylesheet\" href=\"file://%2\"></head><body>"
+            "<img src=\"http://127.0.0.1:%1/a.png\"><img src=\"x\" onerror=\"document.body.innerHTML='SCRIPTRAN'\">"
+            "<script>document.body.innerHTML='SCRIPTRAN'</script><p>OWNPAGE</p></body></html>"_s.arg(port,
+                                                                                                   path(u"style.css"_s));
+        const QString out = path(u"safe.pdf"_s);
+        const PdfRenderer::Outcome outcome = render(html, QPageSize(QPageSize::A4), QMarginsF(72, 72, 72, 72), out);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error ? outcome.error->message : QString()));
+        QTest::qWait(300);  // a refresh or late load would have reached the server by now
+        QCOMPARE(connections, 0);
+        const QString text = PdfChecks::text(out);
+        QVERIFY(text.contains(u"OWNPAGE"_s));
+        QVERIFY(!text.contains(u"SCRIPTRAN"_s));
+    }
+
+    void generatedPagesRefuseLaterNavigation()
+    {
+        GeneratedPage page;
+        int loads = 0;
+        connect(&page, &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo& info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                ++loads;
+        });
+        const QUrl url = page.show(u"<p>first</p>"_s);
+        QVERIFY(EventLoopWait::until([&] { return loads == 1; }, 30000));
+        page.load(QUrl(u"tarnwicket://generated/elsewhere.html"_s));
+        page.load(url);  // its own URL again is a later navigation too
+        QTest::qWait(300);
+        QCOMPARE(loads, 1);
+        QCOMPARE(page.url(), url);
+    }
+
+    void aNewJobCancelsTheOneBefore()
+    {
+        const QString first = path(u"first.pdf"_s);
+        const QString second = path(u"second.pdf"_s);
+        QList<PdfRenderer::Outcome> firstOutcomes;
+        std::optional<PdfRenderer::Outcome> secondOutcome;
+        PdfRenderer::shared().render(u"<p>one</p>"_s, QPageSize(QPageSize::A4), {},
+                                     PdfRenderer::Job::save(first, [&](const auto& o) { firstOutcomes.append(o); }));
+        PdfRenderer::shared().render(u"<p>two</p>"_s, QPageSize(QPageSize::A4), {},
+                                     PdfRenderer::Job::save(second, [&](const auto& o) { secondOutcome = o; }));
+        QVERIFY(EventLoopWait::until([&] { return secondOutcome.has_value(); }, 60000));
+        QTest::qWait(100);
+        QCOMPARE(firstOutcomes.size(), 1);
+        QCOMPARE(firstOutcomes[0].error->kind, PdfRenderError::Kind::cancelled);
+        QVERIFY(secondOutcome->ok());
+        QVERIFY(!QFile::exists(first));
+        QVERIFY(QFile::exists(second));
+    }
+
+    void printingSendsThePdfItself()
+    {
+        REQUIRE_PDF_TOOLS();
+        FakePrintDialog dialog;
+        dialog.outputFile = path(u"printed.pdf"_s);
+        std::optional<PdfPrinting::Outcome> outcome;
+        PdfPrinting::printHtml(twoSheetPage(), QPageSize(QPageSize::A4), QMarginsF(68, 68, 68, 68), QString(), dialog,
+                               nullptr, [&](const PdfPrinting::Outcome& o) { outcome = o; });
+        QVERIFY(EventLoopWait::until([&] { return outcome.has_value(); }, 60000));
+        QCOMPARE(outcome->status, PdfPrinting::Outcome::Status::printed);
+        QCOMPARE(dialog.documentName, u"Untitled"_s);
+        // The web engine's own PDF, not one Qt drew again.
+        QVERIFY(PdfChecks::info(dialog.outputFile).value(u"Producer"_s).contains(u"Skia"_s));
+        QVERIFY(PdfChecks::text(dialog.outputFile).contains(u"SHEETTEXT2"_s));
+
+        FakePrintDialog cancelling;
+        cancelling.confirm = false;
+        outcome.reset();
+        PdfPrinting::printPdfBytes("%PDF-1.4", u"Title"_s, cancelling, nullptr,
+                                   [&](const PdfPrinting::Outcome& o) { outcome = o; });
+        QCOMPARE(cancelling.documentName, u"Title"_s);
+        QCOMPARE(outcome->status, PdfPrinting::Outcome::Status::cancelled);
+        QVERIFY(outcome->error.isEmpty());
+    }
+
+    void otherPrintersGetEachPageAtActualSize()
+    {
+        REQUIRE_PDF_TOOLS();
+        // Two page sizes in one document.
+        QByteArray source;
+        {
+            QBuffer buffer(&source);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, {}));
+            QPainter painter(&writer);
+            painter.drawText(QPointF(100, 100), u"PAGEONE"_s);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, {}));
+            writer.newPage();
+            painter.drawText(QPointF(100, 100), u"PAGETWO"_s);
+        }
+        QByteArray drawn;
+        {
+            QBuffer buffer(&drawn);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter device(&buffer);
+            QCOMPARE(PdfPrinting::drawPdfPages(source, device, 150), QString());
+        }
+        TestFiles::write(path(u"source.pdf"_s), source);
+        TestFiles::write(path(u"drawn.pdf"_s), drawn);
+        QCOMPARE(PdfChecks::pageSizes(path(u"drawn.pdf"_s)), PdfChecks::pageSizes(path(u"source.pdf"_s)));
+        QVERIFY(!PdfChecks::run(u"pdfimages"_s, {u"-list"_s, path(u"drawn.pdf"_s)}).isEmpty());
+
+        QPdfWriter unused(path(u"unused.pdf"_s));
+        QVERIFY(!PdfPrinting::drawPdfPages("not a pdf", unused, 150).isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    EditorWebRuntime::prepareProcess();
+    QApplication app(argc, argv);
+    ExportWebEngineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ExportWebEngineTest.moc"
