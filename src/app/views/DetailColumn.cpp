@@ -1,6 +1,6 @@
 #include "DetailColumn.h"
 
-#include "PlaceholderView.h"
+#include "ContentUnavailableView.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 
@@ -63,7 +63,7 @@ QWidget* DetailColumn::makeView(const Shown& shown)
 {
     if (std::holds_alternative<Board>(shown)) {
         const auto location = m_content.boardLocation();
-        return new PlaceholderView(location->symbol, location->title,
+        return new ContentUnavailableView(location->symbol, location->title,
                                    tr("The index cards of this board are shown here once the card board is part "
                                       "of Tarnwicket. Choose a sheet to write in it."),
                                    this);
@@ -75,14 +75,14 @@ QWidget* DetailColumn::makeView(const Shown& shown)
         return editor;
     }
     if (std::holds_alternative<Several>(shown))
-        return new PlaceholderView(QStringLiteral("doc.text"), QString(), QString(), this);
-    return new PlaceholderView(QStringLiteral("doc.text"), tr("No Document Selected"),
+        return new ContentUnavailableView(QStringLiteral("doc.text"), QString(), QString(), this);
+    return new ContentUnavailableView(QStringLiteral("doc.text"), tr("No Document Selected"),
                                tr("Select a sheet from the list."), this);
 }
 
 void DetailColumn::updateSeveral()
 {
-    auto* summary = qobject_cast<PlaceholderView*>(m_view.data());
+    auto* summary = qobject_cast<ContentUnavailableView*>(m_view.data());
     if (!summary)
         return;
     summary->setTitle(tr("%1 Sheets Selected").arg(m_content.selectedSheetIDs().size()));

@@ -9,7 +9,7 @@
 
 #include <variant>
 
-class PlaceholderView;
+class ContentUnavailableView;
 
 // The detail column: the index-card board of the board location, the editor
 // for the one selected sheet, "No Document Selected", or the summary of

@@ -6,6 +6,9 @@
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
 #include "StandInColumns.h"
+#include "StatusListEditor.h"
+#include "StatusListEditorHost.h"
+#include "SymbolIcons.h"
 #include "WindowContext.h"
 #include "Workspace.h"
 
@@ -80,7 +83,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->toggleViewAction()->setVisible(false);
-    m_showColumns = m_toolbar->addAction(QIcon::fromTheme(QStringLiteral("view-dual")), tr("Show Columns"));
+    m_showColumns = m_toolbar->addAction(SymbolIcons::icon(QStringLiteral("sidebar.left")), tr("Show Columns"));
     m_showColumns->setToolTip(tr("Show all columns (Ctrl+1)"));
     connect(m_showColumns, &QAction::triggered, this, [this] { m_content->applyColumnLayout(ColumnLayout::all); });
 
@@ -130,6 +133,7 @@ void MainWindow::fillContext()
     m_context->showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
         content.showVersionHistory(sheet, project);
     };
+    m_context->editStatuses = (new StatusListEditorHost(this))->action();
     m_context->flushPendingEdit = content.editorFlush();
 }
 

@@ -46,11 +46,18 @@ ProjectLocks& projectLocks()
 
 }  // namespace
 
+ProjectBackupLock::ProjectBackupLock(const QUuid& projectID) : m_projectID(projectID)
+{
+    projectLocks().acquire(projectID);
+}
+
+ProjectBackupLock::~ProjectBackupLock()
+{
+    projectLocks().release(m_projectID);
+}
+
 BackupOutcome backUpProjectNow(const BackupJob& job)
 {
-    projectLocks().acquire(job.projectID);
-    const auto release = qScopeGuard([&] { projectLocks().release(job.projectID); });
-
     const FolderResult folder = projectBackupFolder(job.projectID, job.title, job.backupsFolder);
     if (!folder.error.isEmpty())
         return {{}, folder.error};
@@ -64,7 +71,10 @@ BackupOutcome backUpProjectNow(const BackupJob& job)
 
 QFuture<BackupOutcome> backUpProject(const BackupJob& job)
 {
-    return QtConcurrent::run(QThreadPool::globalInstance(), [job] { return backUpProjectNow(job); });
+    return QtConcurrent::run(QThreadPool::globalInstance(), [job] {
+        const ProjectBackupLock lock(job.projectID);
+        return backUpProjectNow(job);
+    });
 }
 
 }  // namespace Backups

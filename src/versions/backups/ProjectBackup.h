@@ -27,12 +27,25 @@ struct BackupOutcome {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Runs on the calling thread. Two backups of one project never work at once:
-// a second one waits until the first is done. On failure no archive is
-// deleted.
+// Runs on the calling thread. On failure no archive is deleted. Callers
+// that may back up one project from two threads hold its ProjectBackupLock.
 BackupOutcome backUpProjectNow(const BackupJob& job);
 
-// The same on the shared thread pool.
+// The same on the shared thread pool, under the project's lock.
 QFuture<BackupOutcome> backUpProject(const BackupJob& job);
+
+// Held while a project is backed up, so that two backups never write into
+// one per-project folder at once: a second lock of the same project waits
+// until the first is released. Any thread.
+class ProjectBackupLock {
+public:
+    explicit ProjectBackupLock(const QUuid& projectID);
+    ~ProjectBackupLock();
+    ProjectBackupLock(const ProjectBackupLock&) = delete;
+    ProjectBackupLock& operator=(const ProjectBackupLock&) = delete;
+
+private:
+    QUuid m_projectID;
+};
 
 }  // namespace Backups

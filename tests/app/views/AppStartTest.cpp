@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
+#include "SingleInstance.h"
 #include "TarnwicketApp.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocalSocket>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +71,44 @@ private slots:
         EventLoopWait::until([&] { return window->detail().editorView()->wordCountLabelText().contains(QStringLiteral("Word")); }, 20000);
         if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
             window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window.png"));
+    }
+
+    void theStoredDarkAppearanceIsThereAtTheFirstShow()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("dark"));
+        {
+            TarnwicketApp app;
+            app.start();
+            QVERIFY(app.mainWindow());
+            QVERIFY(app.mainWindow()->palette().color(QPalette::Window).lightness() < 128);
+        }
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
+    }
+
+    void aLaterLaunchHandsItsFilesToTheRunningCopy()
+    {
+        const QString name = QStringLiteral("tarnwicket-test-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(name);
+        SingleInstance later(name);
+        QVERIFY(!later.sendToRunningCopy({QStringLiteral("/nobody/listens.md")}));
+        QVERIFY(running.listen());
+        QSignalSpy opened(&running, &SingleInstance::filesOpened);
+
+        QVERIFY(later.sendToRunningCopy({QStringLiteral("/home/writer/notes.md"), QStringLiteral("relative.md")}));
+        QVERIFY(opened.wait(5000));
+        QCOMPARE(opened.first().first().toStringList(), QStringList{QStringLiteral("/home/writer/notes.md")});
+
+        // A malformed or oversized message is dropped.
+        for (const QByteArray& message : {QByteArray("not json"), QByteArray(SingleInstance::maxMessageBytes + 10, '[')}) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            QVERIFY(socket.waitForConnected(1000));
+            socket.write(message);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+        }
+        QTest::qWait(200);
+        QCOMPARE(opened.count(), 1);
     }
 };
 
