@@ -1,4 +1,8 @@
 #include "ContentViewFixture.h"
+#include "TiptapBridge.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -196,13 +200,51 @@ TEST_F(CommandActionsTest, ATranscriptionBecomesASheetInTheEditor)
     EXPECT_EQ(sheet->wordCount(), 3);
 }
 
-TEST_F(CommandActionsTest, AFailedExportIsShownAndAskesNoReview)
+TEST_F(CommandActionsTest, AFailedExportIsShownAndAsksNoReview)
 {
     content.exportFailed(u"Disk full"_qs);
     EXPECT_EQ(content.exportError(), u"Disk full"_qs);
     EXPECT_FALSE(guidance.calls.contains(u"canPromptForReview"_qs));
     content.exportSucceeded();
     EXPECT_TRUE(guidance.calls.contains(u"canPromptForReview"_qs));
+}
+
+}  // namespace
+
+namespace {
+
+// Save Version, Export, Preview as eBook and Duplicate take the words the
+// editor still holds back.
+TEST_F(CommandActionsTest, TheEditorsWaitingWordsAreDeliveredFirst)
+{
+    TiptapBridge bridge(&scheduler);
+    controller.setActiveBridge(&bridge);
+    int delivered = 0;
+    QObject::connect(&bridge, &TiptapBridge::contentChanged, [&] { ++delivered; });
+    QList<EbookPreviewTarget> previews;
+    ContentView::Services services;
+    services.openEbookPreview = [&](const EbookPreviewTarget& target) { previews.append(target); };
+    ContentView& window = makeView(std::move(services));
+    window.setSidebarSelection(SidebarSelection::project(novel->id()));
+    window.setSelectedSheetIDs({one->id()});
+
+    const std::function<void()> commands[] = {
+        [&] { window.commandActions().saveVersion(); },
+        [&] { window.commandActions().exportSelection(); },
+        [&] { window.commandActions().previewEbook(); },
+        [&] { window.commandActions().duplicate(); },
+    };
+    int expected = 0;
+    for (const auto& command : commands) {
+        bridge.receive(u"tiptap"_qs, QJsonDocument::fromJson(R"({"type":"contentChanged","html":"<p>last</p>"})").object());
+        ASSERT_TRUE(bridge.hasPendingChange());
+        command();
+        EXPECT_EQ(delivered, ++expected);
+    }
+    EXPECT_EQ(window.versionNotice()->text, u"Version Saved"_qs);
+    EXPECT_TRUE(window.exportRequest());
+    EXPECT_EQ(previews.size(), 1);
+    controller.setActiveBridge(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "FileDialogFolderPanel.h"
 #include "FileDialogOpenPanel.h"
 #include "FirstRunStandIn.h"
+#include "DocumentImport.h"
 #include "FormatMenus.h"
 #include "GuideProject.h"
 #include "LibraryRoot.h"
@@ -139,6 +140,10 @@ void TarnwicketApp::showMainWindowWhenReady()
         return;
     ContentView::Services services;
     services.openPanel = m_openPanel.get();
+    services.importFiles = [](const QStringList& paths, const ProjectPtr& project, const GroupPtr& group) {
+        DocumentImporter::ImportResult result = DocumentImporter::importFiles(paths, project, group);
+        return ImportOutcome{result.sheets, result.failures};
+    };
     services.openEbookPreview = [this](const EbookPreviewTarget& target) { m_windows->openEbookPreview(target); };
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);

@@ -10,6 +10,7 @@
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "SingleInstance.h"
+#include "WorkspaceCommands.h"
 #include "TarnwicketApp.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +74,99 @@ private slots:
         EventLoopWait::until([&] { return window->detail().editorView()->wordCountLabelText().contains(QStringLiteral("Word")); }, 20000);
         if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
             window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window.png"));
+
+        // A file opened with the program becomes a sheet of the first project
+        // that takes one, shown in the editor.
+        const QString notes = QDir(home().path()).filePath(QStringLiteral("notes.md"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# Notes\n\nThree small words.\n");
+        file.close();
+        app.openFiles({notes});
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                const auto shown = window->content().editorSheet();
+                return shown && shown->sheet->title() == QStringLiteral("notes");
+            },
+            5000));
+        QVERIFY(!window->content().editorSheet()->project->isGuide());
+    }
+
+    void theMenusListTheirItemsWithTheirKeys()
+    {
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QStringList menus;
+        for (QAction* menu : window->menuBar()->actions())
+            menus.append(menu->text().remove(QLatin1Char('&')));
+        QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Insert"),
+                                     QStringLiteral("Format"), QStringLiteral("View"), QStringLiteral("Help")}));
+        auto items = [&](int index) {
+            QStringList entries;
+            for (QAction* item : window->menuBar()->actions().at(index)->menu()->actions()) {
+                if (item->isSeparator())
+                    entries.append(QStringLiteral("—"));
+                else if (item->shortcut().isEmpty())
+                    entries.append(item->text());
+                else
+                    entries.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
+            }
+            return entries;
+        };
+        QCOMPARE(items(0), (QStringList{
+                               QStringLiteral("New Sheet Ctrl+N"), QStringLiteral("New Group Ctrl+Alt+N"),
+                               QStringLiteral("New Project… Ctrl+Shift+N"), QStringLiteral("—"),
+                               QStringLiteral("Duplicate Ctrl+D"), QStringLiteral("Split at Cursor Ctrl+Alt+K"),
+                               QStringLiteral("—"), QStringLiteral("Import… Ctrl+Shift+I"),
+                               QStringLiteral("Import Scrivener Project…"), QStringLiteral("Import from Audio…"),
+                               QStringLiteral("Export… Ctrl+Shift+E"), QStringLiteral("Preview as eBook Ctrl+Alt+P"),
+                               QStringLiteral("—"), QStringLiteral("Save Version Ctrl+S"),
+                               QStringLiteral("Version History…"), QStringLiteral("—"), QStringLiteral("Back Up Now"),
+                               QStringLiteral("—"), QStringLiteral("Settings… Ctrl+,"), QStringLiteral("—"),
+                               QStringLiteral("Print… Ctrl+P"), QStringLiteral("—"), QStringLiteral("Quit Ctrl+Q"),
+                           }));
+        QCOMPARE(items(4).mid(0, 10),
+                 (QStringList{QStringLiteral("Editor Ctrl+Alt+1"), QStringLiteral("Index Cards Ctrl+Alt+2"),
+                              QStringLiteral("Show Status Stamps"), QStringLiteral("—"),
+                              QStringLiteral("All Columns Ctrl+1"), QStringLiteral("List and Editor Ctrl+2"),
+                              QStringLiteral("Editor Only Ctrl+3"), QStringLiteral("—"),
+                              QStringLiteral("Show Inspector Ctrl+Alt+I"), QStringLiteral("—")}));
+        const QStringList help = items(5);
+        QCOMPARE(help.first(), QStringLiteral("What's New in Tarnwicket"));
+        QCOMPARE(help.mid(help.size() - 2),
+                 (QStringList{QStringLiteral("About Tarnwicket"), QStringLiteral("Check for Updates…")}));
+
+        // Enabled by state, and a disabled item's key does nothing.
+        ContentView& content = window->content();
+        QVERIFY(EventLoopWait::until([&] { return content.editorSheet().has_value(); }, 5000));
+        content.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+        QAction* exportItem = window->menuBar()->actions().at(0)->menu()->actions().at(10);
+        QVERIFY(!exportItem->isEnabled());
+        window->show();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!content.exportRequest());
+        content.setSidebarSelection(SidebarSelection::project(app.workspace()->projects().first()->id()));
+        QVERIFY(exportItem->isEnabled());
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(content.exportRequest());
+        content.setExportRequest(std::nullopt);
+
+        // Editor Only twice keeps it; Ctrl+1 shows every column again.
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(content.currentLayout(), ColumnLayout::editorOnly);
+        QVERIFY(!window->sidebarColumn()->isVisible());
+        QVERIFY(window->showColumnsAction()->isVisible());
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(content.currentLayout(), ColumnLayout::all);
+        QVERIFY(window->sidebarColumn()->isVisible());
+
+        const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
+        window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
+        QCOMPARE(UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")), !stamps);
     }
 
     void theStoredDarkAppearanceIsThereAtTheFirstShow()
