@@ -372,7 +372,6 @@ TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
     const ScopedTimeZone zone("Europe/Paris");
     TestFiles::write(m_dir.filePath(QStringLiteral("été.txt")), "summer");
     ZipWriter zip;
-    zip.setMadeOnUnix(true);
     zip.addFolder(QStringLiteral("Café/"), QDateTime(QDate(2024, 3, 9), QTime(8, 7, 6)));
     zip.addFile(QStringLiteral("Café/été.txt"), m_dir.filePath(QStringLiteral("été.txt")),
                 ZipWriter::Compression::Deflated, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
@@ -393,6 +392,6 @@ TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
     EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("Café/ 3 0o40755 2024 3 9 8 7 6\n"
                                                          "Café/été.txt 3 0o100644 2025 12 31 23 59 58\n"
                                                          "Café/old.txt 3 0o100644 1980 1 1 0 0 0\n"));
-    // With the Unix mark, Debian's unzip lists the names as UTF-8.
+    // Made on Unix, Debian's unzip lists the names as UTF-8.
     EXPECT_TRUE(ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).out.contains("Café/été.txt"));
 }
