@@ -11,6 +11,7 @@ class DetailColumn;
 class ExportDispatcher;
 class ExportSheet;
 class FileDialogSavePanel;
+class NoticeBadge;
 class QAction;
 class QMessageBox;
 class QSplitter;
@@ -72,6 +73,7 @@ private:
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<QMessageBox> m_versionHistory;
+    NoticeBadge* m_noticeBadge;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;
 };
