@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class ContentListColumn;
+class SidebarColumn;
 class DetailColumn;
 class ExportDispatcher;
 class ExportSheet;
@@ -35,7 +36,7 @@ public:
     ContentView& content() const { return *m_content; }
     WindowContext& context() const { return *m_context; }
     DetailColumn& detail() const { return *m_detail; }
-    QWidget* sidebarColumn() const { return m_sidebar; }
+    SidebarColumn* sidebarColumn() const { return m_sidebar; }
     ContentListColumn* listColumn() const { return m_list; }
     QAction* showColumnsAction() const { return m_showColumns; }
 
@@ -58,7 +59,7 @@ private:
     std::unique_ptr<ContentView> m_content;
     WindowContext* m_context;
     QSplitter* m_columns;
-    QWidget* m_sidebar;
+    SidebarColumn* m_sidebar;
     ContentListColumn* m_list;
     DetailColumn* m_detail;
     QAction* m_showColumns;
