@@ -10,6 +10,7 @@ class ContentListColumn;
 class SidebarColumn;
 class DetailColumn;
 class NoticeBadge;
+class VersionHistoryView;
 class QAction;
 class QMessageBox;
 class QSplitter;
@@ -50,6 +51,7 @@ private:
                       std::function<void()> clear);
     void presentNewProject();
     void presentScrivenerImport();
+    void presentVersionHistory();
     void presentRename();
 
     std::unique_ptr<ContentView> m_content;
@@ -66,7 +68,8 @@ private:
     QPointer<QMessageBox> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
-    QPointer<QMessageBox> m_versionHistory;
+    QPointer<VersionHistoryView> m_versionHistory;
+    EditorSettings& m_settings;
     NoticeBadge* m_noticeBadge;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;
