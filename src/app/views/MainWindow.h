@@ -9,6 +9,9 @@
 class ContentListColumn;
 class SidebarColumn;
 class DetailColumn;
+class ExportDispatcher;
+class ExportSheet;
+class FileDialogSavePanel;
 class NoticeBadge;
 class VersionHistoryView;
 class QAction;
@@ -52,6 +55,7 @@ private:
     void presentNewProject();
     void presentScrivenerImport();
     void presentVersionHistory();
+    void presentExport();
     void presentRename();
 
     std::unique_ptr<ContentView> m_content;
@@ -64,7 +68,10 @@ private:
     QToolBar* m_toolbar;
     QPointer<QMessageBox> m_importAlert;
     QPointer<QMessageBox> m_exportAlert;
-    QPointer<QMessageBox> m_exportStandIn;
+    QPointer<ExportSheet> m_exportSheet;
+    // Made at the first export: the PDF renderer starts a web engine.
+    std::unique_ptr<FileDialogSavePanel> m_savePanel;
+    std::unique_ptr<ExportDispatcher> m_exporter;
     QPointer<QMessageBox> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
