@@ -5,7 +5,10 @@
 #include <QPageSize>
 #include <QString>
 
+#include "PdfRenderError.h"
+
 #include <functional>
+#include <optional>
 
 class PrintDialog;
 class QPagedPaintDevice;
@@ -41,6 +44,11 @@ QString drawPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, int dotsP
 // empty). A cancelled dialog prints nothing and is no failure.
 void printPdfBytes(const QByteArray& pdf, const QString& title, PrintDialog& dialog, QWidget* parent,
                    const Completion& completion = {});
+
+// Prints what a layout produced: its failure is reported (a superseded
+// layout as cancelled), its PDF printed as printPdfBytes does.
+void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& error, const QString& title,
+                   PrintDialog& dialog, QWidget* parent, const Completion& completion);
 
 // Lays the HTML page out with the shared PDF renderer, then prints it as
 // printPdfBytes does.

@@ -272,12 +272,15 @@ private slots:
     }
 };
 
+QObject* makeManuscriptPdfTest();
+
 int main(int argc, char** argv)
 {
     EditorWebRuntime::prepareProcess();
     QApplication app(argc, argv);
-    ExportWebEngineTest test;
-    return QTest::qExec(&test, argc, argv);
+    ExportWebEngineTest renderer;
+    const std::unique_ptr<QObject> manuscript(makeManuscriptPdfTest());
+    return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv);
 }
 
 #include "ExportWebEngineTest.moc"
