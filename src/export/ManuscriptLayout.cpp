@@ -13,6 +13,10 @@ namespace {
 
 using Kind = BodyBlock::Kind;
 
+// Deeper than this, an element's content is taken as plain text: walking it
+// further would only spend the stack.
+constexpr int maxDepth = 200;
+
 // A heading of a group, or the loose content between headings (a sheet).
 struct Item {
     int level = 0;  // 0: a sheet
@@ -38,6 +42,23 @@ std::optional<int> headingLevel(const HTMLNode& node)
     return int(digit - u'0');
 }
 
+// The text of a node and all below it, without recursion.
+QString flatText(const HTMLNode& root)
+{
+    QString text;
+    QList<const HTMLNode*> stack{&root};
+    while (!stack.isEmpty()) {
+        const HTMLNode* node = stack.takeLast();
+        if (node->isText()) {
+            text += node->text;
+            continue;
+        }
+        for (qsizetype i = node->children.size() - 1; i >= 0; --i)
+            stack.append(&node->children[i]);
+    }
+    return text;
+}
+
 void appendRun(ManuscriptRuns& runs, ManuscriptRun run)
 {
     if (!runs.isEmpty() && runs.last().sameFormat(run))
@@ -46,16 +67,15 @@ void appendRun(ManuscriptRuns& runs, ManuscriptRun run)
         runs.append(std::move(run));
 }
 
-void collectRuns(const QList<HTMLNode>& nodes, const ManuscriptRun& format, ManuscriptRuns& runs)
+void collectRuns(const QList<HTMLNode>& nodes, const ManuscriptRun& format, ManuscriptRuns& runs, int depth = 0)
 {
     for (const HTMLNode& node : nodes) {
-        if (node.isText()) {
-            if (!node.text.isEmpty()) {
-                ManuscriptRun run = format;
-                run.text = node.text;
-                run.text.replace(u'\n', u' ');
+        if (node.isText() || depth > maxDepth) {
+            ManuscriptRun run = format;
+            run.text = node.isText() ? node.text : flatText(node);
+            run.text.replace(u'\n', u' ');
+            if (!run.text.isEmpty())
                 appendRun(runs, std::move(run));
-            }
             continue;
         }
         const QString& name = node.name;
@@ -75,7 +95,7 @@ void collectRuns(const QList<HTMLNode>& nodes, const ManuscriptRun& format, Manu
         } else if (name == "img"_L1 || name == "math"_L1 || name == "svg"_L1) {
             continue;
         }
-        collectRuns(node.children, inner, runs);
+        collectRuns(node.children, inner, runs, depth + 1);
     }
 }
 
@@ -147,9 +167,9 @@ bool centredStyle(const HTMLNode& node)
     return compact.contains("text-align:center"_L1);
 }
 
-void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words);
+void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words, int depth = 0);
 
-void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, int& words)
+void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, int& words, int depth)
 {
     int number = 0;
     for (const HTMLNode& item : list.children) {
@@ -158,7 +178,7 @@ void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, in
         ++number;
         const QString marker = ordered ? QString::number(number) + u". "_s : u"\u2022 "_s;
         QList<BodyBlock> inner;
-        sheetBlocks(item.children, inner, words);
+        sheetBlocks(item.children, inner, words, depth + 1);
         for (BodyBlock& block : inner) {
             if (block.kind != Kind::paragraph)
                 continue;
@@ -170,11 +190,11 @@ void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, in
     }
 }
 
-void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words)
+void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words, int depth)
 {
     for (const HTMLNode& node : nodes) {
-        if (node.isText()) {
-            const QString text = node.text.trimmed();
+        if (node.isText() || depth > maxDepth) {
+            const QString text = (node.isText() ? node.text : flatText(node)).trimmed();
             if (!text.isEmpty()) {
                 blocks.append(BodyBlock::paragraph({ManuscriptRun::plain(text)}));
                 words += countWords(text);
@@ -202,10 +222,10 @@ void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& wo
             dropTrailingScenes(blocks);
             blocks.append(*level == 1 ? BodyBlock::chapter(std::move(runs)) : BodyBlock::subheading(std::move(runs)));
         } else if (name == "ul"_L1 || name == "ol"_L1) {
-            listBlocks(node, name == "ol"_L1, blocks, words);
+            listBlocks(node, name == "ol"_L1, blocks, words, depth);
         } else if (name == "blockquote"_L1 || name == "div"_L1 || name == "section"_L1 || name == "article"_L1
                    || name == "li"_L1) {
-            sheetBlocks(node.children, blocks, words);
+            sheetBlocks(node.children, blocks, words, depth + 1);
         }
     }
 }

@@ -172,6 +172,19 @@ TEST(ManuscriptParseTest, ListsRunsAndCentring)
     EXPECT_TRUE(ManuscriptLayout::parse(QString()).blocks.isEmpty());
 }
 
+TEST(ManuscriptParseTest, DeepNestingKeepsItsText)
+{
+    const int depth = 5000;
+    const QString html = sheet(u"<div>"_s.repeated(depth) + u"<p>deep <b>down</b> here</p>"_s + u"</div>"_s.repeated(depth)
+                               + u"<p>"_s + u"<span>"_s.repeated(depth) + u"inline"_s + u"</span>"_s.repeated(depth)
+                               + u"</p>"_s);
+    const ManuscriptLayout::Body body = ManuscriptLayout::parse(html);
+    ASSERT_EQ(body.blocks.size(), 2);
+    EXPECT_EQ(body.blocks[0], BodyBlock::paragraph(plain(u"deep down here"_s)));
+    EXPECT_EQ(body.blocks[1], BodyBlock::paragraph(plain(u"inline"_s)));
+    EXPECT_EQ(body.words, 4);
+}
+
 ManuscriptContact contactWithLines(int count)
 {
     ManuscriptContact contact;
