@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShownCards.h"
 #include "WorkspaceModels.h"
 
 #include <QList>
@@ -28,14 +29,4 @@ struct CardItem {
 
     QUuid id() const { return item.id(); }
     bool operator==(const CardItem&) const = default;
-};
-
-// The container a board shows, for the sidebar and the binder list to mark:
-// the project and the path of the shown group from the top level down, the
-// group last (empty for the top level).
-struct ShownCards {
-    QUuid projectID;
-    QList<QUuid> groupIDs;
-
-    bool operator==(const ShownCards&) const = default;
 };

@@ -22,11 +22,6 @@ constexpr double headerRightMargin = inch;
 constexpr double headerTop = inch / 2;
 constexpr double headerPointSize = 12.0;
 
-QPageSize pageSizeOf(PaperSize paper)
-{
-    return QPageSize(paper == PaperSize::letter ? QPageSize::Letter : QPageSize::A4);
-}
-
 }  // namespace
 
 std::optional<int> pageNumber(const ManuscriptDocument& document, int pageIndex)
@@ -99,8 +94,8 @@ Result addRunningHeaders(const QByteArray& rendered, const ManuscriptDocument& d
 void make(const ManuscriptDocument& document, PaperSize paper, std::function<void(const Result&)> completion,
           PdfRenderer& renderer)
 {
-    const QMarginsF margins(inch, inch, inch, inch);  // the web engine ignores @page margins
-    renderer.render(manuscriptHTML(document, paper), pageSizeOf(paper), margins,
+    const PageMarginsCm margins{2.54, 2.54, 2.54, 2.54};  // the web engine ignores @page margins
+    renderer.render(manuscriptHTML(document, paper), paper, margins,
                     PdfRenderer::Job::bytes([document, completion = std::move(completion)](
                                                 const PdfRenderer::Outcome& rendered) {
                         if (!rendered.ok()) {

@@ -27,8 +27,10 @@ constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
 constexpr quint32 EndSignature = 0x06054b50;
 constexpr quint16 Version = 20;
-constexpr quint16 DosDate = 0x0021;  // 1 January 1980, time 00:00
 constexpr quint16 Utf8NameFlag = 0x0800;
+constexpr quint16 UnixHost = 3;
+constexpr quint32 UnixFileMode = 0100644;
+constexpr quint32 UnixFolderMode = 040755;
 constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 
@@ -46,6 +48,18 @@ void put32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
+// The MS-DOS form of a local date and time, within the years it can hold.
+void setDosTime(quint16& dosTime, quint16& dosDate, const QDateTime& modified)
+{
+    const QDateTime local = modified.toLocalTime();
+    const QDate date = local.date();
+    if (date.year() < 1980 || date.year() > 2107)
+        return;
+    const QTime time = local.time();
+    dosDate = quint16(((date.year() - 1980) << 9) | (date.month() << 5) | date.day());
+    dosTime = quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
+}
+
 QString tooLarge(const QByteArray& name)
 {
     return QStringLiteral("%1 is 4 GiB or larger, more than a ZIP archive can hold")
@@ -61,8 +75,8 @@ void ZipWriter::Entry::putSharedFields(QByteArray& out) const
     put16(out, Version);
     put16(out, flags);
     put16(out, method);
-    put16(out, 0);  // time
-    put16(out, DosDate);
+    put16(out, dosTime);
+    put16(out, dosDate);
     put32(out, crc);
     put32(out, quint32(compressedSize));
     put32(out, quint32(uncompressedSize));
@@ -82,12 +96,15 @@ QByteArray ZipWriter::Entry::centralHeader() const
 {
     QByteArray out;
     put32(out, CentralSignature);
-    put16(out, Version);  // made by: version 2.0 on MS-DOS
+    // Made by version 2.0 on MS-DOS (0) or on Unix (3).
+    put16(out, madeOnUnix ? quint16(UnixHost << 8 | Version) : Version);
     putSharedFields(out);
     put16(out, 0);  // comment length
     put16(out, 0);  // disk number
     put16(out, 0);  // internal attributes
-    put32(out, 0);  // external attributes
+    // On Unix the high half is the file mode; 0x10 is the MS-DOS folder flag.
+    const bool folder = name.endsWith('/');
+    put32(out, !madeOnUnix ? 0u : folder ? (UnixFolderMode << 16 | 0x10u) : UnixFileMode << 16);
     put32(out, quint32(offset));
     return out + name;
 }
@@ -154,7 +171,15 @@ void ZipWriter::addData(const QString& name, QByteArrayView bytes, Compression c
         endEntry(entry);
 }
 
-void ZipWriter::addFile(const QString& name, const QString& path, Compression compression)
+void ZipWriter::addFolder(const QString& name, const QDateTime& modified)
+{
+    Q_ASSERT(name.endsWith(u'/'));
+    Entry entry;
+    if (beginEntry(entry, name, Compression::Stored, 0, modified))
+        endEntry(entry);
+}
+
+void ZipWriter::addFile(const QString& name, const QString& path, Compression compression, const QDateTime& modified)
 {
     if (!m_error.isEmpty())
         return;
@@ -164,7 +189,7 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
         return;
     }
     Entry entry;
-    if (!beginEntry(entry, name, compression, file.size()))
+    if (!beginEntry(entry, name, compression, file.size(), modified))
         return;
     EntryStream stream(*this, entry);
     QByteArray chunk(ReadChunk, Qt::Uninitialized);
@@ -215,7 +240,8 @@ quint32 ZipWriter::crc32(QByteArrayView bytes)
     return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size())));
 }
 
-bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize)
+bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize,
+                           const QDateTime& modified)
 {
     if (!m_error.isEmpty())
         return false;
@@ -233,6 +259,9 @@ bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compre
         return fail(QStringLiteral("adding %1 would make the archive 4 GiB or larger, more than a ZIP archive can hold").arg(name));
 
     entry.offset = m_length;
+    entry.madeOnUnix = m_madeOnUnix;
+    if (modified.isValid())
+        setDosTime(entry.dosTime, entry.dosDate, modified);
     entry.method = compression == Compression::Deflated ? MethodDeflated : MethodStored;
     // Readers take names without this flag as code page 437.
     const bool ascii = std::all_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return uchar(c) < 0x80; });

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,7 +13,9 @@ class QIODevice;
 
 // Writes a ZIP archive (PKWARE APPNOTE, without ZIP64): local headers and
 // entry bytes in the order added, then the central directory and the end
-// record. Time stamps are fixed at 1 January 1980.
+// record. Entries are dated 1 January 1980 unless a time is given (in local
+// time, to the two seconds the format holds), so a package written twice is
+// the same byte for byte.
 //
 // The package writers build small archives in memory from stored entries;
 // a folder archive streams deflated files to a device instead, so nothing
@@ -47,7 +50,16 @@ public:
     void addText(const QString& name, const QString& text, Compression compression = Compression::Stored);
     void addData(const QString& name, QByteArrayView bytes, Compression compression = Compression::Stored);
     // Reads the file in chunks as it writes the entry.
-    void addFile(const QString& name, const QString& path, Compression compression);
+    void addFile(const QString& name, const QString& path, Compression compression,
+                 const QDateTime& modified = {});
+    // Records a folder; `name` ends in "/".
+    void addFolder(const QString& name, const QDateTime& modified = {});
+
+    // Records the entries added from now on as made on Unix, with ordinary
+    // file and folder modes. Debian's unzip reads the names of entries made
+    // on FAT as code page 437 whatever their UTF-8 flag says, so archives of
+    // folders whose names may be accented use this.
+    void setMadeOnUnix(bool unix) { m_madeOnUnix = unix; }
 
     // Writes the central directory and the end record. The writer is not
     // used afterwards.
@@ -60,6 +72,9 @@ private:
         QByteArray name;
         quint16 flags = 0;
         quint16 method = 0;
+        quint16 dosTime = 0;
+        quint16 dosDate = 0x0021;  // 1 January 1980
+        bool madeOnUnix = false;
         quint32 crc = 0;
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
@@ -73,7 +88,8 @@ private:
     };
     class EntryStream;
 
-    bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize);
+    bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize,
+                    const QDateTime& modified = {});
     bool endEntry(Entry& entry);
     bool write(QByteArrayView bytes);
     bool patch(qint64 offset, QByteArrayView bytes);
@@ -85,4 +101,5 @@ private:
     qint64 m_length = 0;  // bytes of the archive written so far
     QList<Entry> m_entries;
     QString m_error;
+    bool m_madeOnUnix = false;
 };

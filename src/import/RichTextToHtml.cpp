@@ -86,7 +86,11 @@ void convertParagraph(RichTextConversion& state, const AttributedText& paragraph
         const int open = int(state.openLists.size());
         if (depth < open)
             state.closeLists(depth);
-        if (depth <= open)
+        // A list of the other kind right after one ends it, so that a
+        // numbered list never runs on as bullets.
+        if (depth <= open && state.openLists.at(depth - 1) != kind)
+            state.closeLists(depth - 1);
+        if (depth == state.openLists.size())
             state.output += QStringLiteral("</li><li>");
         while (state.openLists.size() < depth) {
             state.output += u'<' + kind + QStringLiteral("><li>");

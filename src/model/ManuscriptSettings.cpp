@@ -1,6 +1,10 @@
 #include "ManuscriptSettings.h"
 
 #include "JsonReader.h"
+#include "UserDefaults.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -97,4 +101,67 @@ ManuscriptContact ManuscriptContact::decode(const JsonReader& reader)
         reader.string(QStringLiteral("phone")),
         reader.string(QStringLiteral("email")),
     };
+}
+
+namespace {
+
+const QString contactKey = QStringLiteral("manuscript_contact");
+
+// Blanks and tabs only: a line break inside a field is a line of its own.
+QString trimBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+}  // namespace
+
+ManuscriptContact ManuscriptContact::load(const UserDefaults& defaults)
+{
+    const std::optional<QByteArray> bytes = defaults.dataValue(contactKey);
+    if (!bytes)
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    const JsonReader reader(document.object());
+    const ManuscriptContact contact = decode(reader);
+    return reader.ok() ? contact : ManuscriptContact{};
+}
+
+ManuscriptContact ManuscriptContact::load()
+{
+    return load(UserDefaults::standard());
+}
+
+void ManuscriptContact::save(const ManuscriptContact& contact, UserDefaults& defaults)
+{
+    defaults.setValue(contactKey, QJsonDocument(contact.toJson()).toJson(QJsonDocument::Compact));
+}
+
+void ManuscriptContact::save(const ManuscriptContact& contact)
+{
+    save(contact, UserDefaults::standard());
+}
+
+QStringList ManuscriptContact::lines() const
+{
+    // Every Unicode line break ends an address line; CR LF gives an empty
+    // piece, dropped with the other empty lines.
+    static const QRegularExpression lineBreak(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    QStringList pieces{legalName};
+    pieces += address.split(lineBreak);
+    pieces << phone << email;
+    QStringList result;
+    for (const QString& piece : pieces) {
+        if (const QString line = trimBlanks(piece); !line.isEmpty())
+            result.append(line);
+    }
+    return result;
 }

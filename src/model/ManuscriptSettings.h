@@ -7,6 +7,7 @@
 #include <optional>
 
 class JsonReader;
+class UserDefaults;
 
 // How one project's manuscript is laid out. Held by ProjectDoc::manuscript
 // and stored in the project manifest under "manuscript".
@@ -57,4 +58,17 @@ struct ManuscriptContact {
     QJsonObject toJson() const;
     // All four keys required.
     static ManuscriptContact decode(const JsonReader& reader);
+
+    // The contact stored as JSON bytes under "manuscript_contact"; the empty
+    // contact when nothing is stored or the value cannot be decoded whole.
+    static ManuscriptContact load(const UserDefaults& defaults);
+    static ManuscriptContact load();
+    // Stores the contact as a data value, replacing any earlier one.
+    static void save(const ManuscriptContact& contact, UserDefaults& defaults);
+    static void save(const ManuscriptContact& contact);
+
+    // The first page's contact block: the legal name, each line of the
+    // address, the phone and the email, trimmed of blanks and tabs; empty
+    // lines left out.
+    QStringList lines() const;
 };

@@ -43,6 +43,9 @@ QJsonValue encode(const QVariant& value)
     case QMetaType::QByteArray:
         tagged = {{"type", "data"}, {"value", QString::fromLatin1(value.toByteArray().toBase64())}};
         break;
+    case QMetaType::QDateTime:
+        tagged = {{"type", "date"}, {"value", value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+        break;
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         QJsonArray items;
@@ -84,6 +87,10 @@ QVariant decode(const QJsonValue& json)
         return value.toString();
     if (type == "data" && value.isString())
         return QByteArray::fromBase64(value.toString().toLatin1());
+    if (type == "date" && value.isString()) {
+        const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        return date.isValid() ? QVariant(date.toUTC()) : QVariant();
+    }
     if (type == "array" && value.isArray()) {
         QVariantList items;
         for (const QJsonValue& item : value.toArray())
@@ -114,6 +121,8 @@ QVariant normalised(const QVariant& value)
         return QVariant(value.toDouble());
     case QMetaType::QStringList:
         return QVariant(value.toList());
+    case QMetaType::QDateTime:
+        return QVariant(value.toDateTime().toUTC());
     default:
         return value;
     }
@@ -196,6 +205,11 @@ std::optional<QString> UserDefaults::stringValue(const QString& key) const
 std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const
 {
     return typed<QByteArray>(value(key), QMetaType::QByteArray);
+}
+
+std::optional<QDateTime> UserDefaults::dateValue(const QString& key) const
+{
+    return typed<QDateTime>(value(key), QMetaType::QDateTime);
 }
 
 std::optional<QVariantList> UserDefaults::arrayValue(const QString& key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QVariant>
 
@@ -11,7 +12,8 @@
 // dictionary), so "the string true" is never read as a Boolean.
 //
 // Values are QVariants of type bool, qint64 (any integer), double, QString,
-// QByteArray, QVariantList or QVariantMap (lists and maps nest). Every change
+// QByteArray, QDateTime, QVariantList or QVariantMap (lists and maps nest).
+// Dates are kept in UTC to the millisecond. Every change
 // is written at once and announced with valueChanged.
 class UserDefaults : public QObject {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     std::optional<double> doubleValue(const QString& key) const;
     std::optional<QString> stringValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
+    std::optional<QDateTime> dateValue(const QString& key) const;
     std::optional<QVariantList> arrayValue(const QString& key) const;
     std::optional<QVariantMap> dictionaryValue(const QString& key) const;
 

@@ -120,7 +120,13 @@ QString uniqueProjectFolder(const QString& rootFolder, const QString& title)
 QString uniqueSheetFileName(const QString& projectFolder, const QString& title, const QString& extension)
 {
     const QDir sheets(ProjectPaths::sheetsFolder(projectFolder));
-    const auto taken = [&](const QString& candidate) { return ProjectPaths::existsAt(sheets.filePath(candidate)); };
+    return uniqueSheetFileName(title, extension,
+                               [&](const QString& candidate) { return ProjectPaths::existsAt(sheets.filePath(candidate)); });
+}
+
+QString uniqueSheetFileName(const QString& title, const QString& extension,
+                            const std::function<bool(const QString&)>& taken)
+{
     return firstFreeName(fittedBase(title, QStringLiteral("Untitled"), extension), u'.' + extension, taken);
 }
 

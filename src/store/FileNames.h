@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class ProjectDoc;
 
 // How the library turns titles into file and folder names. Every place that
@@ -31,6 +33,9 @@ QString uniqueProjectFolder(const QString& rootFolder, const QString& title);
 // left of it), then " 2", " 3" ... Only the disk counts. Creates nothing.
 QString uniqueSheetFileName(const QString& projectFolder, const QString& title, const QString& extension);
 QString uniqueSheetFileName(const ProjectDoc& project, const QString& title, const QString& extension);
+// The same naming for files not written yet: `taken` says which names are in use.
+QString uniqueSheetFileName(const QString& title, const QString& extension,
+                            const std::function<bool(const QString&)>& taken);
 
 // Creates the folder and any missing parents. Failures are ignored: the write
 // that follows fails on its own and reports it there.

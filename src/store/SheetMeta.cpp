@@ -4,8 +4,9 @@
 #include "SheetRef.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -17,10 +18,14 @@ QRegularExpression metaPattern(const QString& name, const QString& suffix)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-// Every element of one name, whatever else it carries.
-QRegularExpression elementPattern(const QString& name)
+// The next "<meta", in any letter case, at or after `from`; -1 when none.
+qsizetype findMetaStart(QStringView html, qsizetype from)
 {
-    return metaPattern(name, QStringLiteral("\"[^>]*>"));
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (html.mid(at + 1, 4).compare(u"meta", Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
 }
 
 // The first element of one name whose content follows its name attribute.
@@ -80,16 +85,32 @@ QString escapeMetaValue(const QString& value)
 
 QString stripMetaTags(const QString& html)
 {
-    static const std::array<QRegularExpression, 4> elements{
-        elementPattern(MetaNames::id), elementPattern(MetaNames::title),
-        elementPattern(MetaNames::synopsis), elementPattern(MetaNames::status)};
+    static const QString names[] = {
+        QStringLiteral("name=\"") + MetaNames::id + u'"', QStringLiteral("name=\"") + MetaNames::title + u'"',
+        QStringLiteral("name=\"") + MetaNames::synopsis + u'"', QStringLiteral("name=\"") + MetaNames::status + u'"'};
+    static constexpr qsizetype metaStartLength = 5;  // "<meta"
     QString stripped = html;
-    // Removing one element can join the text around it into another
-    // ("<me" + element + "ta name=…>"), so strip until nothing is left.
-    for (qsizetype before = -1; before != stripped.size();) {
-        before = stripped.size();
-        for (const QRegularExpression& pattern : elements)
-            stripped.remove(pattern);
+    // An element of the four names runs from its "<meta" to the first ">"
+    // and carries one of the names there (any letter case). Removing one
+    // can join the text around it into another ("<me" + element +
+    // "ta name=…>"), so strip until nothing is left.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (qsizetype at = findMetaStart(stripped, 0); at >= 0; at = findMetaStart(stripped, at)) {
+            const qsizetype close = stripped.indexOf(u'>', at);
+            if (close < 0)
+                break;
+            const QStringView inside = QStringView(stripped).sliced(at + metaStartLength, close - at - metaStartLength);
+            const bool named = std::any_of(std::begin(names), std::end(names), [&](const QString& name) {
+                return inside.contains(name, Qt::CaseInsensitive);
+            });
+            if (named) {
+                stripped.remove(at, close + 1 - at);
+                removed = true;
+            } else {
+                ++at;
+            }
+        }
     }
     return stripped;
 }

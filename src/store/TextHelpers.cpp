@@ -150,11 +150,57 @@ QString plainText(const QString& html, bool collapseNewlines)
     return text;
 }
 
+namespace {
+
+const QRegularExpression& blockEnd()
+{
+    static const QRegularExpression pattern(QStringLiteral("</(h[1-6]|p|li|blockquote|div|pre|tr)>|<br\\s*/?>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Where the first block end at or after `from` finishes, skipping one that
+// stands inside another tag's attribute; -1 when there is none. Each "<" is
+// tried on its own few characters, so the text is not scanned as a whole.
+qsizetype blockEndFrom(const QString& html, qsizetype from)
+{
+    static constexpr qsizetype longestTag = 64;  // "</blockquote>", "<br  …  />"
+    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        const QRegularExpressionMatch end = blockEnd().match(QStringView(html).mid(at, longestTag), 0,
+                                                             QRegularExpression::NormalMatch,
+                                                             QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!end.hasMatch())
+            continue;
+        const QStringView before = QStringView(html).left(at);
+        if (before.lastIndexOf(u'<') <= before.lastIndexOf(u'>'))
+            return at + end.capturedLength();
+    }
+    return -1;
+}
+
+std::optional<QString> titleFromBlock(const QString& block, qsizetype maxLength)
+{
+    const QString line = collapsed<isWhiteSpace>(block);
+    QStringView title = trimmed(line, isBlank);
+    if (title.isEmpty())
+        return std::nullopt;
+
+    const QStringView head = Graphemes::left(title, maxLength);
+    if (head.size() < title.size()) {
+        const SpaceCut space = lastSpace(head);
+        title = space.offset >= 0 && space.character >= maxLength / 2 ? head.left(space.offset) : head;
+    }
+    title = trimmed(title, isBlankOrTitlePunctuation);
+    if (ProjectStore::sanitizeFileName(title.toString(), QString()).isEmpty())
+        return std::nullopt;
+    return title.toString();
+}
+
+}  // namespace
+
 QStringList paragraphs(const QString& html)
 {
-    static const QRegularExpression blockEnd(QStringLiteral("</(h[1-6]|p|li|blockquote|div|pre|tr)>|<br\\s*/?>"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QString text = plainText(QString(html).replace(blockEnd, QStringLiteral("\n")), false);
+    const QString text = plainText(QString(html).replace(blockEnd(), QStringLiteral("\n")), false);
 
     // A carriage return and line feed pair is one character, not a line feed.
     QStringList result;
@@ -172,23 +218,20 @@ QStringList paragraphs(const QString& html)
 
 std::optional<QString> titleFromHTML(const QString& html, qsizetype maxLength)
 {
+    // Only the first block counts: a start of the text that ends where a
+    // block ends and holds a block gives the title of the whole, so a long
+    // sheet is read only as far as it must be.
+    for (qsizetype from = 512; from < html.size(); from *= 8) {
+        const qsizetype cut = blockEndFrom(html, from);
+        if (cut < 0)
+            break;
+        if (const QStringList blocks = paragraphs(html.left(cut)); !blocks.isEmpty())
+            return titleFromBlock(blocks.first(), maxLength);
+    }
     const QStringList blocks = paragraphs(html);
     if (blocks.isEmpty())
         return std::nullopt;
-    const QString line = collapsed<isWhiteSpace>(blocks.first());
-    QStringView title = trimmed(line, isBlank);
-    if (title.isEmpty())
-        return std::nullopt;
-
-    const QStringView head = Graphemes::left(title, maxLength);
-    if (head.size() < title.size()) {
-        const SpaceCut space = lastSpace(head);
-        title = space.offset >= 0 && space.character >= maxLength / 2 ? head.left(space.offset) : head;
-    }
-    title = trimmed(title, isBlankOrTitlePunctuation);
-    if (ProjectStore::sanitizeFileName(title.toString(), QString()).isEmpty())
-        return std::nullopt;
-    return title.toString();
+    return titleFromBlock(blocks.first(), maxLength);
 }
 
 QString sentenceSummary(const QString& text, qsizetype maxLength)

@@ -12,5 +12,8 @@ inline const QString groupKey = QStringLiteral("group_creation_count");
 
 void countSheetCreated();
 void countGroupCreated();
+// Many at once (an imported project), stored once.
+void countSheetsCreated(qint64 count);
+void countGroupsCreated(qint64 count);
 
 }  // namespace CreationCounts

@@ -147,7 +147,7 @@ TEST(RichTextToHtml, OnlyTheMarkerAReaderInsertedIsRemoved)
     // Words that merely look like markers are the writer's text.
     Builder typed;
     typed.paragraph("Yes. Fine", inList({decimal})).paragraph("- 5 degrees", inList({bullet}));
-    EXPECT_EQ(html(typed.text()), "<ol><li><p>Yes. Fine</p></li><li><p>- 5 degrees</p></li></ol>");
+    EXPECT_EQ(html(typed.text()), "<ol><li><p>Yes. Fine</p></li></ol><ul><li><p>- 5 degrees</p></li></ul>");
 }
 
 TEST(RichTextToHtml, InlineFormattingNestsInTheOrderOfTheRules)

@@ -1,6 +1,8 @@
 #include "UserDefaults.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,25 @@ TEST_F(UserDefaultsTest, ValuesKeepTheirTypesAcrossARestart)
     EXPECT_FALSE(reread.stringValue("bookmark").has_value());
     EXPECT_EQ(reread.integerValue("big"), qint64(1) << 60);
     EXPECT_FALSE(reread.contains("absent"));
+}
+
+TEST_F(UserDefaultsTest, DatesAreATypeOfTheirOwn)
+{
+    const QDateTime when = QDateTime(QDate(2025, 5, 1), QTime(14, 30, 5, 123), QTimeZone("Europe/Paris"));
+    {
+        UserDefaults defaults(path());
+        defaults.setValue("last", when);
+        defaults.setValue("text", when.toString(Qt::ISODateWithMs));
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"2025-05-01T12:30:05.123Z\"")) << "stored in UTC with milliseconds";
+    UserDefaults reread(path());
+    EXPECT_EQ(reread.dateValue("last"), when);
+    EXPECT_EQ(reread.dateValue("last")->timeSpec(), Qt::UTC);
+    EXPECT_FALSE(reread.stringValue("last").has_value());
+    EXPECT_FALSE(reread.dateValue("text").has_value()) << "a string is never read as a date";
+    EXPECT_FALSE(reread.dateValue("absent").has_value());
 }
 
 TEST_F(UserDefaultsTest, AnnouncesOnlyRealChangesAndRemovals)

@@ -108,4 +108,14 @@ TEST(StripMetaTags, RemovesOnlyDoubleQuotedNamesOfTheFour)
     EXPECT_EQ(stripMetaTags(block + kept + titleMeta), kept);
 }
 
+TEST(StripMetaTags, AnyLetterCaseAnywhereAndJoinedByARemoval)
+{
+    EXPECT_EQ(stripMetaTags("<p>a</p><META NAME=\"TARNWICKET:TITLE\" content=\"x\"><meta name=\"author\">"),
+              "<p>a</p><meta name=\"author\">");
+    EXPECT_EQ(stripMetaTags("<metaname=\"tarnwicket:status\">b"), "b");
+    // Removing the inner element joins "<me" and "ta …>" into another one.
+    EXPECT_EQ(stripMetaTags("<me" + titleMeta + "ta name=\"tarnwicket:id\" content=\"x\">c"), "c");
+    EXPECT_EQ(stripMetaTags("<meta name=\"tarnwicket:id\" no end"), "<meta name=\"tarnwicket:id\" no end");
+}
+
 }  // namespace

@@ -92,6 +92,19 @@ TEST(TitleFromHTMLCharacters, CountsAndCutsWholeCharacters)
     EXPECT_EQ(Graphemes::count(*title), 50);
 }
 
+TEST(TitleFromHTMLLongText, TheFirstBlockDecidesHoweverLongTheSheet)
+{
+    const QString body = repeated("<p>" + repeated("word ", 80) + "</p>", 40);
+    // The first non-empty block stands far into the text.
+    EXPECT_EQ(titleFromHTML(repeated("<p> </p>", 300) + "<h1>Late title</h1>" + body, 50), "Late title");
+    // A block end written inside an attribute ends no block.
+    const QString padded = "<p>" + repeated("x", 600) + "<a title=\"</p>\">" + repeated("y", 600) + "</a></p>";
+    EXPECT_EQ(titleFromHTML(padded + body, 50), titleFromHTML(padded, 50));
+    EXPECT_EQ(titleFromHTML(padded + body, 50), repeated("x", 50));
+    // An unusable first block gives no title, even with good text later.
+    EXPECT_EQ(titleFromHTML(repeated("<p>...</p>", 1) + repeated("<p></p>", 200) + body, 50), std::nullopt);
+}
+
 TEST(SentenceSummary, KeepsShortTextUntouched)
 {
     EXPECT_EQ(sentenceSummary("  Short text.  ", 280), "  Short text.  ");

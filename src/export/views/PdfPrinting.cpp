@@ -111,10 +111,10 @@ void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& e
     printPdfBytes(pdf, title, dialog, parent, completion);
 }
 
-void printHtml(const QString& html, const QPageSize& paper, const QMarginsF& marginsPt, const QString& title,
+void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
                PrintDialog& dialog, QWidget* parent, Completion completion)
 {
-    PdfRenderer::shared().render(html, paper, marginsPt,
+    PdfRenderer::shared().render(html, paper, margins,
                                  PdfRenderer::Job::bytes([title, &dialog, window = QPointer<QWidget>(parent),
                                                           completion = std::move(completion)](
                                                              const PdfRenderer::Outcome& rendered) {

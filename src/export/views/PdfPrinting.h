@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMarginsF>
-#include <QPageSize>
 #include <QString>
 
+#include "ExportStyle.h"
+#include "PaperSize.h"
 #include "PdfRenderError.h"
 
 #include <functional>
@@ -52,7 +52,7 @@ void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& e
 
 // Lays the HTML page out with the shared PDF renderer, then prints it as
 // printPdfBytes does.
-void printHtml(const QString& html, const QPageSize& paper, const QMarginsF& marginsPt, const QString& title,
+void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
                PrintDialog& dialog, QWidget* parent, Completion completion = {});
 
 }  // namespace PdfPrinting

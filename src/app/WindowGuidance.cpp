@@ -1,0 +1,8 @@
+#include "WindowGuidance.h"
+
+#include "UserDefaults.h"
+
+bool WindowGuidance::whatsNewShouldShow()
+{
+    return UserDefaults::standard().stringValue(whatsNewVersionKey) != whatsNewVersion;
+}

@@ -1,0 +1,131 @@
+#include "QuitCoordinator.h"
+
+#include "Scheduler.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Written by the signal handler, read by the main thread's event loop: a
+// handler may do nothing but write to a pipe.
+int signalPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void endProcess(int exitCode, bool backupStillRunning)
+{
+    if (backupStillRunning) {
+        // The backup thread is cut off here: its archive never takes its
+        // final name, and nothing of the run is recorded.
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
+    QCoreApplication::exit(exitCode);
+}
+
+}  // namespace
+
+QuitCoordinator::QuitCoordinator(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
+{
+    if (!m_hooks.deliverPendingEdits)
+        m_hooks.deliverPendingEdits = [] {};
+    if (!m_hooks.startBackup)
+        m_hooks.startBackup = [](BackupReply reply) { return BackupScheduler::shared().backUpOnQuit(std::move(reply)); };
+    if (!m_hooks.exit)
+        m_hooks.exit = endProcess;
+}
+
+QuitCoordinator::~QuitCoordinator()
+{
+    if (m_signalNotifier) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+    }
+    if (m_waiting)
+        *m_waiting = false;
+}
+
+void QuitCoordinator::install(QGuiApplication& application)
+{
+    application.setQuitOnLastWindowClosed(false);
+    installSignalHandlers();
+    connect(&application, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { deliverPendingEdits(); });
+}
+
+void QuitCoordinator::installSignalHandlers()
+{
+    if (m_signalNotifier)
+        return;
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("cannot watch for quit signals: no pipe");
+        return;
+    }
+    m_signalNotifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_signalNotifier, &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        requestQuit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void QuitCoordinator::deliverPendingEdits()
+{
+    m_hooks.deliverPendingEdits();
+}
+
+void QuitCoordinator::requestQuit()
+{
+    if (m_state != State::Running)
+        return;
+    m_state = State::WaitingForBackup;
+    // Edits first, whatever happens to the backup: nothing typed is lost.
+    m_hooks.deliverPendingEdits();
+
+    m_waiting = std::make_shared<bool>(true);
+    const QPointer<QuitCoordinator> self(this);
+    BackupReply reply{[waiting = m_waiting] { return *waiting; },
+                      [self] {
+                          if (self)
+                              self->end(false);
+                      }};
+    if (!m_hooks.startBackup(std::move(reply))) {
+        end(false);
+        return;
+    }
+    Scheduler::mainQueue().schedule(m_hooks.backupWait, [self] {
+        if (self)
+            self->end(true);
+    });
+}
+
+void QuitCoordinator::end(bool backupStillRunning)
+{
+    if (m_state == State::Ended)
+        return;
+    m_state = State::Ended;
+    if (m_waiting)
+        *m_waiting = false;
+    emit ending(0);
+    m_hooks.exit(0, backupStillRunning);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "BackupScheduler.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QGuiApplication;
+class QSocketNotifier;
+
+// The one road by which Tarnwicket ends. Every quit path (File ▸ Quit,
+// closing the last main window, SIGTERM, SIGINT) calls requestQuit(), which
+// answers one quit request once:
+//  1. every pending edit is delivered (the editor's delayed change written,
+//     the main windows' editors closed so notes and synopsis save);
+//  2. the backup on quit is asked for; when it starts nothing, the program
+//     ends at once;
+//  3. otherwise it ends when the backup reports back, or after 8 seconds,
+//     whichever comes first. Exit code 0 either way; the quit is never
+//     cancelled. A modal dialog open at the time does not hold it up.
+// When the desktop session ends, pending edits are delivered at once.
+//
+// Widget-free; main thread only. Time runs through Scheduler::mainQueue().
+class QuitCoordinator final : public QObject {
+    Q_OBJECT
+public:
+    // What a backup on quit calls back; both on the main thread. Once the
+    // quit has stopped waiting, stillWaiting() is false.
+    using BackupReply = BackupScheduler::QuitReply;
+
+    struct Hooks {
+        // Writes every pending edit. Required.
+        std::function<void()> deliverPendingEdits;
+        // Starts the backup on quit; false when it starts nothing. By
+        // default BackupScheduler::shared().backUpOnQuit.
+        std::function<bool(BackupReply)> startBackup;
+        // Ends the program. By default QCoreApplication::exit; when a backup
+        // is still running the process ends at once (_exit), since its thread
+        // must not outlive the objects it uses.
+        std::function<void(int exitCode, bool backupStillRunning)> exit;
+        std::chrono::milliseconds backupWait{8000};
+    };
+
+    explicit QuitCoordinator(Hooks hooks, QObject* parent = nullptr);
+    ~QuitCoordinator() override;
+
+    // Routes the application's own quit paths here: Qt no longer quits on
+    // its own when the last window closes (the main windows call
+    // requestQuit()), SIGTERM and SIGINT become quit requests, and the end
+    // of the desktop session delivers pending edits.
+    void install(QGuiApplication& application);
+    // SIGTERM and SIGINT only: a self-pipe read by a socket notifier.
+    void installSignalHandlers();
+
+    // Asks to quit; only the first request counts.
+    void requestQuit();
+    // Writes pending edits without quitting (the session is ending).
+    void deliverPendingEdits();
+
+    bool isQuitting() const { return m_state != State::Running; }
+
+signals:
+    // The program is about to end, with this exit code.
+    void ending(int exitCode);
+
+private:
+    enum class State { Running, WaitingForBackup, Ended };
+
+    void end(bool backupStillRunning);
+
+    Hooks m_hooks;
+    State m_state = State::Running;
+    std::shared_ptr<bool> m_waiting;  // shared with the backup's reply
+    QSocketNotifier* m_signalNotifier = nullptr;
+};

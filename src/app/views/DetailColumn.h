@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ContentView.h"
+#include "EditorView.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <variant>
+
+class ContentUnavailableView;
+
+// The detail column: the index-card board of the board location, the editor
+// for the one selected sheet, "No Document Selected", or the summary of
+// several selected sheets, decided in that order. Another sheet, another
+// sidebar row or another trail makes a new view; a change of the card
+// selection alone keeps the board.
+class DetailColumn final : public QWidget {
+    Q_OBJECT
+public:
+    DetailColumn(ContentView& content, EditorView::Environment environment, QWidget* parent = nullptr);
+
+    // What is shown now.
+    QWidget* currentView() const { return m_view; }
+    EditorView* editorView() const;
+
+    void setDark(bool dark);
+    void refresh();
+
+private:
+    struct Board {
+        ContentView::CardBoardID id;
+        bool operator==(const Board&) const = default;
+    };
+    struct Editor {
+        QUuid sheetID;
+        bool operator==(const Editor&) const = default;
+    };
+    struct Nothing {
+        bool operator==(const Nothing&) const = default;
+    };
+    struct Several {
+        bool operator==(const Several&) const = default;
+    };
+    using Shown = std::variant<std::monostate, Board, Editor, Nothing, Several>;
+
+    Shown wanted() const;
+    QWidget* makeView(const Shown& shown);
+    void updateSeveral();
+
+    ContentView& m_content;
+    EditorView::Environment m_environment;
+    Shown m_shown;
+    QPointer<QWidget> m_view;
+};

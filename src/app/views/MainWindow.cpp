@@ -1,0 +1,243 @@
+#include "MainWindow.h"
+
+#include "DetailColumn.h"
+#include "EditorActions.h"
+#include "ProjectCreation.h"
+#include "ProjectDoc.h"
+#include "RenameDialog.h"
+#include "StandInColumns.h"
+#include "StatusListEditor.h"
+#include "StatusListEditorHost.h"
+#include "SymbolIcons.h"
+#include "WindowContext.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+// How long a version or backup notice stays.
+constexpr int noticeMilliseconds = 1600;
+
+EditorActions editorActions(ContentView& content)
+{
+    EditorActions actions;
+    actions.columnLayout = content.currentLayout();
+    actions.setColumnLayout = [&content](ColumnLayout layout) { content.applyColumnLayout(layout); };
+    actions.setDetailMode = [&content](DetailMode mode) { content.setDetailMode(mode); };
+    actions.splitAtCursor = [&content] { content.splitAtCursor(); };
+    actions.showIndexCards = [&content](const ProjectPtr& project, const GroupPtr& group) {
+        content.showIndexCards(project, group);
+    };
+    actions.openSheetInEditor = [&content](const SheetPtr& sheet) { content.openSheetInEditor(sheet); };
+    actions.saveVersion = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
+        content.saveVersion(sheet, project);
+    };
+    actions.showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
+        content.showVersionHistory(sheet, project);
+    };
+    return actions;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Workspace& workspace, EditorController& controller, EditorSettings& settings,
+                       ContentView::Services services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_content(std::make_unique<ContentView>(workspace, controller, settings, std::move(services)))
+    , m_context(new WindowContext(this))
+    , m_columns(new QSplitter(Qt::Horizontal, this))
+{
+    setWindowTitle(QStringLiteral("Tarnwicket"));
+    setMinimumSize(900, 600);
+    resize(1400, 900);
+
+    m_sidebar = new StandInSidebar(*m_content, m_columns);
+    m_sidebar->setMinimumWidth(200);
+    m_list = new StandInSheetList(*m_content, m_columns);
+    m_list->setMinimumWidth(220);
+    m_detail = new DetailColumn(*m_content,
+                                EditorView::Environment{.controller = &controller,
+                                                        .settings = &settings,
+                                                        .actions = editorActions(*m_content),
+                                                        .tips = {},
+                                                        .dark = false},
+                                m_columns);
+    m_columns->addWidget(m_sidebar);
+    m_columns->addWidget(m_list);
+    m_columns->addWidget(m_detail);
+    m_columns->setCollapsible(2, false);
+    m_columns->setStretchFactor(2, 1);
+    m_columns->setSizes({220, 280, 900});
+    setCentralWidget(m_columns);
+
+    m_toolbar = addToolBar(tr("Columns"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->toggleViewAction()->setVisible(false);
+    m_showColumns = m_toolbar->addAction(SymbolIcons::icon(QStringLiteral("sidebar.left")), tr("Show Columns"));
+    m_showColumns->setToolTip(tr("Show all columns (Ctrl+1)"));
+    connect(m_showColumns, &QAction::triggered, this, [this] { m_content->applyColumnLayout(ColumnLayout::all); });
+
+    fillContext();
+    connect(m_content.get(), &ContentView::changed, this, &MainWindow::sync);
+    m_content->restoreSavedLayout();
+    sync();
+    // The start-up work runs once the window is on screen.
+    QTimer::singleShot(0, this, [this] { m_content->start(); });
+}
+
+MainWindow::~MainWindow()
+{
+    // The editor goes before the state it reads, delivering its waiting edit.
+    delete m_columns;
+}
+
+void MainWindow::setDark(bool dark)
+{
+    m_detail->setDark(dark);
+}
+
+void MainWindow::openURL(const QString& pathOrUrl)
+{
+    const QUrl url(pathOrUrl);
+    if (url.scheme().isEmpty() || url.scheme().size() == 1)
+        m_content->openURLs({pathOrUrl});
+    else if (url.isLocalFile())
+        m_content->openURLs({url.toLocalFile()});
+}
+
+void MainWindow::fillContext()
+{
+    ContentView& content = *m_content;
+    m_context->setColumnLayout = [&content](ColumnLayout layout) { content.applyColumnLayout(layout); };
+    m_context->setDetailMode = [&content](DetailMode mode) { content.setDetailMode(mode); };
+    m_context->showIndexCards = [&content](const ProjectPtr& project, const GroupPtr& group) {
+        content.showIndexCards(project, group);
+    };
+    m_context->openSheetInEditor = [&content](const SheetPtr& sheet) { content.openSheetInEditor(sheet); };
+    m_context->splitAtCursor = [&content] { content.splitAtCursor(); };
+    m_context->openNotes = [&content](const SheetPtr& sheet) { content.openNotes(sheet); };
+    m_context->requestExport = [&content](const ExportTarget& target) { content.requestExport(target); };
+    m_context->saveVersion = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
+        content.saveVersion(sheet, project);
+    };
+    m_context->showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
+        content.showVersionHistory(sheet, project);
+    };
+    m_context->editStatuses = (new StatusListEditorHost(this))->action();
+    m_context->flushPendingEdit = content.editorFlush();
+}
+
+void MainWindow::sync()
+{
+    const ColumnLayout layout = m_content->currentLayout();
+    m_sidebar->setVisible(layout == ColumnLayout::all);
+    m_list->setVisible(layout != ColumnLayout::editorOnly);
+    m_showColumns->setVisible(layout == ColumnLayout::editorOnly);
+    m_toolbar->setVisible(layout == ColumnLayout::editorOnly);
+
+    m_context->publishColumnLayout(layout);
+    m_context->publishDetailMode(m_content->effectiveDetailMode());
+    m_context->publishCanShowIndexCards(m_content->boardLocation().has_value());
+    m_context->publishShownCards(m_content->shownCards());
+
+    presentDialogs();
+}
+
+void MainWindow::presentAlert(QPointer<QMessageBox>& box, bool shown, const QString& title, const QString& text,
+                              std::function<void()> clear)
+{
+    if (!shown) {
+        if (box)
+            box->close();
+        return;
+    }
+    if (box)
+        return;
+    box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, this);
+    box->addButton(tr("OK"), QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, std::move(clear));
+    box->open();
+}
+
+void MainWindow::presentDialogs()
+{
+    ContentView& content = *m_content;
+    presentAlert(m_importAlert, content.importMessage().has_value(), tr("Import"),
+                 content.importMessage().value_or(QString()), [&content] { content.setImportMessage(std::nullopt); });
+    presentAlert(m_exportAlert, content.exportError().has_value(), tr("Export Failed"),
+                 content.exportError().value_or(QString()), [&content] { content.setExportError(std::nullopt); });
+    // Stand-ins for dialogs that other parts of the program bring.
+    presentAlert(m_exportStandIn, content.exportRequest().has_value(), tr("Export"),
+                 tr("Exporting isn't available in this build yet."),
+                 [&content] { content.setExportRequest(std::nullopt); });
+    presentAlert(m_whatsNew, content.showWhatsNew(), tr("What's New in Tarnwicket"),
+                 tr("The list of what's new isn't available in this build yet."),
+                 [&content] { content.setShowWhatsNew(false); });
+    presentAlert(m_transcribe, content.showTranscribe(), tr("Import from Audio"),
+                 tr("Transcribing recordings isn't available in this build yet."),
+                 [&content] { content.setShowTranscribe(false); });
+    presentAlert(m_scrivener, content.scrivenerImport().has_value(), tr("Import Scrivener Project"),
+                 tr("Importing Scrivener projects isn't available in this build yet."),
+                 [&content] { content.setScrivenerImport(std::nullopt); });
+    presentAlert(m_versionHistory, content.versionHistory().has_value(), tr("Version History"),
+                 tr("The version history isn't available in this build yet."),
+                 [&content] { content.setVersionHistory(std::nullopt); });
+    if (const auto notice = content.versionNotice()) {
+        statusBar()->showMessage(notice->text, noticeMilliseconds);
+        const QUuid id = notice->id;
+        QTimer::singleShot(noticeMilliseconds, this, [this, id] {
+            if (m_content->versionNotice() && m_content->versionNotice()->id == id)
+                m_content->setVersionNotice(std::nullopt);
+        });
+    }
+    presentNewProject();
+    presentRename();
+}
+
+void MainWindow::presentNewProject()
+{
+    if (!m_content->showNewProject() || m_newProject)
+        return;
+    // A plain title prompt until the project dialog is part of the window.
+    auto* prompt = new QInputDialog(this);
+    m_newProject = prompt;
+    prompt->setWindowTitle(tr("New Project"));
+    prompt->setLabelText(tr("Title"));
+    prompt->setOkButtonText(tr("Create"));
+    prompt->setAttribute(Qt::WA_DeleteOnClose);
+    prompt->setWindowModality(Qt::WindowModal);
+    connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString& title) {
+        const auto created = ProjectStore::createProject(m_content->workspace(), title.trimmed());
+        if (created)
+            m_content->selectProject(created.project);
+        else
+            QMessageBox::warning(this, tr("New Project"), created.error);
+    });
+    connect(prompt, &QDialog::finished, this, [this] { m_content->setShowNewProject(false); });
+    prompt->open();
+}
+
+void MainWindow::presentRename()
+{
+    auto* dialog = qobject_cast<RenameDialog*>(m_rename.data());
+    if (!dialog) {
+        if (m_content->rename().isNone())
+            return;
+        dialog = new RenameDialog(m_content->workspace(), this);
+        m_rename = dialog;
+        connect(dialog, &RenameDialog::requestCleared, this, [this] { m_content->setRename(RenameRequest()); });
+    }
+    dialog->setRequest(m_content->rename());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ContentView.h"
+#include "EditorView.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class DetailColumn;
+class QAction;
+class QMessageBox;
+class QSplitter;
+class QToolBar;
+class WindowContext;
+
+// The main window: sidebar, binder list and detail column side by side in a
+// splitter, or the detail column alone with "Show Columns" over it. It shows
+// ContentView's state, fills the window context its views read, and
+// presents the dialogs the state asks for.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // The controller and the settings outlive the window.
+    MainWindow(Workspace& workspace, EditorController& controller, EditorSettings& settings,
+               ContentView::Services services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    ContentView& content() const { return *m_content; }
+    WindowContext& context() const { return *m_context; }
+    DetailColumn& detail() const { return *m_detail; }
+    QWidget* sidebarColumn() const { return m_sidebar; }
+    QWidget* listColumn() const { return m_list; }
+    QAction* showColumnsAction() const { return m_showColumns; }
+
+    void setDark(bool dark);
+    // A file opened with the program while this window is open.
+    void openURL(const QString& pathOrUrl);
+
+private:
+    void sync();
+    void fillContext();
+    void presentDialogs();
+    // Shows a message box while `shown` holds, clearing it when closed.
+    void presentAlert(QPointer<QMessageBox>& box, bool shown, const QString& title, const QString& text,
+                      std::function<void()> clear);
+    void presentNewProject();
+    void presentRename();
+
+    std::unique_ptr<ContentView> m_content;
+    WindowContext* m_context;
+    QSplitter* m_columns;
+    QWidget* m_sidebar;
+    QWidget* m_list;
+    DetailColumn* m_detail;
+    QAction* m_showColumns;
+    QToolBar* m_toolbar;
+    QPointer<QMessageBox> m_importAlert;
+    QPointer<QMessageBox> m_exportAlert;
+    QPointer<QMessageBox> m_exportStandIn;
+    QPointer<QMessageBox> m_whatsNew;
+    QPointer<QMessageBox> m_transcribe;
+    QPointer<QMessageBox> m_scrivener;
+    QPointer<QMessageBox> m_versionHistory;
+    QPointer<QWidget> m_newProject;
+    QPointer<QWidget> m_rename;
+};

@@ -1,0 +1,204 @@
+#include "TarnwicketApp.h"
+
+#include "AppearanceController.h"
+#include "EditorController.h"
+#include "EditorSettings.h"
+#include "FileDialogFolderPanel.h"
+#include "FileDialogOpenPanel.h"
+#include "FirstRunStandIn.h"
+#include "DocumentImport.h"
+#include "FormatMenus.h"
+#include "GuideProject.h"
+#include "LibraryRoot.h"
+#include "MainWindow.h"
+#include "PortalColorScheme.h"
+#include "ProjectStore.h"
+#include "Updater.h"
+#include "UserDefaults.h"
+#include "ViewMenus.h"
+#include "WindowRegistry.h"
+#include "WorkspaceCommands.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QDesktopServices>
+
+TarnwicketApp::TarnwicketApp(QObject* parent)
+    : QObject(parent)
+    , m_settings(std::make_unique<EditorSettings>())
+    , m_editorController(std::make_unique<EditorController>())
+    , m_desktopScheme(std::make_unique<PortalColorScheme>())
+    , m_appearance(std::make_unique<AppearanceController>(*m_desktopScheme))
+    , m_folderPanel(std::make_unique<FileDialogFolderPanel>())
+    , m_openPanel(std::make_unique<FileDialogOpenPanel>())
+    , m_windows(std::make_unique<WindowRegistry>())
+{
+    // The look is set before any window exists.
+    m_appearance->apply(AppAppearance::stored());
+    m_appearance->follow(*m_settings);
+    Updater::shared();
+    connect(&Updater::shared(), &Updater::answered, this, [this](const Updater::Answer& answer) {
+        QWidget* parent = firstWindow();
+        switch (answer.kind) {
+        case Updater::Answer::Kind::noFeed:
+            QMessageBox::information(parent, tr("Check for Updates"),
+                                     tr("Tarnwicket's updates come with the package it was installed from."));
+            break;
+        case Updater::Answer::Kind::failed:
+            QMessageBox::warning(parent, tr("Check for Updates"),
+                                 tr("Couldn't check for updates: %1").arg(answer.problem));
+            break;
+        case Updater::Answer::Kind::newest:
+            QMessageBox::information(parent, tr("Check for Updates"),
+                                     tr("Tarnwicket %1 is the newest version.").arg(QApplication::applicationVersion()));
+            break;
+        case Updater::Answer::Kind::newer: {
+            QMessageBox box(QMessageBox::Information, tr("Check for Updates"),
+                            tr("Tarnwicket %1 is available.").arg(answer.release->version), QMessageBox::NoButton,
+                            parent);
+            box.setInformativeText(answer.release->notes);
+            QPushButton* open = box.addButton(tr("Open the Release Page"), QMessageBox::AcceptRole);
+            box.addButton(tr("Later"), QMessageBox::RejectRole);
+            box.exec();
+            if (box.clickedButton() == open)
+                QDesktopServices::openUrl(answer.release->url);
+            break;
+        }
+        }
+    });
+}
+
+TarnwicketApp::~TarnwicketApp()
+{
+    // The window goes first: its editor delivers its waiting edit.
+    delete m_mainWindow.data();
+    delete m_firstRun.data();
+}
+
+bool TarnwicketApp::onboardingCompleted() const
+{
+    return UserDefaults::standard().boolValue(QStringLiteral("onboarding_completed")).value_or(false);
+}
+
+MainWindow* TarnwicketApp::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+QWidget* TarnwicketApp::firstWindow() const
+{
+    if (m_mainWindow)
+        return m_mainWindow;
+    return m_firstRun;
+}
+
+void TarnwicketApp::start()
+{
+    if (onboardingCompleted()) {
+        LibraryRoot root(*m_folderPanel, messageBoxAlert());
+        loadLibrary(root.resolveWorkspaceRoot());
+    } else {
+        m_firstRun = new FirstRunStandIn(
+            *m_folderPanel, [this](const QString& folder) { openWorkspace(folder); },
+            [this] { finishOnboarding(); });
+        m_firstRun->setAttribute(Qt::WA_DeleteOnClose);
+        m_firstRun->show();
+    }
+    showMainWindowWhenReady();
+    Updater::shared().checkQuietly();
+}
+
+void TarnwicketApp::openWorkspace(const QString& folder)
+{
+    if (m_workspace)
+        return;
+    loadLibrary(folder);
+    showMainWindowWhenReady();
+}
+
+void TarnwicketApp::finishOnboarding()
+{
+    if (!m_workspace) {
+        LibraryRoot root(*m_folderPanel, messageBoxAlert());
+        loadLibrary(root.resolveWorkspaceRoot());
+    }
+    showMainWindowWhenReady();
+}
+
+void TarnwicketApp::loadLibrary(const QString& root)
+{
+    m_workspace = ProjectStore::loadWorkspace(root);
+    DocumentActions::ensureStarterProjects(*m_workspace);
+    m_windows->setWorkspace(m_workspace.get());
+}
+
+void TarnwicketApp::showMainWindowWhenReady()
+{
+    if (m_mainWindow || !m_workspace || !onboardingCompleted())
+        return;
+    ContentView::Services services;
+    services.openPanel = m_openPanel.get();
+    services.importFiles = [](const QStringList& paths, const ProjectPtr& project, const GroupPtr& group) {
+        DocumentImporter::ImportResult result = DocumentImporter::importFiles(paths, project, group);
+        return ImportOutcome{result.sheets, result.failures};
+    };
+    services.openEbookPreview = [this](const EbookPreviewTarget& target) { m_windows->openEbookPreview(target); };
+    m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
+    m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_mainWindow->setDark(m_appearance->isDark());
+    connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
+    makeMenus();
+    if (m_firstRun)
+        m_firstRun->close();
+    m_mainWindow->show();
+    const QStringList waiting = std::exchange(m_filesBeforeWindow, {});
+    for (const QString& path : waiting)
+        m_mainWindow->openURL(path);
+}
+
+void TarnwicketApp::makeMenus()
+{
+    m_formatMenus = new FormatMenus(*m_editorController, m_mainWindow);
+    m_viewMenus = new ViewMenus(*m_settings, *m_editorController, m_mainWindow);
+    WorkspaceCommands::AppActions app;
+    app.sendFeedback = [this] { setShowFeedback(true); };
+    app.about = [this] {
+        QMessageBox::about(firstWindow(), tr("About Tarnwicket"),
+                           tr("Tarnwicket %1").arg(QApplication::applicationVersion()));
+    };
+    app.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
+    app.quit = [] { QApplication::closeAllWindows(); };
+    m_commands = new WorkspaceCommands(*m_mainWindow->menuBar(), *m_formatMenus, *m_viewMenus, app, m_mainWindow);
+    m_commands->setWindow(&m_mainWindow->content());
+}
+
+void TarnwicketApp::openFiles(const QStringList& paths)
+{
+    if (!m_mainWindow) {
+        m_filesBeforeWindow.append(paths);
+        return;
+    }
+    for (const QString& path : paths)
+        m_mainWindow->openURL(path);
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void TarnwicketApp::setShowFeedback(bool show)
+{
+    if (m_showFeedback == show)
+        return;
+    m_showFeedback = show;
+    if (!show || !m_mainWindow)
+        return;
+    // The feedback form stands in here until it is part of the program.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Send Feedback"),
+                                tr("The feedback form isn't available in this build yet."), QMessageBox::Ok,
+                                m_mainWindow);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this] { m_showFeedback = false; });
+    box->open();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The writer's private markup taken out of export HTML: a comment span goes
+// with everything inside it, nested spans included; an annotation span is
+// replaced by its content. Both the editor's forms (data-type="comment";
+// class="annotation" with data-note) and the imported ones (data-comment;
+// data-annotation) are recognised. Tags are read with their quoted
+// attribute values, so a ">" inside a note ends nothing. Text holding
+// neither comes back unchanged, byte for byte.
+QString stripCommentsAndAnnotations(const QString& html);

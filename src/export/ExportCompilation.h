@@ -1,0 +1,39 @@
+#pragma once
+
+#include "EpubChapter.h"
+
+#include "BinderItem.h"
+#include "ModelQueries.h"
+
+#include <QList>
+#include <QString>
+
+class ExportSheetReader;
+class GroupRef;
+class ProjectDoc;
+class SheetRef;
+
+// Compiling binder items into export HTML and chapters. Every sheet is
+// wrapped as <section class="tw-sheet">…</section>; a group gives a heading
+// of its depth (h1 to h6, deeper groups h6) before its children. Reference
+// sheets are left out of groups and projects, and nothing is put between the
+// pieces.
+
+QString compileGroupHTML(const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader);
+// A project's top level: groups from h1, sheets as sections.
+QString compileItemsHTML(const QList<BinderItem>& items, const ProjectDoc& project, ExportSheetReader& reader);
+// The sections of the listed sheets, reference sheets included.
+QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader& reader);
+
+// A sheet's chapter: titled by its first text block (at most 50
+// characters), else by its stored title.
+EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader);
+// A group contributes its title chapter and its own chapters only when it
+// holds something to export.
+QList<EpubChapter> chaptersForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level,
+                                    ExportSheetReader& reader);
+// The exported group keeps its title chapter even when nothing follows it.
+QList<EpubChapter> chaptersForGroup(const GroupRef& group, const ProjectDoc& project, ExportSheetReader& reader);
+
+// Sheets that are not reference sheets, at any depth.
+int exportableSheetCount(const QList<BinderItem>& items);

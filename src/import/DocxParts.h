@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ZipReader.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// The supporting parts of a Word package that decide what a paragraph of its
+// main document is: styles (headings, quotes, character styles), numbering
+// definitions (ordered or bulleted lists) and the main document's
+// relationships (link and image targets). Names are matched as written
+// ("w:style"), with namespace processing off.
+namespace DocxImporter {
+
+struct Style {
+    QString name;                     // as written, "" until its name is seen
+    std::optional<int> outlineLevel;  // 0 for the first level
+    std::optional<QString> basedOn;   // the parent style's id
+};
+
+struct Parts {
+    QHash<QString, Style> styles;                     // by style id
+    QHash<QString, QHash<int, QString>> numbering;    // numbering id → level → format
+    QHash<QString, QString> relationships;            // relationship id → target as written
+    const ZipReader* zip = nullptr;                   // the open package, for images
+
+    // 1 to 6 for a heading style, from its name, its outline level or those
+    // of its first eight ancestors, or else from a style id like "Heading2".
+    std::optional<int> headingLevel(const std::optional<QString>& styleID) const;
+    // Every format but "bullet" and "none" numbers its items; an unknown
+    // numbering or level counts as bulleted.
+    bool isOrderedList(const QString& numID, int level) const;
+    // The style's lower-cased name, or the id itself when the style is unknown.
+    QString lowerStyleName(const QString& styleID) const;
+};
+
+// Reads the three parts from the package. Never fails: a missing or damaged
+// part gives an empty or partial table.
+Parts readParts(const ZipReader& zip);
+
+// The "w:style" elements of a part (Word 2003 XML keeps them in the
+// document itself), by style id; a later id replaces an earlier one.
+QHash<QString, Style> readStyles(const QByteArray& bytes);
+
+// A decimal integer with an optional sign, as the package writes numbers.
+std::optional<int> parseInteger(QStringView text);
+
+}  // namespace DocxImporter

@@ -1,0 +1,346 @@
+#include "OdtReader.h"
+
+#include "HeadingFonts.h"
+#include "ZipReader.h"
+
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace OdtReader {
+namespace {
+
+// How far a chain of parent styles is followed.
+constexpr int maximumStyleChain = 16;
+
+struct TextStyle {
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<bool> strike;
+    QString parent;
+};
+
+struct Styles {
+    QHash<QString, TextStyle> text;
+    // List style name → level (1 for the outermost) → numbered.
+    QHash<QString, QHash<int, bool>> lists;
+};
+
+// Elements whose content is no part of the running text.
+const QSet<QString>& skippedElements()
+{
+    static const QSet<QString> names{
+        QStringLiteral("text:note"), QStringLiteral("office:annotation"), QStringLiteral("text:tracked-changes"),
+        QStringLiteral("draw:text-box"), QStringLiteral("svg:title"), QStringLiteral("svg:desc"),
+        QStringLiteral("text:sequence-decls"), QStringLiteral("office:forms"),
+    };
+    return names;
+}
+
+bool isBoldWeight(QStringView weight)
+{
+    if (weight == u"bold")
+        return true;
+    bool ok = false;
+    const int value = weight.toInt(&ok);
+    return ok && value >= 600;
+}
+
+void readStyles(const QByteArray& bytes, Styles& styles)
+{
+    QXmlStreamReader xml(bytes);
+    xml.setNamespaceProcessing(false);
+    QString currentStyle;
+    QString currentList;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            if (xml.qualifiedName() == u"style:style")
+                currentStyle.clear();
+            else if (xml.qualifiedName() == u"text:list-style")
+                currentList.clear();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.qualifiedName();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (name == u"style:style") {
+            // A later definition of a name replaces the earlier one whole.
+            currentStyle = attributes.value(QLatin1String("style:name")).toString();
+            styles.text[currentStyle] = TextStyle{{}, {}, {}, {}, attributes.value(QLatin1String("style:parent-style-name")).toString()};
+        } else if (name == u"style:text-properties" && !currentStyle.isEmpty()) {
+            TextStyle& style = styles.text[currentStyle];
+            if (attributes.hasAttribute(QLatin1String("fo:font-weight")))
+                style.bold = isBoldWeight(attributes.value(QLatin1String("fo:font-weight")));
+            if (attributes.hasAttribute(QLatin1String("fo:font-style")))
+                style.italic = attributes.value(QLatin1String("fo:font-style")) != u"normal";
+            if (attributes.hasAttribute(QLatin1String("style:text-underline-style")))
+                style.underline = attributes.value(QLatin1String("style:text-underline-style")) != u"none";
+            if (attributes.hasAttribute(QLatin1String("style:text-line-through-style")))
+                style.strike = attributes.value(QLatin1String("style:text-line-through-style")) != u"none";
+        } else if (name == u"text:list-style") {
+            currentList = attributes.value(QLatin1String("style:name")).toString();
+        } else if (!currentList.isEmpty() && (name == u"text:list-level-style-number" || name == u"text:list-level-style-bullet")) {
+            bool ok = false;
+            const int level = attributes.value(QLatin1String("text:level")).toInt(&ok);
+            if (ok)
+                styles.lists[currentList][level] = name == u"text:list-level-style-number";
+        }
+    }
+}
+
+// The formatting of a run: the outer run's, changed by whatever the style
+// and its parents set.
+TextAttributes applyStyle(TextAttributes attributes, const Styles& styles, const QString& name)
+{
+    QList<const TextStyle*> chain;
+    QString current = name;
+    while (!current.isEmpty() && chain.size() < maximumStyleChain) {
+        const auto found = styles.text.constFind(current);
+        if (found == styles.text.cend())
+            break;
+        chain.prepend(&found.value());
+        current = found->parent;
+    }
+    TextFont font = attributes.font.value_or(TextFont());
+    for (const TextStyle* style : std::as_const(chain)) {
+        if (style->bold)
+            font.bold = *style->bold;
+        if (style->italic)
+            font.italic = *style->italic;
+        if (style->underline)
+            attributes.underlineStyle = *style->underline ? 1 : 0;
+        if (style->strike)
+            attributes.strikethroughStyle = *style->strike ? 1 : 0;
+    }
+    attributes.font = font;
+    return attributes;
+}
+
+class ContentReader {
+public:
+    ContentReader(const Styles& styles, const ZipReader& zip) : m_styles(styles), m_zip(zip) {}
+
+    bool read(const QByteArray& content);
+    AttributedText text() const { return m_text; }
+
+private:
+    void start(const QXmlStreamReader& xml);
+    void end(QStringView name);
+    void characters(QStringView text);
+    void appendText(const QString& text) { m_text.append(text, m_formats.last()); }
+    void beginParagraph(int headingLevel);
+    void endParagraph();
+    void appendImage(const QString& href);
+
+    struct OpenList {
+        QString style;
+    };
+
+    const Styles& m_styles;
+    const ZipReader& m_zip;
+    AttributedText m_text;
+    QList<TextAttributes> m_formats{HeadingFonts::bodyAttributes()};
+    QList<OpenList> m_lists;
+    int m_paragraphDepth = 0;
+    int m_paragraphStart = 0;
+    int m_headingLevel = 0;
+    int m_skipDepth = 0;
+    bool m_inBody = false;
+    bool m_afterSpace = false;
+    bool m_wroteParagraph = false;
+};
+
+bool ContentReader::read(const QByteArray& content)
+{
+    QXmlStreamReader xml(content);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (m_skipDepth > 0 || skippedElements().contains(xml.qualifiedName().toString()))
+                ++m_skipDepth;
+            else
+                start(xml);
+            break;
+        case QXmlStreamReader::EndElement:
+            if (m_skipDepth > 0)
+                --m_skipDepth;
+            else
+                end(xml.qualifiedName());
+            break;
+        case QXmlStreamReader::Characters:
+            if (m_skipDepth == 0)
+                characters(xml.text());
+            break;
+        default:
+            break;
+        }
+    }
+    return !xml.hasError();
+}
+
+void ContentReader::start(const QXmlStreamReader& xml)
+{
+    const QStringView name = xml.qualifiedName();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    if (name == u"office:text") {
+        m_inBody = true;
+    } else if (!m_inBody) {
+        return;
+    } else if (name == u"text:p" || name == u"text:h") {
+        int level = 0;
+        if (name == u"text:h")
+            level = std::clamp(attributes.hasAttribute(QLatin1String("text:outline-level")) ? attributes.value(QLatin1String("text:outline-level")).toInt() : 1, 1, 6);
+        beginParagraph(level);
+    } else if (name == u"text:list") {
+        QString style = attributes.value(QLatin1String("text:style-name")).toString();
+        if (style.isEmpty() && !m_lists.isEmpty())
+            style = m_lists.last().style;
+        m_lists.append({style});
+    } else if (name == u"text:span" || name == u"text:a") {
+        TextAttributes format = applyStyle(m_formats.last(), m_styles, attributes.value(QLatin1String("text:style-name")).toString());
+        if (name == u"text:a")
+            format.link = attributes.value(QLatin1String("xlink:href")).toString();
+        m_formats.append(format);
+    } else if (m_paragraphDepth > 0 && name == u"text:s") {
+        const int count = attributes.hasAttribute(QLatin1String("text:c")) ? std::clamp(attributes.value(QLatin1String("text:c")).toInt(), 1, 1000) : 1;
+        appendText(QString(count, u' '));
+        m_afterSpace = true;
+    } else if (m_paragraphDepth > 0 && name == u"text:tab") {
+        appendText(QStringLiteral("\t"));
+        m_afterSpace = true;
+    } else if (m_paragraphDepth > 0 && name == u"text:line-break") {
+        appendText(QString(QChar(0x2028)));
+        m_afterSpace = true;
+    } else if (name == u"draw:image") {
+        appendImage(attributes.value(QLatin1String("xlink:href")).toString());
+    }
+}
+
+void ContentReader::end(QStringView name)
+{
+    if (name == u"office:text") {
+        m_inBody = false;
+    } else if (!m_inBody) {
+        return;
+    } else if (name == u"text:p" || name == u"text:h") {
+        endParagraph();
+    } else if (name == u"text:list") {
+        if (!m_lists.isEmpty())
+            m_lists.removeLast();
+    } else if (name == u"text:span" || name == u"text:a") {
+        if (m_formats.size() > 1)
+            m_formats.removeLast();
+    }
+}
+
+void ContentReader::characters(QStringView text)
+{
+    if (m_paragraphDepth == 0)
+        return;
+    // White space in the text runs as in XML: any run of it is one space.
+    QString collapsed;
+    collapsed.reserve(text.size());
+    for (const QChar c : text) {
+        const bool space = c == u' ' || c == u'\n' || c == u'\r' || c == u'\t';
+        if (space && m_afterSpace)
+            continue;
+        collapsed += space ? u' ' : c;
+        m_afterSpace = space;
+    }
+    if (!collapsed.isEmpty())
+        appendText(collapsed);
+}
+
+void ContentReader::beginParagraph(int headingLevel)
+{
+    // A paragraph inside another (a caption, say) runs on in the outer one.
+    if (m_paragraphDepth++ > 0)
+        return;
+    if (m_wroteParagraph)
+        m_text.append(u"\n", TextAttributes());
+    m_wroteParagraph = true;
+    m_paragraphStart = m_text.length();
+    m_headingLevel = headingLevel;
+    m_afterSpace = true;
+}
+
+void ContentReader::endParagraph()
+{
+    if (m_paragraphDepth == 0 || --m_paragraphDepth > 0)
+        return;
+    const TextRange range{m_paragraphStart, m_text.length() - m_paragraphStart};
+    if (range.length == 0) {
+        // An empty paragraph still has to hold its list attributes; give it
+        // nothing to hold and it reads as the blank line it is.
+        if (m_lists.isEmpty())
+            return;
+        m_text.append(u" ", m_formats.first());
+    }
+    const TextRange whole{m_paragraphStart, m_text.length() - m_paragraphStart};
+    if (m_headingLevel > 0) {
+        const double size = HeadingFonts::pointSize(m_headingLevel);
+        m_text.modifyAttributes(whole, [size](TextAttributes& attributes) {
+            TextFont font = attributes.font.value_or(TextFont());
+            font.pointSize = size;
+            attributes.font = font;
+        });
+    }
+    if (!m_lists.isEmpty()) {
+        QList<TextList> lists;
+        for (int level = 1; level <= m_lists.size(); ++level) {
+            const bool numbered = m_styles.lists.value(m_lists.at(level - 1).style).value(level, false);
+            lists.append({numbered ? QStringLiteral("{decimal}.") : QStringLiteral("{disc}")});
+        }
+        m_text.setAttribute(whole, &TextAttributes::textLists, lists);
+    }
+}
+
+void ContentReader::appendImage(const QString& href)
+{
+    // Only pictures inside the package are read; a linked file or a web
+    // address is never fetched.
+    if (href.isEmpty() || href.contains(u':') || href.startsWith(u'/') || href.startsWith(u".."))
+        return;
+    const QString path = href.startsWith(u"./") ? href.sliced(2) : href;
+    const std::optional<QByteArray> bytes = m_zip.data(path);
+    if (!bytes)
+        return;
+    auto attachment = std::make_shared<TextAttachment>();
+    attachment->contents = *bytes;
+    attachment->preferredFileName = path.section(u'/', -1);
+    TextAttributes attributes = m_formats.last();
+    attributes.attachment = std::move(attachment);
+    const bool standalone = m_paragraphDepth == 0;
+    if (standalone)
+        beginParagraph(0);
+    m_text.append(QString(AttributedText::attachmentCharacter), attributes);
+    m_afterSpace = false;
+    if (standalone)
+        endParagraph();
+}
+
+}  // namespace
+
+std::optional<AttributedText> read(const QByteArray& package)
+{
+    const std::optional<ZipReader> zip = ZipReader::fromData(package);
+    if (!zip)
+        return std::nullopt;
+    const std::optional<QByteArray> content = zip->data(QStringLiteral("content.xml"));
+    if (!content)
+        return std::nullopt;
+    Styles styles;
+    if (const std::optional<QByteArray> shared = zip->data(QStringLiteral("styles.xml")))
+        readStyles(*shared, styles);
+    readStyles(*content, styles);
+    ContentReader reader(styles, *zip);
+    if (!reader.read(*content))
+        return std::nullopt;
+    return reader.text();
+}
+
+}  // namespace OdtReader

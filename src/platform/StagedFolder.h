@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// Many files at once (an imported or restored project): one sync per file
+// would take minutes for thousands of files. The files go into a new hidden
+// folder beside the destination without a sync each, the file system is
+// synced once, and the folder is renamed into place. The destination is then
+// either whole or absent. Runs on any thread; touches nothing but the disk.
+namespace StagedFolder {
+
+struct File {
+    QString relativePath;  // "/"-separated, below the destination
+    QByteArray bytes;
+};
+
+struct Failure {
+    qsizetype index = 0;  // of the file in the list given
+    QString error;
+};
+
+struct Result {
+    QString error;           // why the folder as a whole was not made
+    QList<Failure> failures;  // files that could not be written
+    bool stopped = false;
+
+    bool ok() const { return error.isEmpty() && failures.isEmpty() && !stopped; }
+};
+
+// Creates `destination` (which must not exist yet) holding the files. On
+// any failure, or when `stop` is set, nothing is left behind. `progress` is
+// called on the calling thread with the number of files written so far.
+Result write(const QString& destination, const QList<File>& files,
+             const std::function<void(qsizetype)>& progress = {}, const std::atomic<bool>* stop = nullptr);
+
+}  // namespace StagedFolder

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One backup is a ZIP archive of a whole project folder, with a copy of the
+// library's tag colours, named after the project and the local time it was
+// made: "My Novel 2025-05-01 14.30.zip".
+namespace Backups {
+
+// One archive as the listing sees it.
+struct ProjectBackup {
+    QString url;                    // the archive file
+    std::optional<QUuid> projectID; // from the marker of the folder holding it
+    QString projectTitle;           // the name of the folder holding it
+    QDateTime date;
+    qint64 size = 0;                // 0 when it cannot be read
+
+    friend bool operator==(const ProjectBackup&, const ProjectBackup&) = default;
+};
+
+// The name the next archive of the project takes in its folder: with
+// minutes, or with seconds when that is taken, then with " 2", " 3" ...
+QString backupArchiveName(const QString& title, const QDateTime& date, const QString& folder);
+
+// The date in an archive's file name (its last "yyyy-MM-dd HH.mm[.ss]", in
+// local time); nothing when there is none or it is no valid date.
+std::optional<QDateTime> backupDate(const QString& archivePath);
+
+struct ArchiveResult {
+    QString archive;  // the finished archive
+    QString error;    // empty on success
+};
+
+// Archives the project folder as `destination`/`name`: the folder is copied
+// into a temporary folder (with the library's tag file, when there is one,
+// as ".tarnwicket/library-tags.json"), streamed into "<name>.partial" beside
+// the destination, synced, dated `copyStarted` and renamed into place without
+// replacing anything. On failure nothing new stays behind.
+ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
+                         const QString& destination, const QDateTime& copyStarted);
+
+// The ".zip" files (any letter case) of one folder, hidden ones left out.
+QStringList backupZips(const QString& folder);
+
+// Every archive of every per-project folder of the backups root, newest
+// first (a stable sort). Never fails: what cannot be read counts as empty.
+QList<ProjectBackup> listBackups(const QString& root);
+
+// The newest archive of the project whose marker holds the id.
+std::optional<ProjectBackup> latestBackup(const QUuid& projectID, const QString& root);
+
+}  // namespace Backups

@@ -1,0 +1,101 @@
+#include "BackupRestore.h"
+
+#include "BackupArchive.h"
+#include "FileBytes.h"
+#include "FolderTree.h"
+#include "Log.h"
+#include "ProjectDoc.h"
+#include "ProjectManifest.h"
+#include "ProjectPaths.h"
+#include "ProjectStore.h"
+#include "LocaleDates.h"
+#include "RestoreFiles.h"
+#include "Workspace.h"
+#include "Clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace BackupRestore {
+
+namespace {
+
+QDateTime backupDateOf(const QString& archive)
+{
+    if (const auto named = Backups::backupDate(archive))
+        return *named;
+    const QDateTime modified = QFileInfo(archive).lastModified();
+    return modified.isValid() ? modified : Clock::current().now();
+}
+
+// Moves the unpacked project into the library and loads it.
+Result place(const RestoreFiles::Unpacked& unpacked, const QString& title, Workspace& workspace)
+{
+    const QString destination = ProjectStore::uniqueProjectFolder(workspace.rootURL(), title);
+    // The folder is whole on disk before it takes its place in the library.
+    FolderTree::syncFileSystem(unpacked.folder);
+    if (const QString error = FolderTree::move(unpacked.folder, destination); !error.isEmpty())
+        return {nullptr, error};
+
+    const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(destination));
+    if (!bytes)
+        return {nullptr, QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage)};
+    ProjectPtr project;
+    if (const auto manifest = ProjectManifest::decode(*bytes)) {
+        project = manifest->makeProjectDoc(destination);
+        ProjectStore::reconcileSheets(*project);
+    } else {
+        Log::warning(Log::ProjectStore, QStringLiteral("manifest decode failed at ") + QFileInfo(destination).fileName()
+                                            + QStringLiteral("; attempting recovery"));
+        project = ProjectStore::recoverProject(destination);
+    }
+    project->setTitle(title);
+    project->setIsArchived(false);
+    project->setIsReadOnlyGuide(false);
+    ProjectStore::saveManifest(*project);
+    workspace.appendProject(project);
+
+    QMap<QString, QString> colors = workspace.tagColors();
+    bool added = false;
+    for (auto it = unpacked.tagColors.cbegin(); it != unpacked.tagColors.cend(); ++it) {
+        if (!colors.contains(it.key())) {
+            colors.insert(it.key(), it.value());
+            added = true;
+        }
+    }
+    if (added) {
+        workspace.setTagColors(colors);
+        ProjectStore::saveTagColors(workspace);
+    }
+    return {project, {}};
+}
+
+}  // namespace
+
+QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate)
+{
+    const QString stamp = LocaleDates::withSkeleton(backupDate, QStringLiteral("MMMd")) + u' '
+        + LocaleDates::withSkeleton(backupDate, QStringLiteral("jmm"));
+    return QCoreApplication::translate("Restore", "%1 (Backup %2)").arg(archivedTitle, stamp);
+}
+
+void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context, std::function<void(Result)> done)
+{
+    const QDateTime date = backupDateOf(archive);
+    QtConcurrent::run(QThreadPool::globalInstance(), [archive] { return RestoreFiles::unpack(archive); })
+        .then(context, [workspace, date, done](const RestoreFiles::Result& unpacked) {
+            if (!unpacked.unpacked) {
+                done({nullptr, unpacked.failure.message});
+                return;
+            }
+            const Result result = place(*unpacked.unpacked, restoredTitle(unpacked.unpacked->title, date), *workspace);
+            QDir(unpacked.unpacked->temporary).removeRecursively();
+            done(result);
+        });
+}
+
+}  // namespace BackupRestore

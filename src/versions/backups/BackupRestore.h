@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ModelPtr.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class QObject;
+
+// A backup comes back as a new project beside the one it was made from: a
+// new title ("My Novel (Backup Dec 13 5:04 PM)"), a folder of its own and
+// new identifiers; the library's tag colours win over the archived ones.
+// Nothing in the library is replaced.
+namespace BackupRestore {
+
+struct Result {
+    ProjectPtr project;  // the restored project, appended to the library
+    QString error;       // for the writer; empty on success
+};
+
+// The title a project restored from a backup of this date takes.
+QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate);
+
+// Unpacks on the shared pool, then finishes on the main thread and calls
+// `done` there (never when `context` has gone).
+void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context,
+             std::function<void(Result)> done);
+
+}  // namespace BackupRestore

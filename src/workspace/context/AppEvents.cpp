@@ -1,0 +1,7 @@
+#include "AppEvents.h"
+
+AppEvents& AppEvents::instance()
+{
+    static AppEvents* const events = new AppEvents();
+    return *events;
+}

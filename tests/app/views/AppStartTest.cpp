@@ -1,0 +1,220 @@
+// The program's start: with the first run complete the library opens in
+// Documents/Tarnwicket before the first window, which is the main window with
+// the guide's Welcome sheet in the editor.
+#include "ContentView.h"
+#include "DetailColumn.h"
+#include "EditorView.h"
+#include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
+#include "MainWindow.h"
+#include "ProjectDoc.h"
+#include "SheetRef.h"
+#include "SingleInstance.h"
+#include "WorkspaceCommands.h"
+#include "TarnwicketApp.h"
+#include "TiptapWebView.h"
+#include "UserDefaults.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QTemporaryDir& home()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+}  // namespace
+
+class AppStartTest : public QObject {
+    Q_OBJECT
+public:
+    // An empty home for the whole process, before anything reads it.
+    static void initMain()
+    {
+        const QByteArray path = QFile::encodeName(home().path());
+        qputenv("HOME", path);
+        qputenv("XDG_CONFIG_HOME", path + "/.config");
+        qputenv("XDG_DATA_HOME", path + "/.local/share");
+        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        EditorWebRuntime::prepareProcess();
+    }
+
+private slots:
+    void theMainWindowOpensOnTheLibraryWithTheWelcomeSheet()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
+        TarnwicketApp app;
+        app.start();
+
+        QVERIFY(app.workspace());
+        QCOMPARE(app.workspace()->rootURL(), QDir(home().path()).filePath(QStringLiteral("Documents/Tarnwicket")));
+        QVERIFY(!app.workspace()->projects().isEmpty());
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QCOMPARE(app.firstWindow(), window);
+        QCOMPARE(window->size(), QSize(1400, 900));
+        QCOMPARE(window->minimumSize(), QSize(900, 600));
+
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        const auto sheet = window->content().editorSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->project->isGuide());
+        QVERIFY(sheet->sheet->title().contains(QStringLiteral("Welcome")));
+        EventLoopWait::until([&] { return window->detail().editorView()->wordCountLabelText().contains(QStringLiteral("Word")); }, 20000);
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window.png"));
+
+        // A file opened with the program becomes a sheet of the first project
+        // that takes one, shown in the editor.
+        const QString notes = QDir(home().path()).filePath(QStringLiteral("notes.md"));
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# Notes\n\nThree small words.\n");
+        file.close();
+        app.openFiles({notes});
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                const auto shown = window->content().editorSheet();
+                return shown && shown->sheet->title() == QStringLiteral("notes");
+            },
+            5000));
+        QVERIFY(!window->content().editorSheet()->project->isGuide());
+    }
+
+    void theMenusListTheirItemsWithTheirKeys()
+    {
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QStringList menus;
+        for (QAction* menu : window->menuBar()->actions())
+            menus.append(menu->text().remove(QLatin1Char('&')));
+        QCOMPARE(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Insert"),
+                                     QStringLiteral("Format"), QStringLiteral("View"), QStringLiteral("Help")}));
+        auto items = [&](int index) {
+            QStringList entries;
+            for (QAction* item : window->menuBar()->actions().at(index)->menu()->actions()) {
+                if (item->isSeparator())
+                    entries.append(QStringLiteral("—"));
+                else if (item->shortcut().isEmpty())
+                    entries.append(item->text());
+                else
+                    entries.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
+            }
+            return entries;
+        };
+        QCOMPARE(items(0), (QStringList{
+                               QStringLiteral("New Sheet Ctrl+N"), QStringLiteral("New Group Ctrl+Alt+N"),
+                               QStringLiteral("New Project… Ctrl+Shift+N"), QStringLiteral("—"),
+                               QStringLiteral("Duplicate Ctrl+D"), QStringLiteral("Split at Cursor Ctrl+Alt+K"),
+                               QStringLiteral("—"), QStringLiteral("Import… Ctrl+Shift+I"),
+                               QStringLiteral("Import Scrivener Project…"), QStringLiteral("Import from Audio…"),
+                               QStringLiteral("Export… Ctrl+Shift+E"), QStringLiteral("Preview as eBook Ctrl+Alt+P"),
+                               QStringLiteral("—"), QStringLiteral("Save Version Ctrl+S"),
+                               QStringLiteral("Version History…"), QStringLiteral("—"), QStringLiteral("Back Up Now"),
+                               QStringLiteral("—"), QStringLiteral("Settings… Ctrl+,"), QStringLiteral("—"),
+                               QStringLiteral("Print… Ctrl+P"), QStringLiteral("—"), QStringLiteral("Quit Ctrl+Q"),
+                           }));
+        QCOMPARE(items(4).mid(0, 10),
+                 (QStringList{QStringLiteral("Editor Ctrl+Alt+1"), QStringLiteral("Index Cards Ctrl+Alt+2"),
+                              QStringLiteral("Show Status Stamps"), QStringLiteral("—"),
+                              QStringLiteral("All Columns Ctrl+1"), QStringLiteral("List and Editor Ctrl+2"),
+                              QStringLiteral("Editor Only Ctrl+3"), QStringLiteral("—"),
+                              QStringLiteral("Show Inspector Ctrl+Alt+I"), QStringLiteral("—")}));
+        const QStringList help = items(5);
+        QCOMPARE(help.first(), QStringLiteral("What's New in Tarnwicket"));
+        QCOMPARE(help.mid(help.size() - 2),
+                 (QStringList{QStringLiteral("About Tarnwicket"), QStringLiteral("Check for Updates…")}));
+
+        // Enabled by state, and a disabled item's key does nothing.
+        ContentView& content = window->content();
+        QVERIFY(EventLoopWait::until([&] { return content.editorSheet().has_value(); }, 5000));
+        content.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+        QAction* exportItem = window->menuBar()->actions().at(0)->menu()->actions().at(10);
+        QVERIFY(!exportItem->isEnabled());
+        window->show();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!content.exportRequest());
+        content.setSidebarSelection(SidebarSelection::project(app.workspace()->projects().first()->id()));
+        QVERIFY(exportItem->isEnabled());
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(content.exportRequest());
+        content.setExportRequest(std::nullopt);
+
+        // Editor Only twice keeps it; Ctrl+1 shows every column again.
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(content.currentLayout(), ColumnLayout::editorOnly);
+        QVERIFY(!window->sidebarColumn()->isVisible());
+        QVERIFY(window->showColumnsAction()->isVisible());
+        QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(content.currentLayout(), ColumnLayout::all);
+        QVERIFY(window->sidebarColumn()->isVisible());
+
+        const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
+        window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
+        QCOMPARE(UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")), !stamps);
+    }
+
+    void theStoredDarkAppearanceIsThereAtTheFirstShow()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("dark"));
+        {
+            TarnwicketApp app;
+            app.start();
+            QVERIFY(app.mainWindow());
+            QVERIFY(app.mainWindow()->palette().color(QPalette::Window).lightness() < 128);
+        }
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
+    }
+
+    void aLaterLaunchHandsItsFilesToTheRunningCopy()
+    {
+        const QString name = QStringLiteral("tarnwicket-test-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(name);
+        SingleInstance later(name);
+        QVERIFY(!later.sendToRunningCopy({QStringLiteral("/nobody/listens.md")}));
+        QVERIFY(running.listen());
+        QSignalSpy opened(&running, &SingleInstance::filesOpened);
+
+        QVERIFY(later.sendToRunningCopy({QStringLiteral("/home/writer/notes.md"), QStringLiteral("relative.md")}));
+        QVERIFY(opened.wait(5000));
+        QCOMPARE(opened.first().first().toStringList(), QStringList{QStringLiteral("/home/writer/notes.md")});
+
+        // A malformed or oversized message is dropped.
+        for (const QByteArray& message : {QByteArray("not json"), QByteArray(SingleInstance::maxMessageBytes + 10, '[')}) {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            QVERIFY(socket.waitForConnected(1000));
+            socket.write(message);
+            socket.waitForBytesWritten(1000);
+            socket.disconnectFromServer();
+        }
+        QTest::qWait(200);
+        QCOMPARE(opened.count(), 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    AppStartTest::initMain();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwicket"));
+    AppStartTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AppStartTest.moc"

@@ -1,0 +1,162 @@
+#include "ExportLibraryFixture.h"
+
+#include "ExportRequest.h"
+#include "ExportTarget.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Chapters = QList<EpubChapter>;
+
+QString section(const QString& text)
+{
+    return "<section class=\"tw-sheet\">" + text + "</section>";
+}
+
+class ExportRequestTest : public testing::Test {
+protected:
+    ExportLibraryFixture library;
+};
+
+TEST_F(ExportRequestTest, ProjectCompilesGroupsSheetsAndChapters)
+{
+    const SheetPtr a = library.sheet("A", "A");
+    const SheetPtr b = library.sheet("B", "B", true);
+    const SheetPtr c = library.sheet("C", "C");
+    const SheetPtr d = library.sheet("D", "D");
+    const SheetPtr trashed = library.sheet("T", "T");
+    const GroupPtr g2 = library.group("G2", {BinderItem(c)});
+    const GroupPtr g1 = library.group("G1", {BinderItem(a), BinderItem(b), BinderItem(g2)});
+    const ProjectPtr project = library.project("Book", {BinderItem(g1), BinderItem(d)});
+    project->setTrash({trashed});
+
+    const ExportRequest request = ExportRequest::forProject(*project);
+    EXPECT_EQ(request.bodyHTML, "<h1>G1</h1>" + section("A") + "<h2>G2</h2>" + section("C") + section("D"));
+    EXPECT_EQ(request.chapters,
+              (Chapters{{"G1", "", 0}, {"A", "A", 1}, {"G2", "", 1}, {"C", "C", 2}, {"D", "D", 0}}));
+    EXPECT_EQ(request.sheetCount, 3);
+    EXPECT_EQ(request.title, "Book");
+    EXPECT_EQ(request.projectID, project->id());
+    EXPECT_TRUE(request.unreadableSheetTitles.isEmpty());
+    EXPECT_NE(request.id, ExportRequest::forProject(*project).id);
+}
+
+TEST_F(ExportRequestTest, OneSheetHasNoWrapperAndNoChapters)
+{
+    const SheetPtr only = library.sheet("Only", "<p>Text</p>");
+    const ProjectPtr project = library.project("Book", {BinderItem(only)});
+
+    const ExportRequest request = ExportRequest::forSheets({{only, project}});
+    EXPECT_EQ(request.title, "Only");
+    EXPECT_EQ(request.bodyHTML, "<p>Text</p>");
+    EXPECT_FALSE(request.chapters);
+    EXPECT_EQ(request.sheetCount, 1);
+    EXPECT_EQ(request.projectID, project->id());
+}
+
+TEST_F(ExportRequestTest, SheetsOfTwoProjectsAreSelectedSheets)
+{
+    const SheetPtr first = library.sheet("First", "1");
+    const SheetPtr reference = library.sheet("Reference", "2", true);
+    const ProjectPtr one = library.project("One", {BinderItem(first), BinderItem(reference)});
+    const SheetPtr other = library.sheet("Other", "3");
+    const ProjectPtr two = library.project("Two", {BinderItem(other)});
+
+    const ExportRequest request = ExportRequest::forSheets({{first, one}, {reference, one}, {other, two}});
+    EXPECT_EQ(request.title, "Selected Sheets");
+    EXPECT_FALSE(request.projectID);
+    EXPECT_EQ(request.sheetCount, 3);
+    EXPECT_EQ(request.bodyHTML, section("1") + section("2") + section("3"));
+    EXPECT_EQ(request.chapters, (Chapters{{"1", "1", 0}, {"2", "2", 0}, {"3", "3", 0}}));
+
+    const ExportRequest sameProject = ExportRequest::forSheets({{first, one}, {reference, one}});
+    EXPECT_EQ(sameProject.title, "One");
+    EXPECT_EQ(sameProject.projectID, one->id());
+}
+
+TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
+{
+    // An empty group: its heading and its title chapter.
+    const GroupPtr empty = library.group("Empty");
+    const ProjectPtr emptyProject = library.project("P", {BinderItem(empty)});
+    const ExportRequest emptyRequest = ExportRequest::forGroup(*empty, *emptyProject);
+    EXPECT_EQ(emptyRequest.bodyHTML, "<h1>Empty</h1>");
+    EXPECT_EQ(emptyRequest.chapters, (Chapters{{"Empty", "", 0}}));
+    EXPECT_EQ(emptyRequest.sheetCount, 0);
+
+    // Seven levels down: h6 stays, chapter levels keep counting.
+    const SheetPtr deepSheet = library.sheet("Deep", "x");
+    GroupPtr inner = library.group("L7", {BinderItem(deepSheet)});
+    for (int level = 6; level >= 1; --level)
+        inner = library.group(QString("L%1").arg(level), {BinderItem(inner)});
+    const ProjectPtr deepProject = library.project("P", {BinderItem(inner)});
+    const ExportRequest deep = ExportRequest::forGroup(*inner, *deepProject);
+    EXPECT_TRUE(deep.bodyHTML.endsWith("<h6>L6</h6><h6>L7</h6>" + section("x")));
+    EXPECT_EQ(deep.chapters->at(6), (EpubChapter{"L7", "", 6}));
+    EXPECT_EQ(deep.chapters->at(7), (EpubChapter{"x", "x", 7}));
+
+    // Escaped heading, title chapter unchanged; a group of reference sheets
+    // keeps its heading but gives no chapter.
+    const SheetPtr note = library.sheet("Note", "n", true);
+    const GroupPtr references = library.group("Refs", {BinderItem(note)});
+    const SheetPtr headed = library.sheet("Stored title", "<h2>Opening heading</h2><p>Body</p>");
+    const GroupPtr ideas = library.group("Notes & Ideas <2>", {BinderItem(references), BinderItem(headed)});
+    const ProjectPtr ideasProject = library.project("P", {BinderItem(ideas)});
+    const ExportRequest request = ExportRequest::forGroup(*ideas, *ideasProject);
+    EXPECT_EQ(request.bodyHTML, "<h1>Notes &amp; Ideas &lt;2&gt;</h1><h2>Refs</h2>" +
+                                    section("<h2>Opening heading</h2><p>Body</p>"));
+    EXPECT_EQ(request.chapters, (Chapters{{"Notes & Ideas <2>", "", 0},
+                                          {"Opening heading", "<h2>Opening heading</h2><p>Body</p>", 1}}));
+    EXPECT_EQ(request.sheetCount, 1);
+}
+
+TEST_F(ExportRequestTest, SheetTextAsTheEditorShowsIt)
+{
+    const SheetPtr meta = library.sheetWithBytes(
+        "Meta", "<META NAME=\"tarnwicket:title\" content=\"x\"><meta name=\"author\" content=\"Ann\"><p>Body</p>");
+    const SheetPtr missing = library.missingSheet("Gone");
+    const SheetPtr legacy = library.sheetWithBytes("Legacy", "<p>caf\xE9</p>");
+    const ProjectPtr project = library.project("P", {BinderItem(meta), BinderItem(missing), BinderItem(legacy)});
+
+    const ExportRequest request = ExportRequest::forProject(*project);
+    EXPECT_EQ(request.bodyHTML, section("<meta name=\"author\" content=\"Ann\"><p>Body</p>") + section("") +
+                                    section(QString::fromUtf8("<p>caf\u00E9</p>")));
+    EXPECT_EQ(request.chapters->at(1), (EpubChapter{"Gone", "", 0}));
+    EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Gone"});
+}
+
+TEST_F(ExportRequestTest, AnUnreadableFileExportsEmptyAndIsReported)
+{
+    const SheetPtr folder = library.missingSheet("Folder");
+    const SheetPtr fine = library.sheet("Fine", "ok");
+    const ProjectPtr project = library.project("P", {BinderItem(folder), BinderItem(fine)});
+    // A folder where the file should be cannot be read as one.
+    QDir().mkpath(project->folderURL() + "/sheets/" + folder->fileName());
+
+    const ExportRequest request = ExportRequest::forProject(*project);
+    EXPECT_EQ(request.bodyHTML, section("") + section("ok"));
+    EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Folder"});
+}
+
+TEST_F(ExportRequestTest, TargetsResolveAgainstTheLibrary)
+{
+    const SheetPtr a = library.sheet("A", "a");
+    const GroupPtr group = library.group("G", {BinderItem(a)});
+    const SheetPtr b = library.sheet("B", "b");
+    const ProjectPtr project = library.project("P", {BinderItem(group), BinderItem(b)});
+    const WorkspacePtr workspace = Workspace::create(library.root());
+    workspace->appendProject(project);
+
+    EXPECT_EQ(ExportRequest::forTarget(ExportTarget::project(project->id()), *workspace)->bodyHTML,
+              "<h1>G</h1>" + section("a") + section("b"));
+    EXPECT_EQ(ExportRequest::forTarget(ExportTarget::group(project->id(), group->id()), *workspace)->title, "G");
+    EXPECT_EQ(ExportRequest::forTarget(ExportTarget::sheets({b->id(), a->id()}), *workspace)->bodyHTML,
+              section("a") + section("b"));
+
+    EXPECT_FALSE(ExportRequest::forTarget(ExportTarget::project(QUuid::createUuid()), *workspace));
+    EXPECT_FALSE(ExportRequest::forTarget(ExportTarget::group(project->id(), QUuid::createUuid()), *workspace));
+    EXPECT_FALSE(ExportRequest::forTarget(ExportTarget::sheets({QUuid::createUuid()}), *workspace));
+}
+
+}  // namespace

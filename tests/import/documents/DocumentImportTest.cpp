@@ -1,0 +1,137 @@
+#include "BinderFixture.h"
+#include "CreationCounts.h"
+#include "DocumentImport.h"
+#include "ProjectDoc.h"
+#include "GroupRef.h"
+#include "SheetFileStore.h"
+#include "SheetRef.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+class DocumentImportTest : public BinderFixture {
+protected:
+    DocumentImportTest() { novel = addProject(QStringLiteral("Novel")); }
+
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = temporary.filePath(QStringLiteral("incoming/") + name);
+        TestFiles::write(path, bytes);
+        return path;
+    }
+
+    // Every "wordCount" stored in the manifest on disk, in binder order.
+    QList<qint64> manifestWordCounts() const
+    {
+        QList<qint64> counts;
+        const QJsonDocument manifest = QJsonDocument::fromJson(TestFiles::read(pathIn(novel, QStringLiteral("project.json"))));
+        QList<QJsonValue> pending{manifest.object().value(QStringLiteral("items"))};
+        while (!pending.isEmpty()) {
+            const QJsonValue value = pending.takeFirst();
+            if (value.isArray()) {
+                const QJsonArray items = value.toArray();
+                for (qsizetype index = items.size() - 1; index >= 0; --index)
+                    pending.prepend(items.at(index));
+            } else if (value.isObject()) {
+                const QJsonObject object = value.toObject();
+                for (const QString& key : object.keys()) {
+                    if (key == u"wordCount")
+                        counts.append(object.value(key).toInteger());
+                    else if (object.value(key).isObject() || object.value(key).isArray())
+                        pending.append(object.value(key));
+                }
+            }
+        }
+        return counts;
+    }
+
+    ProjectPtr novel;
+};
+
+TEST_F(DocumentImportTest, EachReadableFileBecomesASheetInFileOrder)
+{
+    const QStringList files{source("a.md", "Hello *big* world"), source("picture.png", QByteArray("\x89PNG\0\0\x01\xff", 8)),
+                            source("c.txt", "One\r\n\r\nTwo")};
+    const DocumentImporter::ImportResult result = DocumentImporter::importFiles(files, novel, nullptr);
+
+    EXPECT_EQ(titlesOf(result.sheets), (QStringList{"a", "c"}));
+    EXPECT_EQ(titlesOf(novel->items()), (QStringList{"a", "c"}));
+    EXPECT_EQ(result.failures, QStringList{"Couldn't read “picture.png”."});
+    ASSERT_EQ(result.sheets.size(), 2);
+    EXPECT_EQ(bodyOf(result.sheets[0], novel), "<p>Hello <em>big</em> world</p>");
+    EXPECT_EQ(bodyOf(result.sheets[1], novel), "<p>One</p><p>Two</p>");
+    for (const SheetPtr& sheet : result.sheets) {
+        EXPECT_TRUE(TestFiles::read(sheetFileURL(*sheet, *novel)).contains("<meta name=\"tarnwicket:id\""));
+        EXPECT_EQ(QFileInfo(sheetSidecarURL(*sheet, *novel)).size(), 0);
+    }
+    EXPECT_EQ(result.sheets[0]->wordCount(), 3);
+    EXPECT_EQ(manifestWordCounts(), (QList<qint64>{3, 2}));
+    EXPECT_EQ(count(CreationCounts::sheetKey), 2);
+    EXPECT_EQ(saves, QStringList{"Novel"}) << "one manifest save for the whole import";
+}
+
+TEST_F(DocumentImportTest, IntoACollapsedGroupTheSheetsGoToItsEndAndItOpens)
+{
+    const GroupPtr part = addGroup(novel, QStringLiteral("Part"));
+    addSheet(novel, QStringLiteral("Existing"), QString(), part);
+    part->setIsExpanded(false);
+    const DocumentImporter::ImportResult result =
+        DocumentImporter::importFiles({source("page.HTM", "<html><BODY class=x><p>Hello <b>big</b> world</p></BODY></html>")}, novel, part);
+    EXPECT_EQ(titlesOf(part->children()), (QStringList{"Existing", "page"}));
+    EXPECT_TRUE(part->isExpanded());
+    ASSERT_EQ(result.sheets.size(), 1);
+    EXPECT_EQ(bodyOf(result.sheets[0], novel), "<p>Hello <b>big</b> world</p>");
+    EXPECT_EQ(result.sheets[0]->wordCount(), 3);
+}
+
+TEST_F(DocumentImportTest, TitlesComeFromTheFileName)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {"Chapter 1.MD", "Chapter 1"}, {"notes.final.txt", "notes.final"}, {"README", "README"}, {".md", "Untitled"}};
+    for (const auto& [name, title] : cases)
+        EXPECT_EQ(DocumentImporter::sheetTitle(temporary.filePath(name)), title) << name.toStdString();
+    const DocumentImporter::ImportResult result =
+        DocumentImporter::importFiles({source("Chapter 1.MD", "# Start"), source("README", "# plain")}, novel, nullptr);
+    ASSERT_EQ(result.sheets.size(), 2);
+    EXPECT_EQ(bodyOf(result.sheets[0], novel), "<h1>Start</h1>") << "Markdown whatever the case of its extension";
+    EXPECT_EQ(bodyOf(result.sheets[1], novel), "<p># plain</p>") << "no extension reads as text";
+}
+
+TEST_F(DocumentImportTest, AFileWhoseTextCannotBeSavedLeavesNoSheet)
+{
+    // A file standing where the "sheets" folder must be: no sheet file can be written.
+    QDir(pathIn(novel, QStringLiteral("sheets"))).removeRecursively();
+    TestFiles::write(pathIn(novel, QStringLiteral("sheets")), "in the way");
+    const DocumentImporter::ImportResult result = DocumentImporter::importFiles({source("lost.txt", "words")}, novel, nullptr);
+
+    EXPECT_TRUE(result.sheets.isEmpty());
+    EXPECT_TRUE(novel->items().isEmpty());
+    ASSERT_EQ(result.failures.size(), 1);
+    EXPECT_TRUE(result.failures[0].startsWith("Couldn't save “lost.txt”: ")) << result.failures[0].toStdString();
+    EXPECT_GT(result.failures[0].size(), QStringLiteral("Couldn't save “lost.txt”: ").size());
+    EXPECT_EQ(count(CreationCounts::sheetKey), 0);
+    EXPECT_TRUE(saves.isEmpty());
+}
+
+TEST_F(DocumentImportTest, AnEmptyConversionStillMakesASheet)
+{
+    const DocumentImporter::ImportResult result = DocumentImporter::importFiles({source("blank.txt", "  \n\n \t\n")}, novel, nullptr);
+    ASSERT_EQ(result.sheets.size(), 1);
+    EXPECT_EQ(bodyOf(result.sheets[0], novel), "");
+    EXPECT_EQ(result.sheets[0]->wordCount(), 0);
+}
+
+TEST_F(DocumentImportTest, AWordFileTheReaderRefusesGivesItsOwnMessage)
+{
+    const DocumentImporter::ImportResult result =
+        DocumentImporter::importFiles({source("fake.docx", "not a zip"), source("ok.txt", "fine")}, novel, nullptr);
+    EXPECT_EQ(result.failures, QStringList{"This isn't a Word document Tarnwicket can read."});
+    EXPECT_EQ(titlesOf(result.sheets), QStringList{"ok"});
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Times a Scrivener import of 500 documents of 1,000 words in 25 folders
+// (synopses, notes, and a comment on every tenth): planning beside the RTF
+// reader, converter and allow-list alone over the same files, and applying
+// beside writing the same HTML files plainly with one sync.
+
+#include "HtmlSanitizer.h"
+#include "RichTextToHtml.h"
+#include "RtfReader.h"
+#include "ScrivenerFixture.h"
+#include "ScrivenerImportPlan.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int folderCount = 25;
+constexpr int documentsPerFolder = 20;
+
+QByteArray documentBody(int number)
+{
+    QByteArray body;
+    for (int paragraph = 0; paragraph < 10; ++paragraph) {
+        for (int word = 0; word < 100; ++word)
+            body += "word" + QByteArray::number((number + paragraph + word) % 97) + ' ';
+        body += "\\\n";
+    }
+    if (number % 10 == 0)
+        body += "{\\field{\\*\\fldinst{HYPERLINK \"scrivcmt://C" + QByteArray::number(number) + "\"}}{\\fldrslt noted}}";
+    return body;
+}
+
+ScrivenerProject makeProject(const QString& folder, QStringList& contentFiles)
+{
+    ScrivenerProject project;
+    project.name = QStringLiteral("Benchmark");
+    project.folder = folder;
+    ScrivenerProject::Item draft;
+    draft.id = QStringLiteral("DRAFT");
+    draft.type.kind = ScrivenerProject::ItemType::Kind::draftFolder;
+    draft.title = QStringLiteral("Draft");
+    QMap<QString, QByteArray> files;
+    int number = 0;
+    for (int f = 0; f < folderCount; ++f) {
+        ScrivenerProject::Item part;
+        part.id = QStringLiteral("F%1").arg(f);
+        part.type.kind = ScrivenerProject::ItemType::Kind::folder;
+        part.title = QStringLiteral("Part %1").arg(f);
+        for (int d = 0; d < documentsPerFolder; ++d, ++number) {
+            ScrivenerProject::Item item;
+            item.id = QStringLiteral("D%1").arg(number);
+            item.title = QStringLiteral("Scene %1").arg(number);
+            const QString base = QStringLiteral("Files/Data/") + item.id + u'/';
+            files.insert(base + "content.rtf", ScrivenerFixture::rtf(documentBody(number)));
+            files.insert(base + "synopsis.txt", "What happens in scene " + QByteArray::number(number) + ".");
+            files.insert(base + "notes.rtf", ScrivenerFixture::rtf("Notes for scene " + QByteArray::number(number)));
+            if (number % 10 == 0)
+                files.insert(base + "content.comments",
+                             "<Comments><Comment ID=\"C" + QByteArray::number(number)
+                                 + "\"><![CDATA[{\\rtf1 A comment.}]]></Comment></Comments>");
+            contentFiles.append(QDir(folder).filePath(base + "content.rtf"));
+            part.children.append(item);
+        }
+        draft.children.append(part);
+    }
+    ScrivenerFixture::writeFiles(folder, files);
+    project.items = {draft};
+    return project;
+}
+
+int syncFileSystem(const QString& folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const int result = ::syncfs(descriptor);
+    ::close(descriptor);
+    return result;
+}
+
+void collectHtml(const std::vector<ScrivenerImportPlan::Node>& nodes, QList<QByteArray>& html)
+{
+    for (const ScrivenerImportPlan::Node& node : nodes) {
+        if (node.sheet())
+            html.append(node.sheet()->html.toUtf8());
+        else
+            collectHtml(node.group()->children, html);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary;
+    UserDefaults defaults(temporary.filePath(QStringLiteral("defaults.json")));
+    UserDefaults::setStandard(&defaults);
+    QStringList contentFiles;
+    const ScrivenerProject project = makeProject(temporary.filePath(QStringLiteral("Benchmark.scriv")), contentFiles);
+
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype baselineBytes = 0;
+    for (const QString& path : std::as_const(contentFiles))
+        baselineBytes += HtmlSanitizer::sanitize(DocumentImporter::html(*RtfReader::readFile(path))).size();
+    const qint64 convertMs = timer.restart();
+    const ScrivenerImportPlan plan = ScrivenerImportPlan::build(project);
+    const qint64 planMs = timer.elapsed();
+
+    QList<QByteArray> html;
+    for (const ScrivenerImportPlan::Section& section : plan.sections)
+        collectHtml(section.nodes, html);
+    const QString plainFolder = temporary.filePath(QStringLiteral("plain"));
+    QDir().mkpath(plainFolder);
+    syncFileSystem(plainFolder);
+    timer.restart();
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        QFile file(QDir(plainFolder).filePath(QStringLiteral("%1.html").arg(i)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(html[i]);
+    }
+    syncFileSystem(plainFolder);
+    const qint64 plainWriteMs = timer.restart();
+
+    const WorkspacePtr workspace = Workspace::create(temporary.filePath(QStringLiteral("Library")));
+    const ScrivenerImportPlan::ApplyResult applied = ScrivenerImportPlan::apply(plan, {}, {}, *workspace);
+    const qint64 applyMs = timer.elapsed();
+
+    std::printf("documents: %lld (%lld bytes of HTML from the converter alone)\n", qlonglong(html.size()),
+                qlonglong(baselineBytes));
+    std::printf("planning: %lld ms; reader, converter and allow-list alone: %lld ms; ratio %.2f (target <= 2)\n",
+                qlonglong(planMs), qlonglong(convertMs), double(planMs) / double(std::max<qint64>(1, convertMs)));
+    std::printf("applying: %lld ms (%s); plain HTML writes and one sync: %lld ms; ratio %.2f (target <= 2, "
+                "under 1000 ms)\n",
+                qlonglong(applyMs), applied.ok() ? "ok" : "FAILED", qlonglong(plainWriteMs),
+                double(applyMs) / double(std::max<qint64>(1, plainWriteMs)));
+    UserDefaults::setStandard(nullptr);
+    return applied.ok() ? 0 : 1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QObject>
+
+class StatusListEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addingFocusesEachNewRow();
+    void namesCommitOnReturnFocusLossAndDone();
+    void deletingAsksWhenInUse();
+    void restoreDefaultsFollowsTheList();
+    void reorderKeepsTheRowBeingTyped();
+    void hostReplacesTheEditorForAnotherProject();
+};

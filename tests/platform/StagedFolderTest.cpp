@@ -1,0 +1,63 @@
+#include "StagedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST(StagedFolder, TheFolderAppearsWholeWithEveryFile)
+{
+    QTemporaryDir root;
+    const QString destination = root.filePath("Project");
+    qsizetype reported = 0;
+    const StagedFolder::Result result = StagedFolder::write(
+        destination, {{"project.json", "{}"}, {"sheets/a.html", "<p>a</p>"}, {"sheets/a.tiptap.json", {}},
+                      {".hidden/backup.json", "{}"}},
+        [&](qsizetype written) { reported = written; });
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(reported, 4);
+    EXPECT_EQ(entriesOf(root.path()), QStringList{"Project"});
+    EXPECT_EQ(read(destination + "/sheets/a.html"), "<p>a</p>");
+    EXPECT_EQ(read(destination + "/sheets/a.tiptap.json"), "");
+    EXPECT_EQ(read(destination + "/.hidden/backup.json"), "{}");
+}
+
+TEST(StagedFolder, AnyFailureLeavesNothingBehind)
+{
+    QTemporaryDir root;
+    const QString destination = root.filePath("Project");
+    const StagedFolder::Result refused =
+        StagedFolder::write(destination, {{"ok.txt", "x"}, {"../escape.txt", "y"}, {"a/b.txt", "z"}, {"a", "clash"}});
+    ASSERT_EQ(refused.failures.size(), 2);
+    EXPECT_EQ(refused.failures[0].index, 1);
+    EXPECT_EQ(refused.failures[1].index, 3);
+    EXPECT_TRUE(entriesOf(root.path()).isEmpty());
+
+    QDir(root.path()).mkdir("Taken");
+    const StagedFolder::Result taken = StagedFolder::write(root.filePath("Taken"), {{"a.txt", "x"}});
+    EXPECT_FALSE(taken.ok());
+    EXPECT_FALSE(taken.error.isEmpty());
+    EXPECT_EQ(entriesOf(root.path()), QStringList{"Taken"});
+    EXPECT_TRUE(entriesOf(root.filePath("Taken")).isEmpty());
+
+    const std::atomic<bool> stop{true};
+    const StagedFolder::Result stopped = StagedFolder::write(destination, {{"a.txt", "x"}}, {}, &stop);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(entriesOf(root.path()), QStringList{"Taken"});
+}
+
+}  // namespace

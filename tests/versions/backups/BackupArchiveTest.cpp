@@ -1,0 +1,198 @@
+#include "BackupArchive.h"
+#include "BackupTestSupport.h"
+#include "BackupsFolder.h"
+#include "ExternalTool.h"
+#include "ScopedTimeZone.h"
+#include "TestFiles.h"
+#include "ZipReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+using namespace Backups;
+using BackupTestSupport::entryNames;
+using BackupTestSupport::setModified;
+
+namespace {
+
+QDateTime local(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime);
+}
+
+// The MS-DOS time and date of an entry, from its central-directory record.
+QPair<quint16, quint16> entryTime(const QByteArray& archive, const QString& name)
+{
+    const QByteArray wanted = name.toUtf8();
+    for (qsizetype at = archive.indexOf("PK\x01\x02"); at >= 0; at = archive.indexOf("PK\x01\x02", at + 4)) {
+        const auto* record = reinterpret_cast<const uchar*>(archive.constData() + at);
+        const quint16 nameLength = qFromLittleEndian<quint16>(record + 28);
+        if (archive.mid(at + 46, nameLength) == wanted)
+            return {qFromLittleEndian<quint16>(record + 12), qFromLittleEndian<quint16>(record + 14)};
+    }
+    return {0, 0};
+}
+
+}  // namespace
+
+class BackupArchiveTest : public BackupFixture {
+protected:
+    ScopedTimeZone zone{"Europe/Paris"};
+};
+
+TEST_F(BackupArchiveTest, NamesTakeMinutesThenSecondsThenACounter)
+{
+    const QDateTime when = local(2025, 5, 1, 14, 30, 5);
+    QDir().mkpath(backups);
+    const QStringList expected = {"My Novel 2025-05-01 14.30.zip", "My Novel 2025-05-01 14.30.05.zip",
+                                  "My Novel 2025-05-01 14.30.05 2.zip", "My Novel 2025-05-01 14.30.05 3.zip"};
+    for (const QString& name : expected) {
+        EXPECT_EQ(backupArchiveName("My Novel", when, backups), name);
+        TestFiles::write(QDir(backups).filePath(name), "zip");
+    }
+    // The time of the name is local wall-clock time, whatever the time's own zone.
+    EXPECT_EQ(backupArchiveName("Title?", when.toUTC(), backups), "Title- 2025-05-01 14.30.zip");
+}
+
+TEST_F(BackupArchiveTest, DatesAreReadFromTheLastDateInTheName)
+{
+    EXPECT_EQ(backupDate("/b/Diary 2020-01-01 10.00 2025-05-01 14.30.zip"), local(2025, 5, 1, 14, 30));
+    EXPECT_EQ(backupDate("/b/My Novel 2025-05-01 14.30.05 2.zip"), local(2025, 5, 1, 14, 30, 5));
+    EXPECT_EQ(backupDate("/b/My Novel 2025-13-01 14.30.zip"), std::nullopt);
+    EXPECT_EQ(backupDate("/b/My Novel.zip"), std::nullopt);
+    EXPECT_EQ(backupDate("/b/My Novel 2025-05-01 14.30.zip.partial"), local(2025, 5, 1, 14, 30));
+}
+
+TEST_F(BackupArchiveTest, TheArchiveHoldsTheProjectFolderAndTheLibraryTags)
+{
+    REQUIRE_TOOL("unzip");
+    REQUIRE_TOOL("python3");
+    const QString project = makeProject("Élodie’s Book");
+    TestFiles::write(project + "/sheets/Café été.html", "<p>Crème.</p>");
+    const QDateTime sheetTime = local(2024, 3, 9, 8, 7, 6);
+    setModified(project + "/sheets/Café été.html", sheetTime);
+    TestFiles::write(library + "/.tarnwicket/tags.json", "{\"colors\":{\"red\":\"red\"},\"formatVersion\":1}");
+    QDir().mkpath(backups);
+
+    const QDateTime now = local(2025, 5, 1, 14, 30, 5);
+    const ArchiveResult result = zipProject(project, library + "/.tarnwicket/tags.json", "A.zip", backups, now);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.archive, backups + "/A.zip");
+    EXPECT_EQ(entryNames(backups), QStringList{"A.zip"});
+    EXPECT_EQ(QFileInfo(result.archive).lastModified(), now);
+    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+
+    EXPECT_TRUE(ExternalTool::run("unzip", {"-t", result.archive}).ok());
+    EXPECT_TRUE(ExternalTool::run("python3", {"-m", "zipfile", "-t", result.archive}).ok());
+    const QStringList listed = QString::fromUtf8(ExternalTool::run("unzip", {"-Z1", result.archive}).out).split('\n', Qt::SkipEmptyParts);
+    for (const char* name : {"Élodie’s Book/", "Élodie’s Book/project.json", "Élodie’s Book/sheets/",
+                                "Élodie’s Book/sheets/Café été.html", "Élodie’s Book/notes/", "Élodie’s Book/versions/",
+                                "Élodie’s Book/.tarnwicket/", "Élodie’s Book/.tarnwicket/library-tags.json"})
+        EXPECT_TRUE(listed.contains(name)) << qPrintable(name);
+    for (const QString& name : listed)
+        EXPECT_TRUE(name.startsWith("Élodie’s Book/")) << qPrintable(name);
+
+    const QByteArray bytes = TestFiles::read(result.archive);
+    const auto zip = ZipReader::fromData(bytes);
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->entries().value("Élodie’s Book/sheets/Café été.html").method, 8);
+    EXPECT_EQ(zip->data("Élodie’s Book/.tarnwicket/library-tags.json"), TestFiles::read(library + "/.tarnwicket/tags.json"));
+    const auto [time, date] = entryTime(bytes, "Élodie’s Book/sheets/Café été.html");
+    EXPECT_EQ(date, ((2024 - 1980) << 9) | (3 << 5) | 9);
+    EXPECT_EQ(time, (8 << 11) | (7 << 5) | 3);
+}
+
+TEST_F(BackupArchiveTest, WithoutLibraryTagsTheArchiveHoldsTheProjectAlone)
+{
+    const QString project = makeProject("Plain");
+    QDir().mkpath(backups);
+    const ArchiveResult result = zipProject(project, library + "/.tarnwicket/tags.json", "B.zip", backups, QDateTime::currentDateTime());
+    ASSERT_EQ(result.error, "");
+    const auto zip = ZipReader::fromData(TestFiles::read(result.archive));
+    ASSERT_TRUE(zip);
+    EXPECT_FALSE(zip->entries().contains("Plain/.tarnwicket/library-tags.json"));
+    EXPECT_TRUE(zip->entries().contains("Plain/.tarnwicket/activity.json"));
+}
+
+TEST_F(BackupArchiveTest, AnUnpackedBackupInTheLibraryStillBacksUp)
+{
+    const QString project = makeProject("Unpacked");
+    TestFiles::write(project + "/.tarnwicket/library-tags.json", "old");
+    TestFiles::write(library + "/.tarnwicket/tags.json", "new");
+    QDir().mkpath(backups);
+    const ArchiveResult result = zipProject(project, library + "/.tarnwicket/tags.json", "C.zip", backups, QDateTime::currentDateTime());
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(ZipReader::fromData(TestFiles::read(result.archive))->data("Unpacked/.tarnwicket/library-tags.json"), "new");
+    EXPECT_EQ(TestFiles::read(project + "/.tarnwicket/library-tags.json"), "old");
+}
+
+TEST_F(BackupArchiveTest, AFailedCopyLeavesNothingBehind)
+{
+    QDir().mkpath(backups);
+    const ArchiveResult result = zipProject(library + "/Gone", {}, "D.zip", backups, QDateTime::currentDateTime());
+    EXPECT_EQ(result.archive, "");
+    EXPECT_TRUE(result.error.contains("Gone")) << qPrintable(result.error);
+    EXPECT_EQ(entryNames(backups), QStringList{});
+    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+}
+
+TEST_F(BackupArchiveTest, AnArchiveIsNeverPutOverAnother)
+{
+    const QString project = makeProject("Taken");
+    TestFiles::write(backups + "/E.zip", "earlier");
+    const ArchiveResult result = zipProject(project, {}, "E.zip", backups, QDateTime::currentDateTime());
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(TestFiles::read(backups + "/E.zip"), "earlier");
+    EXPECT_EQ(entryNames(backups), QStringList{"E.zip"});
+}
+
+TEST_F(BackupArchiveTest, ListingGroupsByMarkerNewestFirst)
+{
+    const QUuid novel = QUuid::createUuid();
+    const QUuid diary = QUuid::createUuid();
+    const QString novelFolder = projectBackupFolder(novel, "Novel", backups).folder;
+    const QString diaryFolder = projectBackupFolder(diary, "Diary", backups).folder;
+    TestFiles::write(novelFolder + "/Novel 2025-05-01 10.00.zip", "1");
+    TestFiles::write(novelFolder + "/Novel 2025-05-03 10.00.ZIP", "22");
+    TestFiles::write(novelFolder + "/Novel 2025-05-04 10.00.zip.partial", "");
+    TestFiles::write(novelFolder + "/notes.txt", "");
+    TestFiles::write(novelFolder + "/Renamed by hand.zip", "333");
+    setModified(novelFolder + "/Renamed by hand.zip", local(2025, 5, 2, 9, 0));
+    TestFiles::write(diaryFolder + "/Diary 2025-05-02 12.00.zip", "4444");
+    TestFiles::write(backups + "/Loose 2025-06-01 10.00.zip", "");
+    TestFiles::write(backups + "/Unmarked/Unmarked 2025-04-01 10.00.zip", "");
+
+    const QList<ProjectBackup> listed = listBackups(backups);
+    QStringList names;
+    for (const ProjectBackup& backup : listed)
+        names.append(QFileInfo(backup.url).fileName());
+    EXPECT_EQ(names, (QStringList{"Novel 2025-05-03 10.00.ZIP", "Diary 2025-05-02 12.00.zip", "Renamed by hand.zip",
+                                  "Novel 2025-05-01 10.00.zip", "Unmarked 2025-04-01 10.00.zip"}));
+    ASSERT_EQ(listed.size(), 5);
+    EXPECT_EQ(listed[0].projectID, novel);
+    EXPECT_EQ(listed[0].projectTitle, "Novel");
+    EXPECT_EQ(listed[0].size, 2);
+    EXPECT_EQ(listed[1].projectID, diary);
+    EXPECT_EQ(listed[2].date, local(2025, 5, 2, 9, 0));
+    EXPECT_EQ(listed[4].projectID, std::nullopt);
+
+    EXPECT_EQ(latestBackup(novel, backups)->url, novelFolder + "/Novel 2025-05-03 10.00.ZIP");
+    EXPECT_EQ(latestBackup(QUuid::createUuid(), backups), std::nullopt);
+    QFile::remove(novelFolder + "/.tarnwicket-project");
+    EXPECT_EQ(latestBackup(novel, backups), std::nullopt);
+}
+
+TEST_F(BackupArchiveTest, EqualDatesKeepTheOrderOfTheFolders)
+{
+    const QString first = projectBackupFolder(QUuid::createUuid(), "A", backups).folder;
+    const QString second = projectBackupFolder(QUuid::createUuid(), "B", backups).folder;
+    TestFiles::write(first + "/A 2025-05-01 10.00.zip", "");
+    TestFiles::write(second + "/B 2025-05-01 10.00.zip", "");
+    const QStringList folders = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QList<ProjectBackup> listed = listBackups(backups);
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed[0].projectTitle, folders[0]);
+    EXPECT_EQ(listed[1].projectTitle, folders[1]);
+}

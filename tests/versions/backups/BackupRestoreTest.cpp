@@ -1,0 +1,265 @@
+#include "BackupRestore.h"
+#include "BackupTestSupport.h"
+#include "EventLoopWait.h"
+#include "LocaleDates.h"
+#include "LogCapture.h"
+#include "ProjectBackup.h"
+#include "ProjectDoc.h"
+#include "ProjectStore.h"
+#include "RestoreFiles.h"
+#include "ScopedLocale.h"
+#include "ScopedTimeZone.h"
+#include "SheetFileStore.h"
+#include "SheetRef.h"
+#include "TestFiles.h"
+#include "Workspace.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using BackupTestSupport::entryNames;
+
+namespace {
+
+// Every file below a folder with its bytes, by relative path.
+QMap<QString, QByteArray> contents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        files.insert(QDir(folder).relativeFilePath(path), TestFiles::read(path));
+    }
+    return files;
+}
+
+QStringList uuidsIn(const QString& text)
+{
+    static const QRegularExpression pattern("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+    QStringList found;
+    for (auto matches = pattern.globalMatch(text); matches.hasNext();)
+        found.append(matches.next().captured(0).toUpper());
+    return found;
+}
+
+}  // namespace
+
+class BackupRestoreTest : public BackupFixture {
+protected:
+    BackupRestoreTest()
+    {
+        workspace = Workspace::create(library);
+    }
+
+    // A project saved by the store with one sheet, its notes and a snapshot.
+    ProjectPtr makeSavedProject(const QString& title, ProjectDoc::Fields fields = {})
+    {
+        fields.id = QUuid::createUuid();
+        fields.title = title;
+        fields.folderURL = library + "/" + title;
+        fields.statuses = defaultStatuses();
+        const ProjectPtr project = ProjectDoc::create(fields);
+        sheet = SheetRef::create({.id = QUuid::createUuid(), .title = "Chapter", .fileName = "Chapter.html"});
+        project->appendItem(BinderItem(sheet));
+        EXPECT_TRUE(writeSheetFiles(*sheet, *project, "<p>Text.</p>", "{}"));
+        const QString id = sheet->id().toString(QUuid::WithoutBraces).toUpper();
+        TestFiles::write(fields.folderURL + "/notes/" + id + ".txt", "Note about " + id.toLower().toUtf8());
+        TestFiles::write(fields.folderURL + "/versions/" + id + "/2025-01-01 10.00.00.html", "<!-- " + id.toUtf8() + " -->");
+        ProjectStore::saveManifest(*project);
+        workspace->appendProject(project);
+        return project;
+    }
+
+    QString backUp(const ProjectPtr& project)
+    {
+        const auto outcome = Backups::backUpProjectNow({project->folderURL(), project->id(), project->title(),
+                                                        library + "/.tarnwicket/tags.json", backups, 5,
+                                                        QDateTime(QDate(2025, 12, 13), QTime(17, 4), Qt::LocalTime)});
+        EXPECT_EQ(outcome.error, "");
+        return outcome.archive;
+    }
+
+    BackupRestore::Result restore(const QString& archive)
+    {
+        std::optional<BackupRestore::Result> result;
+        QObject context;
+        BackupRestore::restore(archive, workspace, &context, [&](BackupRestore::Result answer) { result = answer; });
+        EXPECT_TRUE(EventLoopWait::until([&] { return result.has_value(); }, 10000));
+        return result.value_or(BackupRestore::Result{});
+    }
+
+    QStringList restoreFolders() const
+    {
+        return QDir(path("tmp")).entryList({"Tarnwicket Restore *"}, QDir::AllEntries | QDir::Hidden);
+    }
+
+    ScopedTimeZone zone{"Europe/London"};
+    ScopedLocale locale{QLocale("en_US")};
+    WorkspacePtr workspace;
+    SheetPtr sheet;
+};
+
+TEST_F(BackupRestoreTest, ABackupComesBackAsANewProjectBesideItsSource)
+{
+    const ProjectPtr source = makeSavedProject("My Novel", {.isArchived = true});
+    const QString archive = backUp(source);
+    const auto before = contents(source->folderURL());
+
+    const BackupRestore::Result result = restore(archive);
+    ASSERT_EQ(result.error, "");
+    const QDateTime date(QDate(2025, 12, 13), QTime(17, 4), Qt::LocalTime);
+    EXPECT_EQ(LocaleDates::withSkeleton(date, "MMMd"), "Dec 13");
+    EXPECT_TRUE(QRegularExpression("^5:04[ \\x{202F}]PM$").match(LocaleDates::withSkeleton(date, "jmm")).hasMatch());
+    const QString stamp = LocaleDates::withSkeleton(date, "MMMd") + " " + LocaleDates::withSkeleton(date, "jmm");
+    EXPECT_EQ(result.project->title(), "My Novel (Backup " + stamp + ")");
+    EXPECT_EQ(result.project->folderURL(), library + "/My Novel (Backup " + QString(stamp).replace(':', ' ') + ")");
+    EXPECT_FALSE(result.project->isArchived());
+    EXPECT_FALSE(result.project->isGuide());
+    EXPECT_EQ(workspace->projects().last(), result.project);
+    EXPECT_NE(result.project->id(), source->id());
+    EXPECT_EQ(contents(source->folderURL()), before);
+    EXPECT_EQ(restoreFolders(), QStringList{});
+
+    {
+        ScopedLocale british{QLocale("en_GB")};
+        EXPECT_EQ(BackupRestore::restoredTitle("My Novel", date), "My Novel (Backup 13 Dec 17:04)");
+    }
+
+    // The same archive again: a second folder with " 2".
+    const BackupRestore::Result again = restore(archive);
+    ASSERT_EQ(again.error, "");
+    EXPECT_EQ(again.project->folderURL(), result.project->folderURL() + " 2");
+}
+
+TEST_F(BackupRestoreTest, EveryIdentifierOfTheManifestIsRenewed)
+{
+    const ProjectPtr source = makeSavedProject("My Novel");
+    TestFiles::write(source->folderURL() + "/notes/other.txt", "keep 0a0b0c0d-1111-2222-3333-444455556666 as is");
+    const QStringList old = uuidsIn(QString::fromUtf8(TestFiles::read(source->folderURL() + "/project.json")));
+    ASSERT_GE(old.size(), 2);
+    const BackupRestore::Result result = restore(backUp(source));
+    ASSERT_EQ(result.error, "");
+    const QString folder = result.project->folderURL();
+
+    for (const auto& [name, bytes] : contents(folder).asKeyValueRange()) {
+        if (!QStringList{"json", "html", "txt"}.contains(QFileInfo(name).suffix().toLower()))
+            continue;
+        for (const QString& id : uuidsIn(QString::fromUtf8(bytes)))
+            EXPECT_FALSE(old.contains(id)) << qPrintable(name);
+    }
+    EXPECT_EQ(TestFiles::read(folder + "/notes/other.txt"), "keep 0a0b0c0d-1111-2222-3333-444455556666 as is");
+    ASSERT_EQ(result.project->allSheets().size(), 1);
+    const QString newSheet = result.project->allSheets().first()->id().toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_NE(newSheet, sheet->id().toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_TRUE(QFileInfo(folder + "/notes/" + newSheet + ".txt").isFile());
+    EXPECT_EQ(entryNames(folder + "/versions/" + newSheet), QStringList{"2025-01-01 10.00.00.html"});
+    // One old id, one new id, everywhere: the note names its sheet in lower case.
+    EXPECT_EQ(TestFiles::read(folder + "/notes/" + newSheet + ".txt"), "Note about " + newSheet.toUtf8());
+    EXPECT_EQ(TestFiles::read(folder + "/versions/" + newSheet + "/2025-01-01 10.00.00.html"),
+              "<!-- " + newSheet.toUtf8() + " -->");
+}
+
+TEST_F(BackupRestoreTest, ArchivedTagColoursJoinTheLibrarysOwn)
+{
+    workspace->setTagColors({{"red", "red"}});
+    ProjectStore::saveTagColors(*workspace);
+    const ProjectPtr source = makeSavedProject("Tagged");
+    TestFiles::write(library + "/.tarnwicket/tags.json", R"({"colors":{"red":"blue","green":"green"},"formatVersion":1})");
+    const QString withNew = backUp(source);
+    ProjectStore::saveTagColors(*workspace);
+
+    const BackupRestore::Result result = restore(withNew);
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(workspace->tagColors(), (QMap<QString, QString>{{"red", "red"}, {"green", "green"}}));
+    EXPECT_TRUE(TestFiles::read(library + "/.tarnwicket/tags.json").contains("green"));
+    EXPECT_FALSE(QFileInfo::exists(result.project->folderURL() + "/.tarnwicket/library-tags.json"));
+
+    // Nothing new: the library's file is not written.
+    const QDateTime written = QFileInfo(library + "/.tarnwicket/tags.json").lastModified();
+    BackupTestSupport::setModified(library + "/.tarnwicket/tags.json", written.addSecs(-100));
+    ASSERT_EQ(restore(withNew).error, "");
+    EXPECT_EQ(QFileInfo(library + "/.tarnwicket/tags.json").lastModified(), written.addSecs(-100));
+}
+
+TEST_F(BackupRestoreTest, WhatIsNoBackupSaysSo)
+{
+    TestFiles::write(path("not a zip.zip"), "plain text");
+    EXPECT_EQ(restore(path("not a zip.zip")).error, "The backup couldn't be opened. Is it a .zip made by Tarnwicket?");
+    TestFiles::write(path("empty.zip"), "");
+    EXPECT_EQ(restore(path("empty.zip")).error, "The backup couldn't be opened. Is it a .zip made by Tarnwicket?");
+
+    ZipWriter zip;
+    zip.addText("a/b/project.json", "{}");
+    zip.addText("readme.txt", "hello");
+    TestFiles::write(path("deep.zip"), zip.finish().bytes);
+    EXPECT_EQ(restore(path("deep.zip")).error, "There is no Tarnwicket project in this .zip.");
+    EXPECT_EQ(restoreFolders(), QStringList{});
+    EXPECT_EQ(workspace->projects().size(), 0);
+}
+
+TEST_F(BackupRestoreTest, AManifestThatDoesNotDecodeIsRecovered)
+{
+    ZipWriter zip;
+    zip.addText("Broken/project.json", R"({"title": "Broken", "items": 7})");
+    zip.addText("Broken/sheets/One.html", "<p>One.</p>");
+    TestFiles::write(path("Broken 2025-12-13 17.04.zip"), zip.finish().bytes);
+    LogCapture log;
+    const BackupRestore::Result result = restore(path("Broken 2025-12-13 17.04.zip"));
+    ASSERT_EQ(result.error, "");
+    const QString folderName = QFileInfo(result.project->folderURL()).fileName();
+    EXPECT_TRUE(log.lines().contains("[ProjectStore] manifest decode failed at " + folderName + "; attempting recovery"));
+    EXPECT_TRUE(result.project->title().startsWith("Broken (Backup Dec 13 "));
+}
+
+TEST_F(BackupRestoreTest, EntriesAreWrittenOnlyInsideTheUnpackFolder)
+{
+    ZipWriter zip;
+    zip.addText("P/project.json", R"({"title": "P"})");
+    for (const char* name : {"/tmp/escaped.txt", "P/../../escaped.txt", "P/__MACOSX/x.txt", "P/._notes.txt",
+                             "P/.DS_Store", "P/./dot.txt", "P/a\\b.txt"})
+        zip.addText(name, "x");
+    zip.addData("P/folder/", {});
+    TestFiles::write(path("odd.zip"), zip.finish().bytes);
+
+    const RestoreFiles::Result result = RestoreFiles::unpack(path("odd.zip"));
+    ASSERT_TRUE(result.unpacked) << qPrintable(result.failure.message);
+    const QString temporary = result.unpacked->temporary;
+    EXPECT_EQ(result.unpacked->folder, temporary + "/P");
+    EXPECT_EQ(result.unpacked->title, "P");
+    EXPECT_EQ(entryNames(temporary), (QStringList{"P", "tmp"}));
+    EXPECT_EQ(entryNames(temporary + "/P"), (QStringList{"a\\b.txt", "project.json"}));
+    EXPECT_TRUE(QFileInfo(temporary + "/tmp/escaped.txt").isFile()) << "an absolute name stays inside";
+    EXPECT_FALSE(QFileInfo::exists(path("escaped.txt")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt") && TestFiles::read("/tmp/escaped.txt") == "x");
+    QDir(temporary).removeRecursively();
+}
+
+TEST_F(BackupRestoreTest, ATemporaryFolderOnAnotherFileSystemStillRestores)
+{
+    if (!QFileInfo("/dev/shm").isDir())
+        GTEST_SKIP() << "no /dev/shm";
+    const QString archive = backUp(makeSavedProject("Elsewhere"));
+    QTemporaryDir shm("/dev/shm/tarnwicket-test-XXXXXX");
+    ScopedEnvironment temporaryFolder("TMPDIR", shm.path());
+    const BackupRestore::Result result = restore(archive);
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(QFileInfo(result.project->folderURL() + "/project.json").isFile());
+    EXPECT_EQ(entryNames(shm.path()), QStringList{});
+}
+
+TEST(RestoreIdentifiers, ReplacesKnownIdentifiersInAnyCase)
+{
+    const QHash<QString, QString> map = {{"AAAAAAAA-0000-0000-0000-000000000001", "BBBBBBBB-0000-0000-0000-000000000002"}};
+    EXPECT_EQ(RestoreFiles::replaceIdentifiers("x aaaaaaaa-0000-0000-0000-000000000001 y", map),
+              "x BBBBBBBB-0000-0000-0000-000000000002 y");
+    EXPECT_EQ(RestoreFiles::replaceIdentifiers("cccccccc-0000-0000-0000-000000000003", map),
+              "cccccccc-0000-0000-0000-000000000003");
+    EXPECT_EQ(RestoreFiles::replaceIdentifiers("AAAAAAAA-0000-0000-0000-000000000001AAAAAAAA-0000-0000-0000-000000000001", map),
+              "BBBBBBBB-0000-0000-0000-000000000002BBBBBBBB-0000-0000-0000-000000000002");
+    QStringList paths = {"/a/b", "/a/b/c", "/a/d", "/a/b/c/e"};
+    RestoreFiles::sortDeepestFirst(paths);
+    EXPECT_EQ(paths, (QStringList{"/a/b/c/e", "/a/b/c", "/a/b", "/a/d"}));
+}

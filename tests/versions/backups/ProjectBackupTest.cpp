@@ -1,0 +1,137 @@
+#include "BackupTestSupport.h"
+#include "BackupsFolder.h"
+#include "ProjectBackup.h"
+#include "ScopedEnvironment.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Backups;
+using BackupTestSupport::entryNames;
+
+namespace {
+
+// Limits the size of files this process writes while it lives. Writing past
+// it fails with EFBIG instead of ending the process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous {};
+    void (*m_handler)(int) = nullptr;
+};
+
+}  // namespace
+
+class ProjectBackupTest : public BackupFixture {
+protected:
+    BackupJob job(const QString& folder, const QUuid& id, const QString& title = "My Novel")
+    {
+        return {folder, id, title, library + "/.tarnwicket/tags.json", backups, 5, QDateTime::currentDateTime()};
+    }
+};
+
+TEST_F(ProjectBackupTest, BacksUpOnThePoolAndPrunes)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString project = makeProject("My Novel", id);
+    BackupJob first = job(project, id);
+    first.keep = 2;
+    // Three older archives of today: the first of the day and the newest stay.
+    const QString folder = projectBackupFolder(id, "My Novel", backups).folder;
+    const QDate today = first.now.date();
+    for (const char* time : {"01.00", "02.00", "03.00"})
+        TestFiles::write(folder + "/My Novel " + today.toString("yyyy-MM-dd").toUtf8() + " " + time + ".zip", "old");
+
+    QFuture<BackupOutcome> future = backUpProject(first);
+    future.waitForFinished();
+    const BackupOutcome outcome = future.result();
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_EQ(QFileInfo(outcome.archive).absolutePath(), folder);
+    EXPECT_TRUE(QFileInfo(outcome.archive).fileName().startsWith("My Novel " + today.toString("yyyy-MM-dd")));
+    EXPECT_EQ(entryNames(folder).size(), 4);  // the marker, the first of today, the two newest
+    EXPECT_TRUE(QFile::exists(folder + "/My Novel " + today.toString("yyyy-MM-dd") + " 01.00.zip"));
+    EXPECT_TRUE(QFile::exists(folder + "/My Novel " + today.toString("yyyy-MM-dd") + " 03.00.zip"));
+}
+
+TEST_F(ProjectBackupTest, AFileWhereTheProjectFolderMustBeFailsWithoutDeleting)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString project = makeProject("My Novel", id);
+    TestFiles::write(backups, "a file in the way");
+    const BackupOutcome outcome = backUpProjectNow(job(project, id));
+    EXPECT_EQ(outcome.archive, "");
+    EXPECT_TRUE(outcome.error.contains(backups)) << qPrintable(outcome.error);
+    EXPECT_EQ(TestFiles::read(backups), "a file in the way");
+}
+
+TEST_F(ProjectBackupTest, AFailedArchiveWriteLeavesNoZipAndNoPartial)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString project = makeProject("My Novel", id);
+    // Incompressible content, larger than the limit.
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + (i >> 8) * 104729) & 0xff);
+    TestFiles::write(project + "/sheets/noise.bin", noise);
+    const QString folder = projectBackupFolder(id, "My Novel", backups).folder;
+    TestFiles::write(folder + "/My Novel 2020-01-01 10.00.zip", "earlier");
+
+    BackupOutcome outcome;
+    {
+        ScopedFileSizeLimit limit(128 * 1024);
+        outcome = backUpProjectNow(job(project, id));
+    }
+    EXPECT_EQ(outcome.archive, "");
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_EQ(entryNames(folder), (QStringList{".tarnwicket-project", "My Novel 2020-01-01 10.00.zip"}));
+    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+}
+
+TEST_F(ProjectBackupTest, AProjectBeyondTheArchiveLimitsIsRefused)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString project = makeProject("Crowded", id);
+    QDir().mkpath(project + "/many");
+    for (int i = 0; i < 65536; ++i) {
+        QFile file(project + "/many/" + QString::number(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const BackupOutcome outcome = backUpProjectNow(job(project, id, "Crowded"));
+    EXPECT_TRUE(outcome.error.contains("65")) << qPrintable(outcome.error);
+    EXPECT_EQ(entryNames(backups + "/Crowded"), QStringList{".tarnwicket-project"});
+    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+}
+
+TEST_F(ProjectBackupTest, ATemporaryFolderOnAnotherFileSystemWorks)
+{
+    if (!QFileInfo("/dev/shm").isDir())
+        GTEST_SKIP() << "no /dev/shm";
+    QTemporaryDir shm("/dev/shm/tarnwicket-test-XXXXXX");
+    ASSERT_TRUE(shm.isValid());
+    ScopedEnvironment temporaryFolder("TMPDIR", shm.path());
+    const QUuid id = QUuid::createUuid();
+    const BackupOutcome outcome = backUpProjectNow(job(makeProject("Elsewhere", id), id, "Elsewhere"));
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_TRUE(QFileInfo(outcome.archive).isFile());
+    EXPECT_EQ(entryNames(shm.path()), QStringList{});
+}
