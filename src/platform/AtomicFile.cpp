@@ -1,31 +1,107 @@
 #include "AtomicFile.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AtomicFile {
 
+namespace {
+
+const char temporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Result failure(const QString& what, const QString& path, int error)
+{
+    return {QStringLiteral("cannot %1 %2: %3").arg(what, path, systemReason(error))};
+}
+
+// Opens a new temporary file beside the target; the descriptor, or -1 with errno set.
+int openTemporary(const QByteArray& target, QByteArray& temporaryPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray suffix(6, 'x');
+        for (char& letter : suffix)
+            letter = temporaryLetters[QRandomGenerator::global()->bounded(int(sizeof(temporaryLetters) - 1))];
+        temporaryPath = target + '.' + suffix;
+        // 0666 less the umask, as any new file; an existing target's mode is copied below.
+        const int fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, QByteArrayView bytes)
+{
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+}  // namespace
+
 Result write(const QString& path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    // Writing in place could leave a half-written file behind; never allow it.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so a short write (a full disk, a size limit) shows up here:
-    // a buffered QSaveFile in Qt 6.4 can commit a truncated file as a success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {QStringLiteral("cannot open %1 for writing: %2").arg(path, file.errorString())};
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {QStringLiteral("cannot write %1: %2").arg(path, reason)};
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing {};
+    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    if (exists && S_ISLNK(existing.st_mode))
+        return {QStringLiteral("cannot write %1: it is a symbolic link, which is never written through").arg(path)};
+    if (exists && S_ISDIR(existing.st_mode))
+        return failure(QStringLiteral("write"), path, EISDIR);
+
+    QByteArray temporary;
+    const int fd = openTemporary(target, temporary);
+    if (fd < 0)
+        return failure(QStringLiteral("open for writing"), path, errno);
+    const auto abandon = [&](const QString& what) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failure(what, path, error);
+    };
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return abandon(QStringLiteral("keep the permissions of"));
+    if (!writeAll(fd, bytes))
+        return abandon(QStringLiteral("write"));
+    if (::fsync(fd) != 0)
+        return abandon(QStringLiteral("write"));
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return failure(QStringLiteral("write"), path, error);
     }
-    if (!file.commit())
-        return {QStringLiteral("cannot save %1: %2").arg(path, file.errorString())};
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return failure(QStringLiteral("save"), path, error);
+    }
     if (!syncFolder(QFileInfo(path).absolutePath()))
-        return {QStringLiteral("cannot sync the folder of %1").arg(path)};
+        return failure(QStringLiteral("sync the folder of"), path, errno);
     return {};
 }
 
@@ -37,6 +113,18 @@ bool syncFolder(const QString& folderPath)
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+bool isTemporaryName(const QString& fileName)
+{
+    // "<name>.<6 letters or digits>", where the six are not all lower-case
+    // letters, so that a writer's "Draft.html.backup" never counts.
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.([A-Za-z0-9]{6})$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    const QString suffix = match.captured(1);
+    return std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return !c.isLower(); });
 }
 
 }  // namespace AtomicFile

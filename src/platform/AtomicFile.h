@@ -4,13 +4,15 @@
 #include <QString>
 
 // The one way Tarnwicket writes a file: the new bytes go to a temporary file
-// beside the target, which replaces the target only once it is complete and
-// synced; the folder is then synced too, so the rename survives a crash.
-// A failed write leaves the old file byte for byte as it was.
+// beside the target ("<name>.XXXXXX"), which replaces the target only once it
+// is complete and synced; the folder is then synced too, so the rename
+// survives a crash. A failed write leaves the old file byte for byte as it
+// was. A target that is a symbolic link is refused: writing would reach
+// whatever it points to, perhaps outside the library.
 namespace AtomicFile {
 
 struct Result {
-    QString error;  // empty on success
+    QString error;  // empty on success; names the file and the system's reason
 
     bool ok() const { return error.isEmpty(); }
     explicit operator bool() const { return ok(); }
@@ -20,5 +22,9 @@ struct Result {
 
 // Syncs a folder's entry list to disk (after a rename or a removal in it).
 bool syncFolder(const QString& folderPath);
+
+// Whether a file name is one of the temporaries write() makes beside a
+// target (a crash can leave one behind).
+bool isTemporaryName(const QString& fileName);
 
 }  // namespace AtomicFile

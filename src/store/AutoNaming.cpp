@@ -1,10 +1,10 @@
 #include "AutoNaming.h"
 
+#include "ContainedFiles.h"
 #include "ProjectStore.h"
 #include "Scheduler.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
-#include "StrictUtf8.h"
 #include "TextHelpers.h"
 #include "UserDefaults.h"
 #include "WorkspaceModels.h"
@@ -62,7 +62,8 @@ void applyAutoName(SheetRef& sheet, ProjectDoc& project)
 {
     if (!isInBinder(sheet, project))
         return;
-    const QString text = StrictUtf8::readFile(sheetFileURL(sheet, project)).value_or(QString());
+    const QString text =
+        ContainedFiles::readUtf8(sheetFileURL(sheet, project), project.folderURL()).value_or(QString());
     const std::optional<QString> title = titleFromHTML(stripMetaTags(text), maxTitleLength);
     if (!title || *title == sheet.title())
         return;

@@ -1,5 +1,6 @@
 #include "ProjectStore.h"
 
+#include "AtomicFile.h"
 #include "LocalizedOrder.h"
 #include "Log.h"
 #include "ProjectIdentity.h"
@@ -29,6 +30,44 @@ struct FolderScan {
     SheetsListing sheets;
 };
 
+// How long a temporary of the atomic writer must lie unchanged before it
+// counts as left behind by a crash rather than a write under way.
+constexpr qint64 staleTemporarySeconds = 24 * 60 * 60;
+
+// The parts of a project folder that must not be symbolic links: following
+// one would read and write wherever it points.
+const QStringList guardedEntries = {
+    QStringLiteral("project.json"), QStringLiteral("sheets"), QStringLiteral("notes"),
+    QStringLiteral("versions"),     QStringLiteral(".tarnwicket"),
+};
+
+// The first guarded entry of the folder that is a symbolic link, if any.
+std::optional<QString> linkedEntry(const QString& folder)
+{
+    for (const QString& name : guardedEntries) {
+        if (QFileInfo(QDir(folder).filePath(name)).isSymLink())
+            return name;
+    }
+    return std::nullopt;
+}
+
+// Removes the atomic writer's temporaries among the names of a folder once
+// they are a day old; never a link or a folder.
+void removeStaleTemporaries(const QString& folder, const QStringList& names)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& name : names) {
+        if (!AtomicFile::isTemporaryName(name))
+            continue;
+        const QFileInfo entry(QDir(folder).filePath(name));
+        if (entry.isSymLink() || !entry.isFile()
+            || entry.lastModified().toUTC().secsTo(now) < staleTemporarySeconds)
+            continue;
+        if (QFile::remove(entry.filePath()))
+            Log::warning(Log::ProjectStore, QStringLiteral("removed a stale temporary file: ") + entry.filePath());
+    }
+}
+
 FolderScan scanFolder(const QString& folder)
 {
     FolderScan scan;
@@ -36,18 +75,37 @@ FolderScan scanFolder(const QString& folder)
     const QString manifestPath = ProjectPaths::manifest(folder);
     if (!QFileInfo::exists(manifestPath))
         return scan;
+    if (const auto linked = linkedEntry(folder)) {
+        Log::warning(Log::ProjectStore, QStringLiteral("project not loaded: %1 in %2 is a symbolic link")
+                                            .arg(*linked, QFileInfo(folder).fileName()));
+        return scan;
+    }
     QFile file(manifestPath);
     if (!file.open(QIODevice::ReadOnly))
         return scan;
     scan.hasManifest = true;
     scan.manifest = ProjectManifest::decode(file.readAll());
-    if (scan.manifest)
+    if (scan.manifest) {
         scan.sheets = listSheetsFolder(folder, scan.manifest->sheetFileNames());
+        removeStaleTemporaries(ProjectPaths::sheetsFolder(folder), scan.sheets.entries);
+        const QString hidden = ProjectPaths::hiddenFolder(folder);
+        removeStaleTemporaries(hidden, QDir(hidden).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    }
     return scan;
 }
 
-// The project of the folder, or null when the folder holds none.
-ProjectPtr loadProject(const FolderScan& scan)
+// Every sheet and group id of a manifest's binder and trash.
+void collectNodeIDs(const QList<ProjectManifest::Node>& nodes, QSet<QUuid>& ids)
+{
+    for (const ProjectManifest::Node& node : nodes) {
+        ids.insert(node.id);
+        collectNodeIDs(node.children, ids);
+    }
+}
+
+// The project of the folder, or null when the folder holds none. A sheet file
+// the binder does not know takes none of the ids in takenIDs.
+ProjectPtr loadProject(const FolderScan& scan, const QSet<QUuid>& takenIDs)
 {
     if (!scan.hasManifest)
         return nullptr;
@@ -57,29 +115,27 @@ ProjectPtr loadProject(const FolderScan& scan)
         return recoverProject(scan.folder);
     }
     ProjectPtr project = scan.manifest->makeProjectDoc(scan.folder);
-    reconcileSheets(*project, scan.sheets);
+    reconcileSheets(*project, scan.sheets, takenIDs);
     return project;
 }
 
-// The visible folders of the root, sorted by code point.
+// The visible folders of the root, sorted by code point. A folder reached
+// through a symbolic link is not one: it is another project of the root (or
+// the root itself), loaded by its own path, or lies outside the library.
 QStringList projectFolders(const QString& root)
 {
     QStringList folders;
     // Without QDir::Hidden the listing leaves out dot folders.
-    for (const QFileInfo& entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+    for (const QFileInfo& entry : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        if (entry.isSymLink()) {
+            Log::warning(Log::ProjectStore, QStringLiteral("not loaded as a project: %1 is a symbolic link to %2")
+                                                .arg(entry.fileName(), entry.symLinkTarget()));
+            continue;
+        }
         folders.append(entry.absoluteFilePath());
+    }
     std::sort(folders.begin(), folders.end());
     return folders;
-}
-
-// The sheet and group ids of the projects loaded so far; only a copied
-// project, rare, needs them.
-QSet<QUuid> itemIDs(const QList<ProjectPtr>& projects)
-{
-    QSet<QUuid> ids;
-    for (const ProjectPtr& project : projects)
-        ids.unite(ProjectIdentity::itemIDs(*project));
-    return ids;
 }
 
 QMap<QString, QString> loadTagColors(const QString& root)
@@ -101,13 +157,31 @@ WorkspacePtr loadWorkspace(const QString& root)
     QSet<QUuid> projectIDs;
     // Reading and decoding manifests takes most of a load; the folders are
     // independent, so that part runs on every core.
-    for (const FolderScan& scan : QtConcurrent::blockingMapped(projectFolders(root), scanFolder)) {
-        ProjectPtr project = loadProject(scan);
+    const QList<FolderScan> scans = QtConcurrent::blockingMapped(projectFolders(root), scanFolder);
+    // A sheet file copied from one project into another must not bring its
+    // id along: the ids every manifest names are taken before any folder's
+    // unknown files are adopted.
+    QSet<QUuid> takenIDs;
+    for (const FolderScan& scan : scans) {
+        if (scan.manifest) {
+            collectNodeIDs(scan.manifest->items, takenIDs);
+            collectNodeIDs(scan.manifest->trash, takenIDs);
+        }
+    }
+    QSet<QUuid> libraryIDs;  // the item ids of the projects loaded so far
+    for (const FolderScan& scan : scans) {
+        ProjectPtr project = loadProject(scan, takenIDs + libraryIDs);
         if (!project)
             continue;
+        const QSet<QUuid> ids = ProjectIdentity::itemIDs(*project);
+        // A copied folder, or a manifest copied by hand: ids stay unique
+        // across the library, the first project keeps them.
         if (projectIDs.contains(project->id()))
-            project = ProjectIdentity::withOwnIdentity(*project, itemIDs(projects));
+            project = ProjectIdentity::withOwnIdentity(*project, libraryIDs);
+        else if (ids.intersects(libraryIDs))
+            project = ProjectIdentity::withOwnIdentity(*project, libraryIDs, ProjectIdentity::ProjectID::keep);
         projectIDs.insert(project->id());
+        libraryIDs.unite(ProjectIdentity::itemIDs(*project));
         projects.append(project);
     }
     sortProjectsByTitle(projects);

@@ -8,17 +8,21 @@
 
 namespace ProjectStore {
 
-void saveManifest(ProjectDoc& project)
+AtomicFile::Result saveManifest(ProjectDoc& project)
 {
     project.setLastModifiedDate(Clock::current().now());
     const QByteArray bytes = ProjectManifest(project).encode();
     const QString folder = project.folderURL();
     ensureDirectory(folder);
-    if (const auto written = AtomicFile::write(ProjectPaths::manifest(folder), bytes); !written)
+    const AtomicFile::Result written = AtomicFile::write(ProjectPaths::manifest(folder), bytes);
+    if (!written)
         Log::warning(Log::ProjectStore, QStringLiteral("manifest write failed: ") + written.error);
-    // The copy is what recovery turns to when "project.json" is damaged.
+    // The copy is what recovery turns to when "project.json" is damaged; it
+    // is written even when the manifest is not, and only logged.
     ensureDirectory(ProjectPaths::hiddenFolder(folder));
-    (void)AtomicFile::write(ProjectPaths::manifestBackup(folder), bytes);
+    if (const auto copied = AtomicFile::write(ProjectPaths::manifestBackup(folder), bytes); !copied)
+        Log::warning(Log::ProjectStore, QStringLiteral("manifest copy write failed: ") + copied.error);
+    return written;
 }
 
 }  // namespace ProjectStore

@@ -16,8 +16,9 @@
 namespace ProjectIdentity {
 namespace {
 
-// Gives each node whose id is taken a fresh one; renamed sheets are noted.
-void renumber(QList<ProjectManifest::Node>& nodes, const QSet<QUuid>& taken, QHash<QUuid, QUuid>& renamedSheets,
+// Gives each node whose id is taken, or was met before, a fresh one; renamed
+// sheets are noted.
+void renumber(QList<ProjectManifest::Node>& nodes, QSet<QUuid>& taken, QHash<QUuid, QUuid>& renamedSheets,
               qsizetype& renumbered)
 {
     for (ProjectManifest::Node& node : nodes) {
@@ -28,6 +29,7 @@ void renumber(QList<ProjectManifest::Node>& nodes, const QSet<QUuid>& taken, QHa
             node.id = fresh;
             ++renumbered;
         }
+        taken.insert(node.id);
         renumber(node.children, taken, renamedSheets, renumbered);
     }
 }
@@ -56,15 +58,17 @@ QSet<QUuid> itemIDs(const ProjectDoc& project)
     return ids;
 }
 
-ProjectPtr withOwnIdentity(const ProjectDoc& project, const QSet<QUuid>& takenItemIDs)
+ProjectPtr withOwnIdentity(const ProjectDoc& project, const QSet<QUuid>& takenItemIDs, ProjectID projectID)
 {
     const QString folder = project.folderURL();
     ProjectManifest manifest(project);
-    manifest.id = QUuid::createUuid();
+    if (projectID == ProjectID::renew)
+        manifest.id = QUuid::createUuid();
     QHash<QUuid, QUuid> renamedSheets;
     qsizetype renumbered = 0;
-    renumber(manifest.items, takenItemIDs, renamedSheets, renumbered);
-    renumber(manifest.trash, takenItemIDs, renamedSheets, renumbered);
+    QSet<QUuid> taken = takenItemIDs;
+    renumber(manifest.items, taken, renamedSheets, renumbered);
+    renumber(manifest.trash, taken, renamedSheets, renumbered);
     for (auto rename = renamedSheets.cbegin(); rename != renamedSheets.cend(); ++rename)
         moveSheetStores(folder, rename.key(), rename.value());
 
@@ -76,10 +80,12 @@ ProjectPtr withOwnIdentity(const ProjectDoc& project, const QSet<QUuid>& takenIt
     }
     ProjectStore::reconcileSheets(*renewed);
     ProjectStore::saveManifest(*renewed);
-    Log::warning(Log::ProjectStore, QFileInfo(folder).fileName()
-                                        + QStringLiteral(": another project has the same id (a copied folder?); "
-                                                         "gave it a new id and %1 of its sheets and groups new ids")
-                                              .arg(renumbered));
+    const QString what = projectID == ProjectID::renew
+                             ? QStringLiteral("another project has the same id (a copied folder?); gave it a new id "
+                                              "and %1 of its sheets and groups new ids")
+                             : QStringLiteral("%1 of its sheet and group ids are used elsewhere in the library "
+                                              "(copied by hand?); gave them new ids");
+    Log::warning(Log::ProjectStore, QFileInfo(folder).fileName() + QStringLiteral(": ") + what.arg(renumbered));
     return renewed;
 }
 

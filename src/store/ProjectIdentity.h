@@ -15,10 +15,13 @@ namespace ProjectIdentity {
 // Every sheet (binder and trash) and group id of the project.
 QSet<QUuid> itemIDs(const ProjectDoc& project);
 
-// The project rebuilt with a fresh id, and fresh ids for its sheets and
-// groups whose ids are in takenItemIDs. Renumbered sheets take their notes
-// and versions along and have their files' meta block stamped. Saved and
-// logged.
-ProjectPtr withOwnIdentity(const ProjectDoc& project, const QSet<QUuid>& takenItemIDs);
+enum class ProjectID { renew, keep };
+
+// The project rebuilt with fresh ids for its sheets and groups whose ids are
+// in takenItemIDs (or met twice in it), and a fresh project id unless asked
+// to keep it. Renumbered sheets take their notes and versions along and have
+// their files' meta block stamped. Saved and logged.
+ProjectPtr withOwnIdentity(const ProjectDoc& project, const QSet<QUuid>& takenItemIDs,
+                           ProjectID projectID = ProjectID::renew);
 
 }  // namespace ProjectIdentity

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "FileNames.h"
 #include "ModelPtr.h"
 
@@ -9,7 +10,7 @@
 // The library on disk: loading it into a Workspace, saving a project's
 // manifest, recovering a project whose manifest cannot be read, matching a
 // binder with the sheet files present, and the library's tag colours.
-// Everything runs on the main thread; failures are logged, not returned.
+// Everything runs on the main thread; write failures are logged and returned.
 namespace ProjectStore {
 
 // Reads every project folder of the root (created when missing), sorted by
@@ -18,8 +19,9 @@ namespace ProjectStore {
 WorkspacePtr loadWorkspace(const QString& root);
 
 // Stamps lastModifiedDate with the current time, then writes "project.json"
-// and the same bytes to ".tarnwicket/project.backup.json", atomically.
-void saveManifest(ProjectDoc& project);
+// and the same bytes to ".tarnwicket/project.backup.json", atomically. The
+// result is the manifest's write (a failure is logged too).
+AtomicFile::Result saveManifest(ProjectDoc& project);
 
 // A project whose "project.json" does not decode: the damaged bytes are kept
 // beside the backup copy, the backup copy is used when it decodes, and only
@@ -31,8 +33,9 @@ ProjectPtr recoverProject(const QString& folder);
 // new top-level sheet, saves when anything changed and rescans the notes.
 void reconcileSheets(ProjectDoc& project);
 
-// Writes the library's tag colours to ".tarnwicket/tags.json" in the root.
-void saveTagColors(const Workspace& workspace);
+// Writes the library's tag colours to ".tarnwicket/tags.json" in the root;
+// a failure is logged and returned.
+AtomicFile::Result saveTagColors(const Workspace& workspace);
 
 // Stable, by title, localized and ignoring case.
 void sortProjectsByTitle(QList<ProjectPtr>& projects);

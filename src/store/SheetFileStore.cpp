@@ -1,6 +1,7 @@
 #include "SheetFileStore.h"
 
 #include "AtomicFile.h"
+#include "ContainedFiles.h"
 #include "FileManager.h"
 #include "FileNames.h"
 #include "Log.h"
@@ -9,7 +10,6 @@
 #include "SheetMeta.h"
 #include "SheetNotes.h"
 #include "SheetRef.h"
-#include "StrictUtf8.h"
 #include "Trash.h"
 
 #include <QDir>
@@ -36,20 +36,25 @@ QString sidecarName(const QString& fileName)
 
 // The file's text when it can be read as UTF-8; empty text when there is no
 // file; nothing when a file is there but cannot be read as text (another
-// encoding, binary bytes, no permission). Such a file is never rewritten.
-std::optional<QString> readExistingText(const QString& path)
+// encoding, binary bytes, no permission, a symbolic link). Such a file is
+// never rewritten.
+std::optional<QString> readExistingText(const QString& path, const ProjectDoc& project)
 {
     if (!existsAt(path))
         return QString();
-    return StrictUtf8::readFile(path);
+    return ContainedFiles::readUtf8(path, project.folderURL());
 }
 
 // Writes html with a fresh meta block when that changes anything.
-void rewriteMetaBlock(const SheetRef& sheet, const QString& path, const QString& text)
+AtomicFile::Result rewriteMetaBlock(const SheetRef& sheet, const QString& path, const QString& text)
 {
     const QString embedded = embedMetaBlock(text, sheet);
-    if (embedded != text)
-        (void)AtomicFile::write(path, embedded.toUtf8());  // a later save or load tries again
+    if (embedded == text)
+        return {};
+    const AtomicFile::Result written = AtomicFile::write(path, embedded.toUtf8());
+    if (!written)
+        Log::warning(Log::FileStore, QStringLiteral("meta block write failed: ") + written.error);
+    return written;
 }
 
 }  // namespace
@@ -90,22 +95,23 @@ SheetWriteResult writeSheetFiles(const SheetRef& sheet, const ProjectDoc& projec
     return result;
 }
 
-void syncSheetMetaBlock(const SheetRef& sheet, const ProjectDoc& project)
+AtomicFile::Result syncSheetMetaBlock(const SheetRef& sheet, const ProjectDoc& project)
 {
     const QString path = sheetFileURL(sheet, project);
     if (!existsAt(path))
-        return;
-    if (const auto text = StrictUtf8::readFile(path))
-        rewriteMetaBlock(sheet, path, *text);
+        return {};
+    if (const auto text = readExistingText(path, project))
+        return rewriteMetaBlock(sheet, path, *text);
+    return {};
 }
 
 void stampSheetID(const SheetRef& sheet, const ProjectDoc& project)
 {
     const QString path = sheetFileURL(sheet, project);
-    const auto text = readExistingText(path);
+    const auto text = readExistingText(path, project);
     if (!text || readMetaID(*text) == sheet.id())
         return;
-    rewriteMetaBlock(sheet, path, *text);
+    (void)rewriteMetaBlock(sheet, path, *text);  // logged there; the next load stamps again
 }
 
 QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& newTitle)

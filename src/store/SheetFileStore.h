@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QString>
 
 class ProjectDoc;
@@ -37,8 +39,9 @@ struct SheetWriteResult {
 
 // Brings the meta block of an existing file in line with the sheet's title,
 // synopsis and status; writes only when it changed. A file that is not UTF-8
-// text is left as it is.
-void syncSheetMetaBlock(const SheetRef& sheet, const ProjectDoc& project);
+// text, or is a symbolic link, is left as it is. A failed write is logged
+// and returned.
+AtomicFile::Result syncSheetMetaBlock(const SheetRef& sheet, const ProjectDoc& project);
 
 // Makes the file's id meta name this sheet (a missing file is created with
 // the meta block alone). A file that is not UTF-8 text is left as it is.

@@ -1,6 +1,7 @@
 #include "SheetNotes.h"
 
 #include "AtomicFile.h"
+#include "ContainedFiles.h"
 #include "FileNames.h"
 #include "Graphemes.h"
 #include "JsonText.h"
@@ -8,7 +9,6 @@
 #include "ProjectDoc.h"
 #include "ProjectPaths.h"
 #include "SheetRef.h"
-#include "StrictUtf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,33 +79,60 @@ QString projectNotesURL(const ProjectDoc& project)
     return QDir(notesFolder(project)).filePath(QStringLiteral("project.txt"));
 }
 
-void writeNotesFile(const QString& text, const QString& url, const ProjectDoc& project)
+NotesWriteResult writeNotesFile(const QString& text, const QString& url, const ProjectDoc& project)
 {
     if (isBlank(text)) {
-        QFile::remove(url);
-        return;
+        QFile file(url);
+        if (!ProjectPaths::existsAt(url) || file.remove())
+            return {};
+        const NotesWriteResult failed{QStringLiteral("cannot remove %1: %2").arg(url, file.errorString())};
+        Log::warning(Log::SheetNotes, failed.error);
+        return failed;
     }
     ProjectStore::ensureDirectory(notesFolder(project));
-    if (const auto written = AtomicFile::write(url, text.toUtf8()); !written)
+    if (const auto written = AtomicFile::write(url, text.toUtf8()); !written) {
         Log::warning(Log::SheetNotes, QStringLiteral("couldn't save ") + QFileInfo(url).fileName()
                                           + QStringLiteral(": ") + written.error);
+        return {written.error};
+    }
+    return {};
 }
 
-void saveSheetNotes(const QString& text, const SheetRef& sheet, ProjectDoc& project)
+NotesWriteResult saveSheetNotes(const QString& text, const SheetRef& sheet, ProjectDoc& project)
 {
-    writeNotesFile(text, sheetNotesURL(sheet, project), project);
+    const QString url = sheetNotesURL(sheet, project);
+    const NotesWriteResult result = writeNotesFile(text, url, project);
     previewCache().remove(sheet.id());
     setNoted(project, sheet.id(), !isBlank(text));
+    return result;
 }
 
-QString loadSheetNotes(const SheetRef& sheet, const ProjectDoc& project)
+namespace {
+
+NotesRead loadNotesFile(const QString& url, const ProjectDoc& project)
 {
-    return StrictUtf8::readFile(sheetNotesURL(sheet, project)).value_or(QString());
+    if (!ProjectPaths::existsAt(url))
+        return {};
+    if (const auto text = ContainedFiles::readUtf8(url, project.folderURL()))
+        return {NotesRead::State::read, *text, QString()};
+    const QString reason = QFileInfo(url).isSymLink() ? QStringLiteral("it is a symbolic link")
+                           : QFileInfo(url).isReadable() ? QStringLiteral("it is not UTF-8 text")
+                                                         : QStringLiteral("it cannot be read");
+    const QString error = QStringLiteral("cannot read %1: %2").arg(url, reason);
+    Log::warning(Log::SheetNotes, error);
+    return {NotesRead::State::unreadable, QString(), error};
 }
 
-QString loadProjectNotes(const ProjectDoc& project)
+}  // namespace
+
+NotesRead loadSheetNotes(const SheetRef& sheet, const ProjectDoc& project)
 {
-    return StrictUtf8::readFile(projectNotesURL(project)).value_or(QString());
+    return loadNotesFile(sheetNotesURL(sheet, project), project);
+}
+
+NotesRead loadProjectNotes(const ProjectDoc& project)
+{
+    return loadNotesFile(projectNotesURL(project), project);
 }
 
 QSet<QUuid> scanNotedSheetIDs(const ProjectDoc& project)
@@ -121,38 +148,58 @@ QSet<QUuid> scanNotedSheetIDs(const ProjectDoc& project)
     return ids;
 }
 
-void copySheetNotes(const SheetRef& source, const SheetRef& target, ProjectDoc& project)
+NotesWriteResult copySheetNotes(const SheetRef& source, const SheetRef& target, ProjectDoc& project)
 {
-    const QString text = loadSheetNotes(source, project);
-    if (!isBlank(text))
-        saveSheetNotes(text, target, project);
+    const NotesRead notes = loadSheetNotes(source, project);
+    if (!notes.isUnreadable())
+        return notes.isBlank() ? NotesWriteResult{} : saveSheetNotes(notes.text, target, project);
+    // Whatever it holds, the copy has it too; a link is not followed.
+    const std::optional<QByteArray> bytes = ContainedFiles::read(sheetNotesURL(source, project), project.folderURL());
+    if (!bytes)
+        return {notes.error};
+    ProjectStore::ensureDirectory(notesFolder(project));
+    const QString url = sheetNotesURL(target, project);
+    if (const auto written = AtomicFile::write(url, *bytes); !written) {
+        Log::warning(Log::SheetNotes, written.error);
+        return {written.error};
+    }
+    setNoted(project, target.id(), true);
+    return {};
 }
 
-void mergeSheetNotes(const QList<SheetInProject>& sheets, const SheetRef& target,
-                     ProjectDoc& project)
+NotesWriteResult mergeSheetNotes(const QList<SheetInProject>& sheets, const SheetRef& target,
+                                 ProjectDoc& project)
 {
     QStringList texts;
     for (const SheetInProject& source : sheets) {
-        const QString text = loadSheetNotes(*source.sheet, *source.project).trimmed();
+        // Unreadable notes stay in their own file, which goes with its sheet.
+        const QString text = loadSheetNotes(*source.sheet, *source.project).text.trimmed();
         if (!text.isEmpty())
             texts.append(text);
     }
-    if (!texts.isEmpty())
-        saveSheetNotes(texts.join(QStringLiteral("\n\n")), target, project);
+    if (texts.isEmpty())
+        return {};
+    return saveSheetNotes(texts.join(QStringLiteral("\n\n")), target, project);
 }
 
-void moveSheetNotes(const SheetRef& sheet, ProjectDoc& from, ProjectDoc& to)
+NotesWriteResult moveSheetNotes(const SheetRef& sheet, ProjectDoc& from, ProjectDoc& to)
 {
     const QString source = sheetNotesURL(sheet, from);
-    if (!QFileInfo::exists(source))
-        return;
+    if (!ProjectPaths::existsAt(source))
+        return {};
     ProjectStore::ensureDirectory(notesFolder(to));
     // One rename replaces a file already there, so a failed move loses neither.
-    std::error_code ignored;
+    std::error_code error;
     std::filesystem::rename(QFile::encodeName(source).toStdString(),
-                            QFile::encodeName(sheetNotesURL(sheet, to)).toStdString(), ignored);
+                            QFile::encodeName(sheetNotesURL(sheet, to)).toStdString(), error);
+    if (error) {
+        const NotesWriteResult failed{QStringLiteral("cannot move %1: %2").arg(source, QString::fromStdString(error.message()))};
+        Log::warning(Log::SheetNotes, failed.error);
+        return failed;
+    }
     setNoted(from, sheet.id(), false);
     setNoted(to, sheet.id(), true);
+    return {};
 }
 
 QString notesPreview(const SheetRef& sheet, const ProjectDoc& project, qsizetype maxLines, qsizetype maxLength)
@@ -163,7 +210,7 @@ QString notesPreview(const SheetRef& sheet, const ProjectDoc& project, qsizetype
 
     static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
     QStringList lines;
-    for (const QString& piece : loadSheetNotes(sheet, project).split(lineBreaks, Qt::SkipEmptyParts)) {
+    for (const QString& piece : loadSheetNotes(sheet, project).text.split(lineBreaks, Qt::SkipEmptyParts)) {
         if (lines.size() >= maxLines)
             break;
         const QString line = trimmedOfBlanks(piece);

@@ -1,6 +1,7 @@
 #include "ProjectStore.h"
 
 #include "Clock.h"
+#include "Log.h"
 #include "ProjectPaths.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
@@ -73,7 +74,8 @@ bool isSheetFileName(const QString& name)
 // Marks sheets whose file is absent, gives missing sheets the files that
 // carry their ids and makes sheets of the other files; saves when anything
 // changed.
-void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringList& entries)
+void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringList& entries,
+                const QSet<QUuid>& otherIDs)
 {
     const QDir sheets(sheetsFolder);
 
@@ -99,12 +101,19 @@ void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringL
         }
     }
 
-    QSet<QUuid> taken = usedIDs(project, known);
+    QSet<QUuid> taken = usedIDs(project, known) + otherIDs;
     for (const QString& name : entries) {
         if (byName.contains(name) || !isSheetFileName(name))
             continue;
         const QString path = sheets.filePath(name);
-        if (!QFileInfo(path).isFile())
+        const QFileInfo file(path);
+        // A link is neither taken in nor stamped: it could lead anywhere.
+        if (file.isSymLink()) {
+            Log::warning(Log::ProjectStore, QStringLiteral("not taken in as a sheet: %1 in %2 is a symbolic link")
+                                                .arg(name, QFileInfo(project.folderURL()).fileName()));
+            continue;
+        }
+        if (!file.isFile())
             continue;
         // A file that is not UTF-8 text still becomes a sheet; stamping
         // leaves its bytes alone.
@@ -182,12 +191,12 @@ void reconcileSheets(ProjectDoc& project)
     reconcileSheets(project, SheetsListing{listSheetsFolder(project.folderURL())});
 }
 
-void reconcileSheets(ProjectDoc& project, const SheetsListing& listing)
+void reconcileSheets(ProjectDoc& project, const SheetsListing& listing, const QSet<QUuid>& otherIDs)
 {
     const QString sheetsFolder = ProjectPaths::sheetsFolder(project.folderURL());
     ensureDirectory(sheetsFolder);
     if (!listing.matchesBinder)
-        matchFiles(project, sheetsFolder, listing.entries);
+        matchFiles(project, sheetsFolder, listing.entries, otherIDs);
     project.setNotedSheetIDs(scanNotedSheetIDs(project));
 }
 

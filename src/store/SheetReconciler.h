@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QUuid>
 #include <QStringList>
 
 class ProjectDoc;
@@ -26,7 +28,9 @@ struct SheetsListing {
 // project just read (binder and trash, none marked missing).
 SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& sheetFileNames);
 
-// reconcileSheets with the folder's listing already made.
-void reconcileSheets(ProjectDoc& project, const SheetsListing& listing);
+// reconcileSheets with the folder's listing already made. A file the binder
+// does not know takes none of the otherIDs (the ids of the library's other
+// projects), so ids stay unique across the library.
+void reconcileSheets(ProjectDoc& project, const SheetsListing& listing, const QSet<QUuid>& otherIDs = {});
 
 }  // namespace ProjectStore

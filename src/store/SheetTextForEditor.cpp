@@ -1,6 +1,7 @@
 #include "SheetTextForEditor.h"
 
-#include "FileBytes.h"
+#include "ContainedFiles.h"
+#include "ProjectDoc.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "TextDecoding.h"
@@ -14,7 +15,12 @@ SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& p
     const QFileInfo file(path);
     if (!file.exists() && !file.isSymLink())
         return {};
-    const std::optional<QByteArray> bytes = FileBytes::read(path);
+    if (file.isSymLink()) {
+        return {QString(), QCoreApplication::translate(
+                               "EditorPane", "The file of this sheet is a symbolic link, which Tarnwicket never "
+                                             "follows, so nothing typed here is saved. Its file is left as it is.")};
+    }
+    const std::optional<QByteArray> bytes = ContainedFiles::read(path, project.folderURL());
     if (!bytes) {
         return {QString(), QCoreApplication::translate(
                                "EditorPane", "The file of this sheet could not be read, so nothing typed here is "

@@ -53,13 +53,14 @@ std::optional<QMap<QString, QString>> decode(QByteArrayView bytes)
 
 namespace ProjectStore {
 
-void saveTagColors(const Workspace& workspace)
+AtomicFile::Result saveTagColors(const Workspace& workspace)
 {
     ensureDirectory(ProjectPaths::hiddenFolder(workspace.rootURL()));
-    if (const auto written = AtomicFile::write(ProjectPaths::tagLibrary(workspace.rootURL()),
-                                               TagLibrary::encode(workspace.tagColors()));
-        !written)
+    const auto written =
+        AtomicFile::write(ProjectPaths::tagLibrary(workspace.rootURL()), TagLibrary::encode(workspace.tagColors()));
+    if (!written)
         Log::warning(Log::ProjectStore, QStringLiteral("tag colors write failed: ") + written.error);
+    return written;
 }
 
 }  // namespace ProjectStore

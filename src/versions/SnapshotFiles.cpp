@@ -22,12 +22,16 @@ QString versionsFolderURL(const SheetRef& sheet, const ProjectDoc& project)
 
 QStringList listSnapshotFiles(const QString& folder)
 {
+    // A sheet's versions are read and written only in a folder of the
+    // project, never through a symbolic link that could lead anywhere.
+    if (QFileInfo(folder).isSymLink())
+        return {};
     // Without QDir::Hidden, names that begin with "." stay out.
     const QDir dir(folder, QString(), QDir::Unsorted, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     QStringList files;
-    for (const QString& name : dir.entryList()) {
-        if (QFileInfo(name).suffix().toLower() == u"html")
-            files.append(dir.filePath(name));
+    for (const QFileInfo& entry : dir.entryInfoList()) {
+        if (entry.suffix().toLower() == u"html" && !entry.isSymLink())
+            files.append(entry.filePath());
     }
     return files;
 }
@@ -80,6 +84,10 @@ QString uniqueSnapshotFileURL(const QString& folder, const QDateTime& date, Snap
 std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path)
 {
     const QString text = snapshotHeaderText(countWordsInHTML(html), name) + html;
+    if (QFileInfo(QFileInfo(path).absolutePath()).isSymLink()) {
+        Log::warning(Log::Versions, QStringLiteral("couldn't write %1: its folder is a symbolic link").arg(path));
+        return std::nullopt;
+    }
     if (const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8()); !written) {
         Log::warning(Log::Versions,
                      QStringLiteral("couldn't write %1: %2").arg(QFileInfo(path).fileName(), written.error));

@@ -1,5 +1,7 @@
 #include "VersionText.h"
 
+#include "ContainedFiles.h"
+#include "ProjectDoc.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SnapshotHeader.h"
@@ -28,9 +30,10 @@ bool versionTextsEqual(const QString& a, const QString& b)
 std::optional<QString> readSheetBody(const SheetRef& sheet, const ProjectDoc& project)
 {
     const QString path = sheetFileURL(sheet, project);
-    if (!QFileInfo::exists(path))
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink())
         return QString();
-    const std::optional<QString> html = StrictUtf8::readFile(path);
+    const std::optional<QString> html = ContainedFiles::readUtf8(path, project.folderURL());
     if (!html)
         return std::nullopt;
     return stripMetaTags(*html);

@@ -4,6 +4,7 @@
 #include "BinderTrash.h"
 #include "BinderTree.h"
 #include "Clock.h"
+#include "ContainedFiles.h"
 #include "CreationCounts.h"
 #include "GroupRef.h"
 #include "ProjectCreation.h"
@@ -14,7 +15,6 @@
 #include "SheetNotes.h"
 #include "SheetRef.h"
 #include "SplitParts.h"
-#include "StrictUtf8.h"
 #include "TextHelpers.h"
 #include "WordCounter.h"
 
@@ -27,10 +27,10 @@ namespace {
 // The longest title a split gives the new sheet from its first paragraph.
 constexpr qsizetype splitTitleLength = 50;
 
-// Sheet files that cannot be read as UTF-8 count as empty text here.
-QString readTextOrEmpty(const QString& path)
+// Sheet files that cannot be read as UTF-8, or are links, count as empty text here.
+QString readTextOrEmpty(const QString& path, const ProjectDoc& project)
 {
-    return StrictUtf8::readFile(path).value_or(QString());
+    return ContainedFiles::readUtf8(path, project.folderURL()).value_or(QString());
 }
 
 // Right behind the sibling, wherever it is in the tree; at the end of the
@@ -115,8 +115,8 @@ SheetPtr duplicateSheet(const SheetPtr& sheet, const ProjectPtr& project, const 
     SheetPtr copy = ProjectStore::newSheetFile(*project, sheet->title() + QStringLiteral(" copy"));
     copy->setSynopsis(sheet->synopsis());
     copy->setStatus(sheet->status());
-    const QString html = readTextOrEmpty(sheetFileURL(*sheet, *project));
-    const QString sidecar = readTextOrEmpty(sheetSidecarURL(*sheet, *project));
+    const QString html = readTextOrEmpty(sheetFileURL(*sheet, *project), *project);
+    const QString sidecar = readTextOrEmpty(sheetSidecarURL(*sheet, *project), *project);
     (void)writeSheetFiles(*copy, *project, html, sidecar);  // a failure is logged there
     // Taken over, not recounted: the copy holds the same text.
     copy->setWordCount(sheet->wordCount());
@@ -140,7 +140,7 @@ SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit
     QStringList texts;
     QStringList synopses;
     for (const SheetInProject& pair : sheets) {
-        texts.append(stripMetaTags(readTextOrEmpty(sheetFileURL(*pair.sheet, *pair.project))));
+        texts.append(stripMetaTags(readTextOrEmpty(sheetFileURL(*pair.sheet, *pair.project), *pair.project)));
         if (!pair.sheet->synopsis().isEmpty())
             synopses.append(pair.sheet->synopsis());
     }

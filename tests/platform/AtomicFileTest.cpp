@@ -2,6 +2,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,14 +52,63 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileByteIdentical)
         rlimit limit{8, 8};
         setrlimit(RLIMIT_FSIZE, &limit);
         const auto result = AtomicFile::write(path, QByteArray(4096, 'n'));
-        _exit(result.ok() ? 1 : 0);
+        // The reason is the system's own, never "Unknown error".
+        _exit(!result.ok() && result.error.contains("File too large") ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have been reported as failed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have been reported as failed, with the reason";
     EXPECT_EQ(TestFiles::read(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.html"});
+}
+
+TEST(AtomicFile, KeepsTheModeOfTheFileItReplaces)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    TestFiles::write(path, "old");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions before = QFile::permissions(path);
+    ASSERT_TRUE(AtomicFile::write(path, "new"));
+    EXPECT_EQ(QFile::permissions(path), before);
+    EXPECT_FALSE(QFile::permissions(path) & QFile::ReadOther);
+}
+
+TEST(AtomicFile, NeverWritesThroughASymbolicLink)
+{
+    QTemporaryDir library;
+    QTemporaryDir outside;
+    const QString sentinel = outside.filePath("sentinel.txt");
+    TestFiles::write(sentinel, "outside");
+    const QString fileLink = library.filePath("sheet.html");
+    ASSERT_TRUE(QFile::link(sentinel, fileLink));
+    const QString dangling = library.filePath("dangling.html");
+    ASSERT_TRUE(QFile::link(outside.filePath("not-yet.txt"), dangling));
+
+    for (const QString& link : {fileLink, dangling}) {
+        const auto result = AtomicFile::write(link, "inside");
+        EXPECT_FALSE(result.ok()) << link.toStdString();
+        EXPECT_TRUE(result.error.contains("symbolic link")) << result.error.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_EQ(TestFiles::read(sentinel), "outside");
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath("not-yet.txt")));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sentinel.txt"});
+}
+
+TEST(AtomicFile, TellsItsTemporariesFromTheWritersFiles)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {"Chapter.html.a1B2c3", true}, {"project.json.QWERTY", true}, {"tags.json.x9y8z7", true},
+        {"Draft.html.backup", false},  {"Chapter.html", false},        {".a1B2c3", false},
+        {"notes.txt.a1B2c", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AtomicFile::isTemporaryName(c.name), c.temporary) << c.name;
 }
 
 }  // namespace

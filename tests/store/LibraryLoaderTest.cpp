@@ -174,7 +174,7 @@ TEST_F(LibraryLoaderTest, ACopiedProjectFolderGetsIdsOfItsOwn)
 
     const QString copiedID = JsonText::uuidText(copied->id());
     EXPECT_EQ(readMetaID(QString::fromUtf8(TestFiles::read(path("Novel copy/sheets/Opening.html")))), copied->id());
-    EXPECT_EQ(loadSheetNotes(*copied, *copy), "a note");
+    EXPECT_EQ(loadSheetNotes(*copied, *copy).text, "a note");
     EXPECT_EQ(copy->notedSheetIDs(), QSet<QUuid>{copied->id()});
     EXPECT_TRUE(QFileInfo::exists(path("Novel copy/versions/" + copiedID + "/20240101T000000Z--Manual.html")));
     EXPECT_FALSE(QFileInfo::exists(path("Novel copy/versions/" + id)));

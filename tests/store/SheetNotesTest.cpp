@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -24,14 +25,14 @@ TEST_F(SheetNotesTest, KeepsTheTextAsTypedAndDeletesBlankNotes)
 
     saveSheetNotes(QStringLiteral("  spaced out \n"), *sheet, *project);
     EXPECT_EQ(TestFiles::read(notesFile(*sheet)), "  spaced out \n");
-    EXPECT_EQ(loadSheetNotes(*sheet, *project), "  spaced out \n");
+    EXPECT_EQ(loadSheetNotes(*sheet, *project).text, "  spaced out \n");
     EXPECT_EQ(project->notedSheetIDs(), QSet<QUuid>{sheet->id()});
 
     saveSheetNotes(u" \n\t\u00A0\r\n"_qs, *sheet, *project);
     EXPECT_FALSE(QFileInfo::exists(notesFile(*sheet)));
     EXPECT_TRUE(QFileInfo(path("notes")).isDir()) << "the folder stays";
     EXPECT_TRUE(project->notedSheetIDs().isEmpty());
-    EXPECT_EQ(loadSheetNotes(*sheet, *project), "");
+    EXPECT_EQ(loadSheetNotes(*sheet, *project).text, "");
 
     saveSheetNotes(QStringLiteral(" "), *sheet, *project);
     EXPECT_TRUE(QDir(path("notes")).isEmpty());
@@ -43,8 +44,10 @@ TEST_F(SheetNotesTest, AFailedWriteIsLoggedAndTheSetStillFollowsTheText)
     TestFiles::write(path("notes"), "a file where the folder must be");
     LogCapture log;
 
-    saveSheetNotes(QStringLiteral("idea"), *sheet, *project);
+    const NotesWriteResult result = saveSheetNotes(QStringLiteral("idea"), *sheet, *project);
 
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.contains("Not a directory")) << result.error.toStdString();
     const QStringList lines = log.linesStartingWith("[SheetNotes] ");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("[SheetNotes] couldn't save " + JsonText::uuidText(sheet->id()) + ".txt: "));
@@ -54,14 +57,60 @@ TEST_F(SheetNotesTest, AFailedWriteIsLoggedAndTheSetStillFollowsTheText)
 TEST_F(SheetNotesTest, UnreadableNotesReadAsEmpty)
 {
     TestFiles::write(notesFile(*sheet), "caf\xE9");
-    EXPECT_EQ(loadSheetNotes(*sheet, *project), "");
-    EXPECT_EQ(loadProjectNotes(*project), "");
+    EXPECT_EQ(loadSheetNotes(*sheet, *project).text, "");
+    EXPECT_EQ(loadProjectNotes(*project).text, "");
+}
+
+TEST_F(SheetNotesTest, ReadingTellsMissingEmptyAndUnreadableApart)
+{
+    QTemporaryDir outside;
+    TestFiles::write(outside.filePath("elsewhere.txt"), "outside the project");
+    const struct {
+        const char* why;
+        std::optional<QByteArray> bytes;  // nothing: no file
+        bool link;
+        NotesRead::State state;
+        QString text;
+    } cases[] = {
+        {"no file", std::nullopt, false, NotesRead::State::missing, ""},
+        {"an empty file", QByteArray(), false, NotesRead::State::read, ""},
+        {"notes", QByteArray("idea"), false, NotesRead::State::read, "idea"},
+        {"not UTF-8", QByteArray("caf\xE9"), false, NotesRead::State::unreadable, ""},
+        {"a symbolic link", std::nullopt, true, NotesRead::State::unreadable, ""},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(notesFile(*sheet));
+        if (c.bytes)
+            TestFiles::write(notesFile(*sheet), *c.bytes);
+        if (c.link) {
+            QDir().mkpath(path("notes"));
+            ASSERT_TRUE(QFile::link(outside.filePath("elsewhere.txt"), notesFile(*sheet)));
+        }
+        const NotesRead read = loadSheetNotes(*sheet, *project);
+        EXPECT_EQ(read.state, c.state) << c.why;
+        EXPECT_EQ(read.text, c.text) << c.why;
+        EXPECT_EQ(read.error.isEmpty(), c.state != NotesRead::State::unreadable) << c.why;
+    }
+}
+
+TEST_F(SheetNotesTest, UnreadableNotesAreCopiedByteForByteAndNeverOverwrittenByAMerge)
+{
+    TestFiles::write(notesFile(*sheet), "caf\xE9 notes");
+    const SheetPtr copy = addSheet(QStringLiteral("Copy"), QStringLiteral("Copy.html"));
+    EXPECT_TRUE(copySheetNotes(*sheet, *copy, *project));
+    EXPECT_EQ(TestFiles::read(notesFile(*copy)), "caf\xE9 notes");
+    EXPECT_TRUE(project->notedSheetIDs().contains(copy->id()));
+
+    const SheetPtr merged = addSheet(QStringLiteral("Merged"), QStringLiteral("Merged.html"));
+    EXPECT_TRUE(mergeSheetNotes({{sheet, project}}, *merged, *project));
+    EXPECT_EQ(TestFiles::read(notesFile(*sheet)), "caf\xE9 notes");
+    EXPECT_FALSE(QFileInfo::exists(notesFile(*merged)));
 }
 
 TEST_F(SheetNotesTest, ProjectNotesLeaveTheNotedSheetsAlone)
 {
     writeNotesFile(QStringLiteral("about the book"), projectNotesURL(*project), *project);
-    EXPECT_EQ(loadProjectNotes(*project), "about the book");
+    EXPECT_EQ(loadProjectNotes(*project).text, "about the book");
     EXPECT_EQ(TestFiles::read(path("notes/project.txt")), "about the book");
     EXPECT_TRUE(project->notedSheetIDs().isEmpty());
     EXPECT_TRUE(scanNotedSheetIDs(*project).isEmpty());
@@ -87,7 +136,7 @@ TEST_F(SheetNotesTest, CopiesAndMergesNotes)
     const SheetPtr copy = addSheet(QStringLiteral("Copy"), QStringLiteral("Copy.html"));
     saveSheetNotes(QStringLiteral("\n source \n"), *sheet, *project);
     copySheetNotes(*sheet, *copy, *project);
-    EXPECT_EQ(loadSheetNotes(*copy, *project), "\n source \n");
+    EXPECT_EQ(loadSheetNotes(*copy, *project).text, "\n source \n");
 
     const SheetPtr blank = addSheet(QStringLiteral("Blank"), QStringLiteral("Blank.html"));
     const SheetPtr blankCopy = addSheet(QStringLiteral("Blank copy"), QStringLiteral("Blank copy.html"));
@@ -101,7 +150,7 @@ TEST_F(SheetNotesTest, CopiesAndMergesNotes)
     const SheetPtr merged = addSheet(QStringLiteral("Merged"), QStringLiteral("Merged.html"));
 
     mergeSheetNotes({{sheet, project}, {blank, project}, {elsewhere, other}}, *merged, *project);
-    EXPECT_EQ(loadSheetNotes(*merged, *project), "source\n\nsecond");
+    EXPECT_EQ(loadSheetNotes(*merged, *project).text, "source\n\nsecond");
     EXPECT_TRUE(project->notedSheetIDs().contains(merged->id()));
 
     const SheetPtr none = addSheet(QStringLiteral("None"), QStringLiteral("None.html"));

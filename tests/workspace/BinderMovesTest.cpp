@@ -190,7 +190,7 @@ protected:
         EXPECT_EQ(bodyOf(sheet, target), "<p>mine</p>");
         EXPECT_EQ(TestFiles::read(pathIn(target, "sheets/Chapter 2.tiptap.json")), "{\"mine\":1}");
         EXPECT_EQ(TestFiles::read(pathIn(target, "versions/" + id + "/20240101T000000Z--Manual.html")), "<p>v</p>");
-        EXPECT_EQ(loadSheetNotes(*sheet, *target), "note");
+        EXPECT_EQ(loadSheetNotes(*sheet, *target).text, "note");
         EXPECT_TRUE(target->notedSheetIDs().contains(sheet->id()));
         EXPECT_FALSE(novel->notedSheetIDs().contains(sheet->id()));
         for (const QString& gone : {QStringLiteral("sheets/Chapter.html"), QStringLiteral("sheets/Chapter.tiptap.json"),
@@ -255,7 +255,7 @@ TEST_F(AcrossProjectsTest, ASheetWhoseTextCannotMoveStaysWhereItWas)
     EXPECT_EQ(sheet->lastModifiedDate(), past);
     EXPECT_EQ(bodyOf(sheet, novel), "<p>mine</p>");
     EXPECT_TRUE(QFileInfo::exists(pathIn(novel, "versions/" + id)));
-    EXPECT_EQ(loadSheetNotes(*sheet, *novel), "note");
+    EXPECT_EQ(loadSheetNotes(*sheet, *novel).text, "note");
     EXPECT_TRUE(saves.isEmpty());
 }
 

@@ -78,7 +78,7 @@ TEST_F(MergeSheetsTest, JoinsSynopsesStatusesTagsAndNotes)
     EXPECT_EQ(merged->synopsis(), "Opening\nClosing");
     EXPECT_EQ(merged->status(), statuses.at(2).id);
     EXPECT_EQ(merged->tags(), (QStringList{"Plot", "Night", "Day"}));
-    EXPECT_EQ(loadSheetNotes(*merged, *novel), "first\n\nsecond");
+    EXPECT_EQ(loadSheetNotes(*merged, *novel).text, "first\n\nsecond");
 }
 
 TEST_F(MergeSheetsTest, StatusesTheFirstProjectDoesNotListAreLeftOut)

@@ -109,7 +109,7 @@ TEST_F(DuplicateSheetTest, TheCopyFollowsTheSourceWithEverythingItCarries)
     EXPECT_EQ(copy->tags(), (QStringList{"Plot", "Draft"}));
     EXPECT_EQ(copy->synopsis(), "The turn");
     EXPECT_EQ(copy->status(), "revised");
-    EXPECT_EQ(loadSheetNotes(*copy, *novel), "Check the dates");
+    EXPECT_EQ(loadSheetNotes(*copy, *novel).text, "Check the dates");
     EXPECT_TRUE(novel->notedSheetIDs().contains(copy->id()));
     EXPECT_EQ(copy->creationDate(), now);
     EXPECT_EQ(source->lastModifiedDate(), past);

@@ -116,10 +116,10 @@ TEST_F(ScrivenerApplyTest, AppliedProjectIsWholeOnDiskAndInTheLibrary)
     EXPECT_EQ(readMetaSynopsis(fileText(imported, "sheets/" + one->fileName())), "In short.");
     EXPECT_EQ(readMetaStatus(fileText(imported, "sheets/" + one->fileName())), "done");
     EXPECT_EQ(QFileInfo(sheetSidecarURL(*one, *imported)).size(), 0);
-    EXPECT_EQ(loadSheetNotes(*one, *imported), "Chapter notes");
+    EXPECT_EQ(loadSheetNotes(*one, *imported).text, "Chapter notes");
     EXPECT_EQ(imported->notedSheetIDs(), QSet<QUuid>{one->id()});
     EXPECT_FALSE(QFileInfo::exists(sheetNotesURL(*group->children()[1].sheet(), *imported)));
-    EXPECT_EQ(loadProjectNotes(*imported), "The plan.");
+    EXPECT_EQ(loadProjectNotes(*imported).text, "The plan.");
 
     EXPECT_EQ(count(CreationCounts::sheetKey), 3);
     EXPECT_EQ(count(CreationCounts::groupKey), 2);

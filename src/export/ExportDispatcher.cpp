@@ -1,0 +1,189 @@
+#include "ExportDispatcher.h"
+
+#include "AtomicFile.h"
+#include "DocxWriter.h"
+#include "EpubWriter.h"
+#include "ExportHTMLPage.h"
+#include "FileNames.h"
+#include "MarkdownWriter.h"
+#include "PdfRenderer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QLocale>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// What a worker's write came to.
+struct WriteOutcome {
+    QString error;
+    bool cancelled = false;
+};
+
+constexpr double pointsPerCentimetre = 72.0 / 2.54;
+
+QMarginsF marginsInPoints(ExportStyle style)
+{
+    const PageMarginsCm margins = ExportStyles::pageMargins(style);
+    return QMarginsF(margins.left * pointsPerCentimetre, margins.top * pointsPerCentimetre,
+                     margins.right * pointsPerCentimetre, margins.bottom * pointsPerCentimetre);
+}
+
+QPageSize pageSize(PaperSize paper)
+{
+    return QPageSize(paper == PaperSize::letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+}  // namespace
+
+ExportDispatcher::ExportDispatcher(SavePanel& savePanel, PdfRenderer& renderer, QObject* parent)
+    : QObject(parent), m_savePanel(savePanel), m_renderer(renderer)
+{
+    m_progressTimer.setSingleShot(true);
+    m_progressTimer.setInterval(progressDelayMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] { emit progressShown(m_progressText); });
+}
+
+ExportDispatcher::~ExportDispatcher()
+{
+    if (m_cancelled)
+        *m_cancelled = true;
+}
+
+SavePanel::Request ExportDispatcher::panelRequest(ExportFormat format, const QString& title)
+{
+    const QString extension = ExportFormats::fileExtension(format);
+    return {QStringLiteral("Export ") + ExportFormats::rawValue(format),
+            ProjectStore::fileNameBase(title, QStringLiteral("Untitled")) + u'.' + extension, extension};
+}
+
+QString ExportDispatcher::bookLanguage(const QStringList& uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return QStringLiteral("en");
+    const QString first = uiLanguages.first();
+    if (first == QLatin1String("C") || first == QLatin1String("POSIX"))
+        return QStringLiteral("en");
+    return first;
+}
+
+void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat format, const ExportOptions& options,
+                                     Success onSuccess, Failure onFailure)
+{
+    const std::optional<QString> chosen = m_savePanel.chooseFile(panelRequest(format, request.title));
+    if (!chosen)
+        return;
+    const QString destination = *chosen;
+    const QString title = request.title;
+    const QString body = request.bodyHTML;
+
+    switch (format) {
+    case ExportFormat::pdf:
+        // The manuscript page arrives with the manuscript writers; until
+        // then a manuscript prints with the manuscript stylesheet.
+        renderPdf(exportHTMLDocument(title, body, options), options, destination, std::move(onSuccess),
+                  std::move(onFailure));
+        return;
+    case ExportFormat::docx:
+        runOnWorker([body, options] { return docxPackage(body, options).bytes; }, destination, std::move(onSuccess),
+                    std::move(onFailure));
+        return;
+    case ExportFormat::epub: {
+        const QList<EpubChapter> chapters = request.chapters.value_or(QList<EpubChapter>{{title, body, 0}});
+        const QString language = bookLanguage(QLocale().uiLanguages());
+        const EpubTheme theme = options.epubTheme;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        runOnWorker([=] { return makeEpub(title, chapters, theme, language, now); }, destination,
+                    std::move(onSuccess), std::move(onFailure));
+        return;
+    }
+    case ExportFormat::markdown:
+        runOnWorker([body] { return markdownDocument(body).toUtf8(); }, destination, std::move(onSuccess),
+                    std::move(onFailure));
+        return;
+    case ExportFormat::html:
+        runOnWorker([title, body, options] { return exportHTMLDocument(title, body, options).toUtf8(); },
+                    destination, std::move(onSuccess), std::move(onFailure));
+        return;
+    }
+}
+
+void ExportDispatcher::cancel()
+{
+    if (m_cancelled)
+        *m_cancelled = true;
+    if (m_busy)
+        end();
+}
+
+void ExportDispatcher::begin(const QString& destination)
+{
+    if (m_cancelled)
+        *m_cancelled = true;  // an export still running is given up
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_busy = true;
+    m_progressText = QCoreApplication::translate("ExportDispatcher", "Exporting \u201C%1\u201D\u2026")
+                         .arg(QFileInfo(destination).fileName());
+    m_progressTimer.start();
+}
+
+void ExportDispatcher::end()
+{
+    m_busy = false;
+    if (!m_progressTimer.isActive())
+        emit progressHidden();
+    m_progressTimer.stop();
+}
+
+void ExportDispatcher::runOnWorker(std::function<QByteArray()> build, const QString& destination, Success onSuccess,
+                                   Failure onFailure)
+{
+    begin(destination);
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    auto* watcher = new QFutureWatcher<WriteOutcome>(this);
+    connect(watcher, &QFutureWatcher<WriteOutcome>::finished, this,
+            [this, watcher, cancelled, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
+                const WriteOutcome outcome = watcher->result();
+                watcher->deleteLater();
+                if (outcome.cancelled || *cancelled)
+                    return;
+                end();
+                if (outcome.error.isEmpty())
+                    onSuccess();
+                else
+                    onFailure(outcome.error);
+            });
+    // The worker holds only the cancel flag and its own copies.
+    watcher->setFuture(QtConcurrent::run([build = std::move(build), destination, cancelled] {
+        const QByteArray bytes = build();
+        if (*cancelled)
+            return WriteOutcome{QString(), true};
+        return WriteOutcome{AtomicFile::write(destination, bytes).error, false};
+    }));
+}
+
+void ExportDispatcher::renderPdf(const QString& html, const ExportOptions& options, const QString& destination,
+                                 Success onSuccess, Failure onFailure)
+{
+    begin(destination);
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    // The PDF comes back as bytes and is written here, so a cancelled
+    // export never reaches the file.
+    m_renderer.render(html, pageSize(options.paper), marginsInPoints(options.style),
+                      PdfRenderer::Job::bytes([this, cancelled, destination, onSuccess = std::move(onSuccess),
+                                               onFailure = std::move(onFailure)](const PdfRenderer::Outcome& outcome) {
+                          if (*cancelled)
+                              return;
+                          end();
+                          if (!outcome.ok()) {
+                              onFailure(outcome.error->message);
+                              return;
+                          }
+                          if (const AtomicFile::Result written = AtomicFile::write(destination, outcome.pdf); !written)
+                              onFailure(written.error);
+                          else
+                              onSuccess();
+                      }));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ExportFormat.h"
+#include "ExportOptions.h"
+#include "ExportRequest.h"
+#include "SavePanel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class PdfRenderer;
+
+// Runs one export after the export dialog: asks where to save, builds the
+// chosen format and writes it. Files are built on a worker and written
+// atomically there, or laid out by the PDF renderer; the outcome comes back
+// once, on the main thread. Past half a second the work asks for a progress
+// window with Cancel; a cancelled export writes nothing and reports nothing.
+class ExportDispatcher final : public QObject {
+    Q_OBJECT
+public:
+    using Success = std::function<void()>;
+    using Failure = std::function<void(const QString& reason)>;
+
+    static constexpr int progressDelayMs = 500;
+
+    ExportDispatcher(SavePanel& savePanel, PdfRenderer& renderer, QObject* parent = nullptr);
+    ~ExportDispatcher() override;
+
+    // Nothing happens when the writer cancels the save panel.
+    void performExport(const ExportRequest& request, ExportFormat format, const ExportOptions& options,
+                       Success onSuccess, Failure onFailure);
+
+    bool isBusy() const { return m_busy; }
+    // Stops the work at its next step: the bytes built are dropped before
+    // they are written, and neither action is called.
+    void cancel();
+
+    // The save panel's request for a format and a title: "Export PDF",
+    // "My Book.pdf" (a name safe for a file, "Untitled" when nothing is left).
+    static SavePanel::Request panelRequest(ExportFormat format, const QString& title);
+    // The book's language: the first preferred language, "en" when there is
+    // none or it is the C locale.
+    static QString bookLanguage(const QStringList& uiLanguages);
+
+signals:
+    // Asks for the progress window ("Exporting “My Book.pdf”…").
+    void progressShown(const QString& text);
+    void progressHidden();
+
+private:
+    void runOnWorker(std::function<QByteArray()> build, const QString& destination, Success onSuccess,
+                     Failure onFailure);
+    void renderPdf(const QString& html, const ExportOptions& options, const QString& destination, Success onSuccess,
+                   Failure onFailure);
+    void begin(const QString& destination);
+    void end();
+
+    SavePanel& m_savePanel;
+    PdfRenderer& m_renderer;
+    QTimer m_progressTimer;
+    QString m_progressText;
+    bool m_busy = false;
+    std::shared_ptr<std::atomic<bool>> m_cancelled;
+};

@@ -1,0 +1,312 @@
+#include "MarkdownWriter.h"
+
+#include "CommentStripping.h"
+#include "HTMLTree.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+const QSet<QString>& blockElements()
+{
+    static const QSet<QString> names{
+        QStringLiteral("p"),     QStringLiteral("h1"),         QStringLiteral("h2"),  QStringLiteral("h3"),
+        QStringLiteral("h4"),    QStringLiteral("h5"),         QStringLiteral("h6"),  QStringLiteral("ul"),
+        QStringLiteral("ol"),    QStringLiteral("li"),         QStringLiteral("blockquote"), QStringLiteral("pre"),
+        QStringLiteral("hr"),    QStringLiteral("table"),      QStringLiteral("img"), QStringLiteral("div"),
+        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("meta"),
+    };
+    return names;
+}
+
+bool isBlock(const HTMLNode& node)
+{
+    return node.isElement() && blockElements().contains(node.name);
+}
+
+// The leading or trailing run of U+0020 spaces.
+QString spaceRun(const QString& text, bool leading)
+{
+    qsizetype count = 0;
+    if (leading) {
+        while (count < text.size() && text[count] == u' ')
+            ++count;
+    } else {
+        while (count < text.size() && text[text.size() - 1 - count] == u' ')
+            ++count;
+    }
+    return QString(count, u' ');
+}
+
+QString trimSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
+        ++start;
+    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString trimNewlines(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == u'\n')
+        ++start;
+    while (end > start && text[end - 1] == u'\n')
+        --end;
+    return text.mid(start, end - start);
+}
+
+// A list's first number: "start" as a whole decimal number, else 1.
+int listStart(const HTMLNode& element)
+{
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString start = element.attribute(QStringLiteral("start")).value_or(QString());
+    if (!whole.match(start).hasMatch())
+        return 1;
+    bool ok = false;
+    const int value = start.toInt(&ok);
+    return ok ? value : 1;
+}
+
+void collectRows(const HTMLNode& container, QList<QStringList>& rows)
+{
+    for (const HTMLNode& child : container.children) {
+        if (!child.isElement())
+            continue;
+        if (child.name == QLatin1String("tr")) {
+            QStringList cells;
+            for (const HTMLNode& cell : child.children) {
+                if (cell.isElement() && (cell.name == QLatin1String("td") || cell.name == QLatin1String("th")))
+                    cells.append(markdownTableCell(cell));
+            }
+            rows.append(cells);
+        } else if (child.name == QLatin1String("thead") || child.name == QLatin1String("tbody") ||
+                   child.name == QLatin1String("tfoot")) {
+            collectRows(child, rows);
+        }
+    }
+}
+
+QString tableRow(QStringList cells, qsizetype columns)
+{
+    while (cells.size() < columns)
+        cells.append(QString());
+    return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
+}
+
+}  // namespace
+
+QString markdownDocument(const QString& bodyHTML)
+{
+    const QString markdown = markdownBlocks(HTMLTree::parse(stripCommentsAndAnnotations(bodyHTML))).trimmed();
+    return markdown.isEmpty() ? markdown : markdown + u'\n';
+}
+
+QString markdownBlocks(const QList<HTMLNode>& nodes)
+{
+    QStringList pieces;
+    QList<HTMLNode> pending;
+    const auto flush = [&] {
+        const QString text = markdownInline(pending).trimmed();
+        if (!text.isEmpty())
+            pieces.append(text);
+        pending.clear();
+    };
+    for (const HTMLNode& node : nodes) {
+        if (!isBlock(node)) {
+            pending.append(node);
+            continue;
+        }
+        flush();
+        if (const std::optional<QString> block = markdownBlock(node); block && !block->isEmpty())
+            pieces.append(*block);
+    }
+    flush();
+    return pieces.join(QStringLiteral("\n\n"));
+}
+
+std::optional<QString> markdownBlock(const HTMLNode& element)
+{
+    const QString& name = element.name;
+    if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
+        const QString content = markdownInline(element.children).trimmed();
+        if (content.isEmpty())
+            return std::nullopt;
+        return QString(name[1].digitValue(), u'#') + u' ' + content;
+    }
+    if (name == QLatin1String("p"))
+        return markdownInline(element.children).trimmed();
+    if (name == QLatin1String("blockquote")) {
+        QStringList lines = markdownBlocks(element.children).split(u'\n');
+        for (QString& line : lines)
+            line = line.isEmpty() ? QStringLiteral(">") : QStringLiteral("> ") + line;
+        return lines.join(u'\n');
+    }
+    if (name == QLatin1String("ul") || name == QLatin1String("ol"))
+        return markdownList(element, name == QLatin1String("ol"));
+    if (name == QLatin1String("pre")) {
+        const QString text = trimNewlines(element.textContent());
+        const QString fence = text.contains(QLatin1String("```")) ? QStringLiteral("~~~") : QStringLiteral("```");
+        return fence + u'\n' + text + u'\n' + fence;
+    }
+    if (name == QLatin1String("hr"))
+        return QStringLiteral("---");
+    if (name == QLatin1String("img"))
+        return markdownImage(element);
+    if (name == QLatin1String("table"))
+        return markdownTable(element);
+    if (name == QLatin1String("meta"))
+        return std::nullopt;
+    // The editor's equation block holds its formula three times (MathML,
+    // source, typeset copy): its source is written once, as text.
+    if (const std::optional<QString> latex = element.attribute(QStringLiteral("data-latex")))
+        return markdownEscape(*latex);
+    return markdownBlocks(element.children);
+}
+
+QString markdownList(const HTMLNode& element, bool ordered)
+{
+    int number = listStart(element);
+    QStringList lines;
+    for (const HTMLNode& item : element.children) {
+        if (!item.isElement() || item.name != QLatin1String("li"))
+            continue;
+        const QString marker = ordered ? QString::number(number) + QStringLiteral(". ") : QStringLiteral("- ");
+        ++number;
+        const QString indent(marker.size(), u' ');
+        const QStringList body = markdownBlocks(item.children).split(u'\n');
+        for (qsizetype i = 0; i < body.size(); ++i) {
+            if (i == 0)
+                lines.append(marker + body[i]);
+            else if (!body[i].isEmpty())
+                lines.append(indent + body[i]);
+        }
+    }
+    lines.removeAll(QString());
+    return lines.join(u'\n');
+}
+
+std::optional<QString> markdownTable(const HTMLNode& element)
+{
+    QList<QStringList> rows;
+    collectRows(element, rows);
+    if (rows.isEmpty())
+        return std::nullopt;
+    qsizetype columns = 0;
+    for (const QStringList& row : rows)
+        columns = std::max(columns, row.size());
+    QStringList lines{tableRow(rows.first(), columns), u'|' + QStringLiteral(" --- |").repeated(columns)};
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        lines.append(tableRow(rows[i], columns));
+    return lines.join(u'\n');
+}
+
+QString markdownTableCell(const HTMLNode& cell)
+{
+    QList<HTMLNode> content;
+    for (const HTMLNode& child : cell.children) {
+        if (child.isElement() && child.name == QLatin1String("p")) {
+            content.append(HTMLNode::makeText(QStringLiteral(" ")));
+            content += child.children;
+        } else {
+            content.append(child);
+        }
+    }
+    return markdownInline(content).trimmed().replace(u'|', QStringLiteral("\\|")).replace(u'\n', u' ');
+}
+
+QString markdownInline(const QList<HTMLNode>& nodes)
+{
+    QString text;
+    for (const HTMLNode& node : nodes)
+        text += markdownInline(node);
+    return text;
+}
+
+QString markdownInline(const HTMLNode& node)
+{
+    if (node.isText())
+        return markdownEscape(QString(node.text).replace(QChar(0x00A0), u' '));
+    const QString& name = node.name;
+    if (name == QLatin1String("code")) {
+        const QString text = node.textContent();
+        if (text.isEmpty())
+            return {};
+        const QString delimiter = text.contains(u'`') ? QStringLiteral("``") : QStringLiteral("`");
+        return delimiter + text + delimiter;
+    }
+    if (name == QLatin1String("br"))
+        return QStringLiteral("  \n");
+    if (name == QLatin1String("img"))
+        return markdownImage(node).value_or(QString());
+
+    const QString content = markdownInline(node.children);
+    if (name == QLatin1String("strong") || name == QLatin1String("b"))
+        return markdownWrap(content, QStringLiteral("**"));
+    if (name == QLatin1String("em") || name == QLatin1String("i"))
+        return markdownWrap(content, QStringLiteral("*"));
+    if (name == QLatin1String("s") || name == QLatin1String("strike") || name == QLatin1String("del"))
+        return markdownWrap(content, QStringLiteral("~~"));
+    if (name == QLatin1String("mark"))
+        return markdownWrap(content, QStringLiteral("=="));
+    if (name == QLatin1String("u"))
+        return content.isEmpty() ? QString() : QStringLiteral("<u>") + content + QStringLiteral("</u>");
+    if (name == QLatin1String("a")) {
+        const QString href = node.attribute(QStringLiteral("href")).value_or(QString());
+        if (href.isEmpty())
+            return content;
+        return u'[' + content + QStringLiteral("](") + QString(href).replace(u' ', QStringLiteral("%20")) + u')';
+    }
+    return content;
+}
+
+QString markdownEscape(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': case u'`': case u'*': case u'_': case u'[': case u']': case u'<': case u'>':
+            escaped += u'\\';
+            break;
+        default:
+            break;
+        }
+        escaped += c;
+    }
+    // A line that would open a heading, quote or list item: its marker is
+    // escaped too.
+    static const QRegularExpression lineMarker(QStringLiteral("^(\\s*)([#>+-]|\\d+\\.)(\\s)"),
+                                               QRegularExpression::MultilineOption);
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : lineMarker.globalMatch(escaped)) {
+        result += QStringView(escaped).mid(copied, match.capturedStart(2) - copied);
+        result += u'\\';
+        copied = match.capturedStart(2);
+    }
+    result += QStringView(escaped).mid(copied);
+    return result;
+}
+
+QString markdownWrap(const QString& content, const QString& marker)
+{
+    const QString core = trimSpacesAndTabs(content);
+    if (core.isEmpty())
+        return content;
+    return spaceRun(content, true) + marker + core + marker + spaceRun(content, false);
+}
+
+std::optional<QString> markdownImage(const HTMLNode& element)
+{
+    const QString source = element.attribute(QStringLiteral("src")).value_or(QString());
+    if (source.isEmpty())
+        return std::nullopt;
+    const QString alt = element.attribute(QStringLiteral("alt")).value_or(QString()).replace(u']', QStringLiteral("\\]"));
+    return QStringLiteral("![") + alt + QStringLiteral("](") + source + u')';
+}

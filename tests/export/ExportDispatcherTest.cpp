@@ -1,0 +1,184 @@
+#include "ExportDispatcher.h"
+#include "ExportBodySample.h"
+#include "FakePdfEngine.h"
+#include "PdfRenderer.h"
+
+#include "EventLoopWait.h"
+#include "TestFiles.h"
+#include "ZipReader.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSavePanel final : public SavePanel {
+public:
+    std::optional<QString> chooseFile(const Request& request) override
+    {
+        requests.append(request);
+        return answer;
+    }
+
+    std::optional<QString> answer;
+    QList<Request> requests;
+};
+
+class ExportDispatcherTest : public testing::Test {
+protected:
+    ExportDispatcherTest()
+    {
+        auto engine = std::make_unique<FakePdfEngine>();
+        pdfEngine = engine.get();
+        renderer = std::make_unique<PdfRenderer>(std::move(engine), 0);
+        dispatcher = std::make_unique<ExportDispatcher>(panel, *renderer);
+    }
+
+    // Exports and waits for the outcome: "ok", the failure's reason, or
+    // empty when nothing was reported.
+    QString exportAs(ExportFormat format, const ExportOptions& options = {}, int waitMs = 10000)
+    {
+        bool done = false;
+        QString outcome;
+        dispatcher->performExport(request, format, options, [&] { done = true; outcome = "ok"; },
+                                  [&](const QString& reason) { done = true; outcome = reason; });
+        EventLoopWait::until([&] { return done; }, waitMs);
+        return outcome;
+    }
+
+    QTemporaryDir folder;
+    FakeSavePanel panel;
+    FakePdfEngine* pdfEngine = nullptr;
+    std::unique_ptr<PdfRenderer> renderer;
+    std::unique_ptr<ExportDispatcher> dispatcher;
+    ExportRequest request{QUuid::createUuid(), "My Book", "<h1>One</h1><p>Text <span data-comment>secret</span></p>",
+                          QList<EpubChapter>{{"One", "<p>Text</p>", 0}}, 2, std::nullopt, {}};
+};
+
+TEST_F(ExportDispatcherTest, ThePanelProposesASafeNameWithTheFormatsExtension)
+{
+    EXPECT_EQ(ExportDispatcher::panelRequest(ExportFormat::docx, "My Book").title, "Export Word (DOCX)");
+    EXPECT_EQ(ExportDispatcher::panelRequest(ExportFormat::docx, "My Book").proposedName, "My Book.docx");
+    EXPECT_EQ(ExportDispatcher::panelRequest(ExportFormat::docx, "My Book").extension, "docx");
+    EXPECT_EQ(ExportDispatcher::panelRequest(ExportFormat::pdf, "").proposedName, "Untitled.pdf");
+    EXPECT_FALSE(ExportDispatcher::panelRequest(ExportFormat::markdown, "A/B").proposedName.contains('/'));
+    EXPECT_TRUE(ExportDispatcher::panelRequest(ExportFormat::markdown, "A/B").proposedName.endsWith(".md"));
+}
+
+TEST_F(ExportDispatcherTest, TheBooksLanguageIsTheFirstPreferredOne)
+{
+    EXPECT_EQ(ExportDispatcher::bookLanguage({}), "en");
+    EXPECT_EQ(ExportDispatcher::bookLanguage({"C"}), "en");
+    EXPECT_EQ(ExportDispatcher::bookLanguage({"POSIX"}), "en");
+    EXPECT_EQ(ExportDispatcher::bookLanguage({"de-CH", "en"}), "de-CH");
+}
+
+TEST_F(ExportDispatcherTest, CancellingThePanelDoesNothing)
+{
+    bool called = false;
+    dispatcher->performExport(request, ExportFormat::markdown, {}, [&] { called = true; },
+                              [&](const QString&) { called = true; });
+    EventLoopWait::until([] { return false; }, 50);
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(dispatcher->isBusy());
+    ASSERT_EQ(panel.requests.size(), 1);
+}
+
+TEST_F(ExportDispatcherTest, EveryFileFormatIsWritten)
+{
+    panel.answer = folder.filePath("book.md");
+    EXPECT_EQ(exportAs(ExportFormat::markdown), "ok");
+    EXPECT_EQ(TestFiles::read(*panel.answer), "# One\n\nText\n");
+
+    panel.answer = folder.filePath("book.html");
+    EXPECT_EQ(exportAs(ExportFormat::html), "ok");
+    EXPECT_TRUE(TestFiles::read(*panel.answer).startsWith("<!DOCTYPE html>"));
+    EXPECT_FALSE(TestFiles::read(*panel.answer).contains("secret"));
+
+    panel.answer = folder.filePath("book.docx");
+    EXPECT_EQ(exportAs(ExportFormat::docx), "ok");
+    EXPECT_TRUE(ZipReader::fromData(TestFiles::read(*panel.answer))->data("word/document.xml"));
+
+    panel.answer = folder.filePath("book.epub");
+    EXPECT_EQ(exportAs(ExportFormat::epub), "ok");
+    EXPECT_TRUE(ZipReader::fromData(TestFiles::read(*panel.answer))->data("OEBPS/chapter-001.xhtml"));
+
+    // One sheet: the e-book makes its only chapter of the title and body.
+    request.chapters.reset();
+    request.title.clear();
+    EXPECT_EQ(exportAs(ExportFormat::epub), "ok");
+    const QString chapter = QString::fromUtf8(
+        ZipReader::fromData(TestFiles::read(*panel.answer))->data("OEBPS/chapter-001.xhtml").value_or(""));
+    EXPECT_TRUE(chapter.contains("<title>Untitled</title>"));
+    EXPECT_TRUE(chapter.contains("<h1>One</h1>"));
+}
+
+TEST_F(ExportDispatcherTest, AFailedWriteReportsTheReasonAndLeavesNothing)
+{
+    TestFiles::write(folder.filePath("blocker"), "x");
+    panel.answer = folder.filePath("blocker/book.md");
+    const QString reason = exportAs(ExportFormat::markdown);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_NE(reason, "ok");
+    EXPECT_EQ(TestFiles::read(folder.filePath("blocker")), "x");
+}
+
+TEST_F(ExportDispatcherTest, ACancelledExportWritesNothingAndReportsNothing)
+{
+    const QString path = folder.filePath("book.md");
+    TestFiles::write(path, "old");
+    panel.answer = path;
+    // Long enough to build that the cancel comes before the write.
+    request.bodyHTML = exportBodySample(200000);
+    bool called = false;
+    dispatcher->performExport(request, ExportFormat::markdown, {}, [&] { called = true; },
+                              [&](const QString&) { called = true; });
+    dispatcher->cancel();
+    EventLoopWait::until([] { return false; }, 1500);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(TestFiles::read(path), "old");
+    EXPECT_FALSE(dispatcher->isBusy());
+}
+
+TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
+{
+    QSignalSpy shown(dispatcher.get(), &ExportDispatcher::progressShown);
+    QSignalSpy hidden(dispatcher.get(), &ExportDispatcher::progressHidden);
+    panel.answer = folder.filePath("book.pdf");
+    ExportOptions options;
+    options.paper = PaperSize::letter;
+    bool done = false;
+    QString outcome;
+    dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; outcome = "ok"; },
+                              [&](const QString& reason) { done = true; outcome = reason; });
+    ASSERT_EQ(pdfEngine->loads.size(), 1);
+    EXPECT_TRUE(pdfEngine->loads[0].html.contains("@page { size: letter;"));
+    // Past half a second the writer sees the progress window.
+    EXPECT_TRUE(EventLoopWait::until([&] { return shown.count() == 1; }, 3000));
+    EXPECT_EQ(shown[0][0].toString(), QString::fromUtf8("Exporting \u201Cbook.pdf\u201D\u2026"));
+    pdfEngine->finishLoad(pdfEngine->loads[0].job);
+    EXPECT_TRUE(EventLoopWait::until([&] { return pdfEngine->prints.size() == 1; }, 3000));
+    pdfEngine->finishPrint(pdfEngine->prints[0], "%PDF-1.4 fake");
+    EXPECT_TRUE(EventLoopWait::until([&] { return done; }, 3000));
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_EQ(TestFiles::read(*panel.answer), "%PDF-1.4 fake");
+    EXPECT_EQ(hidden.count(), 1);
+
+    // A cancelled PDF is never written.
+    panel.answer = folder.filePath("cancelled.pdf");
+    done = false;
+    dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; },
+                              [&](const QString&) { done = true; });
+    dispatcher->cancel();
+    pdfEngine->finishLoad(pdfEngine->loads.last().job);
+    EventLoopWait::until([&] { return pdfEngine->prints.size() == 2; }, 3000);
+    if (pdfEngine->prints.size() == 2)
+        pdfEngine->finishPrint(pdfEngine->prints[1], "%PDF-1.4 late");
+    EventLoopWait::until([] { return false; }, 100);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(QFile::exists(*panel.answer));
+}
+
+}  // namespace
