@@ -5,14 +5,17 @@
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
+#include "ScrivenerImportSheet.h"
 #include "StandInColumns.h"
 #include "StatusListEditor.h"
 #include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
 #include "WindowContext.h"
 #include "Workspace.h"
+#include "WritingActivityMonitor.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -188,9 +191,6 @@ void MainWindow::presentDialogs()
     presentAlert(m_transcribe, content.showTranscribe(), tr("Import from Audio"),
                  tr("Transcribing recordings isn't available in this build yet."),
                  [&content] { content.setShowTranscribe(false); });
-    presentAlert(m_scrivener, content.scrivenerImport().has_value(), tr("Import Scrivener Project"),
-                 tr("Importing Scrivener projects isn't available in this build yet."),
-                 [&content] { content.setScrivenerImport(std::nullopt); });
     presentAlert(m_versionHistory, content.versionHistory().has_value(), tr("Version History"),
                  tr("The version history isn't available in this build yet."),
                  [&content] { content.setVersionHistory(std::nullopt); });
@@ -203,7 +203,29 @@ void MainWindow::presentDialogs()
         });
     }
     presentNewProject();
+    presentScrivenerImport();
     presentRename();
+}
+
+void MainWindow::presentScrivenerImport()
+{
+    const std::optional<ScrivenerImportRequest> request = m_content->scrivenerImport();
+    if (!request) {
+        if (m_scrivener)
+            m_scrivener->close();
+        return;
+    }
+    if (m_scrivener)
+        return;
+    m_scrivener = new ScrivenerImportSheet(request->path, m_content->workspace(),
+                                           [](const QUrl& url) { QDesktopServices::openUrl(url); }, this);
+    m_scrivener->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_scrivener, &ScrivenerImportSheet::imported, this, [this](const ProjectPtr& project) {
+        WritingActivityMonitor::shared().increment();
+        m_content->selectProject(project);
+    });
+    connect(m_scrivener, &QDialog::finished, this, [this] { m_content->setScrivenerImport(std::nullopt); });
+    m_scrivener->open();
 }
 
 void MainWindow::presentNewProject()

@@ -17,6 +17,8 @@ class WindowContext;
 // splitter, or the detail column alone with "Show Columns" over it. It shows
 // ContentView's state, fills the window context its views read, and
 // presents the dialogs the state asks for.
+class ScrivenerImportSheet;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,6 +46,7 @@ private:
     void presentAlert(QPointer<QMessageBox>& box, bool shown, const QString& title, const QString& text,
                       std::function<void()> clear);
     void presentNewProject();
+    void presentScrivenerImport();
     void presentRename();
 
     std::unique_ptr<ContentView> m_content;
@@ -59,7 +62,7 @@ private:
     QPointer<QMessageBox> m_exportStandIn;
     QPointer<QMessageBox> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
-    QPointer<QMessageBox> m_scrivener;
+    QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<QMessageBox> m_versionHistory;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;

@@ -241,12 +241,12 @@ ScrivenerImportPlan::ApplyResult ScrivenerImportPlan::apply(const ScrivenerImpor
 }
 
 void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, const QString& name,
-                                            const QSet<QUuid>& included, const WorkspacePtr& workspace,
+                                            const QSet<QUuid>& included, Workspace& workspace,
                                             QObject* context, const std::function<void(double)>& progress,
                                             const std::function<void(const ApplyResult&)>& done,
                                             const std::shared_ptr<std::atomic<bool>>& stop)
 {
-    const Prepared prepared = prepare(plan, name, included, *workspace);
+    const Prepared prepared = prepare(plan, name, included, workspace);
     if (!prepared.staging) {
         done({.project = nullptr, .error = prepared.error, .failures = {}, .stopped = false});
         return;
@@ -259,7 +259,7 @@ void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, con
     QPointer<QObject> receiver(context);
     auto* watcher = new QFutureWatcher<StagedFolder::Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, staging = prepared.staging, workspace, stop, done, folder] {
+                     [watcher, staging = prepared.staging, workspace = &workspace, stop, done, folder] {
                          watcher->deleteLater();
                          const StagedFolder::Result written = watcher->result();
                          if (!written.ok()) {

@@ -130,11 +130,11 @@ struct ScrivenerImportPlan {
                              Workspace& workspace);
 
     // The same with the files written on a worker thread. The model is made
-    // now and the workspace changed when the files are in place, on the
-    // context's thread, before `done`. `progress` gets the share written
+    // now and the workspace (which outlives the context) changed when the
+    // files are in place, on the context's thread, before `done`. `progress` gets the share written
     // (0 to 1) on the context's thread. Setting `stop` leaves nothing behind.
     static void applyInBackground(const ScrivenerImportPlan& plan, const QString& name, const QSet<QUuid>& included,
-                                  const WorkspacePtr& workspace, QObject* context,
+                                  Workspace& workspace, QObject* context,
                                   const std::function<void(double)>& progress,
                                   const std::function<void(const ApplyResult&)>& done,
                                   const std::shared_ptr<std::atomic<bool>>& stop);

@@ -296,7 +296,7 @@ TEST_F(ScrivenerApplyTest, InTheBackgroundTheWorkspaceChangesOnceTheFilesAreInPl
     std::optional<Plan::ApplyResult> finished;
     int projectChanges = 0;
     QObject::connect(workspace.get(), &Workspace::projectsChanged, [&] { ++projectChanges; });
-    Plan::applyInBackground(built, {}, {}, workspace, &context, [&](double share) { shares.append(share); },
+    Plan::applyInBackground(built, {}, {}, *workspace, &context, [&](double share) { shares.append(share); },
                             [&](const Plan::ApplyResult& result) { finished = result; },
                             std::make_shared<std::atomic<bool>>(false));
     EXPECT_TRUE(workspace->projects().isEmpty());
@@ -310,7 +310,7 @@ TEST_F(ScrivenerApplyTest, InTheBackgroundTheWorkspaceChangesOnceTheFilesAreInPl
     // Stopped: nothing is left behind.
     std::optional<Plan::ApplyResult> stopped;
     const auto stop = std::make_shared<std::atomic<bool>>(true);
-    Plan::applyInBackground(built, "Stopped", {}, workspace, &context, {},
+    Plan::applyInBackground(built, "Stopped", {}, *workspace, &context, {},
                             [&](const Plan::ApplyResult& result) { stopped = result; }, stop);
     ASSERT_TRUE(EventLoopWait::until([&] { return stopped.has_value(); }, 10000));
     EXPECT_TRUE(stopped->stopped);
