@@ -1,7 +1,7 @@
 #include "MainWindow.h"
 
+#include "ContentListColumn.h"
 #include "DetailColumn.h"
-#include "EditorActions.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
@@ -30,26 +30,6 @@ namespace {
 // How long a version or backup notice stays.
 constexpr int noticeMilliseconds = 1600;
 
-EditorActions editorActions(ContentView& content)
-{
-    EditorActions actions;
-    actions.columnLayout = content.currentLayout();
-    actions.setColumnLayout = [&content](ColumnLayout layout) { content.applyColumnLayout(layout); };
-    actions.setDetailMode = [&content](DetailMode mode) { content.setDetailMode(mode); };
-    actions.splitAtCursor = [&content] { content.splitAtCursor(); };
-    actions.showIndexCards = [&content](const ProjectPtr& project, const GroupPtr& group) {
-        content.showIndexCards(project, group);
-    };
-    actions.openSheetInEditor = [&content](const SheetPtr& sheet) { content.openSheetInEditor(sheet); };
-    actions.saveVersion = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
-        content.saveVersion(sheet, project);
-    };
-    actions.showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
-        content.showVersionHistory(sheet, project);
-    };
-    return actions;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Workspace& workspace, EditorController& controller, EditorSettings& settings,
@@ -65,12 +45,21 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
 
     m_sidebar = new StandInSidebar(*m_content, m_columns);
     m_sidebar->setMinimumWidth(200);
-    m_list = new StandInSheetList(*m_content, m_columns);
+    ContentView& content = *m_content;
+    m_list = new ContentListColumn(
+        workspace,
+        {.newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
+         .newGroup = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createGroup(project, group); },
+         .importFiles = [&content](const QStringList& paths) { content.openURLs(paths); },
+         .importAudio = [&content] { content.setShowTranscribe(true); },
+         .showGoal = {}},
+        m_columns);
     m_list->setMinimumWidth(220);
+    connect(m_list, &ContentListColumn::selectedSheetIDsChanged, this,
+            [this](const QSet<QUuid>& ids) { m_content->setSelectedSheetIDs(ids); });
     m_detail = new DetailColumn(*m_content,
                                 EditorView::Environment{.controller = &controller,
                                                         .settings = &settings,
-                                                        .actions = editorActions(*m_content),
                                                         .tips = {},
                                                         .dark = false},
                                 m_columns);
@@ -145,6 +134,9 @@ void MainWindow::sync()
     const ColumnLayout layout = m_content->currentLayout();
     m_sidebar->setVisible(layout == ColumnLayout::all);
     m_list->setVisible(layout != ColumnLayout::editorOnly);
+    m_list->setSidebarSelection(m_content->sidebarSelection());
+    m_list->setSearchText(m_content->searchText());
+    m_list->setSelectedSheetIDs(m_content->selectedSheetIDs());
     m_showColumns->setVisible(layout == ColumnLayout::editorOnly);
     m_toolbar->setVisible(layout == ColumnLayout::editorOnly);
 
