@@ -199,6 +199,26 @@ QList<ProjectBackup> listBackups(const QString& root)
     return backups;
 }
 
+QList<BackupGroup> groupBackups(const QList<ProjectBackup>& backups)
+{
+    QList<BackupGroup> groups;
+    for (const ProjectBackup& backup : backups) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const BackupGroup& g) { return g.projectTitle == backup.projectTitle; });
+        if (group == groups.end())
+            groups.append({backup.projectTitle, {backup}});
+        else
+            group->backups.append(backup);
+    }
+    const auto newer = [](const ProjectBackup& a, const ProjectBackup& b) { return a.date > b.date; };
+    for (BackupGroup& group : groups)
+        std::stable_sort(group.backups.begin(), group.backups.end(), newer);
+    std::stable_sort(groups.begin(), groups.end(), [&](const BackupGroup& a, const BackupGroup& b) {
+        return newer(a.backups.first(), b.backups.first());
+    });
+    return groups;
+}
+
 std::optional<ProjectBackup> latestBackup(const QUuid& projectID, const QString& root)
 {
     for (const ProjectBackup& backup : listBackups(root)) {

@@ -51,6 +51,15 @@ QStringList backupZips(const QString& folder);
 // first (a stable sort). Never fails: what cannot be read counts as empty.
 QList<ProjectBackup> listBackups(const QString& root);
 
+struct BackupGroup {
+    QString projectTitle;
+    QList<ProjectBackup> backups;  // newest first
+};
+
+// The archives grouped by the name of their folder, newest first inside a
+// group, and the group with the newest archive first.
+QList<BackupGroup> groupBackups(const QList<ProjectBackup>& backups);
+
 // The newest archive of the project whose marker holds the id.
 std::optional<ProjectBackup> latestBackup(const QUuid& projectID, const QString& root);
 

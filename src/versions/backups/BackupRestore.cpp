@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -86,16 +87,21 @@ QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate)
 void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context, std::function<void(Result)> done)
 {
     const QDateTime date = backupDateOf(archive);
-    QtConcurrent::run(QThreadPool::globalInstance(), [archive] { return RestoreFiles::unpack(archive); })
-        .then(context, [workspace, date, done](const RestoreFiles::Result& unpacked) {
-            if (!unpacked.unpacked) {
-                done({nullptr, unpacked.failure.message});
-                return;
-            }
-            const Result result = place(*unpacked.unpacked, restoredTitle(unpacked.unpacked->title, date), *workspace);
-            QDir(unpacked.unpacked->temporary).removeRecursively();
-            done(result);
-        });
+    // A watcher answers from the event loop, never inside this call, even
+    // when the unpacking is over before it is watched.
+    auto* watcher = new QFutureWatcher<RestoreFiles::Result>(context);
+    QObject::connect(watcher, &QFutureWatcher<RestoreFiles::Result>::finished, context, [=] {
+        const RestoreFiles::Result unpacked = watcher->result();
+        watcher->deleteLater();
+        if (!unpacked.unpacked) {
+            done({nullptr, unpacked.failure.message});
+            return;
+        }
+        const Result result = place(*unpacked.unpacked, restoredTitle(unpacked.unpacked->title, date), *workspace);
+        QDir(unpacked.unpacked->temporary).removeRecursively();
+        done(result);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [archive] { return RestoreFiles::unpack(archive); }));
 }
 
 }  // namespace BackupRestore

@@ -61,8 +61,10 @@ protected:
         fields.title = title;
         fields.folderURL = library + "/" + title;
         fields.statuses = defaultStatuses();
+        fields.creationDate = fields.lastModifiedDate = QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
         const ProjectPtr project = ProjectDoc::create(fields);
-        sheet = SheetRef::create({.id = QUuid::createUuid(), .title = "Chapter", .fileName = "Chapter.html"});
+        sheet = SheetRef::create({.id = QUuid::createUuid(), .title = "Chapter", .fileName = "Chapter.html",
+                                  .creationDate = fields.creationDate, .lastModifiedDate = fields.creationDate});
         project->appendItem(BinderItem(sheet));
         EXPECT_TRUE(writeSheetFiles(*sheet, *project, "<p>Text.</p>", "{}"));
         const QString id = sheet->id().toString(QUuid::WithoutBraces).toUpper();
@@ -108,8 +110,10 @@ TEST_F(BackupRestoreTest, ABackupComesBackAsANewProjectBesideItsSource)
     const QString archive = backUp(source);
     const auto before = contents(source->folderURL());
 
+    LogCapture log;
     const BackupRestore::Result result = restore(archive);
     ASSERT_EQ(result.error, "");
+    EXPECT_EQ(log.linesStartingWith("[ProjectStore] "), QStringList{}) << "the renewed manifest decodes";
     const QDateTime date(QDate(2025, 12, 13), QTime(17, 4), Qt::LocalTime);
     EXPECT_EQ(LocaleDates::withSkeleton(date, "MMMd"), "Dec 13");
     EXPECT_TRUE(QRegularExpression("^5:04[ \\x{202F}]PM$").match(LocaleDates::withSkeleton(date, "jmm")).hasMatch());
