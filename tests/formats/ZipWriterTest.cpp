@@ -1,5 +1,6 @@
 #include "ZipWriter.h"
 #include "ExternalTool.h"
+#include "ScopedTimeZone.h"
 #include "TestFiles.h"
 
 #include <QBuffer>
@@ -288,3 +289,34 @@ TEST_F(ZipWriterTest, ReportsAFailedWrite)
 }
 
 }  // namespace
+
+TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
+{
+    // Local times, to the two seconds the format holds.
+    const ScopedTimeZone zone("Europe/Paris");
+    TestFiles::write(m_dir.filePath(QStringLiteral("été.txt")), "summer");
+    ZipWriter zip;
+    zip.setMadeOnUnix(true);
+    zip.addFolder(QStringLiteral("Café/"), QDateTime(QDate(2024, 3, 9), QTime(8, 7, 6)));
+    zip.addFile(QStringLiteral("Café/été.txt"), m_dir.filePath(QStringLiteral("été.txt")),
+                ZipWriter::Compression::Deflated, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    zip.addFile(QStringLiteral("Café/old.txt"), m_dir.filePath(QStringLiteral("été.txt")),
+                ZipWriter::Compression::Stored, QDateTime(QDate(1970, 1, 1), QTime(0, 0)));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+    const QString path = save(result.bytes);
+    expectRealReadersAccept(path);
+    if (!ExternalTool::available(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const auto run = ExternalTool::run(QStringLiteral("python3"),
+        {QStringLiteral("-c"), QStringLiteral(
+            "import sys, zipfile\n"
+            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+            "    print(i.filename, i.create_system, oct(i.external_attr >> 16), *i.date_time)\n"),
+         path});
+    EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("Café/ 3 0o40755 2024 3 9 8 7 6\n"
+                                                         "Café/été.txt 3 0o100644 2025 12 31 23 59 58\n"
+                                                         "Café/old.txt 3 0o100644 1980 1 1 0 0 0\n"));
+    // With the Unix mark, Debian's unzip lists the names as UTF-8.
+    EXPECT_TRUE(ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).out.contains("Café/été.txt"));
+}

@@ -1,0 +1,153 @@
+#include "ExportDispatcher.h"
+#include "ExportProgressWindow.h"
+#include "ExportSheet.h"
+#include "ManuscriptAuthorSheet.h"
+#include "PdfRenderer.h"
+
+#include "EventLoopWait.h"
+#include "FakePdfEngine.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& text)
+{
+    for (QPushButton* candidate : parent->findChildren<QPushButton*>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QGroupBox* section(QWidget* parent, const QString& title)
+{
+    for (QGroupBox* candidate : parent->findChildren<QGroupBox*>()) {
+        if (candidate->title() == title)
+            return candidate;
+    }
+    return nullptr;
+}
+
+void grab(QWidget& widget, const QString& name)
+{
+    if (const QString folder = qEnvironmentVariable("TW_GRAB_FOLDER"); !folder.isEmpty())
+        widget.grab().save(folder + '/' + name + ".png");
+}
+
+class NoSavePanel final : public SavePanel {
+public:
+    std::optional<QString> chooseFile(const Request&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+class ExportViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void authorSheetStoresWhatWasTypedOnDone()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath("defaults.json"));
+        ManuscriptAuthorSheet sheet({}, defaults);
+        sheet.show();
+        grab(sheet, "author-sheet");
+        QPushButton* done = button(&sheet, "Done");
+        QVERIFY(done);
+        QVERIFY(!done->isEnabled());
+        auto fields = sheet.findChildren<QLineEdit*>();
+        QCOMPARE(fields.size(), 3);
+        QTest::keyClicks(fields[0], " \t ");
+        QVERIFY(!done->isEnabled());
+        fields[0]->setText("  Ann Lee ");
+        QVERIFY(done->isEnabled());
+        auto* address = sheet.findChild<QPlainTextEdit*>();
+        address->setPlainText("1 Road\nTown");
+        ManuscriptContact saved;
+        connect(&sheet, &ManuscriptAuthorSheet::contactSaved, this, [&](const ManuscriptContact& c) { saved = c; });
+        done->click();
+        QCOMPARE(saved.legalName, QString("  Ann Lee "));
+        QCOMPARE(ManuscriptContact::load(defaults).address, QString("1 Road\nTown"));
+        QCOMPARE(ManuscriptContact::load(defaults).phone, QString());
+    }
+
+    void authorSheetCancelChangesNothing()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath("defaults.json"));
+        ManuscriptContact::save({"Ann", "", "", ""}, defaults);
+        ManuscriptAuthorSheet sheet(ManuscriptContact::load(defaults), defaults);
+        sheet.findChildren<QLineEdit*>()[0]->setText("Bob");
+        button(&sheet, "Cancel")->click();
+        QCOMPARE(ManuscriptContact::load(defaults).legalName, QString("Ann"));
+    }
+
+    void exportSheetShowsOnlyWhatTheFormatUses()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath("defaults.json"));
+        ExportRequest request{QUuid::createUuid(), "My Book", "<p>x</p>", std::nullopt, 1200, std::nullopt, {}};
+        QList<ExportFormat> exported;
+        ExportSheet sheet(request, nullptr, defaults,
+                          [&](ExportFormat format, const ExportOptions&) { exported.append(format); });
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QCOMPARE(sheet.size(), QSize(820, 600));
+        grab(sheet, "export-sheet-pdf");
+        QVERIFY(section(&sheet, "Style")->isVisible());
+        QVERIFY(!section(&sheet, "Manuscript")->isVisible());
+        QVERIFY(sheet.findChild<QCheckBox*>() != nullptr);
+
+        auto* format = sheet.findChild<QComboBox*>();
+        format->setCurrentIndex(2);  // EPUB
+        QCOMPARE(defaults.stringValue("export_last_format"), QString("EPUB"));
+        QVERIFY(!section(&sheet, "Style")->isVisible());
+        grab(sheet, "export-sheet-epub");
+
+        format->setCurrentIndex(1);  // Word
+        ExportOptions options = sheet.model().options();
+        options.style = ExportStyle::manuscript;
+        sheet.model().setOptions(options);
+        QVERIFY(section(&sheet, "Manuscript")->isVisible());
+        QCOMPARE(button(&sheet, "Add\u2026") != nullptr, true);
+        grab(sheet, "export-sheet-manuscript");
+
+        // Without a legal name, Export… asks for the author's details.
+        button(&sheet, "Export\u2026")->click();
+        auto* author = sheet.findChild<ManuscriptAuthorSheet*>();
+        QVERIFY(author);
+        author->findChildren<QLineEdit*>()[0]->setText("Ann Lee");
+        button(author, "Done")->click();
+        QVERIFY(button(&sheet, "Edit\u2026"));
+        button(&sheet, "Export\u2026")->click();
+        QVERIFY(EventLoopWait::until([&] { return exported.size() == 1; }, 2000));
+        QCOMPARE(exported[0], ExportFormat::docx);
+        QVERIFY(!sheet.isVisible());
+    }
+
+    void progressWindowShowsAndCancels()
+    {
+        NoSavePanel panel;
+        PdfRenderer renderer(std::make_unique<FakePdfEngine>(), 0);
+        ExportDispatcher dispatcher(panel, renderer);
+        ExportProgressWindow window(dispatcher);
+        emit dispatcher.progressShown(QString::fromUtf8("Exporting \u201CMy Book.pdf\u201D\u2026"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.text(), QString::fromUtf8("Exporting \u201CMy Book.pdf\u201D\u2026"));
+        grab(window, "export-progress");
+        emit dispatcher.progressHidden();
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(ExportViewsTest)
+#include "ExportViewsTest.moc"
