@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "DetailColumn.h"
-#include "EditorActions.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
@@ -30,26 +29,6 @@ namespace {
 // How long a version or backup notice stays.
 constexpr int noticeMilliseconds = 1600;
 
-EditorActions editorActions(ContentView& content)
-{
-    EditorActions actions;
-    actions.columnLayout = content.currentLayout();
-    actions.setColumnLayout = [&content](ColumnLayout layout) { content.applyColumnLayout(layout); };
-    actions.setDetailMode = [&content](DetailMode mode) { content.setDetailMode(mode); };
-    actions.splitAtCursor = [&content] { content.splitAtCursor(); };
-    actions.showIndexCards = [&content](const ProjectPtr& project, const GroupPtr& group) {
-        content.showIndexCards(project, group);
-    };
-    actions.openSheetInEditor = [&content](const SheetPtr& sheet) { content.openSheetInEditor(sheet); };
-    actions.saveVersion = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
-        content.saveVersion(sheet, project);
-    };
-    actions.showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
-        content.showVersionHistory(sheet, project);
-    };
-    return actions;
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Workspace& workspace, EditorController& controller, EditorSettings& settings,
@@ -70,7 +49,6 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     m_detail = new DetailColumn(*m_content,
                                 EditorView::Environment{.controller = &controller,
                                                         .settings = &settings,
-                                                        .actions = editorActions(*m_content),
                                                         .tips = {},
                                                         .dark = false},
                                 m_columns);

@@ -1,5 +1,7 @@
 #include "EditorPathModel.h"
 
+#include "WindowContext.h"
+
 #include "GroupRef.h"
 #include "IndexCards.h"
 #include "ProjectDoc.h"
@@ -9,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-EditorPathModel::EditorPathModel(SheetPtr sheet, ProjectPtr project, EditorActions actions)
+EditorPathModel::EditorPathModel(SheetPtr sheet, ProjectPtr project, WindowContext& context)
     : m_sheet(std::move(sheet))
     , m_project(std::move(project))
-    , m_actions(std::move(actions))
+    , m_context(&context)
 {
 }
 
@@ -63,7 +65,7 @@ QList<EditorPathModel::SiblingEntry> EditorPathModel::siblingMenu() const
 
 void EditorPathModel::activate(const Place& place) const
 {
-    EditorActions::run(m_actions.showIndexCards, m_project, place.group);
+    m_context->showIndexCards(m_project, place.group);
 }
 
 void EditorPathModel::chooseSibling(const QUuid& id) const
@@ -72,7 +74,7 @@ void EditorPathModel::chooseSibling(const QUuid& id) const
         return;
     for (const SheetPtr& sibling : siblings()) {
         if (sibling->id() == id) {
-            EditorActions::run(m_actions.openSheetInEditor, sibling);
+            m_context->openSheetInEditor(sibling);
             return;
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EditorActions.h"
 #include "ModelPtr.h"
 
 #include <QList>
@@ -10,6 +9,7 @@
 #include <optional>
 
 class SheetRef;
+class WindowContext;
 
 // What the path bar over the editor shows: the project, the groups that hold
 // the sheet (outermost first) and a menu of the sheets beside it, or only
@@ -35,7 +35,8 @@ public:
         bool operator==(const SiblingEntry&) const = default;
     };
 
-    EditorPathModel(SheetPtr sheet, ProjectPtr project, EditorActions actions);
+    // The window context outlives the model.
+    EditorPathModel(SheetPtr sheet, ProjectPtr project, WindowContext& context);
 
     // The sheet's title, or "Untitled" when it is empty (blanks stay).
     static QString sheetTitle(const SheetRef& sheet);
@@ -59,5 +60,5 @@ private:
 
     SheetPtr m_sheet;
     ProjectPtr m_project;
-    EditorActions m_actions;
+    WindowContext* m_context;
 };

@@ -1,5 +1,7 @@
 #include "EditorPathBar.h"
 
+#include "WindowContext.h"
+
 #include "GroupRef.h"
 #include "ProjectColor.h"
 #include "ProjectDoc.h"
@@ -40,11 +42,11 @@ QToolButton* flatButton(QWidget* parent)
 
 }  // namespace
 
-EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, EditorActions actions, QWidget* parent)
+EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, QWidget* parent)
     : QWidget(parent)
     , m_sheet(sheet)
     , m_project(project)
-    , m_model(std::move(sheet), std::move(project), std::move(actions))
+    , m_model(std::move(sheet), std::move(project), WindowContext::of(parent))
     , m_row(new QHBoxLayout(this))
 {
     m_row->setContentsMargins(0, 0, 0, 0);

@@ -14,7 +14,8 @@ class QHBoxLayout;
 class EditorPathBar : public QWidget {
     Q_OBJECT
 public:
-    EditorPathBar(SheetPtr sheet, ProjectPtr project, EditorActions actions, QWidget* parent = nullptr);
+    // Acts through the window context of its parent.
+    EditorPathBar(SheetPtr sheet, ProjectPtr project, QWidget* parent);
 
     const EditorPathModel& model() const { return m_model; }
 

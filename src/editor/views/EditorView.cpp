@@ -36,7 +36,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     , m_project(project)
     , m_environment(std::move(environment))
     , m_pane(new EditorPane(sheet, project, *m_environment.controller, *m_environment.settings, this))
-    , m_pathBar(new EditorPathBar(sheet, project, m_environment.actions, this))
+    , m_pathBar(new EditorPathBar(sheet, project, this))
     , m_wordCount(new QLabel(this))
     , m_notice(new QWidget(this))
     , m_noticeText(new QLabel(m_notice))

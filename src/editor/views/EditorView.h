@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EditorActions.h"
 #include "EditorPane.h"
 
 #include <QPointer>
@@ -36,7 +35,6 @@ public:
     struct Environment {
         EditorController* controller = nullptr;
         EditorSettings* settings = nullptr;
-        EditorActions actions;
         Tips tips;
         bool dark = false;
     };

@@ -1,5 +1,6 @@
 #include "BinderFixture.h"
 #include "EditorPathModel.h"
+#include "WindowContext.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ protected:
         first = addSheet(project, u"First"_s);
         part = addGroup(project, u"Part"_s);
         last = addSheet(project, u"Last"_s);
-        actions.showIndexCards = [this](const ProjectPtr& p, const GroupPtr& g) { shown.append({p, g}); };
-        actions.openSheetInEditor = [this](const SheetPtr& s) { opened.append(s); };
+        context.showIndexCards = [this](const ProjectPtr& p, const GroupPtr& g) { shown.append({p, g}); };
+        context.openSheetInEditor = [this](const SheetPtr& s) { opened.append(s); };
     }
 
-    EditorPathModel modelFor(const SheetPtr& sheet) const { return EditorPathModel(sheet, project, actions); }
+    EditorPathModel modelFor(const SheetPtr& sheet) const { return EditorPathModel(sheet, project, context); }
 
     static QStringList titles(const QList<EditorPathModel::Place>& places)
     {
@@ -42,7 +43,7 @@ protected:
     SheetPtr first;
     GroupPtr part;
     SheetPtr last;
-    EditorActions actions;
+    mutable WindowContext context;
     QList<QPair<ProjectPtr, GroupPtr>> shown;
     QList<SheetPtr> opened;
 };
@@ -96,7 +97,7 @@ TEST_F(EditorPathModelTest, ChoosingTheOpenSheetDoesNothingAndAnotherOpensIt)
     EXPECT_EQ(opened, QList<SheetPtr>{first});
 
     // Nobody supplied the actions: nothing happens.
-    const EditorPathModel alone(last, project, EditorActions());
+    const EditorPathModel alone(last, project, WindowContext::inert());
     alone.chooseSibling(first->id());
     alone.activate(alone.places().first());
     EXPECT_EQ(opened.size(), 1);

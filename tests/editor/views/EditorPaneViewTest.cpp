@@ -18,6 +18,7 @@
 #include "StrictUtf8.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "WindowContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,10 +87,10 @@ private:
         environment.tips = tips;
         environment.controller = m_controller.get();
         environment.settings = m_settings.get();
-        environment.actions.showIndexCards = [this](const ProjectPtr&, const GroupPtr& group) {
-            m_shownCards.append(group);
-        };
-        auto view = std::make_unique<EditorView>(sheet, m_project, environment);
+        m_context->showIndexCards = [this](const ProjectPtr&, const GroupPtr& group) { m_shownCards.append(group); };
+        // A window of its own, under the window that holds the context.
+        auto view = std::make_unique<EditorView>(sheet, m_project, environment, &m_window);
+        view->setWindowFlag(Qt::Window);
         view->resize(800, 600);
         view->show();
         return view;
@@ -115,6 +116,8 @@ private:
     std::unique_ptr<EditorSettings> m_settings;
     ProjectPtr m_project;
     QList<GroupPtr> m_shownCards;
+    QWidget m_window;
+    WindowContext* m_context = new WindowContext(&m_window);
 
 private slots:
     void init()

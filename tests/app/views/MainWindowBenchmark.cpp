@@ -1,0 +1,101 @@
+// How fast the main window is on screen over a large library: 20 projects of
+// 500 sheets. Prints the library's load, the time until the first frame is
+// painted with the launch selection applied, and until the editor page of
+// the launch sheet reports "ready". Target: load plus first frame ≤ 1 s.
+#include "ContentView.h"
+#include "EditorController.h"
+#include "EditorSettings.h"
+#include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
+#include "MainWindow.h"
+#include "ProjectManifest.h"
+#include "ProjectStore.h"
+#include "SheetMeta.h"
+#include "TiptapBridge.h"
+#include "UserDefaults.h"
+#include "WorkspaceModels.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int projectCount = 20;
+constexpr int sheetsPerProject = 500;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void writeProject(const QString& folder, int number)
+{
+    QDir().mkpath(folder + "/sheets");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<BinderItem> items;
+    for (int s = 0; s < sheetsPerProject; ++s) {
+        const QString title = number == 1 && s == 0 ? QStringLiteral("Welcome") : QStringLiteral("Scene %1").arg(s + 1);
+        const SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(), .title = title, .fileName = title + ".html",
+                                                 .wordCount = 1200, .creationDate = now, .lastModifiedDate = now});
+        writeFile(folder + "/sheets/" + sheet->fileName(),
+                  embedMetaBlock("<p>Text of " + title + ".</p>", *sheet).toUtf8());
+        items.append(BinderItem(sheet));
+    }
+    const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = folder,
+                                                   .title = QStringLiteral("Novel %1").arg(number),
+                                                   .creationDate = now, .lastModifiedDate = now, .items = items});
+    writeFile(folder + "/project.json", ProjectManifest(*project).encode());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    EditorWebRuntime::prepareProcess();
+    QApplication application(argc, argv);
+    UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
+    const QString root = home.filePath("library");
+    for (int p = 0; p < projectCount; ++p)
+        writeProject(QDir(root).filePath(QStringLiteral("Novel %1").arg(p + 1)), p + 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
+    const qint64 loaded = clock.elapsed();
+
+    EditorController controller;
+    EditorSettings settings;
+    MainWindow window(*workspace, controller, settings, {});
+    window.show();
+    bool painted = false;
+    EventLoopWait::until(
+        [&] {
+            if (!window.content().editorSheet())
+                return false;
+            window.repaint();
+            painted = true;
+            return true;
+        },
+        30000);
+    const qint64 firstFrame = clock.elapsed();
+    EventLoopWait::until([&] { return controller.activeBridge() && controller.activeBridge()->isEditorReady(); },
+                         60000);
+    const qint64 ready = clock.elapsed();
+
+    std::printf("library load:                 %6lld ms\n", static_cast<long long>(loaded));
+    std::printf("first frame with the selection: %4lld ms (%s)\n", static_cast<long long>(firstFrame),
+                painted ? "launch sheet selected" : "no launch selection");
+    std::printf("editor ready:                 %6lld ms\n", static_cast<long long>(ready));
+    std::printf("load plus first frame:        %6lld ms (target 1000)\n", static_cast<long long>(firstFrame));
+    return 0;
+}
