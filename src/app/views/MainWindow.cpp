@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ContentListColumn.h"
 #include "DetailColumn.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
@@ -44,8 +45,18 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
 
     m_sidebar = new StandInSidebar(*m_content, m_columns);
     m_sidebar->setMinimumWidth(200);
-    m_list = new StandInSheetList(*m_content, m_columns);
+    ContentView& content = *m_content;
+    m_list = new ContentListColumn(
+        workspace,
+        {.newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
+         .newGroup = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createGroup(project, group); },
+         .importFiles = [&content](const QStringList& paths) { content.openURLs(paths); },
+         .importAudio = [&content] { content.setShowTranscribe(true); },
+         .showGoal = {}},
+        m_columns);
     m_list->setMinimumWidth(220);
+    connect(m_list, &ContentListColumn::selectedSheetIDsChanged, this,
+            [this](const QSet<QUuid>& ids) { m_content->setSelectedSheetIDs(ids); });
     m_detail = new DetailColumn(*m_content,
                                 EditorView::Environment{.controller = &controller,
                                                         .settings = &settings,
@@ -123,6 +134,9 @@ void MainWindow::sync()
     const ColumnLayout layout = m_content->currentLayout();
     m_sidebar->setVisible(layout == ColumnLayout::all);
     m_list->setVisible(layout != ColumnLayout::editorOnly);
+    m_list->setSidebarSelection(m_content->sidebarSelection());
+    m_list->setSearchText(m_content->searchText());
+    m_list->setSelectedSheetIDs(m_content->selectedSheetIDs());
     m_showColumns->setVisible(layout == ColumnLayout::editorOnly);
     m_toolbar->setVisible(layout == ColumnLayout::editorOnly);
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class ContentListColumn;
 class DetailColumn;
 class QAction;
 class QMessageBox;
@@ -31,7 +32,7 @@ public:
     WindowContext& context() const { return *m_context; }
     DetailColumn& detail() const { return *m_detail; }
     QWidget* sidebarColumn() const { return m_sidebar; }
-    QWidget* listColumn() const { return m_list; }
+    ContentListColumn* listColumn() const { return m_list; }
     QAction* showColumnsAction() const { return m_showColumns; }
 
     void setDark(bool dark);
@@ -53,7 +54,7 @@ private:
     WindowContext* m_context;
     QSplitter* m_columns;
     QWidget* m_sidebar;
-    QWidget* m_list;
+    ContentListColumn* m_list;
     DetailColumn* m_detail;
     QAction* m_showColumns;
     QToolBar* m_toolbar;

@@ -4,26 +4,13 @@
 
 class ContentView;
 
-// Plain lists in the sidebar and binder list columns until their own views
-// are there: the library rows and the projects, and the sheets of what the
-// sidebar selects. Both only read the window's state and set it through
-// ContentView.
+// A plain list in the sidebar column until its own view is there: the
+// library rows and the projects. It only reads the window's state and sets
+// it through ContentView.
 class StandInSidebar final : public QListWidget {
     Q_OBJECT
 public:
     explicit StandInSidebar(ContentView& content, QWidget* parent = nullptr);
-
-private:
-    void refresh();
-
-    ContentView& m_content;
-    bool m_refreshing = false;
-};
-
-class StandInSheetList final : public QListWidget {
-    Q_OBJECT
-public:
-    explicit StandInSheetList(ContentView& content, QWidget* parent = nullptr);
 
 private:
     void refresh();

@@ -1,5 +1,6 @@
 #include "StatusListEditor.h"
 
+#include "DestructiveConfirmation.h"
 #include "ProjectDoc.h"
 #include "StatusListEditing.h"
 #include "StatusListRow.h"
@@ -14,35 +15,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
 
-namespace {
-
-bool askDestructive(QWidget* parent, const QString& title, const QString& message, const QString& confirmLabel)
-{
-    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
-    box.setText(title);
-    box.setInformativeText(message);
-    QPushButton* confirm = box.addButton(confirmLabel, QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == confirm;
-}
-
-}  // namespace
 
 StatusListEditor::StatusListEditor(ProjectPtr project, QWidget* parent) : QDialog(parent), m_project(std::move(project))
 {
     setWindowTitle(tr("Statuses"));
     setFixedWidth(420);
     m_confirm = [this](const QString& title, const QString& message, const QString& label) {
-        return askDestructive(this, title, message, label);
+        return DestructiveConfirmation::ask(this, title, message, label);
     };
 
     auto* layout = new QVBoxLayout(this);

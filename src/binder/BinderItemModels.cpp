@@ -1,0 +1,287 @@
+#include "BinderItemModels.h"
+
+#include "BinderColumn.h"
+#include "WorkspaceModels.h"
+
+struct BinderTreeModel::Node {
+    std::optional<BinderItem> item;  // none for the root and the placeholder
+    QString placeholder;
+    Node* parent = nullptr;
+    int row = 0;
+    std::vector<std::unique_ptr<Node>> children;
+
+    Node* append(std::unique_ptr<Node> child)
+    {
+        child->parent = this;
+        child->row = int(children.size());
+        children.push_back(std::move(child));
+        return children.back().get();
+    }
+
+    bool sameShape(const Node& other) const
+    {
+        if (children.size() != other.children.size() || placeholder != other.placeholder)
+            return false;
+        if (item.has_value() != other.item.has_value() || (item && item->id() != other.item->id()))
+            return false;
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (!children[i]->sameShape(*other.children[i]))
+                return false;
+        }
+        return true;
+    }
+};
+
+BinderTreeModel::BinderTreeModel(QObject* parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
+{
+    connect(&m_watcher, &ModelWatcher::changed, this, &BinderTreeModel::refresh);
+}
+
+BinderTreeModel::~BinderTreeModel() = default;
+
+void BinderTreeModel::setProject(const ProjectPtr& project)
+{
+    if (project == m_project)
+        return;
+    m_project = project;
+    beginResetModel();
+    m_root = build();
+    endResetModel();
+    emit rebuilt();
+}
+
+void BinderTreeModel::setSortOrder(BinderSortOrder order)
+{
+    if (order == m_sortOrder)
+        return;
+    m_sortOrder = order;
+    refresh();
+}
+
+void BinderTreeModel::setFilter(const StatusFilter& filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    refresh();
+}
+
+std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build()
+{
+    auto root = std::make_unique<Node>();
+    m_watcher.clear();
+    if (!m_project)
+        return root;
+    ModelWatcher& watcher = m_watcher;
+    watcher.watch(*m_project);
+    const std::function<void(Node&, const QList<BinderItem>&)> fill = [&](Node& node, const QList<BinderItem>& items) {
+        for (const BinderItem& item : m_sortOrder.sorted(filterBinderItems(items, *m_project, m_filter))) {
+            auto child = std::make_unique<Node>();
+            child->item = item;
+            Node* added = node.append(std::move(child));
+            if (const GroupPtr group = item.group()) {
+                watcher.watch(*group);
+                fill(*added, group->children());
+            } else {
+                watcher.watch(*item.sheet());
+            }
+        }
+    };
+    fill(*root, m_project->items());
+    // Statuses of sheets outside the filter still matter: watch them too.
+    for (const SheetPtr& sheet : m_project->allSheets())
+        watcher.watch(*sheet);
+    const QString empty = BinderColumn::treeEmptyText(*m_project, m_filter);
+    if (!empty.isEmpty()) {
+        auto placeholder = std::make_unique<Node>();
+        placeholder->placeholder = empty;
+        root->append(std::move(placeholder));
+    }
+    return root;
+}
+
+void BinderTreeModel::refresh()
+{
+    std::unique_ptr<Node> fresh = build();
+    if (fresh->sameShape(*m_root)) {
+        // Same rows in the same places: keep the nodes the view's indexes
+        // point at and repaint.
+        const std::function<void(const QModelIndex&)> repaint = [&](const QModelIndex& parent) {
+            const int rows = rowCount(parent);
+            if (rows == 0)
+                return;
+            emit dataChanged(index(0, 0, parent), index(rows - 1, 0, parent));
+            for (int row = 0; row < rows; ++row)
+                repaint(index(row, 0, parent));
+        };
+        repaint({});
+        emit rebuilt();
+        return;
+    }
+    beginResetModel();
+    m_root = std::move(fresh);
+    endResetModel();
+    emit rebuilt();
+}
+
+std::optional<BinderItem> BinderTreeModel::item(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return std::nullopt;
+    return static_cast<Node*>(index.internalPointer())->item;
+}
+
+QModelIndex BinderTreeModel::indexOf(const QUuid& id) const
+{
+    const std::function<QModelIndex(const Node&)> find = [&](const Node& node) -> QModelIndex {
+        for (const auto& child : node.children) {
+            if (child->item && child->item->id() == id)
+                return createIndex(child->row, 0, child.get());
+            if (QModelIndex inner = find(*child); inner.isValid())
+                return inner;
+        }
+        return {};
+    };
+    return find(*m_root);
+}
+
+QModelIndex BinderTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    const Node* node = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : m_root.get();
+    if (column != 0 || row < 0 || row >= int(node->children.size()))
+        return {};
+    return createIndex(row, 0, node->children[size_t(row)].get());
+}
+
+QModelIndex BinderTreeModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    const Node* parent = static_cast<Node*>(child.internalPointer())->parent;
+    if (!parent || parent == m_root.get())
+        return {};
+    return createIndex(parent->row, 0, const_cast<Node*>(parent));
+}
+
+int BinderTreeModel::rowCount(const QModelIndex& parent) const
+{
+    const Node* node = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : m_root.get();
+    return int(node->children.size());
+}
+
+int BinderTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant BinderTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Node* node = static_cast<Node*>(index.internalPointer());
+    if (!node->item) {
+        if (role == Qt::DisplayRole)
+            return node->placeholder;
+        if (role == BinderRoles::isPlaceholder)
+            return true;
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return node->item->title();
+    case BinderRoles::itemID:
+        return node->item->id();
+    case BinderRoles::isGroup:
+        return node->item->isGroup();
+    case BinderRoles::isPlaceholder:
+        return false;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BinderTreeModel::flags(const QModelIndex& index) const
+{
+    const std::optional<BinderItem> shown = item(index);
+    if (!shown)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    if (shown->isSheet())
+        flags |= Qt::ItemIsSelectable;
+    if (m_project && !m_project->isGuide())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+FlatSheetModel::FlatSheetModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void FlatSheetModel::setRows(const QList<SheetInProject>& rows, const QString& emptyText)
+{
+    if (rows == m_rows && emptyText == m_emptyText) {
+        if (!m_rows.isEmpty())
+            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    m_emptyText = emptyText;
+    endResetModel();
+}
+
+SheetInProject FlatSheetModel::row(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    return m_rows[index.row()];
+}
+
+QModelIndex FlatSheetModel::indexOf(const QUuid& id) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].sheet->id() == id)
+            return index(int(i));
+    }
+    return {};
+}
+
+int FlatSheetModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return int(m_rows.isEmpty() ? (m_emptyText.isEmpty() ? 0 : 1) : m_rows.size());
+}
+
+QVariant FlatSheetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (m_rows.isEmpty()) {
+        if (role == Qt::DisplayRole)
+            return m_emptyText;
+        if (role == BinderRoles::isPlaceholder)
+            return true;
+        return {};
+    }
+    const SheetInProject& row = m_rows[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.sheet->title();
+    case BinderRoles::itemID:
+        return row.sheet->id();
+    case BinderRoles::isGroup:
+    case BinderRoles::isPlaceholder:
+        return false;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FlatSheetModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || m_rows.isEmpty())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!m_rows[index.row()].project->isGuide())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}

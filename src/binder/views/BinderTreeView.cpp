@@ -1,0 +1,89 @@
+#include "BinderTreeView.h"
+
+#include "BinderDragItem.h"
+#include "BinderItemModels.h"
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+
+BinderTreeView::BinderTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setHeaderHidden(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    setFrameShape(QFrame::NoFrame);
+    setAnimated(false);
+    setUniformRowHeights(false);
+}
+
+void BinderTreeView::startDrag(Qt::DropActions)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !(model()->flags(index) & Qt::ItemIsDragEnabled))
+        return;
+    const BinderDragItem payload{index.data(BinderRoles::isGroup).toBool() ? BinderItemKind::group : BinderItemKind::sheet,
+                                 index.data(BinderRoles::itemID).toUuid(), std::nullopt};
+    auto* drag = new QDrag(this);
+    drag->setMimeData(payload.toMimeData());
+    drag->exec(Qt::MoveAction);
+}
+
+void BinderTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (BinderDragItem::carriesOnlyBinderItems(*event->mimeData()) || event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BinderTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The base class places the drop indicator; the column decides later.
+    QTreeView::dragMoveEvent(event);
+    if (BinderDragItem::carriesOnlyBinderItems(*event->mimeData()) || event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void BinderTreeView::dropEvent(QDropEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    DropSpot spot;
+    switch (dropIndicatorPosition()) {
+    case OnItem:
+        spot.onto = index;
+        break;
+    case AboveItem:
+        spot.parent = index.parent();
+        spot.row = index.row();
+        break;
+    case BelowItem:
+        spot.parent = index.parent();
+        spot.row = index.row() + 1;
+        break;
+    case OnViewport:
+        break;
+    }
+    const bool taken = onDrop && onDrop(*event->mimeData(), spot);
+    if (taken)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}
+
+void BinderTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && onDelete) {
+        onDelete();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

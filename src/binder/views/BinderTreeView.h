@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QTreeView>
+
+#include <functional>
+
+class BinderTreeModel;
+class QMimeData;
+
+// The project tree of the binder list. A row drags only itself, never the
+// rest of the selection. Drops are handed to the column: binder items on a
+// group row or between rows, files from outside anywhere.
+class BinderTreeView final : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit BinderTreeView(QWidget* parent = nullptr);
+
+    // Where a drop of binder items landed: on a row, or before a row of a
+    // level (the parent's row, or the top level), or at the level's end.
+    struct DropSpot {
+        QModelIndex onto;      // valid when dropped onto a row
+        QModelIndex parent;    // the level of a drop between rows
+        int row = -1;          // the row it goes before; -1 for the end
+    };
+    std::function<bool(const QMimeData&, const DropSpot&)> onDrop;
+    std::function<void()> onDelete;
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

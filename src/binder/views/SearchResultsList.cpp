@@ -1,0 +1,191 @@
+#include "SearchResultsList.h"
+
+#include "BinderItemModels.h"
+#include "SheetRowContent.h"
+#include "SymbolIcons.h"
+#include "TextStyles.h"
+#include "WorkspaceModels.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+class SearchHitModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setHits(const QList<SearchHit>& hits)
+    {
+        beginResetModel();
+        m_hits = hits;
+        endResetModel();
+    }
+    const QList<SearchHit>& hits() const { return m_hits; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::max<qsizetype>(m_hits.size(), 1));
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (m_hits.isEmpty()) {
+            if (role == Qt::DisplayRole)
+                return QCoreApplication::translate("SearchResultsList", "No matches");
+            if (role == BinderRoles::isPlaceholder)
+                return true;
+            return {};
+        }
+        if (role == BinderRoles::itemID)
+            return m_hits[index.row()].sheet->id();
+        if (role == BinderRoles::isPlaceholder)
+            return false;
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex&) const override
+    {
+        return m_hits.isEmpty() ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+private:
+    QList<SearchHit> m_hits;
+};
+
+namespace {
+
+constexpr int padX = 10;
+constexpr int padY = 4;
+
+class SearchHitDelegate final : public QStyledItemDelegate {
+public:
+    SearchHitDelegate(SearchHitModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int body = QFontMetrics(TextStyles::font(TextStyle::body)).height();
+        if (index.data(BinderRoles::isPlaceholder).toBool())
+            return {option.rect.width(), body + 2 * padY};
+        int height = 2 * padY + body + 2 + QFontMetrics(TextStyles::font(TextStyle::caption2)).height();
+        if (!hit(index).snippet.isEmpty())
+            height += 2 + 2 * QFontMetrics(TextStyles::font(TextStyle::caption1)).lineSpacing();
+        return {option.rect.width(), height};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        const QPalette& palette = option.palette;
+        const QRect inner = option.rect.adjusted(padX, padY, -padX, -padY);
+        if (index.data(BinderRoles::isPlaceholder).toBool()) {
+            painter->setFont(TextStyles::font(TextStyle::caption1));
+            painter->setPen(TextStyles::tertiary(palette));
+            painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+            painter->restore();
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, option.widget);
+        const bool selected = option.state & QStyle::State_Selected;
+        const QColor highlighted = palette.color(QPalette::HighlightedText);
+        const SearchHit& shown = hit(index);
+        const QFont body = TextStyles::font(TextStyle::body);
+        const int side = QFontMetrics(body).height();
+        int y = inner.top();
+        painter->drawPixmap(QPoint(inner.left(), y),
+                            SymbolIcons::pixmap(QStringLiteral("doc.text"), side,
+                                                selected ? highlighted : TextStyles::accent(palette),
+                                                painter->device()->devicePixelRatioF()));
+        painter->setFont(body);
+        painter->setPen(selected ? highlighted : TextStyles::primary(palette));
+        painter->drawText(QRect(inner.left() + side + 6, y, inner.width() - side - 6, side), Qt::AlignVCenter,
+                          listedTitle(shown.sheet->title()));
+        y += side + 2;
+        if (!shown.snippet.isEmpty()) {
+            const QFont caption = TextStyles::font(TextStyle::caption1);
+            const QFontMetrics metrics(caption);
+            int x = inner.left();
+            if (shown.inNotes) {
+                painter->drawPixmap(QPoint(x, y), SymbolIcons::pixmap(QStringLiteral("note.text"), metrics.height(),
+                                                                      selected ? highlighted : TextStyles::secondary(palette),
+                                                                      painter->device()->devicePixelRatioF()));
+                x += metrics.height() + 3;
+            }
+            painter->setFont(caption);
+            painter->setPen(selected ? highlighted : TextStyles::secondary(palette));
+            const QRect snippetRect(x, y, inner.right() - x, 2 * metrics.lineSpacing());
+            painter->drawText(snippetRect, Qt::TextWordWrap | Qt::AlignTop,
+                              metrics.elidedText(shown.snippet, Qt::ElideRight, snippetRect.width() * 2 - 20));
+            y += 2 * metrics.lineSpacing() + 2;
+        }
+        painter->setFont(TextStyles::font(TextStyle::caption2));
+        painter->setPen(selected ? highlighted : TextStyles::tertiary(palette));
+        painter->drawText(QRect(inner.left(), y, inner.width(), inner.bottom() - y), Qt::AlignTop | Qt::AlignLeft,
+                          shown.project->title());
+        painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (!index.data(BinderRoles::isPlaceholder).toBool() && hit(index).inNotes && !hit(index).snippet.isEmpty()) {
+            const int top = option.rect.top() + padY + QFontMetrics(TextStyles::font(TextStyle::body)).height() + 2;
+            const int side = QFontMetrics(TextStyles::font(TextStyle::caption1)).height();
+            if (QRect(option.rect.left() + padX, top, side, side).contains(event->pos())) {
+                QToolTip::showText(event->globalPos(),
+                                   QCoreApplication::translate("SearchResultsList", "Found in the sheet's notes"), view);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+private:
+    const SearchHit& hit(const QModelIndex& index) const { return m_model->hits()[index.row()]; }
+
+    SearchHitModel* m_model;
+};
+
+}  // namespace
+
+SearchResultsList::SearchResultsList(QWidget* parent) : QListView(parent), m_model(new SearchHitModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new SearchHitDelegate(m_model, this));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setFrameShape(QFrame::NoFrame);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (m_syncing)
+            return;
+        QSet<QUuid> ids;
+        for (const QModelIndex& index : selectionModel()->selectedIndexes())
+            ids.insert(index.data(BinderRoles::itemID).toUuid());
+        emit selectedSheetIDsChanged(ids);
+    });
+}
+
+void SearchResultsList::setHits(const QList<SearchHit>& hits)
+{
+    m_syncing = true;
+    m_model->setHits(hits);
+    m_syncing = false;
+}
+
+QList<SearchHit> SearchResultsList::hits() const
+{
+    return m_model->hits();
+}
+
+void SearchResultsList::setSelectedSheetIDs(const QSet<QUuid>& ids)
+{
+    m_syncing = true;
+    QItemSelection selection;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row);
+        if (ids.contains(index.data(BinderRoles::itemID).toUuid()))
+            selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}

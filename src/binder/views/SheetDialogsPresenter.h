@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PendingEdit.h"
+#include "SelectionBinding.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+class SheetDialogState;
+class Workspace;
+
+// Shows the dialog a binder view's sheet menus asked for — merge, delete
+// for good, Add Tag, the tag editor — over the view's window, performs the
+// command when the writer confirms, and empties the request however the
+// dialog closes.
+class SheetDialogsPresenter final : public QObject {
+    Q_OBJECT
+
+public:
+    SheetDialogsPresenter(SheetDialogState& state, SelectionBinding selection, Workspace& workspace, QWidget* host);
+
+    void setFlush(FlushPendingEdit flush) { m_flush = std::move(flush); }
+
+    // Tests answer the questions themselves: the confirmation, and the
+    // text of the Add Tag field (none for Cancel).
+    using Confirm = std::function<bool(const QString& title, const QString& message, const QString& confirmLabel)>;
+    using AskTag = std::function<std::optional<QString>(const QString& message)>;
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    void setAskTag(AskTag askTag) { m_askTag = std::move(askTag); }
+
+private:
+    void present();
+
+    SheetDialogState& m_state;
+    SelectionBinding m_selection;
+    Workspace& m_workspace;
+    QWidget* m_host;
+    FlushPendingEdit m_flush;
+    Confirm m_confirm;
+    AskTag m_askTag;
+    bool m_presenting = false;
+};
