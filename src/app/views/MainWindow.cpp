@@ -2,11 +2,12 @@
 
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
+#include "NoticeBadge.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
 #include "ScrivenerImportSheet.h"
-#include "StandInColumns.h"
+#include "SidebarColumn.h"
 #include "StatusListEditor.h"
 #include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
@@ -20,7 +21,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -28,7 +28,6 @@
 namespace {
 
 // How long a version or backup notice stays.
-constexpr int noticeMilliseconds = 1600;
 
 }  // namespace
 
@@ -43,9 +42,19 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     setMinimumSize(900, 600);
     resize(1400, 900);
 
-    m_sidebar = new StandInSidebar(*m_content, m_columns);
-    m_sidebar->setMinimumWidth(200);
     ContentView& content = *m_content;
+    m_sidebar = new SidebarColumn(workspace, m_columns);
+    m_sidebar->setMinimumWidth(200);
+    connect(m_sidebar, &SidebarColumn::selectionChanged, this,
+            [this](const std::optional<SidebarSelection>& selection) { m_content->setSidebarSelection(selection); });
+    connect(m_sidebar, &SidebarColumn::searchTextChanged, this,
+            [this](const QString& text) { m_content->setSearchText(text); });
+    connect(m_sidebar, &SidebarColumn::editorOnlyRequested, this, [this] { m_content->setEditorOnly(true); });
+    connect(m_sidebar, &SidebarColumn::newProjectRequested, this, [this] { m_content->setShowNewProject(true); });
+    // A stand-in until the project dialog is part of the window.
+    connect(m_sidebar, &SidebarColumn::editProjectRequested, this, [this] {
+        QMessageBox::information(this, tr("Edit Project"), tr("Editing a project isn't available in this build yet."));
+    });
     m_list = new ContentListColumn(
         workspace,
         {.newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
@@ -78,6 +87,13 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     m_showColumns = m_toolbar->addAction(SymbolIcons::icon(QStringLiteral("sidebar.left")), tr("Show Columns"));
     m_showColumns->setToolTip(tr("Show all columns (Ctrl+1)"));
     connect(m_showColumns, &QAction::triggered, this, [this] { m_content->applyColumnLayout(ColumnLayout::all); });
+
+    // The window's notice: shown while the content holds it, cleared when its time is up.
+    m_noticeBadge = new NoticeBadge(this);
+    connect(m_noticeBadge, &NoticeBadge::expired, this, [this](const QUuid& id) {
+        if (m_content->versionNotice() && m_content->versionNotice()->id == id)
+            m_content->setVersionNotice(std::nullopt);
+    });
 
     fillContext();
     connect(m_content.get(), &ContentView::changed, this, &MainWindow::sync);
@@ -133,6 +149,8 @@ void MainWindow::sync()
 {
     const ColumnLayout layout = m_content->currentLayout();
     m_sidebar->setVisible(layout == ColumnLayout::all);
+    m_sidebar->setSelection(m_content->sidebarSelection());
+    m_sidebar->setSearchText(m_content->searchText());
     m_list->setVisible(layout != ColumnLayout::editorOnly);
     m_list->setSidebarSelection(m_content->sidebarSelection());
     m_list->setSearchText(m_content->searchText());
@@ -186,14 +204,8 @@ void MainWindow::presentDialogs()
     presentAlert(m_versionHistory, content.versionHistory().has_value(), tr("Version History"),
                  tr("The version history isn't available in this build yet."),
                  [&content] { content.setVersionHistory(std::nullopt); });
-    if (const auto notice = content.versionNotice()) {
-        statusBar()->showMessage(notice->text, noticeMilliseconds);
-        const QUuid id = notice->id;
-        QTimer::singleShot(noticeMilliseconds, this, [this, id] {
-            if (m_content->versionNotice() && m_content->versionNotice()->id == id)
-                m_content->setVersionNotice(std::nullopt);
-        });
-    }
+    if (const auto notice = content.versionNotice(); notice && m_noticeBadge->notice() != notice)
+        m_noticeBadge->showNotice(*notice);
     presentNewProject();
     presentScrivenerImport();
     presentRename();
