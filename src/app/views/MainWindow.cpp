@@ -15,6 +15,7 @@
 #include "WritingActivityMonitor.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QInputDialog>
@@ -91,6 +92,18 @@ MainWindow::~MainWindow()
 {
     // The editor goes before the state it reads, delivering its waiting edit.
     delete m_columns;
+}
+
+void MainWindow::takeDownEditor()
+{
+    m_detail->takeDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
 }
 
 void MainWindow::setDark(bool dark)
