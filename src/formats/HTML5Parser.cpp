@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <vector>
 
 namespace HTML5Parser {
 
@@ -72,24 +73,26 @@ QString elementName(const GumboElement& element)
     return fromPiece(tag).toLower();
 }
 
-void walk(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames)
+// One node's own event: its text, or its start tag; true when its children
+// and then its end tag follow.
+bool open(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames, QString& keptName)
 {
     switch (node.type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
     case GUMBO_NODE_CDATA:
         builder.characters(xmlCharacters(node.v.text.text));
-        return;
+        return false;
     case GUMBO_NODE_ELEMENT:
     case GUMBO_NODE_TEMPLATE:
         break;
     default:  // comments (and the document, which a fragment has not)
-        return;
+        return false;
     }
     const GumboElement& element = node.v.element;
     const QString name = elementName(element);
-    const bool keep = xmlNames.accepts(name);
-    if (keep) {
+    keptName.clear();
+    if (xmlNames.accepts(name)) {
         QMap<QString, QString> attributes;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
@@ -98,11 +101,33 @@ void walk(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames)
                 attributes.insert(attributeName, xmlCharacters(attribute->value));
         }
         builder.startElement(name, std::move(attributes));
+        keptName = name;
     }
-    for (unsigned i = 0; i < element.children.length; ++i)
-        walk(*static_cast<const GumboNode*>(element.children.data[i]), builder, xmlNames);
-    if (keep)
-        builder.endElement(name);
+    return true;
+}
+
+// Walks the tree with a stack of its own, so any depth is read.
+void walk(const GumboVector& topLevel, HTMLTree::Builder& builder, XmlNames& xmlNames)
+{
+    struct Frame {
+        const GumboVector* children;
+        unsigned next;
+        QString keptName;  // the element's name when its tags were written
+    };
+    std::vector<Frame> stack{{&topLevel, 0, QString()}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children->length) {
+            if (!frame.keptName.isEmpty())
+                builder.endElement(frame.keptName);
+            stack.pop_back();
+            continue;
+        }
+        const auto& node = *static_cast<const GumboNode*>(frame.children->data[frame.next++]);
+        QString keptName;
+        if (open(node, builder, xmlNames, keptName))
+            stack.push_back({&node.v.element.children, 0, keptName});
+    }
 }
 
 }  // namespace
@@ -112,9 +137,7 @@ QList<HTMLNode> parse(const QString& html)
     const HtmlFragment fragment(html);
     HTMLTree::Builder builder;
     XmlNames xmlNames;
-    const GumboVector& nodes = fragment.root().v.element.children;
-    for (unsigned i = 0; i < nodes.length; ++i)
-        walk(*static_cast<const GumboNode*>(nodes.data[i]), builder, xmlNames);
+    walk(fragment.root().v.element.children, builder, xmlNames);
     return builder.finish();
 }
 

@@ -7,7 +7,9 @@
 #include <optional>
 
 // One node of parsed export HTML: a text or an element. A value: children
-// are held by value and equality is structural.
+// are held by value and equality is structural. Nothing here recurses, so a
+// tree of any depth is compared, read and destroyed without exhausting the
+// stack.
 struct HTMLNode {
     enum class Kind { Text, Element };
 
@@ -16,6 +18,13 @@ struct HTMLNode {
     QString name;                        // an element's name, lower-case when parsed
     QMap<QString, QString> attributes;   // kept sorted by name, as serialised
     QList<HTMLNode> children;
+
+    HTMLNode() = default;
+    HTMLNode(const HTMLNode&) = default;
+    HTMLNode(HTMLNode&&) noexcept = default;
+    // By value and swap: what this node held is destroyed without recursion.
+    HTMLNode& operator=(HTMLNode other) noexcept;
+    ~HTMLNode();
 
     static HTMLNode makeText(QString text);
     static HTMLNode makeElement(QString name, QMap<QString, QString> attributes = {}, QList<HTMLNode> children = {});

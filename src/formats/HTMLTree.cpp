@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <vector>
 
 namespace HTMLTree {
 
@@ -128,23 +129,58 @@ QList<HTMLNode> parse(const QString& html)
     return HTML5Parser::parse(html);
 }
 
+namespace {
+
+QString startTag(const HTMLNode& element)
+{
+    QString markup = u'<' + element.name;
+    for (auto attribute = element.attributes.cbegin(); attribute != element.attributes.cend(); ++attribute)
+        markup += u' ' + attribute.key() + QStringLiteral("=\"") + HtmlEscape::attribute(attribute.value()) + u'"';
+    return markup;
+}
+
+// Writes the nodes with a stack of its own, so any depth can be written.
+void write(const QList<HTMLNode>& nodes, QString& markup)
+{
+    struct Frame {
+        const HTMLNode* element;  // whose end tag follows its children; none at the top
+        const QList<HTMLNode>* children;
+        qsizetype next = 0;
+    };
+    std::vector<Frame> stack{{nullptr, &nodes}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children->size()) {
+            if (frame.element)
+                markup += QStringLiteral("</") + frame.element->name + u'>';
+            stack.pop_back();
+            continue;
+        }
+        const HTMLNode& node = (*frame.children)[frame.next++];
+        if (node.isText()) {
+            markup += HtmlEscape::text(node.text);
+        } else if (voidElements().contains(node.name)) {
+            markup += startTag(node) + QStringLiteral("/>");
+        } else {
+            markup += startTag(node) + u'>';
+            stack.push_back({&node, &node.children});
+        }
+    }
+}
+
+}  // namespace
+
 QString serialize(const HTMLNode& node)
 {
-    if (node.isText())
-        return HtmlEscape::text(node.text);
-    QString markup = u'<' + node.name;
-    for (auto attribute = node.attributes.cbegin(); attribute != node.attributes.cend(); ++attribute)
-        markup += u' ' + attribute.key() + QStringLiteral("=\"") + HtmlEscape::attribute(attribute.value()) + u'"';
-    if (voidElements().contains(node.name))
-        return markup + QStringLiteral("/>");
-    return markup + u'>' + serialize(node.children) + QStringLiteral("</") + node.name + u'>';
+    QString markup;
+    write(QList<HTMLNode>{node}, markup);
+    return markup;
 }
 
 QString serialize(const QList<HTMLNode>& nodes)
 {
     QString markup;
-    for (const HTMLNode& node : nodes)
-        markup += serialize(node);
+    write(nodes, markup);
     return markup;
 }
 

@@ -1,5 +1,7 @@
 #include "HtmlFragment.h"
 
+#include "HtmlBounds.h"
+
 namespace {
 
 GumboOptions fragmentOptions()
@@ -15,7 +17,7 @@ GumboOptions fragmentOptions()
 }  // namespace
 
 HtmlFragment::HtmlFragment(const QString& html)
-    : bytes_(html.toUtf8())
+    : bytes_(HtmlBounds::bounded(html).toUtf8())
     , options_(fragmentOptions())
     , output_(gumbo_parse_with_options(&options_, bytes_.constData(), size_t(bytes_.size())))
 {

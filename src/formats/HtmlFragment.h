@@ -12,7 +12,9 @@ struct HtmlAttribute {
 };
 
 // HTML parsed as the content of a document body, as tolerantly as a browser
-// parses it (libgumbo). The tree lives as long as this object.
+// parses it (libgumbo), after HtmlBounds has kept its nesting and attribute
+// counts within what the parser handles in linear time. The tree lives as
+// long as this object.
 class HtmlFragment {
 public:
     explicit HtmlFragment(const QString& html);

@@ -7,35 +7,61 @@
 #include <optional>
 
 // Reads a ZIP archive held whole in memory: a single-disk archive with 32-bit
-// sizes and offsets whose entries are stored or deflated (no ZIP64, no
-// encryption). Damage is not reported: an archive that cannot be walked gives
-// no reader, an entry that cannot be read gives no data. The CRC-32 is not
+// sizes and offsets whose entries are stored or deflated. The CRC-32 is not
 // checked; sizes come from the central directory, so data descriptors are
 // never needed.
+//
+// Hostile archives are bounded: an archive is refused when its entries'
+// data overlap (one compressed stream counted many times), when its entries
+// together would unpack to more than the caller's budget, and when it needs
+// ZIP64, which is refused whole rather than read in part. No entry is ever
+// inflated past its recorded size.
 class ZipReader {
 public:
+    // What imports and restores allow an archive to unpack to.
+    static constexpr qint64 defaultBudget = qint64(2) << 30;  // 2 GiB
+
     struct Entry {
         quint16 method = 0;  // 0 stored, 8 deflated, anything else unsupported
+        quint16 flags = 0;   // general-purpose flags; bit 0: encrypted
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 localHeaderOffset = 0;
+
+        // The bytes the entry gives when read: stored entries give their
+        // stored bytes, deflated ones their recorded size.
+        qint64 unpackedSize() const;
     };
 
-    // Nothing when the bytes are not an archive this reader can walk.
-    static std::optional<ZipReader> fromData(QByteArray data);
+    // A reader, or the reason there is none.
+    struct Opened;
+    static Opened open(QByteArray data, qint64 budget = defaultBudget);
+    // Nothing when open() gives no reader.
+    static std::optional<ZipReader> fromData(QByteArray data, qint64 budget = defaultBudget);
 
     // Entry names (decoded as UTF-8, ill-formed bytes as U+FFFD); where the
     // central directory lists a name twice, the later record counts.
     const QHash<QString, Entry>& entries() const { return m_entries; }
 
-    // The entry's uncompressed bytes; nothing when there is no such entry,
-    // its bytes lie outside the archive, its method is unsupported or its
-    // deflated data does not decode to the recorded size.
-    std::optional<QByteArray> data(const QString& name) const;
+    // An entry's uncompressed bytes, or the reason there are none, naming
+    // the entry: it is encrypted, uses a compression method this reader
+    // lacks, lies outside the archive or does not decode to its recorded size.
+    struct EntryData {
+        std::optional<QByteArray> bytes;
+        QString error;  // empty with bytes
+    };
+    EntryData read(const QString& name) const;
+    // The entry's bytes; nothing where read() gives an error.
+    std::optional<QByteArray> data(const QString& name) const { return read(name).bytes; }
 
 private:
     ZipReader(QByteArray data, QHash<QString, Entry> entries);
 
     QByteArray m_data;
     QHash<QString, Entry> m_entries;
+};
+
+struct ZipReader::Opened {
+    std::optional<ZipReader> reader;
+    QString error;  // empty with a reader
 };

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -16,7 +17,9 @@ namespace {
 // 0xFFFFFFFF in a size or offset tells readers to look for ZIP64 fields, so
 // the largest value this writer may record is one less.
 constexpr qint64 MaxField = 0xFFFFFFFE;
-constexpr qsizetype MaxEntries = 0xFFFF;
+// 0xFFFF entries in the end record tells readers to look for ZIP64 records,
+// and ours refuses such an archive rather than read part of it.
+constexpr qsizetype MaxEntries = 0xFFFE;
 constexpr qsizetype MaxNameBytes = 0xFFFF;
 
 constexpr qint64 LocalHeaderSize = 30;
@@ -29,8 +32,10 @@ constexpr quint32 EndSignature = 0x06054b50;
 constexpr quint16 Version = 20;
 constexpr quint16 Utf8NameFlag = 0x0800;
 constexpr quint16 UnixHost = 3;
+constexpr quint32 UnixFileType = 0100000;
 constexpr quint32 UnixFileMode = 0100644;
 constexpr quint32 UnixFolderMode = 040755;
+constexpr quint32 DosFolderFlag = 0x10;
 constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 
@@ -46,6 +51,22 @@ void put32(QByteArray& out, quint32 value)
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
+}
+
+// The owner, group and others bits of a file, as a Unix mode.
+quint32 unixPermissions(QFileDevice::Permissions permissions)
+{
+    quint32 mode = 0;
+    const std::pair<QFileDevice::Permission, quint32> bits[] = {
+        {QFileDevice::ReadOwner, 0400}, {QFileDevice::WriteOwner, 0200}, {QFileDevice::ExeOwner, 0100},
+        {QFileDevice::ReadGroup, 0040}, {QFileDevice::WriteGroup, 0020}, {QFileDevice::ExeGroup, 0010},
+        {QFileDevice::ReadOther, 0004}, {QFileDevice::WriteOther, 0002}, {QFileDevice::ExeOther, 0001},
+    };
+    for (const auto& [permission, bit] : bits) {
+        if (permissions.testFlag(permission))
+            mode |= bit;
+    }
+    return mode;
 }
 
 // The MS-DOS form of a local date and time, within the years it can hold.
@@ -96,15 +117,15 @@ QByteArray ZipWriter::Entry::centralHeader() const
 {
     QByteArray out;
     put32(out, CentralSignature);
-    // Made by version 2.0 on MS-DOS (0) or on Unix (3).
-    put16(out, madeOnUnix ? quint16(UnixHost << 8 | Version) : Version);
+    // Made by version 2.0 on Unix: readers take the names as they stand and
+    // restore each entry's mode from the external attributes.
+    put16(out, quint16(UnixHost << 8 | Version));
     putSharedFields(out);
     put16(out, 0);  // comment length
     put16(out, 0);  // disk number
     put16(out, 0);  // internal attributes
-    // On Unix the high half is the file mode; 0x10 is the MS-DOS folder flag.
-    const bool folder = name.endsWith('/');
-    put32(out, !madeOnUnix ? 0u : folder ? (UnixFolderMode << 16 | 0x10u) : UnixFileMode << 16);
+    // The high half is the Unix mode; the low half the MS-DOS folder flag.
+    put32(out, mode << 16 | (name.endsWith('/') ? DosFolderFlag : 0u));
     put32(out, quint32(offset));
     return out + name;
 }
@@ -189,6 +210,7 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
         return;
     }
     Entry entry;
+    entry.mode = UnixFileType | unixPermissions(file.permissions());
     if (!beginEntry(entry, name, compression, file.size(), modified))
         return;
     EntryStream stream(*this, entry);
@@ -232,6 +254,10 @@ ZipWriter::Result ZipWriter::finish()
     put16(end, 0);  // comment length
     if (!write(end))
         return {{}, m_error};
+    // A file keeps the last bytes in its buffer: an archive is only whole
+    // once they are written, and a full disk shows only then.
+    if (auto* file = qobject_cast<QFileDevice*>(m_out); file && (!file->flush() || file->error() != QFileDevice::NoError))
+        return {{}, QStringLiteral("cannot write the archive: %1").arg(file->errorString())};
     return {m_buffer ? m_buffer->data() : QByteArray(), {}};
 }
 
@@ -259,7 +285,8 @@ bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compre
         return fail(QStringLiteral("adding %1 would make the archive 4 GiB or larger, more than a ZIP archive can hold").arg(name));
 
     entry.offset = m_length;
-    entry.madeOnUnix = m_madeOnUnix;
+    if (entry.mode == 0)
+        entry.mode = name.endsWith(u'/') ? UnixFolderMode : UnixFileMode;
     if (modified.isValid())
         setDosTime(entry.dosTime, entry.dosDate, modified);
     entry.method = compression == Compression::Deflated ? MethodDeflated : MethodStored;

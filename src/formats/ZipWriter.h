@@ -15,13 +15,17 @@ class QIODevice;
 // entry bytes in the order added, then the central directory and the end
 // record. Entries are dated 1 January 1980 unless a time is given (in local
 // time, to the two seconds the format holds), so a package written twice is
-// the same byte for byte.
+// the same byte for byte. Entries are recorded as made on Unix with their
+// modes: 0644 for data, 0755 for folders, and a file's own permissions, so
+// an executable stays executable. (Debian's unzip reads the names of entries
+// made on FAT as code page 437 whatever their UTF-8 flag says.)
 //
 // The package writers build small archives in memory from stored entries;
 // a folder archive streams deflated files to a device instead, so nothing
 // larger than one read chunk is held at a time.
 //
-// Without ZIP64 an archive holds at most 65,535 entries, and no size or
+// Without ZIP64 an archive holds at most 65,534 entries (65,535 already
+// reads as ZIP64 to some readers, ours among them), and no size or
 // offset may reach 4 GiB. Rather than write a corrupt archive, the writer
 // then fails: the first error sticks, later additions are ignored, and
 // finish() reports it.
@@ -55,14 +59,9 @@ public:
     // Records a folder; `name` ends in "/".
     void addFolder(const QString& name, const QDateTime& modified = {});
 
-    // Records the entries added from now on as made on Unix, with ordinary
-    // file and folder modes. Debian's unzip reads the names of entries made
-    // on FAT as code page 437 whatever their UTF-8 flag says, so archives of
-    // folders whose names may be accented use this.
-    void setMadeOnUnix(bool unix) { m_madeOnUnix = unix; }
-
-    // Writes the central directory and the end record. The writer is not
-    // used afterwards.
+    // Writes the central directory and the end record and, for a file,
+    // flushes it: success means every byte reached the file. The writer is
+    // not used afterwards.
     Result finish();
 
     static quint32 crc32(QByteArrayView bytes);
@@ -74,7 +73,7 @@ private:
         quint16 method = 0;
         quint16 dosTime = 0;
         quint16 dosDate = 0x0021;  // 1 January 1980
-        bool madeOnUnix = false;
+        quint32 mode = 0;  // Unix file type and permissions
         quint32 crc = 0;
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
@@ -101,5 +100,4 @@ private:
     qint64 m_length = 0;  // bytes of the archive written so far
     QList<Entry> m_entries;
     QString m_error;
-    bool m_madeOnUnix = false;
 };

@@ -5,7 +5,10 @@
 #include "StrictUtf8.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 std::optional<BookLength::Category> BookLength::category(qint64 words)
 {
@@ -67,13 +70,21 @@ QFuture<BookLength> BookLength::compute(const QList<ManuscriptSheet>& sheets, Me
     for (const ManuscriptSheet& sheet : sheets)
         if (!sheet.isReference)
             files.append(sheet.filePath);
-    // Only the file paths and the stripper go to the pool thread.
-    return QtConcurrent::run([words, files, stripMetaTags = std::move(stripMetaTags)] {
+    // Only the file paths and the stripper go to the pool thread. The work is
+    // handed to the pool through a promise rather than QtConcurrent::run: a
+    // caller that waits on a QtConcurrent future may be given the task to
+    // run itself, and the files would then be read on its thread.
+    auto promise = std::make_shared<QPromise<BookLength>>();
+    QFuture<BookLength> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, words, files, stripMetaTags = std::move(stripMetaTags)] {
         qint64 characters = 0;
         for (const QString& file : files) {
             const QString html = StrictUtf8::readFile(file).value_or(QString());
             characters = SaturatingMath::add(characters, DocumentStats(stripMetaTags(html)).characters);
         }
-        return BookLength{words, characters};
+        promise->addResult(BookLength{words, characters});
+        promise->finish();
     });
+    return future;
 }

@@ -110,12 +110,37 @@ private:
     QString out_;
 };
 
+// The first "article" element in document order, walked with a stack of
+// its own like the writer.
+const GumboNode* firstArticle(const GumboNode& root)
+{
+    QList<const GumboNode*> pending{&root};
+    while (!pending.isEmpty()) {
+        const GumboNode* node = pending.takeLast();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        if (node != &root && node->v.element.tag == GUMBO_TAG_ARTICLE)
+            return node;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = children.length; i > 0; --i)
+            pending.append(static_cast<const GumboNode*>(children.data[i - 1]));
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QString sanitize(const QString& html)
 {
     const HtmlFragment fragment(html);
     return Writer().write(fragment.root());
+}
+
+QString sanitizeDocument(const QString& html)
+{
+    const HtmlFragment fragment(html);
+    const GumboNode* article = firstArticle(fragment.root());
+    return Writer().write(article ? *article : fragment.root()).trimmed();
 }
 
 }  // namespace HtmlSanitizer

@@ -11,4 +11,10 @@ namespace HtmlSanitizer {
 
 QString sanitize(const QString& html);
 
+// A whole document the same way, reduced to what becomes a sheet: the
+// content of its first "article" element or else of its body (its head,
+// title, scripts and styles go), with white space trimmed from both ends.
+// One parse, so the time grows in step with the document.
+QString sanitizeDocument(const QString& html);
+
 }  // namespace HtmlSanitizer

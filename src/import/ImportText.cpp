@@ -6,7 +6,6 @@
 #include "TextDecoding.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace DocumentImporter {
 namespace {
@@ -35,44 +34,6 @@ QStringView trimmedOf(QStringView text, bool (*trim)(QChar))
     return text;
 }
 
-QRegularExpression caseInsensitive(const QString& source)
-{
-    return QRegularExpression(source, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
-}
-
-// Removes every element of this name together with its content, from its
-// opening tag to the first closing tag after it.
-void removeElements(QString& html, const QString& name)
-{
-    const QRegularExpression opening = caseInsensitive(u'<' + name + uR"(\b[^>]*>)");
-    const QString closing = u"</" + name + u'>';
-    qsizetype from = 0;
-    for (;;) {
-        const QRegularExpressionMatch open = opening.match(html, from);
-        if (!open.hasMatch())
-            return;
-        const qsizetype close = html.indexOf(closing, open.capturedEnd(), Qt::CaseInsensitive);
-        // Without a closing tag here, no later opening tag has one either.
-        if (close < 0)
-            return;
-        html.remove(open.capturedStart(), close + closing.size() - open.capturedStart());
-        from = open.capturedStart();
-    }
-}
-
-// The content of the element from its first opening tag to its last closing
-// tag, when both are there in that order.
-std::optional<QString> contentOf(const QString& html, const QString& name)
-{
-    const QRegularExpressionMatch open = caseInsensitive(u'<' + name + uR"(\b[^>]*>)").match(html);
-    if (!open.hasMatch())
-        return std::nullopt;
-    const qsizetype close = html.lastIndexOf(u"</" + name + u'>', -1, Qt::CaseInsensitive);
-    if (close < open.capturedEnd())
-        return std::nullopt;
-    return html.sliced(open.capturedEnd(), close - open.capturedEnd()).trimmed();
-}
-
 }  // namespace
 
 TextResult readText(const QString& path)
@@ -88,13 +49,7 @@ TextResult readText(const QString& path)
 
 QString cleanHTML(const QString& html)
 {
-    QString document = html;
-    for (const QString& name : {QStringLiteral("script"), QStringLiteral("style"), QStringLiteral("head"), QStringLiteral("title")})
-        removeElements(document, name);
-    std::optional<QString> content = contentOf(document, QStringLiteral("article"));
-    if (!content)
-        content = contentOf(document, QStringLiteral("body"));
-    return HtmlSanitizer::sanitize(content ? *content : document.trimmed());
+    return HtmlSanitizer::sanitizeDocument(html);
 }
 
 QString textParagraphsHTML(const QString& text)

@@ -1,6 +1,7 @@
 #include "RichTextToHtml.h"
 
 #include "HtmlEscape.h"
+#include "HtmlSanitizer.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -202,7 +203,9 @@ QString html(const AttributedText& text)
     for (const TextRange& range : text.paragraphRanges())
         convertParagraph(state, text.substring(range));
     state.closeLists(0);
-    return state.output;
+    // Through the gate every importer's HTML passes: a link that would run
+    // script or reach local files keeps its text and loses the link.
+    return HtmlSanitizer::sanitize(state.output);
 }
 
 }  // namespace DocumentImporter

@@ -11,7 +11,7 @@
 // images, and comment and annotation spans.
 namespace DocumentImporter {
 
-// The HTML of the whole text. Never fails.
+// The HTML of the whole text, passed through HtmlSanitizer. Never fails.
 QString html(const AttributedText& text);
 
 // The point size that covers the most characters; 12 without any font.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using Attributes = QMap<QString, QString>;
@@ -124,6 +126,50 @@ TEST(HTMLTreeBuilder, ClosesOpenElementsInnermostFirstAndIgnoresStrayEnds)
     const QList<HTMLNode> expected{HTMLNode::makeElement(
         "p", Attributes{{"Id", "1"}}, {text("a"), HTMLNode::makeElement("em", {}, {text("bc")})})};
     EXPECT_EQ(builder.finish(), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Deeper than any call stack holds when every level is a call.
+TEST(HTMLTree, HostileNestingParsesWritesComparesAndGoesWithoutRecursion)
+{
+    const int n = 100'000;
+    struct Case {
+        const char* name;
+        QString html;
+    };
+    const Case cases[] = {
+        {"nested divs", QStringLiteral("<div>").repeated(n) + QStringLiteral("deep") + QStringLiteral("</div>").repeated(n)},
+        {"unclosed bold", QStringLiteral("<b>").repeated(n) + QStringLiteral("deep")},
+        {"nested tables", QStringLiteral("<table><tr><td>").repeated(n / 10) + QStringLiteral("deep")},
+    };
+    for (const Case& c : cases) {
+        const QList<HTMLNode> nodes = HTMLTree::parse(c.html);
+        ASSERT_FALSE(nodes.isEmpty()) << c.name;
+        EXPECT_EQ(nodes.first().textContent(), QStringLiteral("deep")) << c.name;
+        const QString markup = HTMLTree::serialize(nodes);
+        EXPECT_TRUE(markup.contains(QStringLiteral(">deep<"))) << c.name;
+        const QList<HTMLNode> copy = nodes;
+        EXPECT_TRUE(copy == nodes) << c.name;
+        EXPECT_EQ(HTMLTree::parse(markup), nodes) << c.name;
+    }
+}
+
+// A tree built by hand as deep as wished: written, compared, copied and
+// destroyed, a copy outliving the original.
+TEST(HTMLTree, ADeepTreeBuiltByHandIsWrittenAndDestroyed)
+{
+    HTMLNode node = HTMLNode::makeText(QStringLiteral("x"));
+    for (int i = 0; i < 200'000; ++i)
+        node = HTMLNode::makeElement(QStringLiteral("i"), {}, {node});
+    const QString markup = HTMLTree::serialize(node);
+    EXPECT_EQ(markup.size(), 200'000 * 7 + 1);
+    std::optional<HTMLNode> copy = node;
+    node = HTMLNode::makeText(QStringLiteral("gone"));
+    EXPECT_EQ(copy->textContent(), QStringLiteral("x"));
+    copy.reset();
 }
 
 }  // namespace

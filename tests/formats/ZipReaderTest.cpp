@@ -42,6 +42,7 @@ struct FixtureEntry {
     QByteArray name;
     QByteArray payload;  // the bytes as they stand in the archive
     quint16 method = 0;
+    quint16 flags = 0;
     std::optional<quint32> uncompressedSize;  // default: the payload's size
     std::optional<quint32> compressedSize;    // default: the payload's size
     std::optional<quint32> localHeaderOffset; // default: where it is written
@@ -84,7 +85,7 @@ QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& comment
         bytes += entry.centralSignature;
         put16(bytes, 20);
         put16(bytes, 20);
-        put16(bytes, 0);
+        put16(bytes, entry.flags);
         put16(bytes, entry.method);
         put16(bytes, 0);
         put16(bytes, 0x21);
@@ -190,7 +191,7 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
         {"a cut stream gives nothing", archive({shrunk}), Contents{{"notes.txt", std::nullopt}}},
         {"a stream longer than recorded is cut there", archive({streamLonger}), Contents{{"notes.txt", text.left(7)}}},
         {"damaged deflate data gives nothing", archive({damaged}), Contents{{"notes.txt", std::nullopt}}},
-        {"a size the data cannot produce gives nothing", archive({crafted}), Contents{{"notes.txt", std::nullopt}}},
+        {"a size past the budget refuses the archive", archive({crafted}), std::nullopt},
         {"unknown methods give nothing", archive({method12, stored, method14}),
          Contents{{"bzip2", std::nullopt}, {"sheet.html", "<p>stored</p>"}, {"lzma", std::nullopt}}},
         {"local name and extra lengths move the data", archive({longerLocal, compressed}),
@@ -212,6 +213,96 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
             EXPECT_EQ(reader->data(entry.key()), entry.value()) << c.name;
         }
         EXPECT_EQ(reader->data(QStringLiteral("absent")), std::nullopt) << c.name;
+    }
+}
+
+// What hostile archives get: a refusal with its reason, never part of the
+// archive read as if it were all of it.
+TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
+{
+    FixtureEntry a;
+    a.name = "a.txt";
+    a.payload = "aaaa";
+    FixtureEntry b = a;
+    b.name = "b.txt";
+    FixtureEntry sameData = b;
+    sameData.localHeaderOffset = 0;  // b's record points at a's header and data
+    FixtureEntry big = a;
+    big.name = "big.bin";
+    big.method = 8;
+    big.payload = deflated(QByteArray(4096, 'x'));
+    big.uncompressedSize = 4096;
+    FixtureEntry zip64Size = a;
+    zip64Size.uncompressedSize = 0xFFFFFFFF;
+
+    const QByteArray good = archive({a, b});
+    const qint64 end = good.size() - 22;
+    auto withEndField = [&](int offset, QByteArray value) {
+        QByteArray bytes = good;
+        bytes.replace(end + offset, value.size(), value);
+        return bytes;
+    };
+    QByteArray withLocator = good.left(end);
+    withLocator += QByteArray("PK\x06\x07", 4) + QByteArray(16, '\0');
+    withLocator += good.mid(end);
+
+    struct Case {
+        const char* name;
+        QByteArray archive;
+        qint64 budget;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"two records over one entry's data", archive({a, sameData}), ZipReader::defaultBudget, "overlap"},
+        {"65,535 entries", withEndField(10, "\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
+        {"65,535 entries on this disk", withEndField(8, "\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
+        {"a directory size of 0xFFFFFFFF", withEndField(12, "\xFF\xFF\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
+        {"a directory offset of 0xFFFFFFFF", withEndField(16, "\xFF\xFF\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
+        {"a ZIP64 locator", withLocator, ZipReader::defaultBudget, "ZIP64"},
+        {"an entry size of 0xFFFFFFFF", archive({zip64Size}), ZipReader::defaultBudget, "ZIP64"},
+        {"more than the budget", archive({a, big}), 4000, "too large"},
+    };
+    for (const Case& c : cases) {
+        const ZipReader::Opened opened = ZipReader::open(c.archive, c.budget);
+        EXPECT_FALSE(opened.reader) << c.name;
+        EXPECT_TRUE(opened.error.contains(QLatin1String(c.error))) << c.name << ": " << opened.error.toStdString();
+    }
+    // Within the budget, and with the locator gone, the same archives read.
+    EXPECT_TRUE(ZipReader::open(archive({a, big}), 4100).reader);
+    EXPECT_TRUE(ZipReader::open(good).reader);
+}
+
+TEST(ZipReader, EncryptedAndUnknownEntriesGiveNoDataButTheirReason)
+{
+    FixtureEntry plain;
+    plain.name = "plain.txt";
+    plain.payload = "readable";
+    FixtureEntry secret = plain;
+    secret.name = "Secret Diary.txt";
+    secret.flags = 0x0001;
+    secret.payload = "\x8a\x11\xf0ciphertext";
+    FixtureEntry secretDeflated = secret;
+    secretDeflated.name = "deflated secret";
+    secretDeflated.method = 8;
+    FixtureEntry bzip2 = plain;
+    bzip2.name = "packed.bz2";
+    bzip2.method = 12;
+    const auto reader = ZipReader::fromData(archive({plain, secret, secretDeflated, bzip2}));
+    ASSERT_TRUE(reader);
+
+    EXPECT_EQ(reader->read("plain.txt").bytes, "readable");
+    EXPECT_TRUE(reader->read("plain.txt").error.isEmpty());
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    for (const Case& c : {Case{"Secret Diary.txt", "\"Secret Diary.txt\" is encrypted"},
+                          Case{"deflated secret", "\"deflated secret\" is encrypted"},
+                          Case{"packed.bz2", "\"packed.bz2\" uses an unsupported compression method (12)"},
+                          Case{"absent", "no entry \"absent\""}}) {
+        const ZipReader::EntryData data = reader->read(QString::fromUtf8(c.name));
+        EXPECT_FALSE(data.bytes) << c.name;
+        EXPECT_TRUE(data.error.contains(QString::fromUtf8(c.error))) << data.error.toStdString();
     }
 }
 
@@ -252,7 +343,8 @@ TEST(ZipReader, CraftedSizesCannotForceLargeAllocations)
         limit.rlim_cur = rlim_t(used + (512 << 20));
         setrlimit(RLIMIT_AS, &limit);
         try {
-            const auto reader = ZipReader::fromData(bytes);
+            // A budget that lets the claims through, to see what reading allocates.
+            const auto reader = ZipReader::fromData(bytes, qint64(16) << 30);
             const bool refused = reader && !reader->data("noise.bin") && !reader->data("tiny.txt");
             _exit(refused ? 0 : 1);
         } catch (const std::bad_alloc&) {

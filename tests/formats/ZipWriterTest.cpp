@@ -8,13 +8,20 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,9 +105,9 @@ TEST_F(ZipWriterTest, OneStoredEntryHasTheExactLayout)
         "c2412435" "03000000" "03000000" "0100" "0000" "61"
         // the content at 31
         "616263"
-        // central directory header at 34
-        "504b0102" "1400" "1400" "0000" "0000" "0000" "2100"
-        "c2412435" "03000000" "03000000" "0100" "0000" "0000" "0000" "0000" "00000000" "00000000" "61"
+        // central directory header at 34: made by version 2.0 on Unix, mode 0100644
+        "504b0102" "1403" "1400" "0000" "0000" "0000" "2100"
+        "c2412435" "03000000" "03000000" "0100" "0000" "0000" "0000" "0000" "0000a481" "00000000" "61"
         // end record at 81: one entry, directory of 47 bytes at 34
         "504b0506" "0000" "0000" "0100" "0100" "2f000000" "22000000" "0000");
     ASSERT_EQ(expected.size(), 103);
@@ -125,9 +132,44 @@ TEST_F(ZipWriterTest, NonAsciiNamesAreUtf8AndCountBytes)
 
     const QString path = save(result.bytes);
     expectRealReadersAccept(path);
+    // Made on Unix, the name is taken as it stands: Debian's unzip extracts
+    // the file under its own name.
+    const QString folder = m_dir.filePath(QStringLiteral("extracted"));
+    const auto extracted = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-q"), path, QStringLiteral("-d"), folder});
+    EXPECT_TRUE(extracted.ok()) << extracted.err.constData();
+    EXPECT_EQ(TestFiles::read(folder + u'/' + name), "\xC3\xBC");
     if (!ExternalTool::available(QStringLiteral("python3")))
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(pythonEntries(path), (QList<PythonEntry>{{name, "\xC3\xBC"}}));
+}
+
+TEST_F(ZipWriterTest, EntriesKeepTheirUnixModes)
+{
+    const QString script = m_dir.filePath(QStringLiteral("run.sh"));
+    const QString privateFile = m_dir.filePath(QStringLiteral("private.txt"));
+    TestFiles::write(script, "#!/bin/sh\necho hi\n");
+    TestFiles::write(privateFile, "secret");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(privateFile, QFile::ReadOwner | QFile::WriteOwner);
+
+    ZipWriter zip;
+    zip.addData(QStringLiteral("tools/"), {});
+    zip.addFile(QStringLiteral("tools/run.sh"), script, Compression::Deflated);
+    zip.addFile(QStringLiteral("tools/private.txt"), privateFile, Compression::Stored);
+    zip.addText(QStringLiteral("tools/readme.txt"), QStringLiteral("read me"));
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok());
+    const QString path = save(result.bytes);
+    expectRealReadersAccept(path);
+
+    const QString folder = m_dir.filePath(QStringLiteral("out"));
+    const auto extracted = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-q"), path, QStringLiteral("-d"), folder});
+    ASSERT_TRUE(extracted.ok()) << extracted.err.constData();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/tools/run.sh")).isExecutable());
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/tools/private.txt")).permissions() & QFile::ReadOther);
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/tools/readme.txt")).isExecutable());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/tools/readme.txt")).permissions() & QFile::ReadOther);
 }
 
 TEST_F(ZipWriterTest, RepeatedNamesAreAllStoredInOrder)
@@ -218,11 +260,11 @@ TEST_F(ZipWriterTest, StreamsDeflatedFilesFromDisk)
 TEST_F(ZipWriterTest, HoldsAsManyEntriesAsTheFormatAllows)
 {
     ZipWriter zip;
-    for (int i = 0; i < 65535; ++i)
+    for (int i = 0; i < 65534; ++i)
         zip.addData(QString::number(i), {});
     const auto result = zip.finish();
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + result.bytes.size() - 12), 65535);
+    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + result.bytes.size() - 12), 65534);
     expectRealReadersAccept(save(result.bytes));
 }
 
@@ -244,9 +286,9 @@ TEST_F(ZipWriterTest, RefusesWhatTheFormatCannotRecord)
         const char* errorPart;
     };
     const Case cases[] = {
-        {"more than 65,535 entries",
-         [](ZipWriter& zip) { for (int i = 0; i <= 65535; ++i) zip.addData(QString::number(i), {}); },
-         "65535 entries"},
+        {"more than 65,534 entries",
+         [](ZipWriter& zip) { for (int i = 0; i <= 65534; ++i) zip.addData(QString::number(i), {}); },
+         "65534 entries"},
         {"a name longer than 65,535 bytes",
          [](ZipWriter& zip) { zip.addData(QString(65536, u'n'), "x"); },
          "longer than a ZIP archive allows"},
@@ -277,6 +319,40 @@ TEST_F(ZipWriterTest, RefusesWhatTheFormatCannotRecord)
     }
 }
 
+// A disk that fills up while the last bytes still wait in the file's
+// buffer: finish() must say so, and the file saved over stays as it was.
+// Run in a child, whose file size limit stands for the full disk.
+TEST_F(ZipWriterTest, AFullDiskAtTheEndIsAnErrorAndKeepsTheOldFile)
+{
+    const QString path = m_dir.filePath(QStringLiteral("book.zip"));
+    TestFiles::write(path, "the old archive");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{300, 300};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            _exit(10);
+        ZipWriter zip(file);
+        // Header and data fit under the limit; the directory and end record do not.
+        zip.addData(QStringLiteral("chapter.txt"), QByteArray(200, 'x'));
+        const auto result = zip.finish();
+        if (result.ok()) {
+            file.commit();
+            _exit(11);
+        }
+        file.cancelWriting();
+        _exit(result.error.startsWith(QLatin1String("cannot write the archive")) ? 0 : 12);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no file, 11: success reported, 12: another error";
+    EXPECT_EQ(TestFiles::read(path), "the old archive");
+}
+
 TEST_F(ZipWriterTest, ReportsAFailedWrite)
 {
     QBuffer readOnly;
@@ -296,7 +372,6 @@ TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
     const ScopedTimeZone zone("Europe/Paris");
     TestFiles::write(m_dir.filePath(QStringLiteral("été.txt")), "summer");
     ZipWriter zip;
-    zip.setMadeOnUnix(true);
     zip.addFolder(QStringLiteral("Café/"), QDateTime(QDate(2024, 3, 9), QTime(8, 7, 6)));
     zip.addFile(QStringLiteral("Café/été.txt"), m_dir.filePath(QStringLiteral("été.txt")),
                 ZipWriter::Compression::Deflated, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
@@ -317,6 +392,6 @@ TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
     EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("Café/ 3 0o40755 2024 3 9 8 7 6\n"
                                                          "Café/été.txt 3 0o100644 2025 12 31 23 59 58\n"
                                                          "Café/old.txt 3 0o100644 1980 1 1 0 0 0\n"));
-    // With the Unix mark, Debian's unzip lists the names as UTF-8.
+    // Made on Unix, Debian's unzip lists the names as UTF-8.
     EXPECT_TRUE(ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).out.contains("Café/été.txt"));
 }

@@ -1,4 +1,5 @@
 #include "BookLength.h"
+#include "EventLoopWait.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,14 @@ TEST(BookLength, TitlesAndRangeTexts)
               QString::fromUtf8("1.000\u20137.500 words"));
 }
 
+// Waits as the main thread does, with its event loop running.
+BookLength waitFor(const QFuture<BookLength>& future)
+{
+    if (!EventLoopWait::until([&] { return future.isFinished(); }, 10000))
+        ADD_FAILURE() << "the length was not computed";
+    return future.isFinished() ? future.result() : BookLength{-1, -1};
+}
+
 // The store's meta-block stripper stands in here; the test records where it runs.
 class BookLengthComputeTest : public ::testing::Test {
 protected:
@@ -96,9 +105,16 @@ TEST_F(BookLengthComputeTest, CountsManuscriptSheetsOnAPoolThread)
         {3, false, sheet("latin1.html", "<p>Caf\xe9</p>")},
     };
 
-    const BookLength length = BookLength::compute(sheets, stripper()).result();
+    const BookLength length = waitFor(BookLength::compute(sheets, stripper()));
 
     EXPECT_EQ(length, (BookLength{14, 23}));
+    ASSERT_EQ(threads.size(), 4);
+    for (QThread* thread : threads)
+        EXPECT_NE(thread, QCoreApplication::instance()->thread());
+
+    // A caller that blocks on the result is not handed the reading to do.
+    threads.clear();
+    EXPECT_EQ(BookLength::compute(sheets, stripper()).result(), (BookLength{14, 23}));
     ASSERT_EQ(threads.size(), 4);
     for (QThread* thread : threads)
         EXPECT_NE(thread, QCoreApplication::instance()->thread());
@@ -108,7 +124,7 @@ TEST_F(BookLengthComputeTest, OnlyReferenceSheetsHaveNoLength)
 {
     const QList<ManuscriptSheet> sheets{{120, true, sheet("reference.html", "<p>Research.</p>")}};
 
-    const BookLength length = BookLength::compute(sheets, stripper()).result();
+    const BookLength length = waitFor(BookLength::compute(sheets, stripper()));
 
     EXPECT_EQ(length, (BookLength{0, 0}));
     EXPECT_FALSE(BookLength::category(length.words));

@@ -1,4 +1,5 @@
 #include "AllowListCheck.h"
+#include "HtmlBounds.h"
 #include "QStringPrinter.h"
 #include "ImportText.h"
 #include "TestFiles.h"
@@ -55,6 +56,30 @@ TEST(CleanHtml, ReducesADocumentToItsBody)
         EXPECT_EQ(clean, QString::fromUtf8(c.clean)) << c.name;
         EXPECT_EQ(allowListViolations(clean), QStringList()) << c.name;
     }
+}
+
+// Documents that took the old regular-expression pass and the parser tens
+// of seconds: one parse now, in step with their size, with every word kept.
+TEST(CleanHtml, HostileDocumentsKeepTheirWords)
+{
+    const int n = 100'000;
+    QString manyAttributes = QStringLiteral("<body><p");
+    for (int i = 0; i < n; ++i)
+        manyAttributes += QStringLiteral(" data-a%1=\"1\"").arg(i);
+    manyAttributes += QStringLiteral(">words</p></body>");
+    const struct {
+        const char* name;
+        QString html;
+        QString clean;
+    } cases[] = {
+        {"script pairs", QStringLiteral("<script></script>").repeated(n) + QStringLiteral("<p>words</p>"),
+         QStringLiteral("<p>words</p>")},
+        {"nested elements", QStringLiteral("<div>").repeated(n) + QStringLiteral("words") + QStringLiteral("</div>").repeated(n),
+         QStringLiteral("<div>").repeated(HtmlBounds::maxDepth) + QStringLiteral("words") + QStringLiteral("</div>").repeated(HtmlBounds::maxDepth)},
+        {"many attributes", manyAttributes, QStringLiteral("<p>words</p>")},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(cleanHTML(c.html) == c.clean) << c.name << ": " << cleanHTML(c.html).left(200).toStdString();
 }
 
 class ReadText : public ::testing::Test {

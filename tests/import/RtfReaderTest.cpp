@@ -135,6 +135,12 @@ TEST(RtfReader, HyperlinkFieldsBecomeLinks)
         {R"({\rtf1 {\field{\*\fldinst{ HYPERLINK  mailto:a@b.org }}{\fldrslt mail}}})",
             R"(<p><a href="mailto:a@b.org">mail</a></p>)"},
         {R"({\rtf1 Page {\field{\*\fldinst PAGE}{\fldrslt 7}} end})", "<p>Page 7 end</p>"},
+        // Links that would run script or reach local files keep only their text.
+        {R"x({\rtf1 {\field{\*\fldinst{HYPERLINK "javascript:alert(1)"}}{\fldrslt run}}})x", "<p>run</p>"},
+        {R"x({\rtf1 {\field{\*\fldinst{HYPERLINK " JavaScript:alert(1)"}}{\fldrslt run}}})x", "<p>run</p>"},
+        {R"({\rtf1 {\field{\*\fldinst{HYPERLINK "vbscript:msgbox"}}{\fldrslt vb}}})", "<p>vb</p>"},
+        {R"({\rtf1 {\field{\*\fldinst{HYPERLINK "data:text/html,<script>x</script>"}}{\fldrslt data}}})", "<p>data</p>"},
+        {R"({\rtf1 {\field{\*\fldinst{HYPERLINK "file:///etc/passwd"}}{\fldrslt file}}})", "<p>file</p>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(htmlOf(c.rtf), c.html) << c.rtf;

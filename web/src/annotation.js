@@ -1,7 +1,13 @@
-import { Mark, mergeAttributes } from '@tiptap/core';
+import { Mark } from '@tiptap/core';
+
+function noteOf(element) {
+  return element.getAttribute('data-annotation') ?? element.getAttribute('data-note') ?? '';
+}
 
 // A note attached to a stretch of text: the text stays, the note rides along
-// in data-note and shows as a tooltip.
+// in data-annotation, the attribute every reader of the HTML knows. Sheets
+// written before carry it in data-note; they are written in the one form on
+// their next save.
 export const Annotation = Mark.create({
   name: 'annotation',
   inclusive: false,
@@ -10,17 +16,17 @@ export const Annotation = Mark.create({
     return {
       note: {
         default: '',
-        parseHTML: (element) => element.getAttribute('data-note') ?? '',
-        renderHTML: (attributes) => ({ 'data-note': attributes.note, title: attributes.note }),
+        parseHTML: noteOf,
+        renderHTML: (attributes) => ({ 'data-annotation': attributes.note }),
       },
     };
   },
 
   parseHTML() {
-    return [{ tag: 'span[data-note]' }];
+    return [{ tag: 'span[data-annotation]' }, { tag: 'span[data-note]' }];
   },
 
   renderHTML({ HTMLAttributes }) {
-    return ['span', mergeAttributes({ class: 'annotation' }, HTMLAttributes), 0];
+    return ['span', HTMLAttributes, 0];
   },
 });

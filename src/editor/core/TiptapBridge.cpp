@@ -150,19 +150,25 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
 
 void TiptapBridge::handleReady()
 {
-    m_editorReady = true;
+    const bool again = std::exchange(m_editorReady, true);
     if (m_pendingContent) {
         const PendingContent content = *std::exchange(m_pendingContent, std::nullopt);
         sendContent(content.html, content.sheetId);
+    } else if (again && !m_currentSheetId.isEmpty()) {
+        // The page was loaded anew and holds nothing: it gets the document
+        // as last set or reported (a waiting report stays waiting).
+        sendContent(m_latestHtml, m_currentSheetId);
     }
     emit ready();
 }
 
 void TiptapBridge::handleContentChanged(const QJsonObject& message)
 {
-    // A report from a document that is no longer loaded must not overwrite this one.
+    // A report from a document that is no longer loaded must not overwrite
+    // this one; once a sheet is loaded, neither may a report that names no
+    // sheet (a page that lost its document, say by a reload).
     const std::optional<QString> sheetId = Fields::string(message, "sheetId"_L1);
-    if (sheetId && *sheetId != m_currentSheetId)
+    if (sheetId ? *sheetId != m_currentSheetId : !m_currentSheetId.isEmpty())
         return;
     m_latestHtml = Fields::string(message, "html"_L1).value_or(QString());
     m_latestJson = Fields::jsonText(message.value("json"_L1));

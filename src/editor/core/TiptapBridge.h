@@ -56,6 +56,7 @@ public:
     bool requestContent(std::function<void(const QString& html, const QString& json)> completion);
 
     // One script message from the page; only the "tiptap" channel is read.
+    // Once a sheet is loaded, content reports must carry its id.
     void receive(const QString& channel, const QJsonValue& body);
 
     // The editor that owned this bridge is gone: announces released() on the
@@ -73,7 +74,8 @@ public:
 
 signals:
     void contentChanged(const QString& html, const QString& json);
-    // Each "ready" of the page, after any document that waited for it was sent.
+    // Each "ready" of the page, after any document that waited for it was
+    // sent; a page that says "ready" again gets the current document again.
     void ready();
     void statsReported(const TiptapStats& stats);
     void linkRequested(const LinkRequest& request);

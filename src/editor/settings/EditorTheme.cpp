@@ -33,6 +33,27 @@ QString fontSizeCss(double points)
     return QString::number(std::trunc(points) + 0.0, 'f', 0) + QStringLiteral("px");
 }
 
+// A chosen family as one quoted CSS string: a bare name is no valid family
+// when a word of it starts with a digit or holds other punctuation ("3270
+// Nerd Font"), and the page would silently fall back to another font. The
+// system font stays the bare keyword it is.
+QString fontFamilyCss(const QString& family)
+{
+    if (family.isEmpty() || family == QLatin1String(EditorTheme::systemFontFamily))
+        return QString::fromLatin1(EditorTheme::systemFontFamily);
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : family) {
+        if (c == u'"' || c == u'\\')
+            quoted += u'\\';
+        // A line break cannot stand in a CSS string; it is written as its code.
+        if (c == u'\n' || c == u'\r' || c == u'\f')
+            quoted += QStringLiteral("\\%1 ").arg(c.unicode(), 0, 16);
+        else
+            quoted += c;
+    }
+    return quoted + u'"';
+}
+
 double linearChannel(double c)
 {
     return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -103,8 +124,7 @@ QMap<QString, QString> EditorTheme::variables(const ThemePalette& palette, const
     QMap<QString, QString> variables;
     for (EditorColor color : EditorColor::allCases())
         variables.insert(color.rawValue(), palette.color(color));
-    variables.insert(QStringLiteral("font-family"),
-                     fontFamily.isEmpty() ? QString::fromLatin1(systemFontFamily) : fontFamily);
+    variables.insert(QStringLiteral("font-family"), fontFamilyCss(fontFamily));
     variables.insert(QStringLiteral("font-size"), fontSizeCss(fontSize));
     variables.insert(QStringLiteral("content-width"), width.cssWidth());
     return variables;

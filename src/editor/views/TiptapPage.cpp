@@ -31,7 +31,10 @@ TiptapPage::TiptapPage(QObject* parent)
 bool TiptapPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     Q_UNUSED(type);
-    return isMainFrame && url == EditorWebRuntime::editorStartUrl();
+    if (m_startLoadAccepted || !isMainFrame || url != EditorWebRuntime::editorStartUrl())
+        return false;
+    m_startLoadAccepted = true;
+    return true;
 }
 
 QWebEnginePage* TiptapPage::createWindow(WebWindowType type)

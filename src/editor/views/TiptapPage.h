@@ -2,9 +2,11 @@
 
 #include <QWebEnginePage>
 
-// The web page behind the editor view. It shows the editor page and nothing
-// else: every other navigation (a clicked link, a script changing the
-// location, a dropped file) is refused, and pop-up windows are never made.
+// The web page behind the editor view. It loads the editor page once and
+// nothing else: every later navigation (a clicked link, a script changing the
+// location, a dropped file, a reload by script or by the engine's action) is
+// refused, since a reloaded page starts empty and would report an empty
+// sheet. Pop-up windows are never made.
 class TiptapPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -13,4 +15,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    bool m_startLoadAccepted = false;
 };

@@ -8,12 +8,16 @@
 #include "ScriptSink.h"
 #include "TiptapPage.h"
 
+#include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QMenu>
 #include <QJsonObject>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +46,42 @@ QWebEngineScript documentStartScript(const QString& name, const QString& source)
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     return script;
+}
+
+// The page's own actions the editor's menu keeps; every other page action
+// (navigation, saving, source, links, media) goes. Actions that are not the
+// page's are the spelling suggestions.
+bool isEditingAction(QWebEnginePage* page, QAction* action)
+{
+    static constexpr QWebEnginePage::WebAction editing[] = {
+        QWebEnginePage::Undo, QWebEnginePage::Redo, QWebEnginePage::Cut, QWebEnginePage::Copy,
+        QWebEnginePage::Paste, QWebEnginePage::PasteAndMatchStyle, QWebEnginePage::SelectAll,
+        QWebEnginePage::Unselect,
+    };
+    bool isPageAction = false;
+    for (int index = 0; index < QWebEnginePage::WebActionCount; ++index) {
+        const auto webAction = QWebEnginePage::WebAction(index);
+        if (page->action(webAction) != action)
+            continue;
+        isPageAction = true;
+        if (std::find(std::begin(editing), std::end(editing), webAction) != std::end(editing))
+            return true;
+    }
+    return !isPageAction;
+}
+
+// No separator at either end or next to another.
+void tidySeparators(QMenu* menu)
+{
+    QAction* previous = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() && (!previous || previous->isSeparator()))
+            menu->removeAction(action);
+        else
+            previous = action;
+    }
+    if (previous && previous->isSeparator())
+        menu->removeAction(previous);
 }
 
 QString chooseImageFile(QWidget* parent)
@@ -101,6 +141,28 @@ void TiptapWebView::updateEditor(const QString& html, const QString& documentId,
         return;
     m_lastAppearance = appearance;
     applyAppearance();
+}
+
+QMenu* TiptapWebView::createEditorContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && !isEditingAction(page(), action))
+            menu->removeAction(action);
+    }
+    tidySeparators(menu);
+    return menu;
+}
+
+void TiptapWebView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createEditorContextMenu();
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TiptapWebView::setReadAloud(const QString& voiceName, double rate)

@@ -10,6 +10,7 @@
 #include <functional>
 
 class PageMessageReceiver;
+class QMenu;
 class QWebChannel;
 
 // The editor on screen: a web view showing the editor page, with the bridge
@@ -60,6 +61,14 @@ public:
 
     // How long after "ready" the editor takes the keyboard focus.
     static constexpr std::chrono::milliseconds focusDelay{100};
+
+    // The engine's menu for the last right-click, cut down to editing and
+    // spelling: no Back, Forward, Reload, Save Page or View Source, which
+    // would take the editor page away. The caller owns the menu.
+    QMenu* createEditorContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyAppearance();

@@ -69,7 +69,6 @@ QString writeArchive(const QString& folder, const QString& path, const QDateTime
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     ZipWriter zip(file);
-    zip.setMadeOnUnix(true);
     addFolder(zip, folder, QFileInfo(folder).fileName() + u'/');
     const ZipWriter::Result result = zip.finish();
     if (!result.ok())

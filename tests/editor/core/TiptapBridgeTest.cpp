@@ -61,9 +61,21 @@ TEST_F(TiptapBridgeTest, OnlyTheLastDocumentLoadedBeforeReadyIsSentOnReady)
     EXPECT_EQ(sentBeforeReadySignal, QStringList{u"setContent"_s});
     EXPECT_EQ(bridge.latestHtml(), u"<p>second</p>"_s);
 
-    // A repeated "ready" (the page was loaded again) sends no document.
+    // A repeated "ready" means the page was loaded again and holds nothing:
+    // it gets the current document again, typed words included.
+    receive(R"({"type":"contentChanged","sheetId":"B#0","html":"<p>second, typed</p>","json":{}})");
     receive(R"({"type":"ready"})");
-    EXPECT_EQ(page.commands().size(), 1);
+    ASSERT_EQ(page.commands().size(), 2);
+    EXPECT_EQ(page.commands().last(),
+              parse(R"({"type":"setContent","html":"<p>second, typed</p>","sheetId":"B#0"})"));
+    EXPECT_TRUE(bridge.hasPendingChange());
+}
+
+TEST_F(TiptapBridgeTest, ARepeatedReadyBeforeAnyDocumentSendsNone)
+{
+    makeReady();
+    receive(R"({"type":"ready"})");
+    EXPECT_TRUE(page.scripts.isEmpty());
 }
 
 TEST_F(TiptapBridgeTest, AfterReadyADocumentGoesToThePageAtOnce)
@@ -125,16 +137,25 @@ TEST_F(TiptapBridgeTest, AReportForAnotherSheetChangesNothing)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
-TEST_F(TiptapBridgeTest, AReportWithoutAStringSheetIdIsAccepted)
+TEST_F(TiptapBridgeTest, OnceASheetIsLoadedAReportWithoutItsIdIsDropped)
 {
-    bridge.loadContent(u"<p></p>"_s, u"MINE"_s);
-    for (const char* report : {R"({"type":"contentChanged","html":"<p>a</p>"})",
-                               R"({"type":"contentChanged","sheetId":7,"html":"<p>b</p>"})"}) {
+    // Before any sheet, a report without an id is taken.
+    receive(R"({"type":"contentChanged","html":"<p>before</p>"})");
+    bridge.flushPendingChange();
+    ASSERT_EQ(delivered.size(), 1);
+
+    // A reloaded page reports an empty document without the id: it must not
+    // empty the sheet.
+    bridge.loadContent(u"<p>mine</p>"_s, u"MINE"_s);
+    makeReady();
+    for (const char* report : {R"({"type":"contentChanged","html":"<p></p>"})",
+                               R"({"type":"contentChanged","sheetId":7,"html":"<p></p>"})"}) {
         receive(report);
         bridge.flushPendingChange();
     }
-    ASSERT_EQ(delivered.size(), 2);
-    EXPECT_EQ(delivered[1].first, u"<p>b</p>"_s);
+    EXPECT_EQ(delivered.size(), 1);
+    EXPECT_EQ(bridge.latestHtml(), u"<p>mine</p>"_s);
+    EXPECT_FALSE(bridge.hasPendingChange());
 }
 
 TEST_F(TiptapBridgeTest, ReadOnlyRecordsReportsButNeverDeliversThem)

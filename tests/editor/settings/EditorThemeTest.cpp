@@ -39,12 +39,18 @@ TEST_F(ThemeVariablesTest, FontAndWidthRules)
     const double infinity = std::numeric_limits<double>::infinity();
     const QList<Case> cases{
         {"", 17.9, ContentWidth::full, "-apple-system", "17px", "none"},
-        {"Georgia", 16, ContentWidth::narrow, "Georgia", "16px", "460px"},
-        {"Georgia", 7, ContentWidth::wide, "Georgia", "7px", "760px"},
-        {"Georgia", -0.5, ContentWidth::standard, "Georgia", "0px", "570px"},
-        {"Georgia", nan, ContentWidth::standard, "Georgia", "16px", "570px"},
-        {"Georgia", infinity, ContentWidth::standard, "Georgia", "16px", "570px"},
-        {"Georgia", 1e20, ContentWidth::standard, "Georgia", "100000000000000000000px", "570px"},
+        {"-apple-system", 17.9, ContentWidth::full, "-apple-system", "17px", "none"},
+        {"Georgia", 16, ContentWidth::narrow, "\"Georgia\"", "16px", "460px"},
+        {"Georgia", 7, ContentWidth::wide, "\"Georgia\"", "7px", "760px"},
+        {"Georgia", -0.5, ContentWidth::standard, "\"Georgia\"", "0px", "570px"},
+        {"Georgia", nan, ContentWidth::standard, "\"Georgia\"", "16px", "570px"},
+        {"Georgia", infinity, ContentWidth::standard, "\"Georgia\"", "16px", "570px"},
+        {"Georgia", 1e20, ContentWidth::standard, "\"Georgia\"", "100000000000000000000px", "570px"},
+        // Names that are no valid bare family, and quotes and breaks inside one.
+        {"3270 Nerd Font", 16, ContentWidth::standard, "\"3270 Nerd Font\"", "16px", "570px"},
+        {"Font Awesome 6 Free", 16, ContentWidth::standard, "\"Font Awesome 6 Free\"", "16px", "570px"},
+        {"A \"B\" \\C", 16, ContentWidth::standard, "\"A \\\"B\\\" \\\\C\"", "16px", "570px"},
+        {"Line\nBreak", 16, ContentWidth::standard, "\"Line\\a Break\"", "16px", "570px"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);

@@ -143,6 +143,7 @@ private slots:
     }
 
     void typingIsSavedAndOnlyANewRevisionReloadsThePage();
+    void noReloadEmptiesTheSheet();
     void switchingSheetsRightAfterTypingKeepsTheWords();
     void thePagesRequestsOpenTheDialogsAndTheHint();
     void theNoticesShowWhileTheSheetCannotBeSaved();
@@ -179,6 +180,23 @@ void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
     QVERIFY(view->webView() != before);
     QVERIFY(waitUntilShown(*view, u"<p>Restored text</p>"_s));
     QCOMPARE(m_controller->activeBridge(), view->webView()->bridge());
+}
+
+void EditorPaneViewTest::noReloadEmptiesTheSheet()
+{
+    const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
+    auto view = openPane(sheet);
+    QVERIFY(waitUntilShown(*view, u"<p>Hello</p>"_s));
+    QWebEnginePage* page = view->webView()->page();
+
+    // By script and by the engine's own action: neither may bring up an
+    // empty page whose first report would overwrite the sheet.
+    evaluate(page, u"location.reload(); 0"_s);
+    page->triggerAction(QWebEnginePage::Reload);
+    QTest::qWait(500);
+    typeAtEnd(*view, u" world"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(bodyOf(sheet), u"<p>Hello world</p>"_s, 5000);
+    QCOMPARE(sheet->wordCount(), 2);
 }
 
 void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()

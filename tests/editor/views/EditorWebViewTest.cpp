@@ -10,11 +10,14 @@
 #include "core/RecordingScriptSink.h"
 #include "commands/FakeSpeaker.h"
 #include "EditorAssets.h"
+#include "EditorTheme.h"
+#include "RichTextToHtml.h"
 
 #include <QWebEngineContextMenuRequest>
 #include <QWebEngineProfile>
 
 #include <QApplication>
+#include <QMenu>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -259,6 +262,10 @@ private slots:
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
     void theConsoleIsForwardedAndStillRuns();
     void theEditorNeverNavigatesOrOpensWindows();
+    void aReloadIsRefusedAndTheDocumentStays();
+    void theContextMenuOffersOnlyEditingAndSpelling();
+    void commentsAndNotesHaveOneMarkup();
+    void theEditorFontReachesThePageAsAQuotedName();
     void aBrokenCommandIsReportedAndThePageKeepsWorking();
     void thePageLabelsItsControlsWithTheUIStrings();
     void takingDownDeliversTheWaitingReportThenReleasesTheBridge();
@@ -331,7 +338,7 @@ void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
     QTest::newRow("remove link") << u"<p><a href=\"https://a.example\">word</a></p>"_s << 2 << 2
                                  << QByteArray(R"({"type":"setLink","href":""})") << word;
     QTest::newRow("annotate") << word << 1 << 5 << QByteArray(R"({"type":"annotate","note":"a \"note\""})")
-                              << u"<p><span class=\"annotation\" data-note=\"a &quot;note&quot;\" title=\"a &quot;note&quot;\">word</span></p>"_s;
+                              << u"<p><span data-annotation=\"a &quot;note&quot;\">word</span></p>"_s;
     QTest::newRow("remove note") << u"<p><span data-note=\"n\">word</span></p>"_s << 2 << 2
                                  << QByteArray(R"({"type":"annotate","note":""})") << word;
     QTest::newRow("image") << word << 5 << 5 << QByteArray(R"({"type":"insertImage","src":"data:image/png;base64,AA==","alt":"Dot"})")
@@ -342,7 +349,7 @@ void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
     QTest::newRow("no colour") << u"<p><mark data-color=\"#c8e6c9\">word</mark></p>"_s << 1 << 5
                                << QByteArray(R"({"type":"setHighlight","color":""})") << word;
     QTest::newRow("comment") << word << 1 << 5 << QByteArray(R"({"type":"comment"})")
-                             << u"<p><span data-type=\"comment\" class=\"comment\">word</span></p>"_s;
+                             << u"<p><span data-comment=\"\">word</span></p>"_s;
     QTest::newRow("divider") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"divider"})") << u"<p>word</p><hr><p></p>"_s;
     QTest::newRow("contents") << word << 5 << 5 << QByteArray(R"({"type":"command","cmd":"toc"})")
                               << u"<p>word</p><nav data-type=\"toc\" class=\"toc\"></nav>"_s;
@@ -548,6 +555,128 @@ void EditorWebViewTest::theEditorNeverNavigatesOrOpensWindows()
     QCOMPARE(evaluate(editor.page(), u"window.__popup === null || window.__popup.closed"_s).toBool(), true);
     QCOMPARE(editor.readyCount, readyBefore);
     QVERIFY(documentHtml(editor).contains(u"a link"_s));
+}
+
+void EditorWebViewTest::aReloadIsRefusedAndTheDocumentStays()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>Keep me</p>"_s);
+    const int readyBefore = editor.readyCount;
+    evaluate(editor.page(), u"location.reload(); 0"_s);
+    editor.page()->triggerAction(QWebEnginePage::Reload);
+    editor.page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    QTest::qWait(500);
+    QCOMPARE(editor.readyCount, readyBefore);
+    QCOMPARE(documentHtml(editor), u"<p>Keep me</p>"_s);
+}
+
+namespace {
+
+// The page's actions that would take the editor page away or show it as a web page.
+QList<QAction*> navigationActions(QWebEnginePage* page)
+{
+    QList<QAction*> actions;
+    for (const auto action : {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload,
+                              QWebEnginePage::ReloadAndBypassCache, QWebEnginePage::Stop, QWebEnginePage::SavePage,
+                              QWebEnginePage::ViewSource, QWebEnginePage::InspectElement,
+                              QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
+                              QWebEnginePage::DownloadLinkToDisk, QWebEnginePage::DownloadImageToDisk})
+        actions.append(page->action(action));
+    return actions;
+}
+
+QStringList menuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts.append(action->isSeparator() ? u"|"_s : action->text());
+    return texts;
+}
+
+}  // namespace
+
+void EditorWebViewTest::theContextMenuOffersOnlyEditingAndSpelling()
+{
+    OpenEditor& editor = sharedEditor();
+    const QList<QAction*> forbidden = navigationActions(editor.page());
+
+    // On a misspelled word: its suggestions and the editing entries.
+    editor.view->setContextMenuPolicy(Qt::CustomContextMenu);
+    loadShared(u"<p>A <em>wrld</em> here</p>"_s);
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, true}});
+    editor.view->setFocus();
+    reveal(editor, 12, 12);
+    QTest::keyClicks(editor.view->focusProxy(), u" "_s);  // checking starts with typing
+    auto misspelled = [&] {
+        QSignalSpy requested(editor.view.get(), &QWidget::customContextMenuRequested);
+        QTest::mouseClick(editor.view->focusProxy(), Qt::RightButton, {}, centreOf(editor, u"'.ProseMirror em'"_s));
+        requested.wait(5000);
+        QWebEngineContextMenuRequest* request = editor.view->lastContextMenuRequest();
+        return request ? request->misspelledWord() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(misspelled(), u"wrld"_s, 15000);
+    const std::unique_ptr<QMenu> menu(editor.view->createEditorContextMenu());
+    const QStringList texts = menuTexts(*menu);
+    QVERIFY2(texts.contains(u"world"_s), qPrintable(texts.join(u", "_s)));
+    QVERIFY2(texts.contains(editor.page()->action(QWebEnginePage::Paste)->text()), qPrintable(texts.join(u", "_s)));
+    for (QAction* action : menu->actions())
+        QVERIFY2(!forbidden.contains(action), qPrintable(action->text()));
+    QVERIFY(!texts.startsWith(u"|"_s) && !texts.endsWith(u"|"_s) && !texts.join(u","_s).contains(u"|,|"_s));
+    sendAndWait(editor, {{u"type"_s, u"setSpellCheck"_s}, {u"enabled"_s, false}});
+
+    // The menu a right-click really opens is that one.
+    editor.view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    QTest::mouseClick(editor.view->focusProxy(), Qt::RightButton, {}, centreOf(editor, u"'.ProseMirror p'"_s));
+    QMenu* shown = nullptr;
+    QVERIFY(EventLoopWait::until([&] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+    QVERIFY(!shown->actions().isEmpty());
+    for (QAction* action : shown->actions())
+        QVERIFY2(!forbidden.contains(action), qPrintable(action->text()));
+    shown->close();
+}
+
+void EditorWebViewTest::commentsAndNotesHaveOneMarkup()
+{
+    OpenEditor& editor = sharedEditor();
+    // The forms written until now load with their marks and are written anew.
+    loadShared(uR"(<p><span data-type="comment" class="comment">aside</span> and )"
+               uR"(<span class="annotation" data-note="why" title="why">noted</span></p>)"_s);
+    QCOMPARE(documentHtml(editor), uR"(<p><span data-comment="">aside</span> and <span data-annotation="why">noted</span></p>)"_s);
+
+    // What the importers write keeps its comment marks and notes.
+    AttributedText text;
+    TextAttributes comment;
+    comment.twComment = true;
+    TextAttributes both = comment;
+    both.twAnnotation = u"a \"note\" & more"_s;
+    text.append(u"Said "_s, {});
+    text.append(u"quietly"_s, comment);
+    text.append(u" and "_s, {});
+    text.append(u"pointedly"_s, both);
+    const QString imported = DocumentImporter::html(text);
+    QVERIFY2(imported.contains(u"<span data-comment>"_s), qPrintable(imported));
+    loadShared(imported);
+    QCOMPARE(documentHtml(editor), uR"(<p>Said <span data-comment="">quietly</span> and )"
+                                   uR"(<span data-annotation="a &quot;note&quot; &amp; more"><span data-comment="">pointedly</span></span></p>)"_s);
+}
+
+void EditorWebViewTest::theEditorFontReachesThePageAsAQuotedName()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>Type</p>"_s);
+    const QString family = uR"(getComputedStyle(document.querySelector('.ProseMirror')).fontFamily)"_s;
+    for (const QString& name : {u"3270 Nerd Font"_s, u"Font Awesome 6 Free"_s}) {
+        const QMap<QString, QString> variables
+            = EditorTheme::variables(ThemePalette::builtIn(false), name, 16, ContentWidth::standard);
+        QJsonObject vars;
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            vars.insert(it.key(), it.value());
+        sendAndWait(editor, {{u"type"_s, u"applyTheme"_s}, {u"vars"_s, vars}});
+        QCOMPARE(valueOf(editor, family).toString().section(u',', 0, 0), u'"' + name + u'"');
+    }
+    sendAndWait(editor, {{u"type"_s, u"applyTheme"_s},
+                         {u"vars"_s, QJsonObject{{u"font-family"_s, QString::fromLatin1(EditorTheme::systemFontFamily)}}}});
+    QVERIFY(valueOf(editor, family).toString().startsWith(u"-apple-system"_s));
 }
 
 void EditorWebViewTest::aBrokenCommandIsReportedAndThePageKeepsWorking()

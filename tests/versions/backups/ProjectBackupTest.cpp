@@ -44,9 +44,11 @@ private:
 
 class ProjectBackupTest : public BackupFixture {
 protected:
+    // Made at noon today: the archives the tests lay down at 01.00 to 03.00
+    // are older, whatever the time the tests run at.
     BackupJob job(const QString& folder, const QUuid& id, const QString& title = "My Novel")
     {
-        return {folder, id, title, library + "/.tarnwicket/tags.json", backups, 5, QDateTime::currentDateTime()};
+        return {folder, id, title, library + "/.tarnwicket/tags.json", backups, 5, QDateTime(QDate::currentDate(), QTime(12, 0))};
     }
 };
 

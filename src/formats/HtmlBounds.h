@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Keeps hostile HTML within what an HTML5 parser handles in linear time. A
+// browser-grade parser checks the open elements for every tag, and every
+// earlier attribute for every attribute, so 100,000 nested elements or
+// attributes take it minutes. One pass over the markup drops the start tags
+// that would nest deeper than `maxDepth` (with their end tags) and the
+// attributes past `maxAttributes` of an element; all text stays, and
+// markup within the limits passes unchanged. The nesting is followed as the
+// parser will build it, closely enough: void elements open nothing, the
+// content of script, style and the like is text, and a new paragraph, list
+// item or table cell closes the one before.
+namespace HtmlBounds {
+
+inline constexpr int maxDepth = 512;
+inline constexpr int maxAttributes = 64;
+
+QString bounded(const QString& html, int depthLimit = maxDepth, int attributeLimit = maxAttributes);
+
+}  // namespace HtmlBounds
