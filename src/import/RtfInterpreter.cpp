@@ -2,6 +2,7 @@
 
 #include "RtfFieldInstruction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,8 +21,8 @@ bool isSkippedDestination(QByteArrayView word)
     static const char* const skipped[] = {
         "colortbl", "stylesheet", "info", "filetbl", "revtbl", "rsidtbl", "template",
         "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-        "footnote", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
-        "xe", "tc", "txe", "listtext", "pntext", "pntxta", "pntxtb", "nonshppict",
+        "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
+        "xe", "tc", "txe", "pntext", "nonshppict", "nonesttables",
         "leveltext", "levelnumbers", "listname", "author", "operator", "title", "subject",
         "keywords", "comment", "doccomm", "bkmkstart", "bkmkend", "annotation",
     };
@@ -101,6 +102,7 @@ void RtfInterpreter::groupStart()
     child.starred = false;
     child.startsPicture = false;
     child.startsAttachment = false;
+    child.startsFootnote = false;
     child.dropAttachmentPlaceholder = false;
     m_groups.push_back(std::move(child));
 }
@@ -129,6 +131,8 @@ void RtfInterpreter::groupEnd()
         finishPicture();
     if (closing.startsAttachment)
         finishAttachment();
+    if (closing.startsFootnote)
+        finishFootnote();
 }
 
 void RtfInterpreter::controlWord(QByteArrayView word, std::optional<int> parameter)
@@ -215,6 +219,11 @@ void RtfInterpreter::controlWord(QByteArrayView word, std::optional<int> paramet
             m_lists.overrides.last().number = *parameter;
         }
         return;
+    case Destination::LegacyList:
+        legacyListWord(word, parameter);
+        return;
+    case Destination::ListText:
+        return;
     case Destination::Picture:
         if (word == "pngblip")
             m_pictureType = PictureType::Png;
@@ -281,6 +290,29 @@ bool RtfInterpreter::handleDestination(QByteArrayView word)
         group.destination = Destination::Attachment;
         group.startsAttachment = true;
         m_attachmentName.clear();
+    } else if (word == "footnote") {
+        // Kept where it stands, as an inline comment (see finishFootnote);
+        // a footnote inside a footnote is read as part of it.
+        if (!group.footnote && group.destination == Destination::Text) {
+            group.footnote = true;
+            group.startsFootnote = true;
+            flush();
+            m_footnoteStart = m_text.length();
+        } else {
+            group.destination = group.footnote ? Destination::Text : Destination::Skip;
+        }
+    } else if (word == "listtext") {
+        group.destination = Destination::ListText;
+        m_listText.clear();
+    } else if (word == "pn") {
+        group.destination = Destination::LegacyList;
+        if (m_groups.size() >= 2) {
+            ParagraphFormat& paragraph = m_groups[m_groups.size() - 2].paragraph;
+            paragraph.legacyMarker = QStringLiteral("{decimal}.");
+            paragraph.legacyLevel = 0;
+        }
+    } else if (word == "pntxta" || word == "pntxtb") {
+        group.destination = Destination::Skip;
     } else if (word == "shppict") {
         // The picture of a shape in a form every reader understands: read on.
     } else if (isSkippedDestination(word)) {
@@ -312,6 +344,8 @@ bool RtfInterpreter::handleCharacterFormat(QByteArrayView word, std::optional<in
         format.underline = toggle(parameter) ? 1 : 0;
     else if (word == "strike" || word == "striked")
         format.strikethrough = toggle(parameter) ? 1 : 0;
+    else if (word == "caps")
+        format.caps = toggle(parameter);
     else
         return false;
     return true;
@@ -328,6 +362,9 @@ bool RtfInterpreter::handleParagraph(QByteArrayView word, std::optional<int> par
         format.listLevel = *parameter;
     else if (word == "par" || word == "sect" || word == "page")
         endParagraph();
+    else if (word == "chftn") {
+        // The footnote's number: the note stands inline instead.
+    }
     else
         return false;
     return true;
@@ -462,9 +499,15 @@ void RtfInterpreter::emitText(const QString& text)
             if (visible.front() == QChar(0x00AC))
                 visible = visible.sliced(1);
         }
-        m_text.append(visible, currentAttributes());
+        if (group.character.caps)
+            m_text.append(visible.toString().toUpper(), currentAttributes());
+        else
+            m_text.append(visible, currentAttributes());
         return;
     }
+    case Destination::ListText:
+        m_listText += text;
+        return;
     case Destination::FontTable: {
         if (group.definingFont < 0)
             return;
@@ -495,6 +538,11 @@ void RtfInterpreter::endParagraph()
 {
     if (top().destination != Destination::Text)
         return;
+    if (top().footnote) {
+        // A footnote stays inline: its paragraphs run on.
+        m_text.append(QStringLiteral(" "), currentAttributes());
+        return;
+    }
     m_text.append(QStringLiteral("\n"), currentAttributes());
     applyParagraphLists();
     m_paragraphStart = m_text.length();
@@ -506,12 +554,91 @@ void RtfInterpreter::applyParagraphLists()
 {
     if (m_groups.empty() || m_paragraphStart >= m_text.length())
         return;
-    const ParagraphFormat& format = top().paragraph;
-    if (format.listOverride == 0)
-        return;
-    const QList<TextList> lists = m_lists.textLists(format.listOverride, format.listLevel);
+    const QList<TextList> lists = paragraphLists();
+    m_listText.clear();
     if (!lists.isEmpty())
         m_text.setAttribute({m_paragraphStart, m_text.length() - m_paragraphStart}, &TextAttributes::textLists, lists);
+}
+
+// The lists of the paragraph now ending: from the list table; failing that,
+// from the number or bullet a reader put in front of it (\listtext); or from
+// a legacy \pn description.
+QList<TextList> RtfInterpreter::paragraphLists() const
+{
+    const ParagraphFormat& format = m_groups.back().paragraph;
+    if (format.listOverride != 0) {
+        const QList<TextList> lists = m_lists.textLists(format.listOverride, format.listLevel);
+        if (!lists.isEmpty() || m_listText.trimmed().isEmpty())
+            return lists;
+        const QString marker = m_listText.trimmed();
+        const bool numbered = marker.front().isLetterOrNumber();
+        const QString kind = !numbered ? QStringLiteral("{disc}")
+            : marker.front().isDigit()     ? QStringLiteral("{decimal}.")
+            : marker.front().isUpper()     ? QStringLiteral("{upper-alpha}.")
+                                           : QStringLiteral("{lower-alpha}.");
+        return QList<TextList>(std::clamp(format.listLevel, 0, 8) + 1, TextList{kind});
+    }
+    if (!format.legacyMarker.isEmpty())
+        return QList<TextList>(format.legacyLevel + 1, TextList{format.legacyMarker});
+    return {};
+}
+
+// One word of a \pn group, which describes the list of the paragraph it
+// stands in: its level and whether it is bulleted or numbered, and how.
+void RtfInterpreter::legacyListWord(QByteArrayView word, std::optional<int> parameter)
+{
+    if (m_groups.size() < 2)
+        return;
+    ParagraphFormat& paragraph = m_groups[m_groups.size() - 2].paragraph;
+    if (word == "pnlvlblt") {
+        paragraph.legacyMarker = QStringLiteral("{disc}");
+    } else if (word == "pnlvl" && parameter) {
+        paragraph.legacyLevel = std::clamp(*parameter - 1, 0, 8);
+    } else if (word == "pnlvlbody" || word == "pnlvlcont") {
+        paragraph.legacyLevel = 0;
+    } else if (word == "pndec" || word == "pnucrm" || word == "pnlcrm" || word == "pnucltr" || word == "pnlcltr") {
+        if (paragraph.legacyMarker == QStringLiteral("{disc}"))
+            return;
+        paragraph.legacyMarker = word == "pndec" ? QStringLiteral("{decimal}.")
+            : word == "pnucrm"                   ? QStringLiteral("{upper-roman}.")
+            : word == "pnlcrm"                   ? QStringLiteral("{lower-roman}.")
+            : word == "pnucltr"                  ? QStringLiteral("{upper-alpha}.")
+                                                 : QStringLiteral("{lower-alpha}.");
+    }
+}
+
+// The footnote's text, read where it stood, becomes an inline comment
+// reading "Footnote: " and the text, its paragraphs run together, set apart
+// from a word before it by a space.
+void RtfInterpreter::finishFootnote()
+{
+    flush();
+    const int start = std::exchange(m_footnoteStart, -1);
+    if (start < 0 || start > m_text.length())
+        return;
+    AttributedText note = m_text.substring({start, m_text.length() - start});
+    m_text.remove({start, m_text.length() - start});
+    QString text = note.string();
+    int first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    int last = int(text.size());
+    while (last > first && text[last - 1].isSpace())
+        --last;
+    note = note.substring({first, last - first});
+    // Line breaks inside it become spaces.
+    for (int i = 0; i < note.length(); ++i) {
+        const QChar c = note.string()[i];
+        if (c == u'\n' || c == QChar(0x2028))
+            note.replace({i, 1}, AttributedText(QStringLiteral(" "), note.attributesAt(i)));
+    }
+    if (note.isEmpty())
+        return;
+    note.insert(0, AttributedText(QCoreApplication::translate("RtfInterpreter", "Footnote:") + u' ', note.attributesAt(0)));
+    note.setAttribute({0, note.length()}, &TextAttributes::twComment, true);
+    if (start > 0 && !m_text.string()[start - 1].isSpace())
+        m_text.append(QStringLiteral(" "), TextAttributes{});
+    m_text.append(note);
 }
 
 void RtfInterpreter::insertAttachment(std::shared_ptr<const TextAttachment> attachment)

@@ -32,6 +32,8 @@ private:
         ListTable,
         ListOverrideTable,
         LevelMarker,
+        ListText,    // \listtext: the number a reader put in front of a list paragraph
+        LegacyList,  // \pn: a list described on the paragraph itself (RTF before 1.6)
     };
     struct CharacterFormat {
         int font = -1;  // -1: the document's default font
@@ -41,10 +43,14 @@ private:
         bool hidden = false;
         int underline = 0;
         int strikethrough = 0;
+        bool caps = false;
     };
     struct ParagraphFormat {
         int listOverride = 0;  // 0: not in a list
         int listLevel = 0;
+        // A legacy \pn list: the marker format of its level, empty outside one.
+        QString legacyMarker;
+        int legacyLevel = 0;
     };
     struct Group {
         Destination destination = Destination::Text;
@@ -59,6 +65,8 @@ private:
         qsizetype markerList = -1;
         qsizetype markerLevel = -1;
         bool starred = false;  // \* seen: an unknown destination is skipped
+        bool footnote = false;  // text of a footnote, kept inline as a comment
+        bool startsFootnote = false;
         bool startsPicture = false;
         bool startsAttachment = false;
         // After an attachment group Cocoa writes a placeholder character.
@@ -85,6 +93,9 @@ private:
     void insertAttachment(std::shared_ptr<const TextAttachment> attachment);
     void finishPicture();
     void finishAttachment();
+    void finishFootnote();
+    void legacyListWord(QByteArrayView word, std::optional<int> parameter);
+    QList<TextList> paragraphLists() const;
     std::optional<QByteArray> packageFile(const QString& name) const;
 
     bool handleDestination(QByteArrayView word);
@@ -122,4 +133,6 @@ private:
 
     AttributedText m_text;
     int m_paragraphStart = 0;
+    int m_footnoteStart = -1;  // where the open footnote's text begins
+    QString m_listText;  // the paragraph's \listtext, for lists the table does not define
 };

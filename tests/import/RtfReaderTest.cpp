@@ -111,7 +111,7 @@ TEST(RtfReader, DestinationsOutsideTheBodyLeaveNoText)
 {
     EXPECT_EQ(textOf(R"({\rtf1{\fonttbl\f0\fswiss\fcharset0 Helvetica;\f1 Menlo;}{\colortbl;\red255\green0\blue0;})"
                      R"({\stylesheet{\s1 Heading 1;}}{\info{\title T}{\author A}}{\*\generator Writer;})"
-                     R"({\*\unknownthing {nested} text}{\header head}{\footnote note}body{\*\bkmkstart b}})"),
+                     R"({\*\unknownthing {nested} text}{\header head}body{\*\bkmkstart b}})"),
         "body");
     EXPECT_EQ(textOf(R"({\rtf1 \'e9{\*\ignored\'e9}\u233?})"), QStringLiteral("éé"));
     // Special characters and symbols.
@@ -148,6 +148,39 @@ TEST(RtfReader, HyperlinkFieldsBecomeLinks)
     // The Scrivener text reader finds its comment links as link attributes.
     const auto text = RtfReader::read(R"({\rtf1 {\field{\*\fldinst{HYPERLINK "scrivcmt://1A2B"}}{\fldrslt anchor}}})");
     EXPECT_EQ(text->attributesAt(0).link, "scrivcmt://1A2B");
+}
+
+// What real documents hold beyond the basics.
+TEST(RtfReader, FootnotesLegacyListsListNumbersAndCapitalsAreKept)
+{
+    struct Case {
+        const char* name;
+        const char* rtf;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"a footnote stays where it stands, as an inline comment",
+         R"({\rtf1 Text{\super\chftn}{\footnote\pard\plain{\super\chftn} A note\par second {\i para}.} after.\par})",
+         R"(<p>Text <span data-comment>Footnote: A note second </span><span data-comment><em>para</em></span>)"
+         R"(<span data-comment>.</span> after.</p>)"},
+        {"a footnote after a space gets no other",
+         R"({\rtf1 End. {\footnote Source.}\par})", R"(<p>End. <span data-comment>Footnote: Source.</span></p>)"},
+        {"an empty footnote leaves nothing", R"({\rtf1 Word{\footnote \chftn }\par})", "<p>Word</p>"},
+        {"legacy bullets and numbers",
+         R"({\rtf1 {\pntext\'95\tab}{\*\pn\pnlvlblt\pnf1{\pntxtb\'95}}One\par)"
+         R"({\pntext 1.\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta .}}Two\par)"
+         R"({\pntext 2.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}Three\par\pard Plain\par})",
+         "<ul><li><p>One</p></li></ul><ol><li><p>Two</p></li><li><p>Three</p></li></ol><p>Plain</p>"},
+        {"list numbers stand in for a missing list table",
+         R"({\rtf1 \pard\ls1{\listtext 1.\tab}First\par\pard\ls1{\listtext 2.\tab}Second\par)"
+         R"(\pard\ls2{\listtext \'95\tab}Dot\par\pard Plain\par})",
+         "<ol><li><p>First</p></li><li><p>Second</p></li></ol><ul><li><p>Dot</p></li></ul><p>Plain</p>"},
+        {"the fallback for readers without nested tables is skipped",
+         R"({\rtf1 Cell text{\*\nonesttables fallback}{\nonesttables more}\par})", "<p>Cell text</p>"},
+        {"capitals", R"({\rtf1 {\caps small words} and {\caps\caps0 not}\par})", "<p>SMALL WORDS and not</p>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(htmlOf(c.rtf).toStdString(), c.html) << c.name;
 }
 
 TEST(RtfReader, ListParagraphsCarryTheirListsAndLevels)

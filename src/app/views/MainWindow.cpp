@@ -2,6 +2,7 @@
 
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
+#include "NoticeBadge.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
@@ -21,7 +22,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -29,7 +29,6 @@
 namespace {
 
 // How long a version or backup notice stays.
-constexpr int noticeMilliseconds = 1600;
 
 }  // namespace
 
@@ -79,6 +78,13 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     m_showColumns = m_toolbar->addAction(SymbolIcons::icon(QStringLiteral("sidebar.left")), tr("Show Columns"));
     m_showColumns->setToolTip(tr("Show all columns (Ctrl+1)"));
     connect(m_showColumns, &QAction::triggered, this, [this] { m_content->applyColumnLayout(ColumnLayout::all); });
+
+    // The window's notice: shown while the content holds it, cleared when its time is up.
+    m_noticeBadge = new NoticeBadge(this);
+    connect(m_noticeBadge, &NoticeBadge::expired, this, [this](const QUuid& id) {
+        if (m_content->versionNotice() && m_content->versionNotice()->id == id)
+            m_content->setVersionNotice(std::nullopt);
+    });
 
     fillContext();
     connect(m_content.get(), &ContentView::changed, this, &MainWindow::sync);
@@ -199,14 +205,8 @@ void MainWindow::presentDialogs()
     presentAlert(m_versionHistory, content.versionHistory().has_value(), tr("Version History"),
                  tr("The version history isn't available in this build yet."),
                  [&content] { content.setVersionHistory(std::nullopt); });
-    if (const auto notice = content.versionNotice()) {
-        statusBar()->showMessage(notice->text, noticeMilliseconds);
-        const QUuid id = notice->id;
-        QTimer::singleShot(noticeMilliseconds, this, [this, id] {
-            if (m_content->versionNotice() && m_content->versionNotice()->id == id)
-                m_content->setVersionNotice(std::nullopt);
-        });
-    }
+    if (const auto notice = content.versionNotice(); notice && m_noticeBadge->notice() != notice)
+        m_noticeBadge->showNotice(*notice);
     presentNewProject();
     presentScrivenerImport();
     presentRename();

@@ -8,6 +8,7 @@
 
 class ContentListColumn;
 class DetailColumn;
+class NoticeBadge;
 class QAction;
 class QMessageBox;
 class QSplitter;
@@ -74,6 +75,7 @@ private:
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<QMessageBox> m_versionHistory;
+    NoticeBadge* m_noticeBadge;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;
 };

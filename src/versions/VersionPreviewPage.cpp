@@ -1,0 +1,28 @@
+#include "VersionPreviewPage.h"
+
+#include <QStringList>
+
+namespace VersionPreviewPage {
+
+QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariables, bool dropCap)
+{
+    // A QMap iterates in key order, which is plain character order.
+    QStringList declarations;
+    for (auto variable = themeVariables.cbegin(); variable != themeVariables.cend(); ++variable)
+        declarations.append(QStringLiteral("--tw-") + variable.key() + QStringLiteral(": ") + variable.value() + u';');
+    const QStringList lines{
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"),
+        QStringLiteral("<link rel=\"stylesheet\" href=\"katex.min.css\"><link rel=\"stylesheet\" href=\"editor.css\">"),
+        QStringLiteral("<style>"),
+        QStringLiteral(":root { ") + declarations.join(u' ') + QStringLiteral(" }"),
+        QStringLiteral("#editor { padding: 28px 0 40px; }"),
+        QStringLiteral(".ProseMirror { padding: 0 32px; }"),
+        QStringLiteral("a { pointer-events: none; }"),
+        QStringLiteral("</style></head>"),
+        QStringLiteral("<body><div id=\"editor\"><div class=\"ProseMirror") + (dropCap ? QStringLiteral(" dropcap") : QString())
+            + QStringLiteral("\">") + bodyHtml + QStringLiteral("</div></div></body></html>"),
+    };
+    return lines.join(u'\n');
+}
+
+}  // namespace VersionPreviewPage

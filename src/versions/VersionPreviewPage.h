@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+// The page the version-history window shows a version in: the editor's
+// stylesheets (resolved against "tarnwicket://app/"), the editor theme of
+// the window's appearance as CSS variables, links that do not react, and the
+// version's body as it stands (no escaping: it is the editor's own HTML, and
+// the page runs no script).
+namespace VersionPreviewPage {
+
+inline constexpr char baseAddress[] = "tarnwicket://app/";
+
+// `themeVariables` are the editor's theme for the light or dark appearance
+// (name → CSS value); they are written sorted by name.
+QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariables, bool dropCap);
+
+}  // namespace VersionPreviewPage

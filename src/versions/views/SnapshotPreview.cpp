@@ -1,0 +1,25 @@
+#include "SnapshotPreview.h"
+
+#include "GeneratedPage.h"
+#include "VersionPreviewPage.h"
+
+SnapshotPreview::SnapshotPreview(QWidget* parent)
+    : QWebEngineView(parent)
+    , m_page(new GeneratedPage(this))
+{
+    setPage(m_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void SnapshotPreview::setDocument(const QString& page)
+{
+    if (page == m_loaded)
+        return;
+    m_loaded = page;
+    // The page is served at a generated address of its own; its stylesheets
+    // are named relative to the editor's files.
+    QString served = page;
+    served.replace(QStringLiteral("<head>"),
+                   QStringLiteral("<head><base href=\"%1\">").arg(QLatin1String(VersionPreviewPage::baseAddress)));
+    m_page->show(served, GeneratedPageStore::Assets::editor);
+}

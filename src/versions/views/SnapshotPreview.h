@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWebEngineView>
+
+class GeneratedPage;
+
+// The version-history window's preview: one version's page (see
+// VersionPreviewPage) on a generated page of the off-the-record profile, with
+// JavaScript off, the editor's stylesheets served beside it, nothing else
+// loaded and no navigation but its own load. The same page again is not
+// loaded again.
+class SnapshotPreview : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit SnapshotPreview(QWidget* parent = nullptr);
+
+    void setDocument(const QString& page);
+    const QString& document() const { return m_loaded; }
+
+private:
+    GeneratedPage* m_page;
+    QString m_loaded;
+};
