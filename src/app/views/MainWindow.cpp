@@ -7,7 +7,7 @@
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
 #include "ScrivenerImportSheet.h"
-#include "StandInColumns.h"
+#include "SidebarColumn.h"
 #include "StatusListEditor.h"
 #include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
@@ -43,9 +43,19 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     setMinimumSize(900, 600);
     resize(1400, 900);
 
-    m_sidebar = new StandInSidebar(*m_content, m_columns);
-    m_sidebar->setMinimumWidth(200);
     ContentView& content = *m_content;
+    m_sidebar = new SidebarColumn(workspace, m_columns);
+    m_sidebar->setMinimumWidth(200);
+    connect(m_sidebar, &SidebarColumn::selectionChanged, this,
+            [this](const std::optional<SidebarSelection>& selection) { m_content->setSidebarSelection(selection); });
+    connect(m_sidebar, &SidebarColumn::searchTextChanged, this,
+            [this](const QString& text) { m_content->setSearchText(text); });
+    connect(m_sidebar, &SidebarColumn::editorOnlyRequested, this, [this] { m_content->setEditorOnly(true); });
+    connect(m_sidebar, &SidebarColumn::newProjectRequested, this, [this] { m_content->setShowNewProject(true); });
+    // A stand-in until the project dialog is part of the window.
+    connect(m_sidebar, &SidebarColumn::editProjectRequested, this, [this] {
+        QMessageBox::information(this, tr("Edit Project"), tr("Editing a project isn't available in this build yet."));
+    });
     m_list = new ContentListColumn(
         workspace,
         {.newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
@@ -152,6 +162,8 @@ void MainWindow::sync()
 {
     const ColumnLayout layout = m_content->currentLayout();
     m_sidebar->setVisible(layout == ColumnLayout::all);
+    m_sidebar->setSelection(m_content->sidebarSelection());
+    m_sidebar->setSearchText(m_content->searchText());
     m_list->setVisible(layout != ColumnLayout::editorOnly);
     m_list->setSidebarSelection(m_content->sidebarSelection());
     m_list->setSearchText(m_content->searchText());

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class ContentListColumn;
+class SidebarColumn;
 class DetailColumn;
 class NoticeBadge;
 class QAction;
@@ -32,7 +33,7 @@ public:
     ContentView& content() const { return *m_content; }
     WindowContext& context() const { return *m_context; }
     DetailColumn& detail() const { return *m_detail; }
-    QWidget* sidebarColumn() const { return m_sidebar; }
+    SidebarColumn* sidebarColumn() const { return m_sidebar; }
     ContentListColumn* listColumn() const { return m_list; }
     QAction* showColumnsAction() const { return m_showColumns; }
 
@@ -63,7 +64,7 @@ private:
     std::unique_ptr<ContentView> m_content;
     WindowContext* m_context;
     QSplitter* m_columns;
-    QWidget* m_sidebar;
+    SidebarColumn* m_sidebar;
     ContentListColumn* m_list;
     DetailColumn* m_detail;
     QAction* m_showColumns;

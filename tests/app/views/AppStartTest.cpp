@@ -7,6 +7,7 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
+#include "SidebarColumn.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "SingleInstance.h"

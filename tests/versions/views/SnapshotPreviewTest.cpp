@@ -3,7 +3,17 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "SnapshotPreview.h"
+#include "ProjectDoc.h"
+#include "SheetFileStore.h"
+#include "SheetRef.h"
+#include "VersionHistoryView.h"
 #include "VersionPreviewPage.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -79,6 +89,54 @@ private slots:
         // Another appearance is another page.
         QVERIFY(showAndWait(preview, pageOf(u"<p>Big</p>"_s, u"#262626"_s)));
         QVERIFY(started.count() >= 1);
+    }
+
+    // The window over a sheet, with its dialogs answered by the test.
+    void theWindowSavesDeletesAndRestoresVersions()
+    {
+        QTemporaryDir folder;
+        const QString projectFolder = folder.filePath(u"Library/Novel"_s);
+        QDir().mkpath(projectFolder + u"/sheets"_s);
+        const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = projectFolder, .title = u"Novel"_s});
+        const SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(), .title = QString(), .fileName = u"s.html"_s});
+        QVERIFY(writeSheetFiles(*sheet, *project, u"<p>Once upon a time</p>"_s, QString()));
+        project->appendItem(BinderItem(sheet));
+
+        int flushes = 0;
+        VersionHistoryView view(sheet, project, [](const QString& body) { return pageOf(body); }, [&] { ++flushes; });
+        view.askName = [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"First"_s); };
+        view.confirm = [](const QString&, const QString&, const QString&) { return true; };
+        QStringList told;
+        view.tell = [&](const QString& message) { told.append(message); };
+        view.show();
+
+        auto* restore = view.findChildren<QPushButton*>().value(0);
+        for (QPushButton* button : view.findChildren<QPushButton*>()) {
+            if (button->text() == u"Restore This Version"_s)
+                restore = button;
+        }
+        QVERIFY(view.model().versions().isEmpty());
+        QVERIFY(!restore->isEnabled());
+
+        view.saveVersion();
+        QCOMPARE(flushes, 1);
+        QCOMPARE(view.model().versions().size(), 1);
+        QCOMPARE(view.model().selectedVersion()->name, u"First"_s);
+        QVERIFY(restore->isEnabled());
+        QCOMPARE(view.findChild<QListWidget*>()->count(), 1);
+        if (qEnvironmentVariableIsSet("TW_GRAB_WINDOW")) {
+            QTest::qWait(1500);
+            view.grab().save(qEnvironmentVariable("TW_GRAB_WINDOW"));
+        }
+
+        // The sheet already holds that text: the window closes.
+        view.restoreSelected();
+        QCOMPARE(view.result(), int(QDialog::Accepted));
+        QVERIFY(told.isEmpty());
+
+        view.deleteSelected();
+        QVERIFY(view.model().versions().isEmpty());
+        QVERIFY(!restore->isEnabled());
     }
 };
 

@@ -1,0 +1,95 @@
+#include "SidebarRules.h"
+
+#include "BinderMoves.h"
+#include "Clock.h"
+#include "ProjectColor.h"
+#include "ProjectStore.h"
+#include "WorkspaceModels.h"
+
+#include <algorithm>
+
+namespace SidebarRules {
+
+namespace {
+qint64 manuscriptWords(const ProjectDoc& project)
+{
+    qint64 words = 0;
+    for (const SheetPtr& sheet : project.allSheets()) {
+        if (!sheet->isReference())
+            words += sheet->wordCount();
+    }
+    return words;
+}
+}  // namespace
+
+bool showsGoalRing(const ProjectDoc& project)
+{
+    return project.wordCountGoal().value_or(0) >= 1;
+}
+
+double goalProgress(const ProjectDoc& project)
+{
+    const qint64 goal = project.wordCountGoal().value_or(0);
+    const qint64 words = manuscriptWords(project);
+    if (words < 1 || goal < 1)
+        return 0;
+    return std::max(double(words) / double(goal), 0.04);
+}
+
+QColor goalTint(const ProjectDoc& project)
+{
+    const qint64 goal = project.wordCountGoal().value_or(0);
+    if (goal >= 1 && manuscriptWords(project) >= goal)
+        return ProjectColor::colorForKey(QStringLiteral("green"));
+    return ProjectColor::colorForKey(project.colorName());
+}
+
+void archiveProject(ProjectDoc& project)
+{
+    project.setIsArchived(true);
+    project.setLastModifiedDate(Clock::current().now());
+    ProjectStore::saveManifest(project);
+}
+
+DropResult acceptProjectDrop(const BinderDragItem& payload, const ProjectPtr& project, Workspace& workspace,
+                             const FlushPendingEdit& flush)
+{
+    DropResult result;
+    if (!project || project->isGuide())
+        return result;
+    const QList<DraggedItem> items = BinderDrag::flatten({payload});
+    result.taken = !items.isEmpty();
+    QList<QUuid> ids;
+    for (const DraggedItem& item : items)
+        ids.append(item.id);
+    result.failures = moveItems(ids, project, {}, std::nullopt, workspace, flush);
+    return result;
+}
+
+std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, const QString& typed,
+                                                        const std::optional<SidebarSelection>& selection,
+                                                        const Workspace& workspace)
+{
+    if (selection != SidebarSelection::tag(oldName))
+        return selection;
+    qsizetype begin = 0;
+    qsizetype end = typed.size();
+    while (begin < end && (typed[begin] == u' ' || typed[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (typed[end - 1] == u' ' || typed[end - 1] == u'\t'))
+        --end;
+    const QString wanted = typed.mid(begin, end - begin);
+    for (const TagUse& tag : workspace.allTags()) {
+        if (tag.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return SidebarSelection::tag(tag.name);
+    }
+    return selection;
+}
+
+std::optional<SidebarSelection> selectionAfterTagDelete(const QString& tag,
+                                                        const std::optional<SidebarSelection>& selection)
+{
+    return selection == SidebarSelection::tag(tag) ? std::nullopt : selection;
+}
+
+}  // namespace SidebarRules

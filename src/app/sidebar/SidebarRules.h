@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BinderDragItem.h"
+#include "Navigation.h"
+#include "PendingEdit.h"
+#include "SheetFileMove.h"
+
+#include <QColor>
+
+#include <optional>
+
+class Workspace;
+
+// The rules behind the sidebar's rows and dialogs.
+namespace SidebarRules {
+
+// How far the project's manuscript (its non-reference sheets) is towards
+// its word goal: 0 for no words, at least 0.04 once there are any, above 1
+// past the goal.
+double goalProgress(const ProjectDoc& project);
+// The ring's tint: the project's colour until the goal is reached, green then.
+QColor goalTint(const ProjectDoc& project);
+// The ring shows for a word goal of at least 1.
+bool showsGoalRing(const ProjectDoc& project);
+
+// Out of the projects list into the archive, stamped and saved.
+void archiveProject(ProjectDoc& project);
+
+// A drop of binder items on a project row: each flattened item goes to the
+// end of the project's top level, files first, so an item whose text cannot
+// follow stays where it was. Refused (not taken) on the guide.
+struct DropResult {
+    bool taken = false;
+    QList<SheetMoveFailure> failures;
+};
+DropResult acceptProjectDrop(const BinderDragItem& payload, const ProjectPtr& project, Workspace& workspace,
+                             const FlushPendingEdit& flush);
+
+// After "Rename Tag": a selected tag follows its new name (or the tag it
+// merged into); any other selection stays.
+std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, const QString& typed,
+                                                        const std::optional<SidebarSelection>& selection,
+                                                        const Workspace& workspace);
+// After "Delete Tag": a selected tag leaves nothing selected.
+std::optional<SidebarSelection> selectionAfterTagDelete(const QString& tag,
+                                                        const std::optional<SidebarSelection>& selection);
+
+}  // namespace SidebarRules

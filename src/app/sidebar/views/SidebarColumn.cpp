@@ -1,0 +1,379 @@
+#include "SidebarColumn.h"
+
+#include "BinderDragItem.h"
+#include "BinderDrops.h"
+#include "DestructiveConfirmation.h"
+#include "ProjectOperations.h"
+#include "RenameDialog.h"
+#include "SheetCreation.h"
+#include "SidebarModel.h"
+#include "SidebarRowDelegate.h"
+#include "SidebarRules.h"
+#include "SymbolIcons.h"
+#include "TagColorMenu.h"
+#include "TagOperations.h"
+#include "TextStyles.h"
+#include "WindowContext.h"
+#include "WorkspaceModels.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* barButton(const QString& symbol, const QString& tip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIcon(SymbolIcons::tintedIcon(symbol, TextStyles::secondary(parent->palette())));
+    button->setIconSize(QSize(18, 18));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    return button;
+}
+
+}  // namespace
+
+SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(parent), m_workspace(workspace)
+{
+    m_confirm = [this](const QString& title, const QString& message, const QString& label) {
+        return DestructiveConfirmation::ask(this, title, message, label);
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(8, 6, 8, 2);
+    toolbar->addStretch();
+    m_searchButton = barButton(QStringLiteral("magnifyingglass"), tr("Search sheets"), this);
+    auto* collapse = barButton(QStringLiteral("sidebar.left"), tr("Editor only"), this);
+    toolbar->addWidget(m_searchButton);
+    toolbar->addWidget(collapse);
+    layout->addLayout(toolbar);
+
+    m_model = new SidebarModel(workspace, this);
+    m_list = new QTreeView(this);
+    m_list->setModel(m_model);
+    m_list->setHeaderHidden(true);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setIndentation(0);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setItemDelegate(new SidebarRowDelegate(workspace, this));
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setAcceptDrops(true);
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
+    m_list->setDropIndicatorShown(false);
+    m_list->expandAll();
+    layout->addWidget(m_list, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(12, 12, 12, 12);
+    auto* settings = barButton(QStringLiteral("gearshape"), tr("Settings"), this);
+    auto* statistics = barButton(QStringLiteral("chart.bar"), tr("Writing statistics: streak, goals and the last 30 days"), this);
+    auto* newProject = barButton(QStringLiteral("folder.badge.plus"), tr("New Project (Ctrl+Shift+N)"), this);
+    bottom->addWidget(settings);
+    bottom->addWidget(statistics);
+    bottom->addStretch();
+    bottom->addWidget(newProject);
+    layout->addLayout(bottom);
+
+    // The search popover: a field under the search button.
+    m_popover = new QFrame(this, Qt::Popup);
+    m_popover->setFrameShape(QFrame::StyledPanel);
+    m_popover->setFixedWidth(240);
+    auto* popover = new QHBoxLayout(m_popover);
+    popover->setContentsMargins(8, 8, 8, 8);
+    popover->setSpacing(6);
+    auto* glass = new QLabel(m_popover);
+    glass->setPixmap(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 14, TextStyles::secondary(palette())));
+    m_searchField = new QLineEdit(m_popover);
+    m_searchField->setFrame(false);
+    m_searchField->setPlaceholderText(tr("Search sheets"));
+    m_clearSearch = new QToolButton(m_popover);
+    m_clearSearch->setAutoRaise(true);
+    m_clearSearch->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextStyles::secondary(palette())));
+    m_clearSearch->hide();
+    popover->addWidget(glass);
+    popover->addWidget(m_searchField, 1);
+    popover->addWidget(m_clearSearch);
+
+    connect(m_searchButton, &QToolButton::clicked, this, &SidebarColumn::toggleSearch);
+    connect(collapse, &QToolButton::clicked, this, &SidebarColumn::editorOnlyRequested);
+    connect(settings, &QToolButton::clicked, this, [this] { context().openSettings(); });
+    connect(statistics, &QToolButton::clicked, this, [this] { context().showWritingStatistics(); });
+    connect(newProject, &QToolButton::clicked, this, &SidebarColumn::newProjectRequested);
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clearSearch->setVisible(!text.isEmpty());
+        if (!m_syncing)
+            emit searchTextChanged(text);
+    });
+    connect(m_searchField, &QLineEdit::returnPressed, m_popover, &QWidget::hide);
+    connect(m_clearSearch, &QToolButton::clicked, m_searchField, &QLineEdit::clear);
+    connect(m_model, &SidebarModel::rebuilt, this, [this] {
+        m_list->expandAll();
+        showSelection();
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (m_syncing)
+            return;
+        const std::optional<SidebarSelection> chosen = m_model->selectionAt(index);
+        if (!chosen || chosen == m_selection)
+            return;
+        m_selection = chosen;
+        emit selectionChanged(chosen);
+    });
+    connect(m_list, &QWidget::customContextMenuRequested, this, &SidebarColumn::showContextMenu);
+}
+
+WindowContext& SidebarColumn::context() const
+{
+    return WindowContext::of(this);
+}
+
+void SidebarColumn::setSelection(const std::optional<SidebarSelection>& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    showSelection();
+}
+
+void SidebarColumn::setSearchText(const QString& text)
+{
+    if (text == m_searchField->text())
+        return;
+    m_syncing = true;
+    m_searchField->setText(text);
+    m_syncing = false;
+}
+
+void SidebarColumn::showSelection()
+{
+    m_syncing = true;
+    const QModelIndex index = m_selection ? m_model->indexOf(*m_selection) : QModelIndex();
+    if (index.isValid())
+        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        m_list->selectionModel()->clear();
+    m_syncing = false;
+}
+
+void SidebarColumn::toggleSearch()
+{
+    if (m_popover->isVisible()) {
+        m_popover->hide();
+        return;
+    }
+    m_popover->adjustSize();
+    m_popover->move(m_searchButton->mapToGlobal(QPoint(0, m_searchButton->height())));
+    m_popover->show();
+    m_searchField->setFocus(Qt::PopupFocusReason);
+}
+
+QList<QAction*> SidebarColumn::projectMenuActions(const ProjectPtr& project, QObject* owner)
+{
+    WindowContext& window = context();
+    const bool guide = project->isGuide();
+    QList<QAction*> actions;
+    const auto add = [&](const QString& title, std::function<void()> act) {
+        auto* action = new QAction(title, owner);
+        QObject::connect(action, &QAction::triggered, this, std::move(act));
+        actions.append(action);
+        return action;
+    };
+    const auto separator = [&] {
+        auto* action = new QAction(owner);
+        action->setSeparator(true);
+        actions.append(action);
+    };
+    const std::optional<ShownCards> shown = window.shownCards();
+    QAction* cards = add(tr("Show as Index Cards"), {});
+    cards->setCheckable(true);
+    cards->setChecked(shown && shown->projectID == project->id());
+    connect(cards, &QAction::toggled, this, [&window, project](bool on) {
+        if (on)
+            window.showIndexCards(project, {});
+        else
+            window.setDetailMode(DetailMode::editor);
+    });
+    separator();
+    add(tr("New Group"), [this, project] {
+        const GroupPtr group = newGroup(project, nullptr, tr("New Group"));
+        openRename(RenameRequest::group(group->id()));
+    })->setEnabled(!guide);
+    add(tr("Edit Project…"), [this, project] { emit editProjectRequested(project); })->setEnabled(!guide);
+    separator();
+    add(tr("Export Project…"), [&window, project] { window.requestExport(ExportTarget::project(project->id())); });
+    add(tr("Preview as eBook"), [&window, project] {
+        window.openEbookPreview(EbookPreviewTarget{project->id(), std::nullopt, std::nullopt});
+    });
+    separator();
+    add(tr("Rename"), [this, project] { openRename(RenameRequest::project(project->id())); });
+    add(tr("Archive"), [project] { SidebarRules::archiveProject(*project); });
+    add(tr("Move to Trash…"), [this, project] {
+        if (!m_confirm(tr("Move “%1” to the Trash?").arg(project->title()),
+                       tr("The project folder and all its sheets go to the Trash in the file manager, where you can still "
+                          "recover them."),
+                       tr("Move to Trash")))
+            return;
+        const bool wasSelected = m_selection == SidebarSelection::project(project->id());
+        if (const ProjectOperationResult result = moveProjectToTrash(*project, m_workspace); !result) {
+            QMessageBox::warning(this, tr("Move to Trash"), result.error);
+            return;
+        }
+        if (wasSelected) {
+            m_selection.reset();
+            emit selectionChanged(std::nullopt);
+        }
+    });
+    return actions;
+}
+
+QList<QAction*> SidebarColumn::tagMenuActions(const QString& tag, QWidget* owner)
+{
+    QList<QAction*> actions;
+    auto* colors = new TagColorMenu(m_workspace, tag, owner);
+    actions.append(colors->menuAction());
+    auto* separator = new QAction(owner);
+    separator->setSeparator(true);
+    actions.append(separator);
+    auto* rename = new QAction(tr("Rename Tag…"), owner);
+    connect(rename, &QAction::triggered, this, [this, tag] { askTagRename(tag); });
+    actions.append(rename);
+    auto* remove = new QAction(tr("Delete Tag…"), owner);
+    connect(remove, &QAction::triggered, this, [this, tag] {
+        if (m_confirm(tr("Delete the tag “%1”?").arg(tag),
+                      tr("It's removed from every sheet. The sheets themselves aren't touched."), tr("Delete Tag")))
+            deleteTag(tag);
+    });
+    actions.append(remove);
+    return actions;
+}
+
+void SidebarColumn::showContextMenu(const QPoint& position)
+{
+    const QModelIndex index = m_list->indexAt(position);
+    const std::optional<SidebarSelection> row = m_model->selectionAt(index);
+    if (!row)
+        return;
+    QMenu menu(this);
+    if (const ProjectPtr project = m_model->projectAt(index))
+        menu.addActions(projectMenuActions(project, &menu));
+    else if (const std::optional<QString> tag = row->tagName())
+        menu.addActions(tagMenuActions(*tag, &menu));
+    else
+        return;
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void SidebarColumn::openRename(const RenameRequest& request)
+{
+    if (!m_rename) {
+        m_rename = new RenameDialog(m_workspace, this);
+        connect(m_rename, &RenameDialog::requestCleared, m_rename, &QObject::deleteLater);
+    }
+    m_rename->setRequest(request);
+}
+
+void SidebarColumn::askTagRename(const QString& tag)
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Rename Tag"));
+    dialog.setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* message = new QLabel(tr("Renames it on every sheet. Using an existing tag's name merges the two."), &dialog);
+    message->setWordWrap(true);
+    auto* field = new QLineEdit(tag, &dialog);
+    field->setPlaceholderText(tr("Tag"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    buttons->addButton(tr("Rename"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(message);
+    layout->addWidget(field);
+    layout->addWidget(buttons);
+    if (dialog.exec() == QDialog::Accepted)
+        renameTag(tag, field->text());
+}
+
+void SidebarColumn::renameTag(const QString& oldName, const QString& typed)
+{
+    ::renameTag(oldName, typed, m_workspace);
+    const std::optional<SidebarSelection> next =
+        SidebarRules::selectionAfterTagRename(oldName, typed, m_selection, m_workspace);
+    if (next != m_selection) {
+        m_selection = next;
+        showSelection();
+        emit selectionChanged(next);
+    }
+}
+
+void SidebarColumn::deleteTag(const QString& tag)
+{
+    ::deleteTag(tag, m_workspace);
+    const std::optional<SidebarSelection> next = SidebarRules::selectionAfterTagDelete(tag, m_selection);
+    if (next != m_selection) {
+        m_selection = next;
+        showSelection();
+        emit selectionChanged(next);
+    }
+}
+
+bool SidebarColumn::dropOnProject(const QMimeData& mime, const ProjectPtr& project)
+{
+    const std::optional<BinderDragItem> payload = BinderDragItem::fromMimeData(mime);
+    if (!payload || !project)
+        return false;
+    const SidebarRules::DropResult result =
+        SidebarRules::acceptProjectDrop(*payload, project, m_workspace, context().flushPendingEdit);
+    if (const QString message = BinderDrops::failureMessage(result.failures); !message.isEmpty())
+        QMessageBox::warning(this, tr("Some Sheets Couldn’t Move"), message);
+    return result.taken;
+}
+
+bool SidebarColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const ProjectPtr project = m_model->projectAt(m_list->indexAt(drag->position().toPoint()));
+        if (project && !project->isGuide() && BinderDragItem::carriesOnlyBinderItems(*drag->mimeData()))
+            drag->acceptProposedAction();
+        else if (event->type() == QEvent::DragEnter && BinderDragItem::carriesOnlyBinderItems(*drag->mimeData()))
+            drag->acceptProposedAction();  // keep following the drag to the project rows
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const ProjectPtr project = m_model->projectAt(m_list->indexAt(drop->position().toPoint()));
+        if (dropOnProject(*drop->mimeData(), project))
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,145 @@
+// The sidebar over a small library in a temporary folder: its sections,
+// selection both ways, the search popover, the row menus and the tag
+// dialogs' effect on the selection.
+#include "ModelFactories.h"
+#include "ProjectStore.h"
+#include "SidebarColumn.h"
+#include "SidebarModel.h"
+#include "WorkspaceModels.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+struct Library {
+    QTemporaryDir temporary;
+    WorkspacePtr workspace = Workspace::create(temporary.path());
+
+    ProjectPtr add(const QString& title)
+    {
+        QDir().mkpath(temporary.filePath(title));
+        const ProjectPtr project = ProjectDoc::create(
+            {.id = QUuid::createUuid(), .folderURL = temporary.filePath(title), .title = title, .statuses = defaultStatuses()});
+        ProjectStore::saveManifest(*project);
+        workspace->appendProject(project);
+        return project;
+    }
+};
+
+QStringList rows(const QAbstractItemModel& model)
+{
+    QStringList titles;
+    for (int section = 0; section < model.rowCount(); ++section) {
+        const QModelIndex header = model.index(section, 0);
+        titles.append(u'#' + header.data().toString());
+        for (int row = 0; row < model.rowCount(header); ++row)
+            titles.append(model.index(row, 0, header).data().toString());
+    }
+    return titles;
+}
+
+}  // namespace
+
+class SidebarColumnTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sectionsFollowTheLibrary()
+    {
+        Library library;
+        SidebarColumn sidebar(*library.workspace);
+        QCOMPARE(rows(sidebar.model()),
+                 (QStringList{"#Library", "All Sheets", "Recent", "Archived", "Trash", "#Projects", "No projects yet"}));
+        const ProjectPtr novel = library.add(QStringLiteral("Novel"));
+        const SheetPtr sheet = ModelFactories::sheet(QStringLiteral("A"));
+        novel->appendItem(BinderItem(sheet));
+        sheet->setTags({QStringLiteral("Plot")});
+        QTRY_COMPARE(rows(sidebar.model()).mid(5), (QStringList{"#Projects", "Novel", "#Tags", "Plot"}));
+        novel->setIsArchived(true);
+        QTRY_COMPARE(rows(sidebar.model()).mid(5, 2), (QStringList{"#Projects", "No projects yet"}));
+    }
+
+    void selectionGoesBothWays()
+    {
+        Library library;
+        const ProjectPtr novel = library.add(QStringLiteral("Novel"));
+        SidebarColumn sidebar(*library.workspace);
+        QList<std::optional<SidebarSelection>> chosen;
+        connect(&sidebar, &SidebarColumn::selectionChanged, this,
+                [&](const std::optional<SidebarSelection>& selection) { chosen.append(selection); });
+        sidebar.setSelection(SidebarSelection::project(novel->id()));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(sidebar.list()->currentIndex().data().toString(), QStringLiteral("Novel"));
+        sidebar.list()->setCurrentIndex(sidebar.model().indexOf(SidebarSelection::library(LibraryScope::trash)));
+        QCOMPARE(chosen, (QList<std::optional<SidebarSelection>>{SidebarSelection::library(LibraryScope::trash)}));
+    }
+
+    void searchPopoverKeepsItsText()
+    {
+        Library library;
+        SidebarColumn sidebar(*library.workspace);
+        sidebar.resize(240, 600);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        QStringList typed;
+        connect(&sidebar, &SidebarColumn::searchTextChanged, this, [&](const QString& text) { typed.append(text); });
+        sidebar.searchButton()->click();
+        QVERIFY(sidebar.searchPopover()->isVisible());
+        QTest::keyClicks(sidebar.searchField(), QStringLiteral("ab"));
+        QTest::keyClick(sidebar.searchField(), Qt::Key_Return);
+        QVERIFY(!sidebar.searchPopover()->isVisible());
+        QCOMPARE(typed.last(), QStringLiteral("ab"));
+        sidebar.grab().save(QDir::temp().filePath(QStringLiteral("tarnwicket-sidebar.png")));
+    }
+
+    void projectMenuAndTagDialogs()
+    {
+        Library library;
+        const ProjectPtr guide = library.add(QStringLiteral("Guide"));
+        guide->setIsReadOnlyGuide(true);
+        SidebarColumn sidebar(*library.workspace);
+        QObject owner;
+        QStringList titles;
+        QStringList disabled;
+        for (QAction* action : sidebar.projectMenuActions(guide, &owner)) {
+            titles.append(action->isSeparator() ? QStringLiteral("—") : action->text());
+            if (!action->isEnabled())
+                disabled.append(action->text());
+        }
+        QCOMPARE(titles, (QStringList{"Show as Index Cards", "—", "New Group", "Edit Project…", "—", "Export Project…",
+                                      "Preview as eBook", "—", "Rename", "Archive", "Move to Trash…"}));
+        QCOMPARE(disabled, (QStringList{"New Group", "Edit Project…"}));
+
+        const ProjectPtr novel = library.add(QStringLiteral("Novel"));
+        const SheetPtr sheet = ModelFactories::sheet(QStringLiteral("A"));
+        sheet->setTags({QStringLiteral("plot")});
+        novel->appendItem(BinderItem(sheet));
+        sidebar.setSelection(SidebarSelection::tag(QStringLiteral("plot")));
+        QList<std::optional<SidebarSelection>> chosen;
+        connect(&sidebar, &SidebarColumn::selectionChanged, this,
+                [&](const std::optional<SidebarSelection>& selection) { chosen.append(selection); });
+        sidebar.renameTag(QStringLiteral("plot"), QStringLiteral(" Twist "));
+        QCOMPARE(chosen.last(), std::optional(SidebarSelection::tag(QStringLiteral("Twist"))));
+        sidebar.deleteTag(QStringLiteral("Twist"));
+        QCOMPARE(chosen.last(), std::nullopt);
+        QVERIFY(sheet->tags().isEmpty());
+
+        // Archive leaves the list and keeps the selection.
+        sidebar.setSelection(SidebarSelection::project(novel->id()));
+        for (QAction* action : sidebar.projectMenuActions(novel, &owner)) {
+            if (action->text() == QStringLiteral("Archive"))
+                action->trigger();
+        }
+        QVERIFY(novel->isArchived());
+        QCOMPARE(chosen.size(), 2);
+    }
+};
+
+QTEST_MAIN(SidebarColumnTest)
+#include "SidebarColumnTest.moc"
