@@ -2,6 +2,11 @@
 
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
+#include "ExportDispatcher.h"
+#include "ExportProgressWindow.h"
+#include "ExportSheet.h"
+#include "FileDialogSavePanel.h"
+#include "PdfRenderer.h"
 #include "NoticeBadge.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
@@ -11,6 +16,7 @@
 #include "StatusListEditor.h"
 #include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
+#include "UserDefaults.h"
 #include "WindowContext.h"
 #include "Workspace.h"
 #include "WritingActivityMonitor.h"
@@ -204,10 +210,8 @@ void MainWindow::presentDialogs()
                  content.importMessage().value_or(QString()), [&content] { content.setImportMessage(std::nullopt); });
     presentAlert(m_exportAlert, content.exportError().has_value(), tr("Export Failed"),
                  content.exportError().value_or(QString()), [&content] { content.setExportError(std::nullopt); });
+    presentExport();
     // Stand-ins for dialogs that other parts of the program bring.
-    presentAlert(m_exportStandIn, content.exportRequest().has_value(), tr("Export"),
-                 tr("Exporting isn't available in this build yet."),
-                 [&content] { content.setExportRequest(std::nullopt); });
     presentAlert(m_whatsNew, content.showWhatsNew(), tr("What's New in Tarnwicket"),
                  tr("The list of what's new isn't available in this build yet."),
                  [&content] { content.setShowWhatsNew(false); });
@@ -222,6 +226,40 @@ void MainWindow::presentDialogs()
     presentNewProject();
     presentScrivenerImport();
     presentRename();
+}
+
+void MainWindow::presentExport()
+{
+    const std::optional<ExportTarget> target = m_content->exportRequest();
+    if (!target) {
+        if (m_exportSheet)
+            m_exportSheet->close();
+        return;
+    }
+    if (m_exportSheet)
+        return;
+    // The sheets are compiled now, after the editor's last words were saved.
+    const std::optional<ExportRequest> request = ExportRequest::forTarget(*target, m_content->workspace());
+    if (!request) {
+        m_content->setExportRequest(std::nullopt);
+        return;
+    }
+    if (!m_exporter) {
+        m_savePanel = std::make_unique<FileDialogSavePanel>(this);
+        m_exporter = std::make_unique<ExportDispatcher>(*m_savePanel, PdfRenderer::shared());
+        new ExportProgressWindow(*m_exporter, this);
+    }
+    m_exportSheet = new ExportSheet(
+        *request, &m_content->workspace(), UserDefaults::standard(),
+        [this, request = *request](ExportFormat format, const ExportOptions& options) {
+            m_exporter->performExport(
+                request, format, options, [this] { m_content->exportSucceeded(); },
+                [this](const QString& reason) { m_content->exportFailed(reason); });
+        },
+        this);
+    m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_exportSheet, &QDialog::finished, this, [this] { m_content->setExportRequest(std::nullopt); });
+    m_exportSheet->open();
 }
 
 void MainWindow::presentScrivenerImport()

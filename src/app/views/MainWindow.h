@@ -9,6 +9,9 @@
 class ContentListColumn;
 class SidebarColumn;
 class DetailColumn;
+class ExportDispatcher;
+class ExportSheet;
+class FileDialogSavePanel;
 class NoticeBadge;
 class QAction;
 class QMessageBox;
@@ -59,6 +62,7 @@ private:
                       std::function<void()> clear);
     void presentNewProject();
     void presentScrivenerImport();
+    void presentExport();
     void presentRename();
 
     std::unique_ptr<ContentView> m_content;
@@ -71,7 +75,10 @@ private:
     QToolBar* m_toolbar;
     QPointer<QMessageBox> m_importAlert;
     QPointer<QMessageBox> m_exportAlert;
-    QPointer<QMessageBox> m_exportStandIn;
+    QPointer<ExportSheet> m_exportSheet;
+    // Made at the first export: the PDF renderer starts a web engine.
+    std::unique_ptr<FileDialogSavePanel> m_savePanel;
+    std::unique_ptr<ExportDispatcher> m_exporter;
     QPointer<QMessageBox> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;

@@ -128,6 +128,15 @@ QWidget* ExportSheet::buildForm()
     m_contentsLabel = new QLabel(tr("Contents"));
     formatRows->addRow(m_contentsLabel, m_contentsRow);
     column->addLayout(formatRows);
+    if (const QStringList unreadable = m_model.request().unreadableSheetTitles; !unreadable.isEmpty()) {
+        QStringList quoted;
+        for (const QString& title : unreadable)
+            quoted << u'\u201C' + title + u'\u201D';
+        auto* warning = caption(tr("These sheets couldn't be read and export empty: %1.").arg(quoted.join(QStringLiteral(", "))),
+                                palette());
+        TextStyles::setTextColor(warning, QColor(255, 149, 0));
+        column->addWidget(warning);
+    }
     connect(m_format, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_model.setFormat(ExportFormats::all()[index]); });
 

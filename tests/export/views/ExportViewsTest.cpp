@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,6 +133,19 @@ private slots:
         QVERIFY(EventLoopWait::until([&] { return exported.size() == 1; }, 2000));
         QCOMPARE(exported[0], ExportFormat::docx);
         QVERIFY(!sheet.isVisible());
+    }
+
+    void unreadableSheetsAreNamed()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath("defaults.json"));
+        ExportRequest request{QUuid::createUuid(), "B", "", std::nullopt, 2, std::nullopt, {"Intro", "Scene 2"}};
+        ExportSheet sheet(request, nullptr, defaults, {});
+        bool found = false;
+        for (QLabel* label : sheet.findChildren<QLabel*>())
+            found = found || label->text() == QString::fromUtf8("These sheets couldn't be read and export empty: "
+                                                                "\u201CIntro\u201D, \u201CScene 2\u201D.");
+        QVERIFY(found);
     }
 
     void progressWindowShowsAndCancels()
