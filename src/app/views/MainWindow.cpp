@@ -2,12 +2,15 @@
 
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
+#include "EditorSettings.h"
 #include "ExportDispatcher.h"
 #include "ExportProgressWindow.h"
 #include "ExportSheet.h"
 #include "FileDialogSavePanel.h"
 #include "PdfRenderer.h"
 #include "NoticeBadge.h"
+#include "VersionHistoryView.h"
+#include "VersionPreviewPage.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
@@ -44,6 +47,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     , m_content(std::make_unique<ContentView>(workspace, controller, settings, std::move(services)))
     , m_context(new WindowContext(this))
     , m_columns(new QSplitter(Qt::Horizontal, this))
+    , m_settings(settings)
 {
     setWindowTitle(QStringLiteral("Tarnwicket"));
     setMinimumSize(900, 600);
@@ -218,14 +222,35 @@ void MainWindow::presentDialogs()
     presentAlert(m_transcribe, content.showTranscribe(), tr("Import from Audio"),
                  tr("Transcribing recordings isn't available in this build yet."),
                  [&content] { content.setShowTranscribe(false); });
-    presentAlert(m_versionHistory, content.versionHistory().has_value(), tr("Version History"),
-                 tr("The version history isn't available in this build yet."),
-                 [&content] { content.setVersionHistory(std::nullopt); });
+    presentVersionHistory();
     if (const auto notice = content.versionNotice(); notice && m_noticeBadge->notice() != notice)
         m_noticeBadge->showNotice(*notice);
     presentNewProject();
     presentScrivenerImport();
     presentRename();
+}
+
+// One history window at a time, over this window; closing it clears the request.
+void MainWindow::presentVersionHistory()
+{
+    const std::optional<VersionHistoryRequest> request = m_content->versionHistory();
+    if (!request) {
+        if (m_versionHistory)
+            m_versionHistory->close();
+        return;
+    }
+    if (m_versionHistory)
+        return;
+    const auto previewPage = [this](const QString& body) {
+        const bool dark = palette().color(QPalette::Window).lightness() < 128;
+        return VersionPreviewPage::page(body, m_settings.themeVariables(dark), m_settings.dropCap());
+    };
+    m_versionHistory = new VersionHistoryView(request->sheet, request->project, previewPage,
+                                              [this] { m_content->flushEditor(); }, this);
+    m_versionHistory->setAttribute(Qt::WA_DeleteOnClose);
+    m_versionHistory->setWindowModality(Qt::WindowModal);
+    connect(m_versionHistory, &QDialog::finished, this, [this] { m_content->setVersionHistory(std::nullopt); });
+    m_versionHistory->show();
 }
 
 void MainWindow::presentExport()

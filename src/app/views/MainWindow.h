@@ -13,6 +13,7 @@ class ExportDispatcher;
 class ExportSheet;
 class FileDialogSavePanel;
 class NoticeBadge;
+class VersionHistoryView;
 class QAction;
 class QMessageBox;
 class QSplitter;
@@ -62,6 +63,7 @@ private:
                       std::function<void()> clear);
     void presentNewProject();
     void presentScrivenerImport();
+    void presentVersionHistory();
     void presentExport();
     void presentRename();
 
@@ -82,7 +84,8 @@ private:
     QPointer<QMessageBox> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
-    QPointer<QMessageBox> m_versionHistory;
+    QPointer<VersionHistoryView> m_versionHistory;
+    EditorSettings& m_settings;
     NoticeBadge* m_noticeBadge;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;

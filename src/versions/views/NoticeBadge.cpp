@@ -41,6 +41,7 @@ NoticeBadge::NoticeBadge(QWidget* window)
     fade->setEasingCurve(QEasingCurve::OutCubic);
 
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may end 5 % early
     m_timer.setInterval(shownMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &NoticeBadge::finish);
     window->installEventFilter(this);

@@ -28,7 +28,8 @@ TEST(NoticeBadge, ShowsAtTheTopCentreLetsClicksThroughAndGoesAfterItsTime)
     EXPECT_TRUE(badge.isVisible());
     EXPECT_TRUE(badge.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(badge.accessibleName(), QStringLiteral("Version Saved"));
-    QTest::qWait(NoticeBadge::animationMilliseconds + 100);
+    // Once it has slid into place (on a busy machine the animation may lag).
+    EXPECT_TRUE(EventLoopWait::until([&] { return badge.geometry().top() >= 0; }, 5000));
     const QPoint centre = badge.geometry().center();
     EXPECT_NEAR(centre.x(), 400, 1);
     EXPECT_LT(badge.geometry().top(), NoticeBadge::topMargin);  // the shadow's room lies above the capsule
@@ -36,7 +37,8 @@ TEST(NoticeBadge, ShowsAtTheTopCentreLetsClicksThroughAndGoesAfterItsTime)
         window.grab().save(qEnvironmentVariable("TW_GRAB"));
 
     // A second notice replaces the first and gets its own 1.6 s.
-    QTest::qWait(1000);
+    QTest::qWait(800);
+    EXPECT_TRUE(expired.isEmpty());
     const VersionNotice second = notice("Couldn't Save the Version");
     QElapsedTimer sinceSecond;
     sinceSecond.start();
