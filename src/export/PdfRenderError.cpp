@@ -43,3 +43,8 @@ PdfRenderError PdfRenderError::unreadable(const QString& reason)
 {
     return {Kind::unreadable, withReason("The PDF could not be read", reason)};
 }
+
+PdfRenderError PdfRenderError::stampFailed(const QString& reason)
+{
+    return {Kind::stampFailed, withReason("A page of the PDF could not be given its header", reason)};
+}

@@ -12,6 +12,7 @@ struct PdfRenderError {
         noBytes,             // the layout gave no PDF
         writeFailed,         // the PDF could not be saved
         unreadable,          // a PDF that could not be read back
+        stampFailed,         // a page that could not be stamped
     };
 
     Kind kind = Kind::cancelled;
@@ -23,4 +24,5 @@ struct PdfRenderError {
     static PdfRenderError noBytes();
     static PdfRenderError writeFailed(const QString& reason);
     static PdfRenderError unreadable(const QString& reason);
+    static PdfRenderError stampFailed(const QString& reason);
 };

@@ -36,6 +36,23 @@ void PdfRenderer::render(const QString& html, const QPageSize& paper, const QMar
     m_engine->load(id, html);
 }
 
+void PdfRenderer::render(const QString& html, PaperSize paper, const PageMarginsCm& margins, Job job)
+{
+    render(html, pageSize(paper), pointsOf(margins), std::move(job));
+}
+
+QPageSize PdfRenderer::pageSize(PaperSize paper)
+{
+    return QPageSize(paper == PaperSize::letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+QMarginsF PdfRenderer::pointsOf(const PageMarginsCm& margins)
+{
+    constexpr double pointsPerCm = 72.0 / 2.54;
+    return QMarginsF(margins.left * pointsPerCm, margins.top * pointsPerCm, margins.right * pointsPerCm,
+                     margins.bottom * pointsPerCm);
+}
+
 bool PdfRenderer::isCurrent(quint64 id, Stage stage) const
 {
     return m_job && m_job->id == id && m_job->stage == stage;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExportStyle.h"
+#include "PaperSize.h"
 #include "PdfRenderError.h"
 
 #include <QByteArray>
@@ -51,6 +53,11 @@ public:
     // Paper and margins (in points) go in the page layout: the web engine
     // takes the page size from CSS @page but ignores its margins.
     void render(const QString& html, const QPageSize& paper, const QMarginsF& marginsPt, Job job);
+    // The export options' paper and a style's page margins.
+    void render(const QString& html, PaperSize paper, const PageMarginsCm& margins, Job job);
+
+    static QPageSize pageSize(PaperSize paper);
+    static QMarginsF pointsOf(const PageMarginsCm& margins);
 
     bool isIdle() const { return !m_job; }
 

@@ -100,27 +100,26 @@ void printPdfBytes(const QByteArray& pdf, const QString& title, PrintDialog& dia
     report(completion, error.isEmpty() ? Outcome{} : Outcome{Outcome::Status::failed, error});
 }
 
-void printHtml(const QString& html, const QPageSize& paper, const QMarginsF& marginsPt, const QString& title,
+void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& error, const QString& title,
+                   PrintDialog& dialog, QWidget* parent, const Completion& completion)
+{
+    if (error) {
+        const bool cancelled = error->kind == PdfRenderError::Kind::cancelled;
+        report(completion, {cancelled ? Outcome::Status::cancelled : Outcome::Status::failed, error->message});
+        return;
+    }
+    printPdfBytes(pdf, title, dialog, parent, completion);
+}
+
+void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
                PrintDialog& dialog, QWidget* parent, Completion completion)
 {
-    QPointer<QWidget> window(parent);
-    PdfRenderer::shared().render(
-        html, paper, marginsPt,
-        PdfRenderer::Job::bytes([title, &dialog, window, hadWindow = parent != nullptr,
-                                 completion = std::move(completion)](const PdfRenderer::Outcome& rendered) {
-            if (!rendered.ok()) {
-                // A newer job taking this one's place is no failure.
-                const bool cancelled = rendered.error->kind == PdfRenderError::Kind::cancelled;
-                report(completion, {cancelled ? Outcome::Status::cancelled : Outcome::Status::failed,
-                                    rendered.error->message});
-                return;
-            }
-            if (hadWindow && !window) {
-                report(completion, {Outcome::Status::cancelled, {}});
-                return;
-            }
-            printPdfBytes(rendered.pdf, title, dialog, window, completion);
-        }));
+    PdfRenderer::shared().render(html, paper, margins,
+                                 PdfRenderer::Job::bytes([title, &dialog, window = QPointer<QWidget>(parent),
+                                                          completion = std::move(completion)](
+                                                             const PdfRenderer::Outcome& rendered) {
+                                     printRendered(rendered.pdf, rendered.error, title, dialog, window, completion);
+                                 }));
 }
 
 }  // namespace PdfPrinting

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMarginsF>
-#include <QPageSize>
 #include <QString>
 
+#include "ExportStyle.h"
+#include "PaperSize.h"
+#include "PdfRenderError.h"
+
 #include <functional>
+#include <optional>
 
 class PrintDialog;
 class QPagedPaintDevice;
@@ -42,9 +45,14 @@ QString drawPdfPages(const QByteArray& pdf, QPagedPaintDevice& device, int dotsP
 void printPdfBytes(const QByteArray& pdf, const QString& title, PrintDialog& dialog, QWidget* parent,
                    const Completion& completion = {});
 
+// Prints what a layout produced: its failure is reported (a superseded
+// layout as cancelled), its PDF printed as printPdfBytes does.
+void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& error, const QString& title,
+                   PrintDialog& dialog, QWidget* parent, const Completion& completion);
+
 // Lays the HTML page out with the shared PDF renderer, then prints it as
 // printPdfBytes does.
-void printHtml(const QString& html, const QPageSize& paper, const QMarginsF& marginsPt, const QString& title,
+void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
                PrintDialog& dialog, QWidget* parent, Completion completion = {});
 
 }  // namespace PdfPrinting

@@ -1,5 +1,7 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "ExportHTMLPage.h"
+#include "ExportOptions.h"
 #include "ExternalTool.h"
 #include "FakePrintDialog.h"
 #include "GeneratedPage.h"
@@ -26,18 +28,17 @@ namespace {
 
 constexpr double cm = 72.0 / 2.54;
 
-// A page in the manner of the export page: two sheets, the second on a new
-// page, at the business style's 2.4 cm margins.
+// The business style's export page of two sheets, each on a page of its own.
 QString twoSheetPage()
 {
-    QString body;
-    for (int sheet = 1; sheet <= 2; ++sheet) {
-        body += u"<section class=\"tw-sheet\"><h1>Sheet %1</h1><p>SHEETTEXT%1 begins here.</p></section>"_s.arg(sheet);
-    }
-    return u"<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><style>@page { size: A4; margin: 2.4cm; }"
-           " body { margin: 0; font: 12pt serif; } .tw-sheet + .tw-sheet { page-break-before: always; }"
-           "</style></head><body><article class=\"tw-doc\">"_s
-           + body + u"</article></body></html>"_s;
+    ExportOptions options;
+    options.style = ExportStyle::business;
+    options.paper = PaperSize::a4;
+    options.sheetPageBreaks = true;
+    return exportHTMLDocument(u"Two Sheets"_s,
+                              u"<section class=\"tw-sheet\"><p>SHEETTEXT1 begins here.</p></section>"
+                              "<section class=\"tw-sheet\"><p>SHEETTEXT2 begins here.</p></section>"_s,
+                              options);
 }
 
 QString manyLines(int count)
@@ -95,8 +96,8 @@ private slots:
     {
         REQUIRE_PDF_TOOLS();
         const QString a4 = path(u"a4.pdf"_s);
-        const PdfRenderer::Outcome outcome =
-            render(twoSheetPage(), QPageSize(QPageSize::A4), QMarginsF(2.4 * cm, 2.4 * cm, 2.4 * cm, 2.4 * cm), a4);
+        const PdfRenderer::Outcome outcome = render(twoSheetPage(), PdfRenderer::pageSize(PaperSize::a4),
+                                                    PdfRenderer::pointsOf(ExportStyles::pageMargins(ExportStyle::business)), a4);
         QVERIFY2(outcome.ok(), qPrintable(outcome.error ? outcome.error->message : QString()));
         const QList<QSizeF> sizes = PdfChecks::pageSizes(a4);
         QVERIFY(sizes.size() >= 2);
@@ -112,7 +113,8 @@ private slots:
 
         // Letter, with the swiss knife style's 3 cm at the bottom.
         const QString letter = path(u"letter.pdf"_s);
-        QVERIFY(render(manyLines(80), QPageSize(QPageSize::Letter), QMarginsF(2.5 * cm, 2.5 * cm, 2.5 * cm, 3 * cm), letter)
+        QVERIFY(render(manyLines(80), PdfRenderer::pageSize(PaperSize::letter),
+                       PdfRenderer::pointsOf(ExportStyles::pageMargins(ExportStyle::swissKnife)), letter)
                     .ok());
         const QList<PdfChecks::Page> letterPages = PdfChecks::words(letter);
         QVERIFY(letterPages.size() >= 2);
@@ -220,7 +222,7 @@ private slots:
         FakePrintDialog dialog;
         dialog.outputFile = path(u"printed.pdf"_s);
         std::optional<PdfPrinting::Outcome> outcome;
-        PdfPrinting::printHtml(twoSheetPage(), QPageSize(QPageSize::A4), QMarginsF(68, 68, 68, 68), QString(), dialog,
+        PdfPrinting::printHtml(twoSheetPage(), PaperSize::a4, PageMarginsCm{2.4, 2.4, 2.4, 2.4}, QString(), dialog,
                                nullptr, [&](const PdfPrinting::Outcome& o) { outcome = o; });
         QVERIFY(EventLoopWait::until([&] { return outcome.has_value(); }, 60000));
         QCOMPARE(outcome->status, PdfPrinting::Outcome::Status::printed);
@@ -272,12 +274,15 @@ private slots:
     }
 };
 
+QObject* makeManuscriptPdfTest();
+
 int main(int argc, char** argv)
 {
     EditorWebRuntime::prepareProcess();
     QApplication app(argc, argv);
-    ExportWebEngineTest test;
-    return QTest::qExec(&test, argc, argv);
+    ExportWebEngineTest renderer;
+    const std::unique_ptr<QObject> manuscript(makeManuscriptPdfTest());
+    return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv);
 }
 
 #include "ExportWebEngineTest.moc"
