@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -128,10 +129,17 @@ VersionHistoryView::VersionHistoryView(SheetPtr sheet, ProjectPtr project, Previ
     layout->addLayout(footer);
 
     askName = [this](const QString& title, const QString& message, const QString& initial) -> std::optional<QString> {
-        bool ok = false;
-        const QString name = QInputDialog::getText(this, title, message + QStringLiteral("\n\n") + tr("Name"), QLineEdit::Normal,
-                                                   initial, &ok);
-        return ok ? std::optional<QString>(name) : std::nullopt;
+        QInputDialog prompt(this);
+        prompt.setWindowTitle(title);
+        prompt.setLabelText(message + QStringLiteral("\n\n") + tr("Name"));
+        prompt.setTextValue(initial);
+        prompt.setOkButtonText(title == tr("Save Version") ? tr("Save") : tr("Rename"));
+        prompt.setCancelButtonText(tr("Cancel"));
+        if (auto* field = prompt.findChild<QLineEdit*>())
+            field->setPlaceholderText(tr("e.g. Before the big rewrite"));
+        if (prompt.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return prompt.textValue();
     };
     confirm = [this](const QString& title, const QString& message, const QString& action) {
         QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::Cancel, this);
