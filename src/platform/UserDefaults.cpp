@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "AtomicFile.h"
+#include "FileBytes.h"
 #include "Log.h"
 
 #include <QDir>
@@ -144,10 +145,18 @@ UserDefaults* installedStore = nullptr;
 UserDefaults::UserDefaults(QString filePath, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath))
 {
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Nothing to read, or no file to set aside (a folder in its place makes
+    // every write fail, and each says so).
+    if (!QFileInfo(m_filePath).isFile())
         return;
-    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    const std::optional<QByteArray> bytes = FileBytes::read(m_filePath);
+    QJsonParseError error{};
+    const QJsonDocument document = bytes ? QJsonDocument::fromJson(*bytes, &error) : QJsonDocument();
+    if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {
+        setDamagedFileAside();
+        return;
+    }
+    const QJsonObject stored = document.object();
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         const QVariant value = decode(it.value());
         if (value.isValid())
@@ -222,31 +231,37 @@ std::optional<QVariantMap> UserDefaults::dictionaryValue(const QString& key) con
     return typed<QVariantMap>(value(key), QMetaType::QVariantMap);
 }
 
-void UserDefaults::setValue(const QString& key, const QVariant& value)
+AtomicFile::Result UserDefaults::setValue(const QString& key, const QVariant& value)
 {
-    if (!value.isValid()) {
-        remove(key);
-        return;
-    }
+    if (!value.isValid())
+        return remove(key);
     const QVariant stored = normalised(value);
     const auto existing = m_values.constFind(key);
     if (existing != m_values.cend() && existing->typeId() == stored.typeId() && *existing == stored)
-        return;
+        return {};
     m_values.insert(key, stored);
-    save();
+    const AtomicFile::Result result = save();
     emit valueChanged(key);
+    return result;
 }
 
-void UserDefaults::remove(const QString& key)
+AtomicFile::Result UserDefaults::remove(const QString& key)
 {
     if (m_values.remove(key) == 0)
-        return;
-    save();
+        return {};
+    const AtomicFile::Result result = save();
     emit valueChanged(key);
+    return result;
 }
 
-void UserDefaults::save() const
+AtomicFile::Result UserDefaults::save() const
 {
+    if (!m_writable) {
+        const AtomicFile::Result kept{
+            QStringLiteral("cannot write %1: the unreadable file there could not be moved aside").arg(m_filePath)};
+        Log::warning("UserDefaults", QStringLiteral("write failed: ") + kept.error);
+        return kept;
+    }
     QJsonObject stored;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
         stored.insert(it.key(), encode(it.value()));
@@ -254,4 +269,29 @@ void UserDefaults::save() const
     const auto result = AtomicFile::write(m_filePath, QJsonDocument(stored).toJson());
     if (!result)
         Log::warning("UserDefaults", QStringLiteral("write failed: ") + result.error);
+    return result;
+}
+
+void UserDefaults::setDamagedFileAside()
+{
+    m_startedFromDamagedFile = true;
+    const QFileInfo info(m_filePath);
+    QDir folder = info.absoluteDir();
+    const QString stem = info.completeBaseName() + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString name =
+            stem + (attempt == 1 ? QString() : QStringLiteral("-%1").arg(attempt)) + QStringLiteral(".json");
+        if (folder.exists(name))
+            continue;
+        if (!folder.rename(info.fileName(), name))
+            break;
+        AtomicFile::syncFolder(folder.absolutePath());
+        m_damagedCopyPath = folder.filePath(name);
+        Log::warning("UserDefaults", QStringLiteral("unreadable, moved aside to ") + m_damagedCopyPath);
+        return;
+    }
+    m_writable = false;
+    Log::warning("UserDefaults", QStringLiteral("unreadable and could not be moved aside; it is kept as it is: ")
+                                     + m_filePath);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QVariant>
@@ -18,7 +20,10 @@
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
-    // A store kept in the given file (read now, written on every change).
+    // A store kept in the given file (read now, written on every change). A
+    // file that is there but cannot be read as a JSON object is moved aside
+    // first, to "<name>.damaged-<stamp>.json" beside it, and the store starts
+    // empty; when it cannot be moved, nothing is ever written over it.
     explicit UserDefaults(QString filePath, QObject* parent = nullptr);
 
     // The process-wide store: $XDG_CONFIG_HOME/Tarnwicket/user-defaults.json
@@ -28,6 +33,9 @@ public:
     static void setStandard(UserDefaults* defaults);
 
     QString filePath() const { return m_filePath; }
+    // Where the unreadable file found at start was moved; empty when none was.
+    QString damagedCopyPath() const { return m_damagedCopyPath; }
+    bool startedFromDamagedFile() const { return m_startedFromDamagedFile; }
 
     bool contains(const QString& key) const;
     // The stored value, or an invalid QVariant when the key is absent.
@@ -43,15 +51,22 @@ public:
     std::optional<QVariantList> arrayValue(const QString& key) const;
     std::optional<QVariantMap> dictionaryValue(const QString& key) const;
 
-    void setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
+    // Each change is written at once; a failed write is logged and returned
+    // (the value is kept for this run).
+    AtomicFile::Result setValue(const QString& key, const QVariant& value);
+    AtomicFile::Result remove(const QString& key);
 
 signals:
     void valueChanged(const QString& key);
 
 private:
-    void save() const;
+    AtomicFile::Result save() const;
+    void setDamagedFileAside();
 
     QString m_filePath;
     QVariantMap m_values;
+    QString m_damagedCopyPath;
+    bool m_startedFromDamagedFile = false;
+    // False when a damaged file could not be moved aside: it is kept as it is.
+    bool m_writable = true;
 };

@@ -67,7 +67,7 @@ ProjectCreation saveAndAppend(Workspace& workspace, const ProjectPtr& project)
 
 }  // namespace
 
-SheetPtr newSheetFile(const ProjectDoc& project, const QString& title)
+SheetPtr newSheetFile(const ProjectDoc& project, const QString& title, SheetWriteResult* written)
 {
     const QDateTime now = Clock::current().now();
     SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(),
@@ -76,7 +76,9 @@ SheetPtr newSheetFile(const ProjectDoc& project, const QString& title)
                                        .creationDate = now,
                                        .lastModifiedDate = now});
     // A failed write is logged there; the sheet then shows as missing.
-    (void)writeSheetFiles(*sheet, project, {}, {});
+    const SheetWriteResult result = writeSheetFiles(*sheet, project, {}, {});
+    if (written)
+        *written = result;
     stampSheetID(*sheet, project);
     return sheet;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProjectTemplate.h"
+#include "SheetFileStore.h"
 #include "WorkspaceModels.h"
 
 #include <QString>
@@ -14,8 +15,9 @@ namespace ProjectStore {
 // unique), with its HTML file (the meta block alone) and an empty sidecar
 // written. It is in no binder yet and the manifest is not saved: the caller
 // places the sheet and saves. A failed write is logged, and the sheet is
-// returned all the same (it shows as missing at the next load).
-SheetPtr newSheetFile(const ProjectDoc& project, const QString& title);
+// returned all the same (it shows as missing at the next load); the write's
+// outcome goes to `written` when given.
+SheetPtr newSheetFile(const ProjectDoc& project, const QString& title, SheetWriteResult* written = nullptr);
 
 // The outcome of creating a project: the project, or why there is none.
 struct ProjectCreation {

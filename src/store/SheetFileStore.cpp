@@ -154,20 +154,29 @@ QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& n
     return sheet.fileName();
 }
 
-void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project)
+QString deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project)
 {
+    QString problem;
+    const auto note = [&problem](const QString& error) {
+        if (problem.isEmpty())
+            problem = error;
+    };
     for (const QString& file : {sheetFileURL(sheet, project), sheetSidecarURL(sheet, project)}) {
-        if (isInSheetsFolder(file, project))
-            trashOrRemove(file);
-        else
-            Log::warning(Log::FileStore, QStringLiteral("delete refused for ") + sheet.fileName()
-                                             + QStringLiteral(": the name leads out of the sheets folder"));
+        if (isInSheetsFolder(file, project)) {
+            note(trashOrRemove(file));
+        } else {
+            const QString refused = QStringLiteral("delete refused for ") + sheet.fileName()
+                                    + QStringLiteral(": the name leads out of the sheets folder");
+            Log::warning(Log::FileStore, refused);
+            note(refused);
+        }
     }
-    trashOrRemove(ProjectPaths::versionsFolder(project.folderURL(), sheet.id()));
-    trashOrRemove(sheetNotesURL(sheet, project));
+    note(trashOrRemove(ProjectPaths::versionsFolder(project.folderURL(), sheet.id())));
+    note(trashOrRemove(sheetNotesURL(sheet, project)));
     QSet<QUuid> noted = project.notedSheetIDs();
     noted.remove(sheet.id());
     project.setNotedSheetIDs(noted);
+    return problem;
 }
 
 void revealSheetInFinder(const SheetRef& sheet, const ProjectDoc& project)
@@ -176,13 +185,13 @@ void revealSheetInFinder(const SheetRef& sheet, const ProjectDoc& project)
     FileManager::showItem(QFileInfo::exists(file) ? file : sheetsFolder(project));
 }
 
-void trashOrRemove(const QString& path)
+QString trashOrRemove(const QString& path)
 {
     if (!existsAt(path))
-        return;
+        return {};
     const Trash::Result trashed = Trash::moveToTrash(path);
     if (trashed)
-        return;
+        return {};
     const QFileInfo item(path);
     Log::warning(Log::FileStore, QStringLiteral("trash failed for ") + item.fileName() + QStringLiteral(": ")
                                      + trashed.error + QStringLiteral("; removing"));
@@ -190,4 +199,9 @@ void trashOrRemove(const QString& path)
         QDir(path).removeRecursively();
     else
         QFile::remove(path);
+    if (!existsAt(path))
+        return {};
+    const QString left = QStringLiteral("cannot delete %1: %2").arg(path, trashed.error);
+    Log::warning(Log::FileStore, left);
+    return left;
 }

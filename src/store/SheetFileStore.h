@@ -55,13 +55,15 @@ QString renameSheet(SheetRef& sheet, const ProjectDoc& project, const QString& n
 
 // Sends the sheet's file, sidecar, versions folder and notes file to the
 // Trash (see trashOrRemove) and forgets that the sheet had notes. A file name
-// that leads out of the "sheets" folder is left alone and logged.
-void deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project);
+// that leads out of the "sheets" folder is left alone and logged. Returns
+// why an item could not go (empty when all went).
+QString deleteSheetFiles(const SheetRef& sheet, ProjectDoc& project);
 
 // Shows the sheet's file in the file manager, or its "sheets" folder when
 // the file is missing.
 void revealSheetInFinder(const SheetRef& sheet, const ProjectDoc& project);
 
 // Moves the item to the Trash; when that fails, logs why and deletes it.
-// Only for what the writer asked to be deleted for good.
-void trashOrRemove(const QString& path);
+// Only for what the writer asked to be deleted for good. Returns why it is
+// still there, or nothing when it is gone.
+QString trashOrRemove(const QString& path);

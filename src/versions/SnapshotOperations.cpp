@@ -99,5 +99,5 @@ std::optional<Snapshot> relabelVersion(const Snapshot& snapshot, Snapshot::Kind 
 
 void deleteVersion(const Snapshot& snapshot)
 {
-    trashOrRemove(snapshot.url);
+    (void)trashOrRemove(snapshot.url);  // logged there
 }

@@ -23,45 +23,52 @@ void removeFromTrash(const QUuid& sheetID, ProjectDoc& project)
 
 }  // namespace
 
-void moveSheetToTrash(const SheetPtr& sheet, ProjectDoc& project)
+AtomicFile::Result moveSheetToTrash(const SheetPtr& sheet, ProjectDoc& project)
 {
     if (!project.removeItem(sheet->id()))
-        return;
+        return {};
     sheet->setLastModifiedDate(Clock::current().now());
     project.appendToTrash(sheet);
-    ProjectStore::saveManifest(project);
+    return ProjectStore::saveManifest(project);
 }
 
-void restoreSheet(const SheetPtr& sheet, ProjectDoc& project)
+AtomicFile::Result restoreSheet(const SheetPtr& sheet, ProjectDoc& project)
 {
     removeFromTrash(sheet->id(), project);
     sheet->setLastModifiedDate(Clock::current().now());
     project.appendItem(BinderItem(sheet));
-    ProjectStore::saveManifest(project);
+    return ProjectStore::saveManifest(project);
 }
 
-void deleteSheetPermanently(const SheetPtr& sheet, ProjectDoc& project)
+AtomicFile::Result deleteSheetPermanently(const SheetPtr& sheet, ProjectDoc& project)
 {
     removeFromTrash(sheet->id(), project);
     project.removeItem(sheet->id());
-    deleteSheetFiles(*sheet, project);
-    ProjectStore::saveManifest(project);
+    const QString filesLeft = deleteSheetFiles(*sheet, project);
+    const AtomicFile::Result saved = ProjectStore::saveManifest(project);
+    return filesLeft.isEmpty() ? saved : AtomicFile::Result{filesLeft};
 }
 
-void emptyTrash(Workspace& workspace)
+AtomicFile::Result emptyTrash(Workspace& workspace)
 {
+    AtomicFile::Result first;
+    const auto note = [&first](const AtomicFile::Result& result) {
+        if (first.ok())
+            first = result;
+    };
     for (const ProjectPtr& project : workspace.projects()) {
         const QList<SheetPtr> trash = project->trash();
         if (trash.isEmpty())
             continue;
         for (const SheetPtr& sheet : trash)
-            deleteSheetFiles(*sheet, *project);
+            note({deleteSheetFiles(*sheet, *project)});
         project->setTrash({});
-        ProjectStore::saveManifest(*project);
+        note(ProjectStore::saveManifest(*project));
     }
+    return first;
 }
 
-void deleteGroup(const GroupRef& group, ProjectDoc& project)
+AtomicFile::Result deleteGroup(const GroupRef& group, ProjectDoc& project)
 {
     // The children go in right behind the group, last first so they keep
     // their order, then the group leaves; both searches find the same place.
@@ -71,5 +78,5 @@ void deleteGroup(const GroupRef& group, ProjectDoc& project)
         insertItemAfter(*child, group.id(), items);
     removeItemWithID(group.id(), items);
     project.setItems(items);
-    ProjectStore::saveManifest(project);
+    return ProjectStore::saveManifest(project);
 }

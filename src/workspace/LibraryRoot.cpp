@@ -45,7 +45,9 @@ std::optional<QString> LibraryRoot::resolveWithoutFallback()
     if (auto stored = storedWorkspaceRoot())
         return stored;
     const QString candidate = defaultRoot();
-    if (isWritableFolder(candidate)) {
+    // Preferences found unreadable at start may have named another root: the
+    // writer chooses again rather than having it replaced without a word.
+    if (isWritableFolder(candidate) && !UserDefaults::standard().startedFromDamagedFile()) {
         saveWorkspaceRootBookmark(candidate, candidate);
         return candidate;
     }

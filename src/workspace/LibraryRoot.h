@@ -25,7 +25,8 @@ public:
     LibraryRoot(FolderPanel& panel, Alert alert);
 
     // The remembered root; else Documents/Tarnwicket when it can be written
-    // to; else the folder the writer chooses; else, for this run only and
+    // to (unless the preferences were found unreadable at start, when the
+    // root they held is unknown); else the folder the writer chooses; else, for this run only and
     // with an alert saying where, the fallback folder. Always gives a root.
     QString resolveWorkspaceRoot();
     // The same without the fallback: nothing when the writer cancels.

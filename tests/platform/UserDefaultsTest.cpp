@@ -1,6 +1,8 @@
 #include "UserDefaults.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QTemporaryDir>
@@ -83,6 +85,40 @@ TEST_F(UserDefaultsTest, StandardStoreCanBeReplacedForTests)
     EXPECT_EQ(&UserDefaults::standard(), &mine);
     UserDefaults::setStandard(nullptr);
     EXPECT_NE(&UserDefaults::standard(), &mine);
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAsideBeforeAnythingIsWritten)
+{
+    QDir().mkpath(dir.filePath("config"));
+    const QByteArray damaged = "{\"workspaceRootSubpath\": \"Nov";
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    UserDefaults defaults(path());
+    EXPECT_TRUE(defaults.startedFromDamagedFile());
+    ASSERT_FALSE(defaults.damagedCopyPath().isEmpty());
+    EXPECT_TRUE(QFileInfo(defaults.damagedCopyPath()).fileName().startsWith("user-defaults.damaged-"));
+    QFile copy(defaults.damagedCopyPath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+
+    EXPECT_TRUE(defaults.setValue("size", qint64(3)).ok());
+    EXPECT_EQ(UserDefaults(path()).integerValue("size"), 3);
+    EXPECT_FALSE(UserDefaults(path()).startedFromDamagedFile());
+}
+
+TEST_F(UserDefaultsTest, AFailedWriteIsReturnedWithTheSystemsReason)
+{
+    QFile blocker(dir.filePath("config"));  // a file where the folder must be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserDefaults defaults(path());
+    const AtomicFile::Result result = defaults.setValue("size", qint64(3));
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.error.contains("Not a directory")) << result.error.toStdString();
+    EXPECT_EQ(defaults.integerValue("size"), 3);
 }
 
 }  // namespace

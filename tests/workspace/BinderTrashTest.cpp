@@ -6,6 +6,8 @@
 #include "SheetNotes.h"
 #include "TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -65,7 +67,7 @@ TEST_F(BinderTrashTest, DeletingForGoodSendsTheFourKindsOfFilesToTheTrash)
     TestFiles::write(pathIn(novel, "versions/" + id + "/20240101T000000Z--Manual.html"), "<p>old</p>");
     saveSheetNotes("remember", *earlier, *novel);
 
-    deleteSheetPermanently(earlier, *novel);
+    EXPECT_TRUE(deleteSheetPermanently(earlier, *novel).ok());
 
     EXPECT_TRUE(novel->trash().isEmpty());
     for (const QString& item : {QStringLiteral("Earlier.html"), QStringLiteral("Earlier.tiptap.json"), id,
@@ -74,6 +76,27 @@ TEST_F(BinderTrashTest, DeletingForGoodSendsTheFourKindsOfFilesToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(pathIn(novel, "sheets/Earlier.html")));
     EXPECT_FALSE(novel->notedSheetIDs().contains(earlier->id()));
     EXPECT_EQ(saves, QStringList{"Novel"});
+}
+
+TEST_F(BinderTrashTest, AManifestThatCannotBeSavedIsHandedBackToTheCaller)
+{
+    const QString manifest = pathIn(novel, "project.json");
+    QFile::remove(manifest);
+    ASSERT_TRUE(QDir().mkpath(manifest));  // a folder where the file must be
+
+    const struct {
+        const char* operation;
+        AtomicFile::Result result;
+    } cases[] = {
+        {"trash", moveSheetToTrash(inside, *novel)},
+        {"restore", restoreSheet(inside, *novel)},
+        {"delete for good", deleteSheetPermanently(earlier, *novel)},
+        {"empty the trash", (moveSheetToTrash(top, *novel), emptyTrash(*workspace))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(c.result.ok()) << c.operation;
+        EXPECT_TRUE(c.result.error.contains("project.json")) << c.operation << ": " << c.result.error.toStdString();
+    }
 }
 
 TEST_F(BinderTrashTest, DeletingForGoodAlsoTakesASheetOutOfTheBinder)

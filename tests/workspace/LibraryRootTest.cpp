@@ -72,6 +72,21 @@ TEST_F(LibraryRootTest, FirstStartUsesDocumentsWithoutAsking)
     EXPECT_TRUE(LibraryRoot::hasWorkspaceRootBookmark());
 }
 
+TEST_F(LibraryRootTest, PreferencesFoundUnreadableMeanTheRootIsAskedForAgain)
+{
+    TestFiles::write(temporary.filePath("damaged.json"), "not json");
+    UserDefaults damaged(temporary.filePath("damaged.json"));
+    UserDefaults::setStandard(&damaged);
+    QDir().mkpath(home("Novels"));
+    panel.answer = home("Novels");
+
+    EXPECT_EQ(libraryRoot.resolveWorkspaceRoot(), home("Novels"));
+
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(panel.requests[0].startFolder, documents() + "/Tarnwicket");
+    EXPECT_EQ(damaged.dataValue("workspaceRootBookmark"), home("Novels").toUtf8());
+}
+
 TEST_F(LibraryRootTest, ALaterStartFindsTheRememberedRootAndMakesItAgain)
 {
     LibraryRoot::saveWorkspaceRootBookmark(documents(), documents() + "/Tarnwicket");

@@ -99,15 +99,26 @@ void EditorPane::handleContentChanged(const QString& html, const QString& json)
     sheet.setLastModifiedDate(Clock::current().now());
     if (delta > 0)
         GoalsManager::recordWords(delta, project);
-    ProjectStore::saveManifest(project);
+    saveManifest();
     DocumentActions::scheduleAutoName(m_sheet, m_project);
     autoSnapshot(sheet, project, html);
+}
+
+void EditorPane::saveManifest()
+{
+    // The text is safe in its file, but the project's list (word count,
+    // dates) is not: the writer is told, as for the text, and can try again.
+    const AtomicFile::Result saved = ProjectStore::saveManifest(*m_project);
+    m_manifestUnsaved = !saved.ok();
+    setSaveProblem(saved.error);
 }
 
 void EditorPane::retrySave()
 {
     if (const auto unsaved = m_unsaved)
         handleContentChanged(unsaved->first, unsaved->second);
+    else if (m_manifestUnsaved)
+        saveManifest();
 }
 
 void EditorPane::setSaveProblem(const QString& problem)

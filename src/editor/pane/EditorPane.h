@@ -51,7 +51,8 @@ public:
     // neither the count nor the date nor the activity change and a save
     // problem stays on show until a later write succeeds.
     void handleContentChanged(const QString& html, const QString& json);
-    // Runs the save road again for the report whose HTML could not be written.
+    // Runs the save road again for the report whose HTML could not be
+    // written, or saves the manifest again when only that failed.
     void retrySave();
     QString saveProblem() const { return m_saveProblem; }
 
@@ -91,6 +92,7 @@ signals:
 
 private:
     void setSaveProblem(const QString& problem);
+    void saveManifest();
     void settingsChanged();
 
     SheetPtr m_sheet;
@@ -105,6 +107,8 @@ private:
     bool m_showSelectTextHint = false;
     QString m_saveProblem;
     QString m_loadProblem;
+    // Whether the project's manifest failed to save after the last text save.
+    bool m_manifestUnsaved = false;
     // The report whose HTML could not be written, kept for a retry.
     std::optional<std::pair<QString, QString>> m_unsaved;
     bool m_typewriter;

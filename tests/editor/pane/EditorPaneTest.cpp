@@ -13,6 +13,7 @@
 #include "VersionText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -153,6 +154,28 @@ TEST_F(EditorPaneTest, AFailedWriteCountsNothingAndSaysSoUntilAWriteSucceeds)
     EXPECT_EQ(sheet->wordCount(), 104);
     ASSERT_EQ(GoalsManager::loadActivity(*project).size(), 1);
     EXPECT_EQ(GoalsManager::loadActivity(*project).first().words, 4);
+}
+
+TEST_F(EditorPaneTest, AManifestThatCannotBeSavedShowsTheNoticeUntilTryAgainSavesIt)
+{
+    const QString manifest = pathIn(project, u"project.json"_s);
+    QFile::remove(manifest);
+    ASSERT_TRUE(QDir().mkpath(manifest));  // a folder where the file must be
+    int notices = 0;
+    QObject::connect(pane.get(), &EditorPane::noticeChanged, [&] { ++notices; });
+
+    emit bridge.contentChanged(paragraphOfWords(103), QString());
+
+    EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
+    EXPECT_TRUE(pane->saveProblem().contains(u"project.json"_s)) << pane->saveProblem().toStdString();
+    EXPECT_EQ(notices, 1);
+
+    ASSERT_TRUE(QDir(manifest).removeRecursively());
+    pane->retrySave();
+    EXPECT_TRUE(pane->saveProblem().isEmpty());
+    EXPECT_EQ(notices, 2);
+    EXPECT_TRUE(QFileInfo(manifest).isFile());
+    EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
 }
 
 TEST_F(EditorPaneTest, TheDocumentIdentityChangesWithTheContentRevisionOnly)

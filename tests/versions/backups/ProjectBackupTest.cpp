@@ -58,6 +58,8 @@ TEST_F(ProjectBackupTest, BacksUpOnThePoolAndPrunes)
     const QString project = makeProject("My Novel", id);
     BackupJob first = job(project, id);
     first.keep = 2;
+    // Midday, so the new archive is the newest of the day at any hour the test runs.
+    first.now = QDateTime(first.now.date(), QTime(12, 0));
     // Three older archives of today: the first of the day and the newest stay.
     const QString folder = projectBackupFolder(id, "My Novel", backups).folder;
     const QDate today = first.now.date();
