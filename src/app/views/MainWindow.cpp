@@ -11,10 +11,10 @@
 #include "NoticeBadge.h"
 #include "VersionHistoryView.h"
 #include "VersionPreviewPage.h"
-#include "ProjectCreation.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
 #include "ScrivenerImportSheet.h"
+#include "ProjectSheet.h"
 #include "SidebarColumn.h"
 #include "StatusListEditor.h"
 #include "StatusListEditorHost.h"
@@ -28,7 +28,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QIcon>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
@@ -63,8 +62,11 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     connect(m_sidebar, &SidebarColumn::editorOnlyRequested, this, [this] { m_content->setEditorOnly(true); });
     connect(m_sidebar, &SidebarColumn::newProjectRequested, this, [this] { m_content->setShowNewProject(true); });
     // A stand-in until the project dialog is part of the window.
-    connect(m_sidebar, &SidebarColumn::editProjectRequested, this, [this] {
-        QMessageBox::information(this, tr("Edit Project"), tr("Editing a project isn't available in this build yet."));
+    connect(m_sidebar, &SidebarColumn::editProjectRequested, this, [this](const ProjectPtr& project) {
+        auto* sheet = new ProjectSheet(m_content->workspace(), project, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->setWindowModality(Qt::WindowModal);
+        sheet->open();
     });
     m_list = new ContentListColumn(
         workspace,
@@ -312,23 +314,13 @@ void MainWindow::presentNewProject()
 {
     if (!m_content->showNewProject() || m_newProject)
         return;
-    // A plain title prompt until the project dialog is part of the window.
-    auto* prompt = new QInputDialog(this);
-    m_newProject = prompt;
-    prompt->setWindowTitle(tr("New Project"));
-    prompt->setLabelText(tr("Title"));
-    prompt->setOkButtonText(tr("Create"));
-    prompt->setAttribute(Qt::WA_DeleteOnClose);
-    prompt->setWindowModality(Qt::WindowModal);
-    connect(prompt, &QInputDialog::textValueSelected, this, [this](const QString& title) {
-        const auto created = ProjectStore::createProject(m_content->workspace(), title.trimmed());
-        if (created)
-            m_content->selectProject(created.project);
-        else
-            QMessageBox::warning(this, tr("New Project"), created.error);
-    });
-    connect(prompt, &QDialog::finished, this, [this] { m_content->setShowNewProject(false); });
-    prompt->open();
+    auto* sheet = new ProjectSheet(
+        m_content->workspace(), [this](const ProjectPtr& project) { m_content->selectProject(project); }, this);
+    m_newProject = sheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this] { m_content->setShowNewProject(false); });
+    sheet->open();
 }
 
 void MainWindow::presentRename()

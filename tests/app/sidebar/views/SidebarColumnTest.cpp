@@ -2,6 +2,7 @@
 // selection both ways, the search popover, the row menus and the tag
 // dialogs' effect on the selection.
 #include "ModelFactories.h"
+#include "ProjectSheet.h"
 #include "ProjectStore.h"
 #include "SidebarColumn.h"
 #include "SidebarModel.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -138,6 +140,28 @@ private slots:
         }
         QVERIFY(novel->isArchived());
         QCOMPARE(chosen.size(), 2);
+    }
+
+    void projectSheetCreatesAndEdits()
+    {
+        Library library;
+        QList<ProjectPtr> created;
+        ProjectSheet sheet(*library.workspace, [&](const ProjectPtr& project) { created.append(project); });
+        QCOMPARE(sheet.size(), QSize(520, 640));
+        QCOMPARE(sheet.confirmButton()->text(), QStringLiteral("Create"));
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QTest::keyClicks(sheet.nameField(), QStringLiteral("Saga"));
+        sheet.grab().save(QDir::temp().filePath(QStringLiteral("tarnwicket-project-sheet.png")));
+        QTest::keyClick(sheet.nameField(), Qt::Key_Return);
+        QCOMPARE(created.size(), 1);
+        QCOMPARE(created.first()->title(), QStringLiteral("Saga"));
+        QVERIFY(!sheet.isVisible());
+
+        ProjectSheet edit(*library.workspace, created.first());
+        QCOMPARE(edit.size(), QSize(520, 560));
+        QCOMPARE(edit.confirmButton()->text(), QStringLiteral("Save"));
+        QCOMPARE(edit.nameField()->text(), QStringLiteral("Saga"));
     }
 };
 
