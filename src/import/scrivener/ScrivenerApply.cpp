@@ -82,7 +82,7 @@ SheetPtr untitledSheet(ScrivenerImportStaging& staging)
                                        .lastModifiedDate = now()});
     const ProjectDoc& project = *staging.project;
     staging.addFile(sheetFileURL(*sheet, project), embedMetaBlock({}, *sheet).toUtf8(), title);
-    staging.addFile(sheetSidecarURL(*sheet, project), {}, title);
+    staging.addFile(sheetSidecarURL(*sheet, project), QByteArray(), title);
     return sheet;
 }
 
@@ -137,9 +137,15 @@ Prepared prepare(const Plan& plan, const QString& name, const QSet<QUuid>& inclu
     if (!plan.projectNotes.trimmed().isEmpty())
         staging->addFile(projectNotesURL(*project), plan.projectNotes.toUtf8(), tr("Project Notes"));
     project->setLastModifiedDate(now());
-    const QByteArray manifest = ProjectManifest(*project).encode();
-    staging->addFile(ProjectPaths::manifest(folder), manifest, project->title());
-    staging->addFile(ProjectPaths::manifestBackup(folder), manifest, project->title());
+    // Both copies from one encoding, made with the other bytes.
+    auto manifest = std::make_shared<std::optional<QByteArray>>();
+    const auto encoded = [project, manifest] {
+        if (!*manifest)
+            *manifest = ProjectManifest(*project).encode();
+        return **manifest;
+    };
+    staging->addFile(ProjectPaths::manifest(folder), encoded, project->title());
+    staging->addFile(ProjectPaths::manifestBackup(folder), encoded, project->title());
     return {std::move(staging), {}};
 }
 
@@ -210,8 +216,9 @@ SheetPtr ScrivenerImportPlan::createSheet(const Sheet& planned, ScrivenerImportS
     }
     sheet->setTags(tags);
 
-    staging.addFile(sheetFileURL(*sheet, project), embedMetaBlock(planned.html, *sheet).toUtf8(), planned.title);
-    staging.addFile(sheetSidecarURL(*sheet, project), {}, planned.title);
+    staging.addFile(sheetFileURL(*sheet, project),
+                    [sheet, html = planned.html] { return embedMetaBlock(html, *sheet).toUtf8(); }, planned.title);
+    staging.addFile(sheetSidecarURL(*sheet, project), QByteArray(), planned.title);
     if (!planned.notes.trimmed().isEmpty()) {
         staging.addFile(sheetNotesURL(*sheet, project), planned.notes.toUtf8(), planned.title);
         staging.notedSheetIDs.insert(sheet->id());
@@ -233,6 +240,7 @@ ScrivenerImportPlan::ApplyResult ScrivenerImportPlan::apply(const ScrivenerImpor
     const Prepared prepared = prepare(plan, name, included, workspace);
     if (!prepared.staging)
         return {.project = nullptr, .error = prepared.error, .failures = {}, .stopped = false};
+    prepared.staging->materialize();
     const StagedFolder::Result written =
         StagedFolder::write(prepared.staging->project->folderURL(), prepared.staging->files);
     if (!written.ok())
@@ -254,8 +262,7 @@ void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, con
     QObject::connect(context, &QObject::destroyed, [stop] { stop->store(true); });
 
     const QString folder = prepared.staging->project->folderURL();
-    const QList<StagedFolder::File> files = prepared.staging->files;
-    const qsizetype total = std::max<qsizetype>(1, files.size());
+    const qsizetype total = std::max<qsizetype>(1, prepared.staging->files.size());
     QPointer<QObject> receiver(context);
     auto* watcher = new QFutureWatcher<StagedFolder::Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
@@ -274,10 +281,13 @@ void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, con
                          }
                          done(finish(*staging, *workspace));
                      });
-    watcher->setFuture(QtConcurrent::run([folder, files, total, receiver, progress, stop] {
+    // Until the watcher reports, only the worker reads the staged project;
+    // it keeps it alive when the context goes first.
+    watcher->setFuture(QtConcurrent::run([staging = prepared.staging, folder, total, receiver, progress, stop] {
+        staging->materialize();
         qsizetype reported = -1;
         return StagedFolder::write(
-            folder, files,
+            folder, staging->files,
             [&](qsizetype written) {
                 // About a hundred reports in all, whatever the number of files.
                 const qsizetype percent = written * 100 / total;

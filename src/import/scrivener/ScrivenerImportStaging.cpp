@@ -15,6 +15,19 @@ void ScrivenerImportStaging::addFile(const QString& path, const QByteArray& byte
     fileTitles.append(title);
 }
 
+void ScrivenerImportStaging::addFile(const QString& path, std::function<QByteArray()> make, const QString& title)
+{
+    makers.append({files.size(), std::move(make)});
+    addFile(path, QByteArray(), title);
+}
+
+void ScrivenerImportStaging::materialize()
+{
+    for (const auto& [index, make] : std::as_const(makers))
+        files[index].bytes = make();
+    makers.clear();
+}
+
 QString ScrivenerImportStaging::takeSheetFileName(const QString& title)
 {
     const QString name = ProjectStore::uniqueSheetFileName(

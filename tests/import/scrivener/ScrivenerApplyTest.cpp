@@ -214,6 +214,7 @@ TEST_F(ScrivenerApplyTest, CreateSheetNormalisesTagsAndDates)
     EXPECT_EQ(sheet->lastModifiedDate(), planned.created);
     EXPECT_EQ(staging.sheets, 1);
     EXPECT_EQ(staging.words, 1);
+    staging.materialize();
     ASSERT_EQ(staging.files.size(), 2);  // no notes file for empty notes
     EXPECT_EQ(staging.files[0].relativePath, "sheets/Scene.html");
     EXPECT_EQ(readMetaSynopsis(QString::fromUtf8(staging.files[0].bytes)), "Syn");

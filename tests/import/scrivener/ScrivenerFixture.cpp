@@ -64,6 +64,53 @@ QByteArray treeDigest(const QString& folder)
     return hash.result().toHex();
 }
 
+namespace {
+
+QByteArray documentBody(int number)
+{
+    QByteArray body;
+    for (int paragraph = 0; paragraph < 10; ++paragraph) {
+        for (int word = 0; word < 100; ++word)
+            body += "word" + QByteArray::number((number + paragraph + word) % 97) + ' ';
+        body += "\\\n";
+    }
+    if (number % 10 == 0)
+        body += "{\\field{\\*\\fldinst{HYPERLINK \"scrivcmt://C" + QByteArray::number(number) + "\"}}{\\fldrslt noted}}";
+    return body;
+}
+
+}  // namespace
+
+QString writeLargeProject(const QString& parent, int folders, int documents)
+{
+    const QString folder = QDir(parent).filePath(QStringLiteral("Benchmark.scriv"));
+    QMap<QString, QByteArray> files;
+    QString draft;
+    int number = 0;
+    for (int f = 0; f < folders; ++f) {
+        QString children;
+        for (int d = 0; d < documents; ++d, ++number) {
+            const QString id = QStringLiteral("D%1").arg(number);
+            children += item(QStringLiteral("UUID=\"%1\" Type=\"Text\"").arg(id),
+                             QStringLiteral("<Title>Scene %1</Title>").arg(number));
+            const QString base = QStringLiteral("Files/Data/") + id + u'/';
+            files.insert(base + "content.rtf", rtf(documentBody(number)));
+            files.insert(base + "synopsis.txt", "What happens in scene " + QByteArray::number(number) + ".");
+            files.insert(base + "notes.rtf", rtf("Notes for scene " + QByteArray::number(number)));
+            if (number % 10 == 0)
+                files.insert(base + "content.comments", "<Comments><Comment ID=\"C" + QByteArray::number(number)
+                                                            + "\"><![CDATA[{\\rtf1 A comment.}]]></Comment></Comments>");
+        }
+        draft += item(QStringLiteral("UUID=\"F%1\" Type=\"Folder\"").arg(f),
+                      QStringLiteral("<Title>Part %1</Title><Children>").arg(f) + children + QStringLiteral("</Children>"));
+    }
+    files.insert(QStringLiteral("Benchmark.scrivx"),
+                 binder(item(QStringLiteral("UUID=\"DRAFT\" Type=\"DraftFolder\""),
+                             QStringLiteral("<Title>Draft</Title><Children>") + draft + QStringLiteral("</Children>"))));
+    writeFiles(folder, files);
+    return folder;
+}
+
 QStringList unpackFolders(const QString& temporaryFolder)
 {
     return QDir(temporaryFolder).entryList({QStringLiteral("ScrivenerImport-*")},

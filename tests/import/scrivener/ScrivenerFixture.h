@@ -30,6 +30,11 @@ QByteArray rtf(const QByteArray& body);
 // A digest of every file below the folder with its relative path.
 QByteArray treeDigest(const QString& folder);
 
+// "Benchmark.scriv" in the parent folder, in the Scrivener 3 layout: a Draft
+// of `folders` folders of `documents` texts of 1,000 words each, with
+// synopses and notes, and a comment on every tenth. Returns its path.
+QString writeLargeProject(const QString& parent, int folders, int documents);
+
 // The entries of the temporary folder named "ScrivenerImport-*".
 QStringList unpackFolders(const QString& temporaryFolder);
 

@@ -22,58 +22,14 @@
 
 namespace {
 
-constexpr int folderCount = 25;
-constexpr int documentsPerFolder = 20;
-
-QByteArray documentBody(int number)
+// Every content file of the project, in binder order.
+void contentFiles(const ScrivenerProject& project, const QList<ScrivenerProject::Item>& items, QStringList& files)
 {
-    QByteArray body;
-    for (int paragraph = 0; paragraph < 10; ++paragraph) {
-        for (int word = 0; word < 100; ++word)
-            body += "word" + QByteArray::number((number + paragraph + word) % 97) + ' ';
-        body += "\\\n";
+    for (const ScrivenerProject::Item& item : items) {
+        if (const auto content = project.documentFiles(item).content)
+            files.append(*content);
+        contentFiles(project, item.children, files);
     }
-    if (number % 10 == 0)
-        body += "{\\field{\\*\\fldinst{HYPERLINK \"scrivcmt://C" + QByteArray::number(number) + "\"}}{\\fldrslt noted}}";
-    return body;
-}
-
-ScrivenerProject makeProject(const QString& folder, QStringList& contentFiles)
-{
-    ScrivenerProject project;
-    project.name = QStringLiteral("Benchmark");
-    project.folder = folder;
-    ScrivenerProject::Item draft;
-    draft.id = QStringLiteral("DRAFT");
-    draft.type.kind = ScrivenerProject::ItemType::Kind::draftFolder;
-    draft.title = QStringLiteral("Draft");
-    QMap<QString, QByteArray> files;
-    int number = 0;
-    for (int f = 0; f < folderCount; ++f) {
-        ScrivenerProject::Item part;
-        part.id = QStringLiteral("F%1").arg(f);
-        part.type.kind = ScrivenerProject::ItemType::Kind::folder;
-        part.title = QStringLiteral("Part %1").arg(f);
-        for (int d = 0; d < documentsPerFolder; ++d, ++number) {
-            ScrivenerProject::Item item;
-            item.id = QStringLiteral("D%1").arg(number);
-            item.title = QStringLiteral("Scene %1").arg(number);
-            const QString base = QStringLiteral("Files/Data/") + item.id + u'/';
-            files.insert(base + "content.rtf", ScrivenerFixture::rtf(documentBody(number)));
-            files.insert(base + "synopsis.txt", "What happens in scene " + QByteArray::number(number) + ".");
-            files.insert(base + "notes.rtf", ScrivenerFixture::rtf("Notes for scene " + QByteArray::number(number)));
-            if (number % 10 == 0)
-                files.insert(base + "content.comments",
-                             "<Comments><Comment ID=\"C" + QByteArray::number(number)
-                                 + "\"><![CDATA[{\\rtf1 A comment.}]]></Comment></Comments>");
-            contentFiles.append(QDir(folder).filePath(base + "content.rtf"));
-            part.children.append(item);
-        }
-        draft.children.append(part);
-    }
-    ScrivenerFixture::writeFiles(folder, files);
-    project.items = {draft};
-    return project;
 }
 
 int syncFileSystem(const QString& folder)
@@ -102,13 +58,18 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     UserDefaults defaults(temporary.filePath(QStringLiteral("defaults.json")));
     UserDefaults::setStandard(&defaults);
-    QStringList contentFiles;
-    const ScrivenerProject project = makeProject(temporary.filePath(QStringLiteral("Benchmark.scriv")), contentFiles);
+    const ScrivenerReader::ReadResult read =
+        ScrivenerReader::read(ScrivenerFixture::writeLargeProject(temporary.path(), 25, 20));
+    if (!read.ok())
+        return 1;
+    const ScrivenerProject& project = *read.project;
+    QStringList files;
+    contentFiles(project, project.items, files);
 
     QElapsedTimer timer;
     timer.start();
     qsizetype baselineBytes = 0;
-    for (const QString& path : std::as_const(contentFiles))
+    for (const QString& path : std::as_const(files))
         baselineBytes += HtmlSanitizer::sanitize(DocumentImporter::html(*RtfReader::readFile(path))).size();
     const qint64 convertMs = timer.restart();
     const ScrivenerImportPlan plan = ScrivenerImportPlan::build(project);
