@@ -574,7 +574,7 @@ void ContentView::start()
     m_started = true;
     connect(&AppEvents::instance(), &AppEvents::showProjectRequested, this, &ContentView::showProject);
     if (m_services.startBackups)
-        m_services.startBackups(m_workspace, editorFlush());
+        m_services.startBackups(editorFlush());
     launchTasks();
 }
 

@@ -63,8 +63,8 @@ public:
         WindowGuidance* guidance = nullptr;  // none: the inert default
         OpenPanel* openPanel = nullptr;
         std::function<void(const EbookPreviewTarget&)> openEbookPreview;
-        // Starts the hourly backups with the library and the editor flush.
-        std::function<void(Workspace&, FlushPendingEdit)> startBackups;
+        // Starts the hourly backups with the editor flush.
+        std::function<void(FlushPendingEdit)> startBackups;
         // Backs up every project now; calls back with whether it worked.
         std::function<void(std::function<void(bool ok)>)> backUpNow;
         std::function<bool()> isBackingUp;

@@ -95,12 +95,11 @@ TEST_F(LaunchTest, WhatsNewShowsASecondLaterOnceForThisRelease)
     EXPECT_FALSE(view->showWhatsNew());
 }
 
-TEST_F(LaunchTest, BackupsStartWithTheLibraryAndTheEditorFlush)
+TEST_F(LaunchTest, BackupsStartOnceWithTheEditorFlush)
 {
     int started = 0;
     ContentView::Services services;
-    services.startBackups = [&](Workspace& library, FlushPendingEdit flush) {
-        EXPECT_EQ(&library, workspace.get());
+    services.startBackups = [&](FlushPendingEdit flush) {
         EXPECT_TRUE(bool(flush));
         ++started;
     };

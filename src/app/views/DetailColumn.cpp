@@ -23,6 +23,12 @@ EditorView* DetailColumn::editorView() const
     return qobject_cast<EditorView*>(m_view.data());
 }
 
+void DetailColumn::takeDown()
+{
+    delete m_view.data();
+    m_shown = std::monostate();
+}
+
 void DetailColumn::setDark(bool dark)
 {
     m_environment.dark = dark;

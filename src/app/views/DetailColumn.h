@@ -26,6 +26,9 @@ public:
     EditorView* editorView() const;
 
     void setDark(bool dark);
+    // Shows nothing until the next change of the window's state; an editor
+    // delivers its waiting edit as it goes.
+    void takeDown();
     void refresh();
 
 private:

@@ -25,6 +25,7 @@
 #include "WritingActivityMonitor.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QMessageBox>
@@ -119,6 +120,18 @@ MainWindow::~MainWindow()
 {
     // The editor goes before the state it reads, delivering its waiting edit.
     delete m_columns;
+}
+
+void MainWindow::takeDownEditor()
+{
+    m_detail->takeDown();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closing();
 }
 
 void MainWindow::setDark(bool dark)

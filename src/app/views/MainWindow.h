@@ -42,8 +42,17 @@ public:
     QAction* showColumnsAction() const { return m_showColumns; }
 
     void setDark(bool dark);
+    // The editor pane goes, delivering what it still holds (the quit road).
+    void takeDownEditor();
     // A file opened with the program while this window is open.
     void openURL(const QString& pathOrUrl);
+
+signals:
+    // The writer closes the window: the program ends.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void sync();

@@ -1,6 +1,10 @@
 #include "SingleInstance.h"
 
+#include "UserDefaults.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -21,7 +25,13 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultName()
 {
-    return QStringLiteral("tarnwicket-%1").arg(getuid());
+    // Two copies may run only when they share nothing: another user, or
+    // other user defaults (and so another library).
+    const QByteArray store = QCryptographicHash::hash(QFile::encodeName(UserDefaults::standard().filePath()),
+                                                      QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(12);
+    return QStringLiteral("tarnwicket-%1-%2").arg(getuid()).arg(QString::fromLatin1(store));
 }
 
 bool SingleInstance::sendToRunningCopy(const QStringList& absolutePaths) const

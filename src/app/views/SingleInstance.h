@@ -5,7 +5,7 @@
 
 class QLocalServer;
 
-// One running copy per user: a later launch hands the files it was given to
+// One running copy per user and user defaults: a later launch hands the files it was given to
 // the running copy over a local socket only this user can reach, and exits.
 // Two copies on one library would each rewrite whole manifests and undo the
 // other's changes.

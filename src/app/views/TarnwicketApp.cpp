@@ -1,6 +1,7 @@
 #include "TarnwicketApp.h"
 
 #include "AppearanceController.h"
+#include "BackupScheduler.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "FileDialogFolderPanel.h"
@@ -12,7 +13,9 @@
 #include "LibraryRoot.h"
 #include "MainWindow.h"
 #include "PortalColorScheme.h"
+#include "QuitCoordinator.h"
 #include "ProjectStore.h"
+#include "TiptapBridge.h"
 #include "Updater.h"
 #include "UserDefaults.h"
 #include "ViewMenus.h"
@@ -35,6 +38,16 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     , m_openPanel(std::make_unique<FileDialogOpenPanel>())
     , m_windows(std::make_unique<WindowRegistry>())
 {
+    QuitCoordinator::Hooks hooks;
+    hooks.deliverPendingEdits = [this] {
+        if (TiptapBridge* bridge = m_editorController->activeBridge())
+            bridge->flushPendingChange();
+        // The editor pane goes, and with it whatever its editors still hold.
+        if (m_mainWindow)
+            m_mainWindow->takeDownEditor();
+    };
+    m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
+
     // The look is set before any window exists.
     m_appearance->apply(AppAppearance::stored());
     m_appearance->follow(*m_settings);
@@ -145,8 +158,15 @@ void TarnwicketApp::showMainWindowWhenReady()
         return ImportOutcome{result.sheets, result.failures};
     };
     services.openEbookPreview = [this](const EbookPreviewTarget& target) { m_windows->openEbookPreview(target); };
+    services.startBackups = [this](FlushPendingEdit flush) { BackupScheduler::shared().start(m_workspace, flush); };
+    services.backUpNow = [](std::function<void(bool)> done) {
+        BackupScheduler::shared().backUpNow(
+            [done](const BackupScheduler::BackUpNowResult& result) { done(result.ok()); });
+    };
+    services.isBackingUp = [] { return BackupScheduler::shared().isBackingUp(); };
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
     m_mainWindow->setDark(m_appearance->isDark());
     connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
     makeMenus();
@@ -169,9 +189,11 @@ void TarnwicketApp::makeMenus()
                            tr("Tarnwicket %1").arg(QApplication::applicationVersion()));
     };
     app.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
-    app.quit = [] { QApplication::closeAllWindows(); };
+    app.quit = [this] { m_quit->requestQuit(); };
     m_commands = new WorkspaceCommands(*m_mainWindow->menuBar(), *m_formatMenus, *m_viewMenus, app, m_mainWindow);
     m_commands->setWindow(&m_mainWindow->content());
+    connect(&BackupScheduler::shared(), &BackupScheduler::isBackingUpChanged, m_commands,
+            &WorkspaceCommands::refresh);
 }
 
 void TarnwicketApp::openFiles(const QStringList& paths)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppearanceController;
+class QuitCoordinator;
 class ColorSchemeSource;
 class EditorController;
 class EditorSettings;
@@ -52,6 +53,8 @@ public:
     // Files opened with the program, or handed over by a later launch.
     void openFiles(const QStringList& paths);
     void setShowFeedback(bool show);
+    // The one quit road: File ▸ Quit, closing the main window, SIGTERM, SIGINT.
+    QuitCoordinator& quitCoordinator() const { return *m_quit; }
 
 private:
     void loadLibrary(const QString& root);
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<FileDialogFolderPanel> m_folderPanel;
     std::unique_ptr<FileDialogOpenPanel> m_openPanel;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<QuitCoordinator> m_quit;
     WorkspacePtr m_workspace;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QWidget> m_firstRun;

@@ -38,6 +38,8 @@ public:
 
     // The main window whose actions the items run; none disables them.
     void setWindow(ContentView* content);
+    // Reads the window's state again (a backup started or ended).
+    void refresh() { update(); }
 
     // The item with that title, for tests and the window's own shortcuts.
     QAction* action(const QString& title) const { return m_actions.value(title); }

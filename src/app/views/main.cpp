@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "EditorWebRuntime.h"
+#include "QuitCoordinator.h"
 #include "SingleInstance.h"
 #include "TarnwicketApp.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     {
         TarnwicketApp app;
         QObject::connect(&instance, &SingleInstance::filesOpened, &app, &TarnwicketApp::openFiles);
+        app.quitCoordinator().install(application);
         app.start();
         app.openFiles(files);
         status = QApplication::exec();

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Starts the program as a writer would, offscreen with an empty home and the
+# first run complete, waits until the library is open with the guide and the
+# first project, then ends it the way the desktop does (SIGTERM): exit code 0.
+set -eu
+program="$1"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+export XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_CONFIG_HOME/Tarnwicket" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cat > "$XDG_CONFIG_HOME/Tarnwicket/user-defaults.json" <<'JSON'
+{"onboarding_completed": {"type": "bool", "value": true},
+ "whats_new_version": {"type": "string", "value": "1.0.4"}}
+JSON
+
+"$program" > "$home/output.txt" 2>&1 &
+pid=$!
+library="$home/Documents/Tarnwicket"
+for _ in $(seq 1 300); do
+    if [ "$(ls "$library"/*/project.json 2>/dev/null | wc -l)" -ge 2 ]; then
+        break
+    fi
+    sleep 0.1
+done
+sleep 2
+kill -0 "$pid" || { cat "$home/output.txt"; echo "the program ended on its own"; exit 1; }
+ls "$library"/*/project.json
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+if [ "$status" -ne 0 ]; then
+    cat "$home/output.txt"
+    echo "exit code $status"
+    exit 1
+fi
+echo "started on $library and ended with exit code 0"
