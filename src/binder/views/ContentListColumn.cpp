@@ -10,6 +10,7 @@
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
 #include "MenuBuilder.h"
+#include "ProjectGoals.h"
 #include "ProjectStore.h"
 #include "RenameDialog.h"
 #include "SearchResultsList.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -195,8 +197,13 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
         m_search->setSelectedSheetIDs(m_selected);
     });
     connect(m_goal, &QToolButton::clicked, this, [this] {
-        if (const ProjectPtr project = BinderColumn::selectedProject(m_selection, m_workspace); project && m_actions.showGoal)
+        const ProjectPtr project = BinderColumn::selectedProject(m_selection, m_workspace);
+        if (!project)
+            return;
+        if (m_actions.showGoal)
             m_actions.showGoal(project, m_goal);
+        else  // Until the goal popover is there, its caption.
+            QToolTip::showText(m_goal->mapToGlobal(QPoint(0, m_goal->height())), projectProgressCaption(*project), m_goal);
     });
     connect(m_add, &QToolButton::clicked, this, &ContentListColumn::openAddMenu);
     connect(&m_watcher, &ModelWatcher::changed, this, &ContentListColumn::refresh);
