@@ -114,14 +114,14 @@ void BinderRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (m_mode == Mode::trash)
         paintIconRow(*painter, option, QStringLiteral("doc.text"), listedTitle(sheet->title()), true);
     else
-        paintSheet(*painter, option, sheet, project);
+        paintSheet(*painter, option, index, sheet, project);
 }
 
-void BinderRowDelegate::paintSheet(QPainter& painter, const QStyleOptionViewItem& option, const SheetPtr& sheet,
-                                   const ProjectPtr& project) const
+void BinderRowDelegate::paintSheet(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                                   const SheetPtr& sheet, const ProjectPtr& project) const
 {
     const SheetRowContent content = SheetRowContent::of(*sheet, *project);
-    noteSecondLine(sheet->id(), !content.secondLine.isEmpty());
+    noteSecondLine(index, sheet->id(), !content.secondLine.isEmpty());
     const SheetRowLayout layout = layoutFor(option, content);
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& palette = option.palette;
@@ -221,15 +221,18 @@ QSize BinderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {width, int(std::ceil(SheetRowLayout::height(content)))};
 }
 
-void BinderRowDelegate::noteSecondLine(const QUuid& id, bool hasSecondLine) const
+void BinderRowDelegate::noteSecondLine(const QModelIndex& index, const QUuid& id, bool hasSecondLine) const
 {
     const auto known = m_hasSecondLine.constFind(id);
     if (known != m_hasSecondLine.cend() && *known == hasSecondLine)
         return;
     m_hasSecondLine.insert(id, hasSecondLine);
-    // The row's height changes: ask the view again, after this paint.
-    QMetaObject::invokeMethod(const_cast<BinderRowDelegate*>(this), &BinderRowDelegate::rowHeightsChanged,
-                              Qt::QueuedConnection);
+    // The row's height changes: ask the view again, after this paint, for
+    // this row alone (a layout of the whole list per page would make long
+    // lists scroll slowly).
+    auto* self = const_cast<BinderRowDelegate*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, row = QPersistentModelIndex(index)] { emit self->rowHeightChanged(row); }, Qt::QueuedConnection);
 }
 
 bool BinderRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

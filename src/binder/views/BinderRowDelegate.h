@@ -3,6 +3,7 @@
 #include "ModelPtr.h"
 
 #include <QHash>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QUuid>
 
@@ -38,12 +39,12 @@ protected:
 
 signals:
     // A painted row turned out taller or shorter than it was sized.
-    void rowHeightsChanged();
+    void rowHeightChanged(const QPersistentModelIndex& row);
 
 private:
-    void noteSecondLine(const QUuid& id, bool hasSecondLine) const;
-    void paintSheet(QPainter& painter, const QStyleOptionViewItem& option, const SheetPtr& sheet,
-                    const ProjectPtr& project) const;
+    void noteSecondLine(const QModelIndex& index, const QUuid& id, bool hasSecondLine) const;
+    void paintSheet(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const SheetPtr& sheet, const ProjectPtr& project) const;
     void paintIconRow(QPainter& painter, const QStyleOptionViewItem& option, const QString& symbol,
                       const QString& text, bool secondary) const;
     void paintPlaceholder(QPainter& painter, const QStyleOptionViewItem& option, const QString& text) const;

@@ -100,8 +100,13 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     }
     m_tree->setItemDelegate(m_treeDelegate);
     m_flat->setItemDelegate(m_flatDelegate);
-    connect(m_treeDelegate, &BinderRowDelegate::rowHeightsChanged, m_tree, &QAbstractItemView::doItemsLayout);
-    connect(m_flatDelegate, &BinderRowDelegate::rowHeightsChanged, m_flat, &QAbstractItemView::doItemsLayout);
+    for (const auto& [delegate, view] : {std::pair{m_treeDelegate, m_tree}, std::pair{m_flatDelegate, m_flat}}) {
+        // Re-measures the one row, as a change of its data would.
+        connect(delegate, &BinderRowDelegate::rowHeightChanged, view, [view](const QPersistentModelIndex& row) {
+            if (row.isValid())
+                view->dataChanged(row, row);
+        });
+    }
     m_search = new SearchResultsList(m_stack);
     m_archived = new ArchivedProjectsList(m_workspace, m_stack);
     for (QWidget* page : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_flat),
