@@ -5,6 +5,11 @@
 #include "EpubWriter.h"
 #include "ExportHTMLPage.h"
 #include "FileNames.h"
+#include "ManuscriptDocument.h"
+#include "ManuscriptDocx.h"
+#include "ManuscriptHtml.h"
+#include "ManuscriptLayout.h"
+#include "ManuscriptPdf.h"
 #include "MarkdownWriter.h"
 #include "PdfRenderer.h"
 
@@ -59,6 +64,14 @@ SavePanel::Request ExportDispatcher::panelRequest(ExportFormat format, const QSt
             ProjectStore::fileNameBase(title, QStringLiteral("Untitled")) + u'.' + extension, extension};
 }
 
+ManuscriptDocument ExportDispatcher::manuscriptDocument(const QString& title, const QString& bodyHTML,
+                                                       const ExportOptions& options, const ManuscriptContact& contact)
+{
+    const ManuscriptLayout::Body body = ManuscriptLayout::parse(bodyHTML);
+    return ManuscriptDocument::build(body.blocks, body.words, options.manuscriptTitle.value_or(title), contact,
+                                     options.manuscript);
+}
+
 QString ExportDispatcher::bookLanguage(const QStringList& uiLanguages)
 {
     if (uiLanguages.isEmpty())
@@ -79,10 +92,13 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
     const QString title = request.title;
     const QString body = request.bodyHTML;
 
+    if (options.style == ExportStyle::manuscript && format != ExportFormat::epub && format != ExportFormat::markdown) {
+        exportManuscript(format, title, body, options, destination, std::move(onSuccess), std::move(onFailure));
+        return;
+    }
+
     switch (format) {
     case ExportFormat::pdf:
-        // The manuscript page arrives with the manuscript writers; until
-        // then a manuscript prints with the manuscript stylesheet.
         renderPdf(exportHTMLDocument(title, body, options), options, destination, std::move(onSuccess),
                   std::move(onFailure));
         return;
@@ -108,6 +124,62 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
                     destination, std::move(onSuccess), std::move(onFailure));
         return;
     }
+}
+
+void ExportDispatcher::exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
+                                        const ExportOptions& options, const QString& destination, Success onSuccess,
+                                        Failure onFailure)
+{
+    // The stored contact is read here, on the main thread; the worker gets a copy.
+    const ManuscriptContact contact = ManuscriptContact::load();
+    switch (format) {
+    case ExportFormat::docx:
+        runOnWorker(
+            [=] {
+                return ManuscriptDocx::package(manuscriptDocument(title, bodyHTML, options, contact),
+                                               options.paper == PaperSize::letter);
+            },
+            destination, std::move(onSuccess), std::move(onFailure));
+        return;
+    case ExportFormat::html:
+        runOnWorker([=] { return manuscriptHTML(manuscriptDocument(title, bodyHTML, options, contact), options.paper)
+                                     .toUtf8(); },
+                    destination, std::move(onSuccess), std::move(onFailure));
+        return;
+    case ExportFormat::pdf:
+        renderManuscriptPdf(manuscriptDocument(title, bodyHTML, options, contact), options.paper, destination,
+                            std::move(onSuccess), std::move(onFailure));
+        return;
+    case ExportFormat::epub:
+    case ExportFormat::markdown:
+        break;  // these ignore the style
+    }
+}
+
+void ExportDispatcher::renderManuscriptPdf(const ManuscriptDocument& document, PaperSize paper,
+                                           const QString& destination, Success onSuccess, Failure onFailure)
+{
+    begin(destination);
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    // Stamped in memory and written here, so a cancelled export never
+    // reaches the file and no temporary file is left behind.
+    ManuscriptPdf::make(
+        document, paper,
+        [this, cancelled, destination, onSuccess = std::move(onSuccess),
+         onFailure = std::move(onFailure)](const ManuscriptPdf::Result& result) {
+            if (*cancelled)
+                return;
+            end();
+            if (!result.ok()) {
+                onFailure(result.error->message);
+                return;
+            }
+            if (const AtomicFile::Result written = AtomicFile::write(destination, result.pdf); !written)
+                onFailure(written.error);
+            else
+                onSuccess();
+        },
+        m_renderer);
 }
 
 void ExportDispatcher::cancel()

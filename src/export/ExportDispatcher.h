@@ -15,6 +15,7 @@
 #include <memory>
 
 class PdfRenderer;
+struct ManuscriptDocument;
 
 // Runs one export after the export dialog: asks where to save, builds the
 // chosen format and writes it. Files are built on a worker and written
@@ -48,6 +49,11 @@ public:
     // none or it is the C locale.
     static QString bookLanguage(const QStringList& uiLanguages);
 
+    // The manuscript of an export; the manuscript title, when there is one,
+    // replaces the request's title inside the document only.
+    static ManuscriptDocument manuscriptDocument(const QString& title, const QString& bodyHTML,
+                                                 const ExportOptions& options, const ManuscriptContact& contact);
+
 signals:
     // Asks for the progress window ("Exporting “My Book.pdf”…").
     void progressShown(const QString& text);
@@ -58,6 +64,13 @@ private:
                      Failure onFailure);
     void renderPdf(const QString& html, const ExportOptions& options, const QString& destination, Success onSuccess,
                    Failure onFailure);
+    // Word, HTML and PDF in the manuscript style: the submission manuscript
+    // instead of the styled page.
+    void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
+                          const ExportOptions& options, const QString& destination, Success onSuccess,
+                          Failure onFailure);
+    void renderManuscriptPdf(const ManuscriptDocument& document, PaperSize paper, const QString& destination,
+                             Success onSuccess, Failure onFailure);
     void begin(const QString& destination);
     void end();
 

@@ -1,4 +1,5 @@
 #include "ExportDispatcher.h"
+#include "UserDefaults.h"
 #include "ExportBodySample.h"
 #include "FakePdfEngine.h"
 #include "PdfRenderer.h"
@@ -179,6 +180,35 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     EventLoopWait::until([] { return false; }, 100);
     EXPECT_FALSE(done);
     EXPECT_FALSE(QFile::exists(*panel.answer));
+}
+
+TEST_F(ExportDispatcherTest, TheManuscriptStyleWritesTheSubmissionManuscript)
+{
+    UserDefaults defaults(folder.filePath("defaults.json"));
+    UserDefaults::setStandard(&defaults);
+    ManuscriptContact::save({"Jane Roe", "1 Lane", "", "jane@example.org"}, defaults);
+    ExportOptions options;
+    options.style = ExportStyle::manuscript;
+    options.manuscriptTitle = "The Long Way";
+
+    panel.answer = folder.filePath("book.docx");
+    EXPECT_EQ(exportAs(ExportFormat::docx, options), "ok");
+    const QString document = QString::fromUtf8(
+        ZipReader::fromData(TestFiles::read(*panel.answer))->data("word/document.xml").value_or(""));
+    EXPECT_TRUE(document.contains("Jane Roe"));
+    EXPECT_TRUE(document.contains("The Long Way"));
+    EXPECT_FALSE(document.contains("secret"));
+
+    panel.answer = folder.filePath("book.html");
+    EXPECT_EQ(exportAs(ExportFormat::html, options), "ok");
+    const QString page = QString::fromUtf8(TestFiles::read(*panel.answer));
+    EXPECT_TRUE(page.contains("Jane Roe"));
+    EXPECT_TRUE(page.contains("The Long Way"));
+    EXPECT_TRUE(page.contains("about "));
+    EXPECT_FALSE(page.contains("secret"));
+    // The file name keeps the request's title.
+    EXPECT_EQ(panel.requests.last().proposedName, "My Book.html");
+    UserDefaults::setStandard(nullptr);
 }
 
 }  // namespace
