@@ -41,15 +41,6 @@ QPageSize pageSize(PaperSize paper)
     return QPageSize(paper == PaperSize::letter ? QPageSize::Letter : QPageSize::A4);
 }
 
-// The manuscript title replaces the request's title inside the document only.
-ManuscriptDocument manuscriptDocument(const QString& title, const QString& bodyHTML, const ExportOptions& options,
-                                      const ManuscriptContact& contact)
-{
-    const ManuscriptLayout::Body body = ManuscriptLayout::parse(bodyHTML);
-    return ManuscriptDocument::build(body.blocks, body.words, options.manuscriptTitle.value_or(title), contact,
-                                     options.manuscript);
-}
-
 }  // namespace
 
 ExportDispatcher::ExportDispatcher(SavePanel& savePanel, PdfRenderer& renderer, QObject* parent)
@@ -71,6 +62,14 @@ SavePanel::Request ExportDispatcher::panelRequest(ExportFormat format, const QSt
     const QString extension = ExportFormats::fileExtension(format);
     return {QStringLiteral("Export ") + ExportFormats::rawValue(format),
             ProjectStore::fileNameBase(title, QStringLiteral("Untitled")) + u'.' + extension, extension};
+}
+
+ManuscriptDocument ExportDispatcher::manuscriptDocument(const QString& title, const QString& bodyHTML,
+                                                       const ExportOptions& options, const ManuscriptContact& contact)
+{
+    const ManuscriptLayout::Body body = ManuscriptLayout::parse(bodyHTML);
+    return ManuscriptDocument::build(body.blocks, body.words, options.manuscriptTitle.value_or(title), contact,
+                                     options.manuscript);
 }
 
 QString ExportDispatcher::bookLanguage(const QStringList& uiLanguages)

@@ -49,6 +49,11 @@ public:
     // none or it is the C locale.
     static QString bookLanguage(const QStringList& uiLanguages);
 
+    // The manuscript of an export; the manuscript title, when there is one,
+    // replaces the request's title inside the document only.
+    static ManuscriptDocument manuscriptDocument(const QString& title, const QString& bodyHTML,
+                                                 const ExportOptions& options, const ManuscriptContact& contact);
+
 signals:
     // Asks for the progress window ("Exporting “My Book.pdf”…").
     void progressShown(const QString& text);

@@ -4,6 +4,11 @@
 #include "DetailColumn.h"
 #include "EditorSettings.h"
 #include "ExportDispatcher.h"
+#include "ExportHTMLPage.h"
+#include "ManuscriptDocument.h"
+#include "ManuscriptPrinting.h"
+#include "PdfPrinting.h"
+#include "PrintDialog.h"
 #include "ExportProgressWindow.h"
 #include "ExportSheet.h"
 #include "FileDialogSavePanel.h"
@@ -43,7 +48,7 @@ namespace {
 MainWindow::MainWindow(Workspace& workspace, EditorController& controller, EditorSettings& settings,
                        ContentView::Services services, QWidget* parent)
     : QMainWindow(parent)
-    , m_content(std::make_unique<ContentView>(workspace, controller, settings, std::move(services)))
+    , m_content(std::make_unique<ContentView>(workspace, controller, settings, withPrinting(std::move(services))))
     , m_context(new WindowContext(this))
     , m_columns(new QSplitter(Qt::Horizontal, this))
     , m_settings(settings)
@@ -287,6 +292,45 @@ void MainWindow::presentExport()
     m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_exportSheet, &QDialog::finished, this, [this] { m_content->setExportRequest(std::nullopt); });
     m_exportSheet->open();
+}
+
+ContentView::Services MainWindow::withPrinting(ContentView::Services services)
+{
+    if (!services.print)
+        services.print = [this](const ExportTarget& target) { printTarget(target); };
+    return services;
+}
+
+// Prints as the stored export options would export: the manuscript, or the
+// styled page.
+void MainWindow::printTarget(const ExportTarget& target)
+{
+    const std::optional<ExportRequest> request = ExportRequest::forTarget(target, m_content->workspace());
+    if (!request)
+        return;
+    const ExportOptions options = ExportOptions::load();
+    auto completion = [window = QPointer<MainWindow>(this)](const PdfPrinting::Outcome& outcome) {
+        if (window && outcome.status == PdfPrinting::Outcome::Status::failed)
+            window->showPrintFailure(outcome.error);
+    };
+    if (options.style == ExportStyle::manuscript) {
+        printManuscript(ExportDispatcher::manuscriptDocument(request->title, request->bodyHTML, options,
+                                                             ManuscriptContact::load()),
+                        options.paper, SystemPrintDialog::shared(), this, completion);
+        return;
+    }
+    PdfPrinting::printHtml(exportHTMLDocument(request->title, request->bodyHTML, options), options.paper,
+                           ExportStyles::pageMargins(options.style), request->title, SystemPrintDialog::shared(),
+                           this, completion);
+}
+
+void MainWindow::showPrintFailure(const QString& reason)
+{
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Print Failed"), reason, QMessageBox::NoButton, this);
+    box->addButton(tr("OK"), QMessageBox::RejectRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void MainWindow::presentScrivenerImport()

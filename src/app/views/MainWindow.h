@@ -65,6 +65,9 @@ private:
     void presentScrivenerImport();
     void presentVersionHistory();
     void presentExport();
+    ContentView::Services withPrinting(ContentView::Services services);
+    void printTarget(const ExportTarget& target);
+    void showPrintFailure(const QString& reason);
     void presentRename();
 
     std::unique_ptr<ContentView> m_content;

@@ -1,5 +1,6 @@
 #include "TarnwicketApp.h"
 
+#include "AppGuidance.h"
 #include "AppearanceController.h"
 #include "BackupScheduler.h"
 #include "EditorController.h"
@@ -152,6 +153,8 @@ void TarnwicketApp::showMainWindowWhenReady()
     if (m_mainWindow || !m_workspace || !onboardingCompleted())
         return;
     ContentView::Services services;
+    m_guidance = std::make_unique<AppGuidance>(m_workspace);
+    services.guidance = m_guidance.get();
     services.openPanel = m_openPanel.get();
     services.importFiles = [](const QStringList& paths, const ProjectPtr& project, const GroupPtr& group) {
         DocumentImporter::ImportResult result = DocumentImporter::importFiles(paths, project, group);

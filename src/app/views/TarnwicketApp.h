@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class WindowGuidance;
+
 class AppearanceController;
 class QuitCoordinator;
 class ColorSchemeSource;
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<FileDialogOpenPanel> m_openPanel;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<QuitCoordinator> m_quit;
+    std::unique_ptr<WindowGuidance> m_guidance;
     WorkspacePtr m_workspace;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QWidget> m_firstRun;

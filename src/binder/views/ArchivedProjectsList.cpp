@@ -2,8 +2,7 @@
 
 #include "BinderColumn.h"
 #include "Clock.h"
-#include "DestructiveConfirmation.h"
-#include "ProjectOperations.h"
+#include "ProjectTrashConfirmation.h"
 #include "ProjectStore.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
@@ -11,7 +10,6 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -50,9 +48,6 @@ ArchivedProjectsList::ArchivedProjectsList(Workspace& workspace, QWidget* parent
     setItemDelegate(new ArchivedRowDelegate(this));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    m_confirm = [this](const QString& title, const QString& message, const QString& label) {
-        return DestructiveConfirmation::ask(this, title, message, label);
-    };
     connect(&m_watcher, &ModelWatcher::changed, this, &ArchivedProjectsList::rebuild);
     rebuild();
 }
@@ -71,13 +66,8 @@ QStringList ArchivedProjectsList::menuTitles() const
 
 void ArchivedProjectsList::moveToTrash(const ProjectPtr& project)
 {
-    const QString title = tr("Move “%1” to the Trash?").arg(project->title());
-    const QString message =
-        tr("The project folder and all its sheets go to the Trash in the file manager, where you can still recover them.");
-    if (!m_confirm(title, message, tr("Move to Trash")))
-        return;
-    if (const ProjectOperationResult result = moveProjectToTrash(*project, m_workspace); !result)
-        QMessageBox::warning(this, tr("Move to Trash"), result.error);
+    auto* confirmation = new ProjectTrashConfirmation(project, m_workspace, {}, this);
+    confirmation->open();
 }
 
 void ArchivedProjectsList::rebuild()

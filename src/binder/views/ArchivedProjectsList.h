@@ -5,7 +5,6 @@
 
 #include <QListWidget>
 
-#include <functional>
 
 // The archived projects of the library in library order: each with its
 // sheet count; "Restore" brings one back, "Move to Trash…" asks first. With
@@ -16,14 +15,11 @@ class ArchivedProjectsList final : public QListWidget {
 public:
     explicit ArchivedProjectsList(Workspace& workspace, QWidget* parent = nullptr);
 
-    // Tests answer the trash question themselves.
-    using Confirm = std::function<bool(const QString& title, const QString& message, const QString& confirmLabel)>;
-    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
-
     // "Restore": back among the projects, stamped and saved.
     static void restore(ProjectDoc& project);
     // What the row's menu offers.
     QStringList menuTitles() const;
+    // Asks first, with the shared project move-to-Trash confirmation.
     void moveToTrash(const ProjectPtr& project);
 
 protected:
@@ -35,5 +31,4 @@ private:
 
     Workspace& m_workspace;
     ModelWatcher m_watcher;
-    Confirm m_confirm;
 };

@@ -226,7 +226,6 @@ void ContentListColumn::setConfirm(Confirm confirm)
 {
     m_confirm = confirm;
     m_presenter->setConfirm(confirm);
-    m_archived->setConfirm(confirm);
 }
 
 void ContentListColumn::setSidebarSelection(const std::optional<SidebarSelection>& selection)

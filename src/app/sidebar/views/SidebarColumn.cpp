@@ -3,7 +3,7 @@
 #include "BinderDragItem.h"
 #include "BinderDrops.h"
 #include "DestructiveConfirmation.h"
-#include "ProjectOperations.h"
+#include "ProjectTrashConfirmation.h"
 #include "RenameDialog.h"
 #include "SheetCreation.h"
 #include "SidebarModel.h"
@@ -227,20 +227,14 @@ QList<QAction*> SidebarColumn::projectMenuActions(const ProjectPtr& project, QOb
     add(tr("Rename"), [this, project] { openRename(RenameRequest::project(project->id())); });
     add(tr("Archive"), [project] { SidebarRules::archiveProject(*project); });
     add(tr("Move to Trash…"), [this, project] {
-        if (!m_confirm(tr("Move “%1” to the Trash?").arg(project->title()),
-                       tr("The project folder and all its sheets go to the Trash in the file manager, where you can still "
-                          "recover them."),
-                       tr("Move to Trash")))
-            return;
         const bool wasSelected = m_selection == SidebarSelection::project(project->id());
-        if (const ProjectOperationResult result = moveProjectToTrash(*project, m_workspace); !result) {
-            QMessageBox::warning(this, tr("Move to Trash"), result.error);
-            return;
-        }
-        if (wasSelected) {
-            m_selection.reset();
-            emit selectionChanged(std::nullopt);
-        }
+        auto* confirmation = new ProjectTrashConfirmation(project, m_workspace, [this, wasSelected] {
+            if (wasSelected) {
+                m_selection.reset();
+                emit selectionChanged(std::nullopt);
+            }
+        }, this);
+        confirmation->open();
     });
     return actions;
 }
