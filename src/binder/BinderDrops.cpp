@@ -8,11 +8,11 @@
 
 namespace BinderDrops {
 
-DropResult dropIntoGroup(const BinderDragItem& payload, const ProjectPtr& project, const GroupPtr& group,
-                         Workspace& workspace, const FlushPendingEdit& flush)
+DropResult dropInto(const BinderDragItem& payload, const ProjectPtr& project, const GroupPtr& group,
+                    Workspace& workspace, const FlushPendingEdit& flush)
 {
     DropResult result;
-    if (!project || !group || project->isGuide())
+    if (!project || project->isGuide())
         return result;
     const QList<DraggedItem> items = BinderDrag::flatten({payload});
     result.taken = !items.isEmpty();

@@ -18,16 +18,16 @@ class Workspace;
 // whose text cannot follow stays where it was.
 namespace BinderDrops {
 
-// A drop of binder items on a group row: every flattened item goes to the
-// end of the group, which opens. Nothing when the payload decodes to no
-// items (false) or the project is the guide (false). The failures name the
-// sheets that stayed.
+// A drop of binder items on a group row (the group then opens) or on a
+// project row (no group: the project's top level): every flattened item goes
+// to the end. Not taken when the payload decodes to no items or the project
+// is the guide. The failures name the sheets that stayed.
 struct DropResult {
     bool taken = false;
     QList<SheetMoveFailure> failures;
 };
-DropResult dropIntoGroup(const BinderDragItem& payload, const ProjectPtr& project, const GroupPtr& group,
-                         Workspace& workspace, const FlushPendingEdit& flush);
+DropResult dropInto(const BinderDragItem& payload, const ProjectPtr& project, const GroupPtr& group,
+                    Workspace& workspace, const FlushPendingEdit& flush);
 
 // A drag within one level (the project's top level, or a group's children)
 // under Manual with no filter, outside the guide: the moved items go before

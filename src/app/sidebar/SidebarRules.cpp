@@ -1,6 +1,5 @@
 #include "SidebarRules.h"
 
-#include "BinderMoves.h"
 #include "Clock.h"
 #include "ProjectColor.h"
 #include "ProjectStore.h"
@@ -49,21 +48,6 @@ void archiveProject(ProjectDoc& project)
     project.setIsArchived(true);
     project.setLastModifiedDate(Clock::current().now());
     ProjectStore::saveManifest(project);
-}
-
-DropResult acceptProjectDrop(const BinderDragItem& payload, const ProjectPtr& project, Workspace& workspace,
-                             const FlushPendingEdit& flush)
-{
-    DropResult result;
-    if (!project || project->isGuide())
-        return result;
-    const QList<DraggedItem> items = BinderDrag::flatten({payload});
-    result.taken = !items.isEmpty();
-    QList<QUuid> ids;
-    for (const DraggedItem& item : items)
-        ids.append(item.id);
-    result.failures = moveItems(ids, project, {}, std::nullopt, workspace, flush);
-    return result;
 }
 
 std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, const QString& typed,

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "BinderDragItem.h"
+#include "ModelPtr.h"
 #include "Navigation.h"
-#include "PendingEdit.h"
-#include "SheetFileMove.h"
 
 #include <QColor>
 
@@ -25,16 +23,6 @@ bool showsGoalRing(const ProjectDoc& project);
 
 // Out of the projects list into the archive, stamped and saved.
 void archiveProject(ProjectDoc& project);
-
-// A drop of binder items on a project row: each flattened item goes to the
-// end of the project's top level, files first, so an item whose text cannot
-// follow stays where it was. Refused (not taken) on the guide.
-struct DropResult {
-    bool taken = false;
-    QList<SheetMoveFailure> failures;
-};
-DropResult acceptProjectDrop(const BinderDragItem& payload, const ProjectPtr& project, Workspace& workspace,
-                             const FlushPendingEdit& flush);
 
 // After "Rename Tag": a selected tag follows its new name (or the tag it
 // merged into); any other selection stays.

@@ -653,7 +653,7 @@ bool ContentListColumn::drop(const QMimeData& mime, const QModelIndex& onto, con
         if (!target || !target->isGroup())
             return false;
         const BinderDrops::DropResult result =
-            BinderDrops::dropIntoGroup(*payload, project, target->group(), m_workspace, context().flushPendingEdit);
+            BinderDrops::dropInto(*payload, project, target->group(), m_workspace, context().flushPendingEdit);
         if (const QString message = BinderDrops::failureMessage(result.failures); !message.isEmpty())
             m_alert(tr("Some Sheets Couldn’t Move"), message);
         return result.taken;

@@ -1,3 +1,4 @@
+#include "BinderDrops.h"
 #include "LibraryFixture.h"
 #include "ModelFactories.h"
 #include "ProjectColor.h"
@@ -61,10 +62,10 @@ TEST_F(SidebarRulesTest, DropsGoToTheTopLevelAndTheGuideRefuses)
     const SheetPtr a = addSheet(novel, u"A"_qs);
 
     const BinderDragItem drag{BinderItemKind::sheet, deep->id(), std::nullopt};
-    EXPECT_FALSE(SidebarRules::acceptProjectDrop(drag, guide, *workspace, {}).taken);
+    EXPECT_FALSE(BinderDrops::dropInto(drag, guide, {}, *workspace, {}).taken);
     EXPECT_EQ(part->children().size(), 1);
 
-    const SidebarRules::DropResult result = SidebarRules::acceptProjectDrop(drag, novel, *workspace, {});
+    const BinderDrops::DropResult result = BinderDrops::dropInto(drag, novel, {}, *workspace, {});
     EXPECT_TRUE(result.taken);
     EXPECT_TRUE(result.failures.isEmpty());
     EXPECT_TRUE(part->children().isEmpty());

@@ -334,8 +334,8 @@ bool SidebarColumn::dropOnProject(const QMimeData& mime, const ProjectPtr& proje
     const std::optional<BinderDragItem> payload = BinderDragItem::fromMimeData(mime);
     if (!payload || !project)
         return false;
-    const SidebarRules::DropResult result =
-        SidebarRules::acceptProjectDrop(*payload, project, m_workspace, context().flushPendingEdit);
+    const BinderDrops::DropResult result =
+        BinderDrops::dropInto(*payload, project, {}, m_workspace, context().flushPendingEdit);
     if (const QString message = BinderDrops::failureMessage(result.failures); !message.isEmpty())
         QMessageBox::warning(this, tr("Some Sheets Couldn’t Move"), message);
     return result.taken;
