@@ -3,6 +3,7 @@
 #include "IndexCards.h"
 #include "NewestFirst.h"
 #include "ProjectGoals.h"
+#include "TrimBlanks.h"
 #include "StatusProgress.h"
 #include "WorkspaceModels.h"
 
@@ -16,18 +17,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("BinderColumn", text);
-}
-
-QString trimmedOfSpacesAndTabs(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 GroupPtr selectedGroup(const std::optional<SidebarSelection>& selection, const Workspace& workspace)
@@ -64,7 +53,7 @@ QList<ProjectPtr> projectsInScope(const std::optional<SidebarSelection>& selecti
 
 bool searchActive(const QString& searchText)
 {
-    return trimmedOfSpacesAndTabs(searchText).size() >= 2;
+    return trimBlanks(searchText).size() >= 2;
 }
 
 Content content(const std::optional<SidebarSelection>& selection, const QString& searchText, const Workspace& workspace)

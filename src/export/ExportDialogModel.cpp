@@ -4,6 +4,7 @@
 #include "ProjectStore.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
+#include "TrimBlanks.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,18 +16,6 @@ const QString lastFormatKey = QStringLiteral("export_last_format");
 bool showsStyle(ExportFormat format)
 {
     return format == ExportFormat::pdf || format == ExportFormat::docx || format == ExportFormat::html;
-}
-
-// Spaces and tabs only, as the legal name is checked.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ManuscriptDocument.h"
 
+#include "TrimBlanks.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -15,17 +17,6 @@ constexpr int blankLinesStory = 8;
 constexpr int blankLinesAtLeast = 2;
 constexpr int contactLinesWithoutCost = 4;
 constexpr int chapterDrop = 7;  // blank lines above a novel's chapter title
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString groupedDigits(int number)
 {

@@ -2,6 +2,7 @@
 
 #include "CommentStripping.h"
 #include "HTMLTree.h"
+#include "TrimBlanks.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -37,17 +38,6 @@ QString spaceRun(const QString& text, bool leading)
             ++count;
     }
     return QString(count, u' ');
-}
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
 }
 
 QString trimNewlines(const QString& text)
@@ -296,7 +286,7 @@ QString markdownEscape(const QString& text)
 
 QString markdownWrap(const QString& content, const QString& marker)
 {
-    const QString core = trimSpacesAndTabs(content);
+    const QString core = trimBlanks(content);
     if (core.isEmpty())
         return content;
     return spaceRun(content, true) + marker + core + marker + spaceRun(content, false);

@@ -2,6 +2,7 @@
 
 #include "JsonReader.h"
 #include "UserDefaults.h"
+#include "TrimBlanks.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -106,18 +107,6 @@ ManuscriptContact ManuscriptContact::decode(const JsonReader& reader)
 namespace {
 
 const QString contactKey = QStringLiteral("manuscript_contact");
-
-// Blanks and tabs only: a line break inside a field is a line of its own.
-QString trimBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == u' ' || text[start] == u'\t'))
-        ++start;
-    while (end > start && (text[end - 1] == u' ' || text[end - 1] == u'\t'))
-        --end;
-    return text.mid(start, end - start);
-}
 
 }  // namespace
 

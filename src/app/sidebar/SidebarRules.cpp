@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ProjectColor.h"
 #include "ProjectStore.h"
+#include "TrimBlanks.h"
 #include "WorkspaceModels.h"
 
 #include <algorithm>
@@ -56,13 +57,7 @@ std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, 
 {
     if (selection != SidebarSelection::tag(oldName))
         return selection;
-    qsizetype begin = 0;
-    qsizetype end = typed.size();
-    while (begin < end && (typed[begin] == u' ' || typed[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (typed[end - 1] == u' ' || typed[end - 1] == u'\t'))
-        --end;
-    const QString wanted = typed.mid(begin, end - begin);
+    const QString wanted = trimBlanks(typed);
     for (const TagUse& tag : workspace.allTags()) {
         if (tag.name.compare(wanted, Qt::CaseInsensitive) == 0)
             return SidebarSelection::tag(tag.name);
