@@ -263,6 +263,17 @@ private slots:
                                              dark ? QStringLiteral("-dark") : QString()));
             }
         }
+        m_appearance->apply(AppAppearance::light);
+        QVERIFY(DailyReminder::enableDailyReminder(QTime(7, 30)));
+        m_center.authorized = false;
+        m_view->setCurrentIndex(0);
+        m_view->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        m_view->grab().save(folder + QStringLiteral("/settings-goals-blocked.png"));
+        m_settings->setColorOverride(EditorColor::text, false, QStringLiteral("#DDDDDD"));
+        m_view->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        m_view->grab().save(folder + QStringLiteral("/settings-appearance-warning.png"));
     }
 
 private:
