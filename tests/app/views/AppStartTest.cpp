@@ -16,6 +16,7 @@
 #include "WorkspaceCommands.h"
 #include "TarnwicketApp.h"
 #include "TiptapWebView.h"
+#include "TranscribeAudioSheet.h"
 #include "UserDefaults.h"
 #include "WindowContext.h"
 #include "WindowRegistry.h"
@@ -168,6 +169,17 @@ private slots:
         QTest::keyClick(window, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(content.currentLayout(), ColumnLayout::all);
         QVERIFY(window->sidebarColumn()->isVisible());
+
+        // Import from Audio brings its dialog over the window; closing it ends the request.
+        window->menuBar()->actions().at(0)->menu()->actions().at(9)->trigger();
+        QVERIFY(content.showTranscribe());
+        auto* transcribe = window->findChild<TranscribeAudioSheet*>();
+        QVERIFY(transcribe);
+        QVERIFY(EventLoopWait::until([&] { return transcribe->isVisible(); }, 2000));
+        window->grab().save(QStringLiteral("/tmp/transcribe-in-window.png"));
+        transcribe->grab().save(QStringLiteral("/tmp/transcribe-in-app.png"));
+        transcribe->reject();
+        QVERIFY(!content.showTranscribe());
 
         const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
         window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
