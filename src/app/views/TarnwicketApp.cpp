@@ -8,12 +8,13 @@
 #include "EditorSettings.h"
 #include "FileDialogFolderPanel.h"
 #include "FileDialogOpenPanel.h"
-#include "FirstRunStandIn.h"
 #include "DocumentImport.h"
 #include "FormatMenus.h"
 #include "GuideProject.h"
 #include "LibraryRoot.h"
 #include "MainWindow.h"
+#include "OnboardingState.h"
+#include "OnboardingView.h"
 #include "PortalColorScheme.h"
 #include "QuitCoordinator.h"
 #include "SettingsView.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QDesktopServices>
 
@@ -41,6 +43,8 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     , m_folderPanel(std::make_unique<FileDialogFolderPanel>())
     , m_openPanel(std::make_unique<FileDialogOpenPanel>())
     , m_windows(std::make_unique<WindowRegistry>())
+    , m_network(std::make_unique<QNetworkAccessManager>())
+    , m_onboarding(std::make_unique<OnboardingState>(*m_network))
 {
     QuitCoordinator::Hooks hooks;
     hooks.deliverPendingEdits = [this] {
@@ -102,7 +106,7 @@ TarnwicketApp::~TarnwicketApp()
 
 bool TarnwicketApp::onboardingCompleted() const
 {
-    return UserDefaults::standard().boolValue(QStringLiteral("onboarding_completed")).value_or(false);
+    return m_onboarding->isCompleted();
 }
 
 MainWindow* TarnwicketApp::mainWindow() const
@@ -123,8 +127,8 @@ void TarnwicketApp::start()
         LibraryRoot root(*m_folderPanel, messageBoxAlert());
         loadLibrary(root.resolveWorkspaceRoot());
     } else {
-        m_firstRun = new FirstRunStandIn(
-            *m_folderPanel, [this](const QString& folder) { openWorkspace(folder); },
+        m_firstRun = new OnboardingView(
+            *m_onboarding, *m_folderPanel, [this](const QString& folder) { openWorkspace(folder); },
             [this] { finishOnboarding(); });
         m_firstRun->setAttribute(Qt::WA_DeleteOnClose);
         m_firstRun->show();

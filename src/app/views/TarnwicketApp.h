@@ -19,6 +19,8 @@ class FileDialogFolderPanel;
 class FileDialogOpenPanel;
 class FormatMenus;
 class MainWindow;
+class OnboardingState;
+class QNetworkAccessManager;
 class QWidget;
 class ViewMenus;
 class WindowRegistry;
@@ -42,6 +44,7 @@ public:
     EditorSettings& settings() const { return *m_settings; }
     AppearanceController& appearance() const { return *m_appearance; }
     WindowRegistry& windows() const { return *m_windows; }
+    OnboardingState& onboarding() const { return *m_onboarding; }
     MainWindow* mainWindow() const;
     // The main window, or the first-run window before it.
     QWidget* firstWindow() const;
@@ -71,6 +74,8 @@ private:
     std::unique_ptr<FileDialogFolderPanel> m_folderPanel;
     std::unique_ptr<FileDialogOpenPanel> m_openPanel;
     std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<OnboardingState> m_onboarding;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<WindowGuidance> m_guidance;
     WorkspacePtr m_workspace;

@@ -8,6 +8,9 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
+#include "OnboardingFlow.h"
+#include "OnboardingState.h"
+#include "OnboardingView.h"
 #include "SidebarColumn.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
@@ -27,6 +30,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,52 @@ public:
     }
 
 private slots:
+    // Runs first, while the home is empty.
+    void theFirstRunGrantsTheFolderAsksAndOpensTheLibrary()
+    {
+        TarnwicketApp app;
+        app.start();
+        QVERIFY(!app.mainWindow());
+        auto* firstRun = qobject_cast<OnboardingView*>(app.firstWindow());
+        QVERIFY(firstRun);
+        QCOMPARE(firstRun->minimumSize(), QSize(720, 680));
+        OnboardingFlow& flow = firstRun->flow();
+        const QString grab = QFile::decodeName(qgetenv("TW_GRAB_FOLDER"));
+        auto look = [&](const QString& name) {
+            QTest::qWait(250);  // the step change fades in
+            if (!grab.isEmpty())
+                firstRun->grab().save(grab + QStringLiteral("/first-run-%1.png").arg(name));
+        };
+        look(QStringLiteral("1-permission"));
+        QVERIFY(!firstRun->continueButton()->isEnabled());
+        QVERIFY(!firstRun->backButton()->isVisible());
+        flow.requestFolderAccess();
+        QVERIFY(app.workspace());  // the library opens once access is granted
+        QCOMPARE(app.workspace()->rootURL(), QDir(home().path()).filePath(QStringLiteral("Documents/Tarnwicket")));
+        look(QStringLiteral("1-permission-granted"));
+        firstRun->continueButton()->click();
+        look(QStringLiteral("2-privacy"));
+        firstRun->continueButton()->click();
+        flow.chooseWriterType(QStringLiteral("other"));
+        look(QStringLiteral("3-writer-type"));
+        flow.setWriterTypeOther(QStringLiteral("poet"));
+        firstRun->continueButton()->click();
+        flow.toggleUse(QStringLiteral("habit"));
+        flow.toggleUse(QStringLiteral("organization"));
+        look(QStringLiteral("4-primary-use"));
+        firstRun->continueButton()->click();
+        QCOMPARE(firstRun->continueButton()->text(), QStringLiteral("Start writing"));
+        look(QStringLiteral("5-success"));
+        QVERIFY(!app.mainWindow());
+        firstRun->continueButton()->click();
+
+        QVERIFY(app.onboarding().isCompleted());
+        QVERIFY(app.mainWindow());
+        QCOMPARE(app.firstWindow(), app.mainWindow());
+        QCOMPARE(UserDefaults::standard().stringValue(QStringLiteral("onboarding_writer_type_other")),
+                 QStringLiteral("poet"));
+    }
+
     void theMainWindowOpensOnTheLibraryWithTheWelcomeSheet()
     {
         UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);

@@ -1,0 +1,226 @@
+#include "DailyReminder.h"
+#include "FakeNetwork.h"
+#include "FakeNotificationCenter.h"
+#include "FolderPanel.h"
+#include "OnboardingFlow.h"
+#include "OnboardingState.h"
+#include "OnboardingView.h"
+#include "OptionCard.h"
+#include "ScopedEnvironment.h"
+#include "SurveySubmission.h"
+#include "TestFiles.h"
+#include "UserDefaults.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class FakeFolderPanel final : public FolderPanel {
+public:
+    std::optional<QString> answer;
+    std::optional<QString> chooseFolder(const Request&) override { return answer; }
+};
+
+bool shows(QWidget* root, const QString& text)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->text() == text && label->isVisibleTo(root))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+class OnboardingViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_home = std::make_unique<ScopedEnvironment>("HOME", m_folder->filePath("home"));
+        m_config = std::make_unique<ScopedEnvironment>("XDG_CONFIG_HOME", m_folder->filePath("home/.config"));
+        m_defaults = std::make_unique<UserDefaults>(m_folder->filePath("defaults.json"));
+        UserDefaults::setStandard(m_defaults.get());
+        NotificationCenter::setCurrent(&m_center);
+        m_center.authorized = true;
+        SurveySubmission::resetForTesting();
+        m_state = std::make_unique<OnboardingState>(m_network);
+        m_granted.clear();
+        m_finished = 0;
+    }
+    void cleanup()
+    {
+        m_view.reset();
+        m_state.reset();
+        DailyReminder::resetForTesting();
+        NotificationCenter::setCurrent(nullptr);
+        UserDefaults::setStandard(nullptr);
+        m_defaults.reset();
+        m_config.reset();
+        m_home.reset();
+    }
+
+    void permissionHintAndGrantedState()
+    {
+        // Documents cannot hold the library: the writer is asked and cancels.
+        TestFiles::write(m_folder->filePath("home/Documents"), "not a folder");
+        open();
+        QPushButton* allow = findButton("Allow Access…");
+        QVERIFY(allow && allow->isVisibleTo(m_view.get()));
+        QVERIFY(!m_view->backButton()->isVisibleTo(m_view.get()));
+        QVERIFY(!m_view->continueButton()->isEnabled());
+        allow->click();
+        const QString hint = "Tarnwicket needs access to a folder to continue. Tap “Allow Access…” and confirm the "
+                             "folder to grant permission.";
+        QVERIFY(shows(m_view.get(), hint));
+        m_panel.answer = m_folder->filePath("Writing");
+        QDir().mkpath(*m_panel.answer);
+        allow->click();
+        QVERIFY(!shows(m_view.get(), hint));
+        QVERIFY(shows(m_view.get(), "Access granted to “Writing”."));
+        QVERIFY(shows(m_view.get(),
+                      "Everything is saved to “Writing” as ordinary files you can open, back up, or move anytime."));
+        QCOMPARE(m_granted, QStringList{*m_panel.answer});
+        QVERIFY(m_view->continueButton()->isEnabled());
+        grab("permission-granted-elsewhere");
+    }
+
+    void questionsAndTheirOtherFields()
+    {
+        open();
+        OnboardingFlow& flow = m_view->flow();
+        flow.requestFolderAccess();
+        m_view->continueButton()->click();
+        QVERIFY(!m_view->backButton()->isVisibleTo(m_view.get()));
+        m_view->continueButton()->click();
+        QCOMPARE(flow.step(), OnboardingFlow::Step::writerType);
+        QVERIFY(m_view->backButton()->isVisibleTo(m_view.get()));
+        QVERIFY(shows(m_view.get(), "Your answers stay on this computer."));
+
+        const QList<OptionCard*> cards = shownCards();
+        QCOMPARE(cards.size(), 6);
+        OptionCard* other = cards.at(5);
+        QCOMPARE(other->text(), QStringLiteral("Other"));
+        auto* field = m_view->findChild<QPlainTextEdit*>("writerTypeOther");
+        QVERIFY(!field->isVisibleTo(m_view.get()));
+        other->click();
+        QVERIFY(other->isSelected());
+        QVERIFY(field->isVisibleTo(m_view.get()));
+        field->setPlainText(" \t");
+        QVERIFY(!m_view->continueButton()->isEnabled());
+        field->setPlainText("poet");
+        QVERIFY(m_view->continueButton()->isEnabled());
+        cards.at(3)->click();
+        QVERIFY(!other->isSelected() && cards.at(3)->isSelected());
+        QVERIFY(!field->isVisibleTo(m_view.get()));
+        m_view->continueButton()->click();
+
+        OptionCard* habit = shownCards().at(2);
+        QCOMPARE(habit->text(), QStringLiteral("Daily Writing Habit"));
+        habit->click();
+        QVERIFY(habit->isSelected());
+        habit->click();
+        QVERIFY(!habit->isSelected());
+        QVERIFY(!m_view->continueButton()->isEnabled());
+        habit->click();
+        grab("primary-use");
+        m_view->continueButton()->click();
+        QCOMPARE(m_view->continueButton()->text(), QStringLiteral("Start writing"));
+    }
+
+    void successReminderFallsBackWhenRefused()
+    {
+        open();
+        OnboardingFlow& flow = m_view->flow();
+        flow.requestFolderAccess();
+        flow.goForward();
+        flow.goForward();
+        flow.chooseWriterType("journal");
+        flow.goForward();
+        flow.toggleUse("habit");
+        flow.toggleUse("focus");
+        flow.goForward();
+        QVERIFY(shows(m_view.get(), "Your private journal is ready"));
+        QVERIFY(shows(m_view.get(), "Build the habit"));
+        QVERIFY(!shows(m_view.get(), "Coming from Scrivener?"));
+        auto* remind = m_view->findChild<QCheckBox*>();
+        QVERIFY(remind->isVisibleTo(m_view.get()));
+        QVERIFY(!shows(m_view.get(), "Remind me at"));
+        remind->click();
+        QVERIFY(shows(m_view.get(), "Remind me at"));
+        grab("success-reminder");
+
+        m_center.authorized = false;
+        remind->click();
+        remind->click();
+        QVERIFY(remind->isChecked());
+        QCoreApplication::processEvents();
+        QVERIFY(!remind->isChecked());
+        QVERIFY(!shows(m_view.get(), "Remind me at"));
+        QVERIFY(shows(m_view.get(), "Notifications are off for Tarnwicket. Allow them in your desktop's notification "
+                                    "settings, then turn the reminder on in Settings ▸ Goals."));
+        grab("success-denied");
+        m_view->continueButton()->click();
+        QCOMPARE(m_finished, 1);
+        QVERIFY(m_state->isCompleted());
+        QVERIFY(!m_defaults->contains(DailyReminder::enabledKey));
+    }
+
+private:
+    void open()
+    {
+        m_view = std::make_unique<OnboardingView>(
+            *m_state, m_panel, [this](const QString& folder) { m_granted.append(folder); }, [this] { ++m_finished; });
+        m_view->resize(800, 720);
+        m_view->show();
+    }
+    // The answer cards of the step shown, in their order.
+    QList<OptionCard*> shownCards() const
+    {
+        QList<OptionCard*> cards = m_view->findChildren<OptionCard*>();
+        cards.removeIf([this](OptionCard* card) { return !card->isVisibleTo(m_view.get()); });
+        std::sort(cards.begin(), cards.end(), [](OptionCard* a, OptionCard* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        return cards;
+    }
+    QPushButton* findButton(const QString& text) const
+    {
+        for (QPushButton* button : m_view->findChildren<QPushButton*>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+    void grab(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TW_GRAB_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(250);
+        m_view->grab().save(QStringLiteral("%1/onboarding-%2.png").arg(folder, name));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ScopedEnvironment> m_home;
+    std::unique_ptr<ScopedEnvironment> m_config;
+    std::unique_ptr<UserDefaults> m_defaults;
+    FakeNotificationCenter m_center;
+    FakeNetwork m_network;
+    FakeFolderPanel m_panel;
+    std::unique_ptr<OnboardingState> m_state;
+    std::unique_ptr<OnboardingView> m_view;
+    QStringList m_granted;
+    int m_finished = 0;
+};
+
+QTEST_MAIN(OnboardingViewTest)
+#include "OnboardingViewTest.moc"
