@@ -46,11 +46,13 @@ struct WindowStandIn {
     }
 };
 
+// Paints the widget now, and keeps the picture when asked to.
 void grab(QWidget& widget, const QString& name)
 {
+    const QPixmap picture = widget.grab();
     const QString folder = qEnvironmentVariable("TW_CARD_GRABS");
     if (!folder.isEmpty())
-        widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 }  // namespace
