@@ -15,6 +15,7 @@ class FileDialogSavePanel;
 class NoticeBadge;
 class VersionHistoryView;
 class QAction;
+class QDialog;
 class QMessageBox;
 class QSplitter;
 class QToolBar;
@@ -62,6 +63,7 @@ private:
     void presentAlert(QPointer<QMessageBox>& box, bool shown, const QString& title, const QString& text,
                       std::function<void()> clear);
     void presentNewProject();
+    void presentWhatsNew();
     void presentScrivenerImport();
     void presentVersionHistory();
     void presentExport();
@@ -84,7 +86,7 @@ private:
     // Made at the first export: the PDF renderer starts a web engine.
     std::unique_ptr<FileDialogSavePanel> m_savePanel;
     std::unique_ptr<ExportDispatcher> m_exporter;
-    QPointer<QMessageBox> m_whatsNew;
+    QPointer<QDialog> m_whatsNew;
     QPointer<QMessageBox> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<VersionHistoryView> m_versionHistory;
