@@ -3,6 +3,7 @@
 #include "AppGuidance.h"
 #include "AppearanceController.h"
 #include "BackupScheduler.h"
+#include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "FeedbackSheet.h"
@@ -17,11 +18,13 @@
 #include "PortalColorScheme.h"
 #include "QuitCoordinator.h"
 #include "ReviewRules.h"
+#include "SettingsView.h"
 #include "ProjectStore.h"
 #include "TiptapBridge.h"
 #include "Updater.h"
 #include "UserDefaults.h"
 #include "ViewMenus.h"
+#include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
 
@@ -51,6 +54,12 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
             m_mainWindow->takeDownEditor();
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
+
+    m_windows->setSettingsContent([this] {
+        UserDefaults& defaults = UserDefaults::standard();
+        return new SettingsView(*m_settings, *m_appearance, defaults,
+                                new BackupSettingsView(BackupScheduler::shared(), defaults));
+    });
 
     // The look is set before any window exists.
     m_appearance->apply(AppAppearance::stored());
@@ -175,6 +184,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_guidance->attach(*m_mainWindow);
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
+    m_mainWindow->context().openSettings = [this] { m_windows->openSettings(); };
     m_mainWindow->setDark(m_appearance->isDark());
     connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
     makeMenus();
@@ -199,6 +209,7 @@ void TarnwicketApp::makeMenus()
     };
     app.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     app.quit = [this] { m_quit->requestQuit(); };
+    app.openSettings = [this] { m_windows->openSettings(); };
     m_commands = new WorkspaceCommands(*m_mainWindow->menuBar(), *m_formatMenus, *m_viewMenus, app, m_mainWindow);
     m_commands->setWindow(&m_mainWindow->content());
     connect(&BackupScheduler::shared(), &BackupScheduler::isBackingUpChanged, m_commands,
