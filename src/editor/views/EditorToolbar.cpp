@@ -1,5 +1,6 @@
 #include "EditorToolbar.h"
 
+#include "DetailModePicker.h"
 #include "EditorController.h"
 #include "ProjectDoc.h"
 #include "SheetFileStore.h"
@@ -45,6 +46,7 @@ EditorToolbar::EditorToolbar(SheetPtr sheet, ProjectPtr project, EditorControlle
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(2);
+    row->addWidget(new DetailModePicker(this));
     row->addStretch(1);
     const QColor ink = palette().color(QPalette::ButtonText);
     const auto setUp = [&](QToolButton* button, const QString& title, const QString& symbol, const QString& help) {

@@ -1,6 +1,7 @@
 #include "MultipleSheetsSelectedView.h"
 
 #include "ContentUnavailableView.h"
+#include "DetailModePicker.h"
 #include "SelectionSummary.h"
 
 #include <QHBoxLayout>
@@ -13,7 +14,8 @@ MultipleSheetsSelectedView::MultipleSheetsSelectedView(qint64 count, qint64 word
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(8, 6, 8, 6);
+    bar->setContentsMargins(8, 4, 8, 4);
+    bar->addWidget(new DetailModePicker(this));
     bar->addStretch(1);
     column->addLayout(bar);
     column->addWidget(m_summary, 1);

@@ -7,6 +7,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "IndexCardsView.h"
 #include "MainWindow.h"
 #include "SidebarColumn.h"
 #include "ProjectDoc.h"
@@ -184,6 +185,32 @@ private slots:
         const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
         window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
         QCOMPARE(UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")), !stamps);
+    }
+
+    void aProjectWithoutASelectedSheetShowsItsCards()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        // The launch selection comes first.
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        ContentView& content = window->content();
+        const ProjectPtr guide = app.workspace()->projects().front();
+        content.setSidebarSelection(SidebarSelection::project(guide->id()));
+        content.setSelectedSheetIDs({});
+        content.setDetailMode(DetailMode::cards);
+        auto* board = qobject_cast<IndexCardsView*>(window->detail().currentView());
+        QVERIFY(board);
+        QVERIFY(!board->cards().isEmpty());
+        // A click on a card selects it in the window.
+        board->applySelection({board->cards().front().id()});
+        QCOMPARE(board->selectedIDs(), QSet<QUuid>{board->cards().front().id()});
+        QCOMPARE(window->detail().currentView(), board);
+        QVERIFY(EventLoopWait::until([&] { return board->isVisible(); }, 5000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-cards.png"));
     }
 
     void settingsOpenOnceFromTheMenuAndTheSidebar()
