@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "SurveySubmission.h"
 #include "UserDefaults.h"
+#include "WhatsNew.h"
 
 #include <QVariantList>
 
@@ -37,7 +38,8 @@ void OnboardingState::complete(const std::optional<QString>& writerType,
     storeOrRemove(defaults, QStringLiteral("onboarding_primary_use_other"), primaryUseOther);
     SurveySubmission::submitSurvey({writerType, writerTypeOther, primaryUses, primaryUseOther}, m_network);
     defaults.setValue(completedKey, true);
-    defaults.setValue(whatsNewVersionKey, whatsNewVersion);
+    // A new writer has nothing to catch up on: this release's list counts as seen.
+    defaults.setValue(QString::fromLatin1(WhatsNew::versionKey), QString::fromLatin1(WhatsNew::currentVersion));
     m_completed = true;
     emit isCompletedChanged(true);
 }

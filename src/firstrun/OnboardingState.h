@@ -14,8 +14,6 @@ class OnboardingState final : public QObject {
     Q_OBJECT
 public:
     static inline const QString completedKey = QStringLiteral("onboarding_completed");
-    static inline const QString whatsNewVersionKey = QStringLiteral("whats_new_version");
-    static inline const QString whatsNewVersion = QStringLiteral("1.0.4");
 
     // Reads "onboarding_completed" from the standard user defaults now. The
     // network carries the survey and must outlive the state.

@@ -1,78 +1,33 @@
 #pragma once
 
-#include <QBuffer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 
-#include <deque>
+#include <optional>
 
-// A network that answers each request with the next canned answer, and
-// keeps what was asked.
+// A network that answers every request itself, on the next turn of the event
+// loop: with an HTTP status, with a transport error, or not at all (the
+// reply stays open until answer() is called).
 class FakeNetwork final : public QNetworkAccessManager {
 public:
     struct Answer {
-        int status = 200;  // 0: no server
-        QByteArray body;
-        QByteArray location;
+        std::optional<int> status;  // none: no HTTP status
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
     };
+
+    std::optional<Answer> next = Answer{200, QNetworkReply::NoError};
+
     struct Sent {
         QNetworkAccessManager::Operation operation;
         QNetworkRequest request;
         QByteArray body;
     };
-
-    std::deque<Answer> answers;
     QList<Sent> sent;
+    QList<QNetworkReply*> open;
+
+    // Finishes an open reply.
+    void answer(QNetworkReply* reply, Answer answer);
 
 protected:
-    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
-                                 QIODevice* outgoing) override
-    {
-        sent.append({operation, request, outgoing ? outgoing->readAll() : QByteArray()});
-        Answer answer;
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        return new Reply(operation, request, answer, this);
-    }
-
-private:
-    class Reply final : public QNetworkReply {
-    public:
-        Reply(Operation operation, const QNetworkRequest& request, const Answer& answer, QObject* parent)
-            : QNetworkReply(parent)
-        {
-            setRequest(request);
-            setUrl(request.url());
-            setOperation(operation);
-            m_body.setData(answer.body);
-            m_body.open(QIODevice::ReadOnly);
-            open(QIODevice::ReadOnly);
-            if (answer.status == 0) {
-                setError(QNetworkReply::ConnectionRefusedError, QStringLiteral("Connection refused"));
-            } else {
-                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, answer.status);
-                if (!answer.location.isEmpty()) {
-                    setRawHeader("Location", answer.location);
-                    setAttribute(QNetworkRequest::RedirectionTargetAttribute, QUrl(QString::fromUtf8(answer.location)));
-                }
-            }
-            QTimer::singleShot(0, this, [this, failed = answer.status == 0] {
-                if (failed)
-                    emit errorOccurred(error());
-                setFinished(true);
-                emit finished();
-            });
-        }
-        void abort() override {}
-        qint64 bytesAvailable() const override { return m_body.bytesAvailable() + QNetworkReply::bytesAvailable(); }
-
-    protected:
-        qint64 readData(char* data, qint64 size) override { return m_body.read(data, size); }
-
-    private:
-        QBuffer m_body;
-    };
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* body) override;
 };

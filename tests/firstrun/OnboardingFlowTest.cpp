@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "DailyReminder.h"
-#include "FakeNetwork.h"
+#include "CannedNetwork.h"
 #include "FakeNotificationCenter.h"
 #include "FolderPanel.h"
 #include "LibraryRoot.h"
@@ -75,7 +75,7 @@ protected:
     ScopedEnvironment dataHome{"XDG_DATA_HOME", temporary.filePath("home/.local/share")};
     UserDefaults defaults{temporary.filePath("defaults.json")};
     FakeNotificationCenter center;
-    FakeNetwork network;
+    CannedNetwork network;
     OnboardingState state{network};
     FakeFolderPanel panel;
     QStringList granted;

@@ -1,5 +1,5 @@
 #include "Clock.h"
-#include "FakeNetwork.h"
+#include "CannedNetwork.h"
 #include "LogCapture.h"
 #include "OnboardingOptions.h"
 #include "OnboardingState.h"
@@ -45,7 +45,7 @@ protected:
             line.remove(0, 9);
         return lines;
     }
-    void send(FakeNetwork::Answer answer)
+    void send(CannedNetwork::Answer answer)
     {
         network.answers.push_back(answer);
         SurveySubmission::submitSurvey({QStringLiteral("creative"), std::nullopt, {"focus"}, std::nullopt}, network,
@@ -55,7 +55,7 @@ protected:
 
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath("defaults.json")};
-    FakeNetwork network;
+    CannedNetwork network;
     LogCapture log;
 };
 
@@ -107,7 +107,7 @@ TEST_F(SurveyTest, PostsOnceAndKeepsTheId)
 {
     send({200, R"({"id":17})"});
     ASSERT_EQ(network.sent.size(), 1);
-    const FakeNetwork::Sent& request = network.sent.first();
+    const CannedNetwork::Sent& request = network.sent.first();
     EXPECT_EQ(request.operation, QNetworkAccessManager::PostOperation);
     EXPECT_EQ(request.request.url(), endpoint);
     EXPECT_EQ(request.request.header(QNetworkRequest::ContentTypeHeader).toString(), "application/json");
@@ -127,7 +127,7 @@ TEST_F(SurveyTest, AnswersWithoutAnIdAndFailuresAreLogLinesOnly)
 {
     defaults.setValue("survey_id", QStringLiteral("9"));
     const struct {
-        FakeNetwork::Answer answer;
+        CannedNetwork::Answer answer;
         QString lastLine;
     } cases[] = {
         {{200, "[]"}, "Submitted OK, but no `id` found in response"},

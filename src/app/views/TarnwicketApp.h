@@ -8,7 +8,8 @@
 
 #include <memory>
 
-class WindowGuidance;
+class AppGuidance;
+class QNetworkAccessManager;
 
 class AppearanceController;
 class QuitCoordinator;
@@ -20,7 +21,6 @@ class FileDialogOpenPanel;
 class FormatMenus;
 class MainWindow;
 class OnboardingState;
-class QNetworkAccessManager;
 class QWidget;
 class ViewMenus;
 class WindowRegistry;
@@ -74,13 +74,16 @@ private:
     std::unique_ptr<FileDialogFolderPanel> m_folderPanel;
     std::unique_ptr<FileDialogOpenPanel> m_openPanel;
     std::unique_ptr<WindowRegistry> m_windows;
+    // Lives for the run, so the survey and feedback under way finish after
+    // their window closed.
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<OnboardingState> m_onboarding;
     std::unique_ptr<QuitCoordinator> m_quit;
-    std::unique_ptr<WindowGuidance> m_guidance;
+    std::unique_ptr<AppGuidance> m_guidance;
     WorkspacePtr m_workspace;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QWidget> m_firstRun;
+    QPointer<QWidget> m_feedback;
     FormatMenus* m_formatMenus = nullptr;
     ViewMenus* m_viewMenus = nullptr;
     WorkspaceCommands* m_commands = nullptr;

@@ -4,6 +4,7 @@
 #include "OnboardingFlow.h"
 #include "OnboardingOptions.h"
 #include "OptionCard.h"
+#include "ProminentButton.h"
 #include "SettingsRows.h"
 #include "SurveySubmission.h"
 #include "SymbolIcons.h"
@@ -182,9 +183,7 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
         button->setFont(TextStyles::font(TextStyle::body));
     }
     m_continue->setDefault(true);
-    m_continue->setStyleSheet(QStringLiteral(
-        "QPushButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 6px; "
-        "padding: 6px 18px; } QPushButton:disabled { background: palette(mid); color: palette(base); }"));
+    ProminentButton::apply(m_continue);
     footer->addWidget(m_back);
     footer->addStretch(1);
     footer->addWidget(m_continue);
@@ -247,9 +246,7 @@ QWidget* OnboardingView::makePermissionStep()
     m_allowAccess = new QPushButton(SymbolIcons::tintedIcon(QStringLiteral("folder.badge.plus"), Qt::white),
                                     tr("Allow Access…"), step);
     m_allowAccess->setMinimumHeight(36);
-    m_allowAccess->setStyleSheet(QStringLiteral(
-        "QPushButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 6px; "
-        "padding: 6px 18px; }"));
+    ProminentButton::apply(m_allowAccess);
     connect(m_allowAccess, &QPushButton::clicked, m_flow, &OnboardingFlow::requestFolderAccess);
     column->addWidget(m_allowAccess);
     m_deniedHint = textLabel(tr("Tarnwicket needs access to a folder to continue. Tap “Allow Access…” and confirm "

@@ -1,5 +1,5 @@
 #include "DailyReminder.h"
-#include "FakeNetwork.h"
+#include "CannedNetwork.h"
 #include "FakeNotificationCenter.h"
 #include "FolderPanel.h"
 #include "OnboardingFlow.h"
@@ -214,7 +214,7 @@ private:
     std::unique_ptr<ScopedEnvironment> m_config;
     std::unique_ptr<UserDefaults> m_defaults;
     FakeNotificationCenter m_center;
-    FakeNetwork m_network;
+    CannedNetwork m_network;
     FakeFolderPanel m_panel;
     std::unique_ptr<OnboardingState> m_state;
     std::unique_ptr<OnboardingView> m_view;
