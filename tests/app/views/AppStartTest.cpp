@@ -3,6 +3,7 @@
 // the guide's Welcome sheet in the editor.
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EbookPreviewView.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
@@ -15,6 +16,7 @@
 #include "TarnwicketApp.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "WindowRegistry.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -168,6 +170,34 @@ private slots:
         const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
         window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
         QCOMPARE(UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")), !stamps);
+    }
+
+    void previewAsEbookOpensOneWindowPerTargetWithTheBook()
+    {
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        const ProjectPtr project = app.workspace()->projects().first();
+        window->content().setSidebarSelection(SidebarSelection::project(project->id()));
+        QAction* preview = nullptr;
+        for (QAction* item : window->menuBar()->actions().at(0)->menu()->actions())
+            if (item->text() == QStringLiteral("Preview as eBook"))
+                preview = item;
+        QVERIFY(preview && preview->isEnabled());
+        preview->trigger();
+        preview->trigger();
+        const QList<QWidget*> previews = app.windows().ebookPreviewWindows();
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews.first()->windowTitle(), project->title() + QStringLiteral(" — eBook Preview"));
+        auto* view = previews.first()->findChild<EbookPreviewView*>();
+        QVERIFY(view && view->reader());
+        QSignalSpy loaded(view->reader(), &QWebEngineView::loadFinished);
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(500);
+            previews.first()->grab().save(QFile::decodeName(grab) + QStringLiteral("/ebook-preview.png"));
+        }
     }
 
     void theStoredDarkAppearanceIsThereAtTheFirstShow()
