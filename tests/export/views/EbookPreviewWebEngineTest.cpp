@@ -208,8 +208,7 @@ private slots:
         reader->setFocus();
         QVERIFY(EventLoopWait::until([&] { return QApplication::focusWidget() != nullptr; }, 2000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QVERIFY(EventLoopWait::until([&] { return state(reader).page == 2; }, 2000));
-        QTest::qWait(200);
+        QTest::qWait(300);  // the key reaches the page's script through the web engine
         QCOMPARE(state(reader).page, 2);
         view.nextPageAction()->trigger();
         QCOMPARE(state(reader).page, 3);
