@@ -159,12 +159,14 @@ private slots:
         app.start();
         MainWindow* window = app.mainWindow();
         QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
-        // The editor's toolbar button the tip explains.
-        auto* button = new QPushButton(QStringLiteral("Editor Only"), window->detail().editorView());
-        button->setObjectName(QStringLiteral("editorOnlyButton"));
-        button->move(400, 4);
-        button->show();
-        emit window->content().changed();
+        // The editor toolbar's button the tip explains.
+        QWidget* button = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                button = window->findChild<QWidget*>(QStringLiteral("editorOnlyButton"));
+                return button && button->isVisible();
+            },
+            5000));
         TipFrame* tip = nullptr;
         QVERIFY(EventLoopWait::until(
             [&] {
@@ -192,9 +194,17 @@ private slots:
         app.start();
         MainWindow* window = app.mainWindow();
         QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
-        auto* picker = new DetailModePicker(window->detail().editorView());
-        picker->move(300, 4);
-        picker->show();
+        // The editor toolbar's editor/cards picker.
+        DetailModePicker* picker = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                for (DetailModePicker* shown : window->findChildren<DetailModePicker*>()) {
+                    if (shown->isVisible())
+                        picker = shown;
+                }
+                return picker != nullptr;
+            },
+            5000));
         TipFrame* tip = nullptr;
         QVERIFY(EventLoopWait::until(
             [&] {
