@@ -7,6 +7,7 @@
 #include "SheetMeta.h"
 #include "SheetNotes.h"
 #include "SheetRef.h"
+#include "GoalRows.h"
 #include "StatisticsRows.h"
 #include "StoreTestSupport.h"
 #include "SynopsisDraft.h"
@@ -296,6 +297,24 @@ TEST_F(InspectorDraftsTest, StatisticsOfTheSavedSheet)
     EXPECT_EQ(InspectorStatistics::ofSavedSheet(*sheet, *project), DocumentStats());
     QFile::remove(path(u"sheets/Scene.html"_s));
     EXPECT_EQ(InspectorStatistics::ofSavedSheet(*sheet, *project), DocumentStats());
+}
+
+TEST_F(InspectorDraftsTest, TheProjectGoalCountsBinderSheetsThatAreNotReferences)
+{
+    sheet->setWordCount(1200);
+    const SheetPtr research = addSheet(u"Research"_s, u"Research.html"_s);
+    research->setWordCount(500);
+    const SheetPtr old = addSheet(u"Old"_s, u"Old.html"_s);
+    old->setWordCount(70);
+    project->removeItem(old->id());
+    project->setTrash({old});
+    EXPECT_EQ(InspectorGoalRows::projectWords(*project), 1700);
+    research->setIsReference(true);
+    EXPECT_EQ(InspectorGoalRows::projectWords(*project), 1200);
+
+    project->setWordCountGoal(50000);
+    const InspectorGoals goals = InspectorGoalRows::current(500, 3000, nullptr, *project);
+    EXPECT_EQ(goals, (InspectorGoals{500, 3000, 0, 0, 1200, 50000}));
 }
 
 }  // namespace

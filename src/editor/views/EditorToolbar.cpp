@@ -65,6 +65,8 @@ EditorToolbar::EditorToolbar(SheetPtr sheet, ProjectPtr project, EditorControlle
     setUp(m_export, tr("Export"), u"square.and.arrow.up"_s,
           withKeys(tr("Export this sheet"), Shortcuts::Command::exportSelection));
     setUp(m_more, tr("More"), u"ellipsis.circle"_s, QString());
+    // The editor-only tip hangs from the button of this name.
+    m_editorOnly->setObjectName(u"editorOnlyButton"_s);
     m_more->setMenu(m_moreMenu);
     m_more->setPopupMode(QToolButton::InstantPopup);
 

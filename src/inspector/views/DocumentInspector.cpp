@@ -91,6 +91,8 @@ DocumentInspector::DocumentInspector(SheetPtr sheet, ProjectPtr project, Feeds f
     connect(m_sheet.get(), &SheetRef::lastModifiedDateChanged, this, &DocumentInspector::refreshStatistics);
     connect(&WritingActivityMonitor::shared(), &WritingActivityMonitor::revisionChanged, this,
             &DocumentInspector::refreshGoals);
+    // A reference sheet leaves the project's count.
+    connect(m_sheet.get(), &SheetRef::isReferenceChanged, this, &DocumentInspector::refreshGoals);
     showTab();
 }
 

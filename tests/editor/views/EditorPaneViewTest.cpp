@@ -414,8 +414,18 @@ void EditorPaneViewTest::theInspectorStandsBesideTheEditor()
     QCoreApplication::processEvents();
     view->grab().save(u"/tmp/tarnwicket-editor-with-inspector.png"_s);
 
-    // Notes typed and, at once, another sheet opened: they are in the first sheet's file.
+    // Notes typed and, at once, the inspector hidden: they are saved as it goes.
     inspector->chooseTab(InspectorTab::notes);
+    QTest::keyClicks(inspector->notesEditor()->textArea(), u"the gate"_s);
+    m_defaults->setValue(u"show_inspector"_s, false);
+    QVERIFY(!view->inspector());
+    QCOMPARE(StrictUtf8::readFile(sheetNotesURL(*first, *m_project)).value_or(QString()), u"the gate"_s);
+    m_defaults->setValue(u"show_inspector"_s, true);
+    inspector = view->inspector();
+    QCOMPARE(inspector->notesEditor()->textArea()->toPlainText(), u"the gate"_s);
+    inspector->notesEditor()->textArea()->clear();
+
+    // Notes typed and, at once, another sheet opened: they are in the first sheet's file.
     QTest::keyClicks(inspector->notesEditor()->textArea(), u"check the gate"_s);
     view.reset();
     view = openPane(second);
