@@ -21,6 +21,7 @@
 #include "Workspace.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTimer>
 
@@ -810,6 +811,26 @@ void ContentView::chooseScrivenerProject()
          .nameFilters = {tr("Scrivener projects (*.scriv *.scrivx *.zip)")}});
     if (!paths.isEmpty())
         setScrivenerImport(ScrivenerImportRequest{QUuid::createUuid(), paths.first()});
+}
+
+// One recording, of any audio type the MIME database knows.
+QString ContentView::chooseRecording()
+{
+    if (!m_services.openPanel)
+        return {};
+    QStringList patterns;
+    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
+        if (type.name().startsWith(u"audio/"_s))
+            patterns += type.globPatterns();
+    }
+    patterns.removeDuplicates();
+    const QStringList paths = m_services.openPanel->choose({.title = tr("Choose a Recording"),
+                                                            .message = {},
+                                                            .prompt = tr("Choose"),
+                                                            .several = false,
+                                                            .foldersToo = false,
+                                                            .nameFilters = {tr("Audio (%1)").arg(patterns.join(u' '))}});
+    return paths.isEmpty() ? QString() : paths.first();
 }
 
 QString ContentView::finishTranscription(const QString& html, const QString& title)

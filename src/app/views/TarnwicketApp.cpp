@@ -3,6 +3,7 @@
 #include "AppGuidance.h"
 #include "AppearanceController.h"
 #include "BackupScheduler.h"
+#include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "FileDialogFolderPanel.h"
@@ -15,11 +16,13 @@
 #include "MainWindow.h"
 #include "PortalColorScheme.h"
 #include "QuitCoordinator.h"
+#include "SettingsView.h"
 #include "ProjectStore.h"
 #include "TiptapBridge.h"
 #include "Updater.h"
 #include "UserDefaults.h"
 #include "ViewMenus.h"
+#include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
 
@@ -48,6 +51,12 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
             m_mainWindow->takeDownEditor();
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
+
+    m_windows->setSettingsContent([this] {
+        UserDefaults& defaults = UserDefaults::standard();
+        return new SettingsView(*m_settings, *m_appearance, defaults,
+                                new BackupSettingsView(BackupScheduler::shared(), defaults));
+    });
 
     // The look is set before any window exists.
     m_appearance->apply(AppAppearance::stored());
@@ -170,6 +179,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
+    m_mainWindow->context().openSettings = [this] { m_windows->openSettings(); };
     m_mainWindow->setDark(m_appearance->isDark());
     connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
     makeMenus();
@@ -193,6 +203,7 @@ void TarnwicketApp::makeMenus()
     };
     app.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     app.quit = [this] { m_quit->requestQuit(); };
+    app.openSettings = [this] { m_windows->openSettings(); };
     m_commands = new WorkspaceCommands(*m_mainWindow->menuBar(), *m_formatMenus, *m_viewMenus, app, m_mainWindow);
     m_commands->setWindow(&m_mainWindow->content());
     connect(&BackupScheduler::shared(), &BackupScheduler::isBackingUpChanged, m_commands,
