@@ -3,6 +3,7 @@
 #include "ExportFormat.h"
 #include "ExportOptions.h"
 #include "ExportRequest.h"
+#include "ExportStyle.h"
 #include "SavePanel.h"
 
 #include <QObject>
@@ -60,17 +61,32 @@ signals:
     void progressHidden();
 
 private:
-    void runOnWorker(std::function<QByteArray()> build, const QString& destination, Success onSuccess,
+    // A file's bytes, or why they could not be made.
+    struct Built {
+        Built(QByteArray bytes) : bytes(std::move(bytes)) {}
+        static Built failed(QString error);
+        QByteArray bytes;
+        QString error;
+    };
+    // A page for the PDF renderer, and what turns its PDF into the file.
+    struct PdfPage {
+        QString html;
+        std::function<Built(const QByteArray& pdf)> finish;
+    };
+
+    void runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                      Failure onFailure);
-    void renderPdf(const QString& html, const ExportOptions& options, const QString& destination, Success onSuccess,
-                   Failure onFailure);
+    void writeOnWorker(std::function<Built()> build, const QString& destination,
+                       const std::shared_ptr<std::atomic<bool>>& cancelled, Success onSuccess, Failure onFailure);
+    // The page is made on a worker, laid out by the renderer on this thread,
+    // and its PDF finished and written on a worker.
+    void exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
+                   const QString& destination, Success onSuccess, Failure onFailure);
     // Word, HTML and PDF in the manuscript style: the submission manuscript
     // instead of the styled page.
     void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
                           const ExportOptions& options, const QString& destination, Success onSuccess,
                           Failure onFailure);
-    void renderManuscriptPdf(const ManuscriptDocument& document, PaperSize paper, const QString& destination,
-                             Success onSuccess, Failure onFailure);
     void begin(const QString& destination);
     void end();
 

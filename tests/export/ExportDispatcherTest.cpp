@@ -154,7 +154,8 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     QString outcome;
     dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; outcome = "ok"; },
                               [&](const QString& reason) { done = true; outcome = reason; });
-    ASSERT_EQ(pdfEngine->loads.size(), 1);
+    // The page is made on a worker, then laid out.
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 1; }, 3000));
     EXPECT_TRUE(pdfEngine->loads[0].html.contains("@page { size: letter;"));
     // Past half a second the writer sees the progress window.
     EXPECT_TRUE(EventLoopWait::until([&] { return shown.count() == 1; }, 3000));
@@ -172,6 +173,7 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     done = false;
     dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; },
                               [&](const QString&) { done = true; });
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 2; }, 3000));
     dispatcher->cancel();
     pdfEngine->finishLoad(pdfEngine->loads.last().job);
     EventLoopWait::until([&] { return pdfEngine->prints.size() == 2; }, 3000);
