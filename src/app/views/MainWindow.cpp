@@ -257,6 +257,7 @@ void MainWindow::presentVersionHistory()
     m_versionHistory->setAttribute(Qt::WA_DeleteOnClose);
     m_versionHistory->setWindowModality(Qt::WindowModal);
     connect(m_versionHistory, &QDialog::finished, this, [this] { m_content->setVersionHistory(std::nullopt); });
+    connect(&m_settings, &EditorSettings::changed, m_versionHistory, &VersionHistoryView::refreshPreview);
     m_versionHistory->show();
 }
 

@@ -4,6 +4,7 @@
 #include "BackupSettingsView.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
@@ -17,7 +18,9 @@
 #include "SingleInstance.h"
 #include "WorkspaceCommands.h"
 #include "TarnwicketApp.h"
+#include "SnapshotPreview.h"
 #include "TiptapWebView.h"
+#include "VersionHistoryView.h"
 #include "TranscribeAudioSheet.h"
 #include "UserDefaults.h"
 #include "WindowContext.h"
@@ -281,6 +284,45 @@ private slots:
             QVERIFY(app.mainWindow());
             QVERIFY(app.mainWindow()->palette().color(QPalette::Window).lightness() < 128);
         }
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
+    }
+
+    // The history window of a sheet follows a switch to dark while it is open.
+    void theVersionHistoryFollowsAnAppearanceSwitch()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        window->show();
+        const ProjectPtr project = app.workspace()->projects().last();
+        QVERIFY(!project->allSheets().isEmpty());
+        window->content().showVersionHistory(project->allSheets().first(), project);
+        auto* history = window->findChild<VersionHistoryView*>();
+        QVERIFY(history);
+        history->askName = [](const QString&, const QString&, const QString&) {
+            return std::optional<QString>(QStringLiteral("First draft"));
+        };
+        history->saveVersion();
+        auto* preview = history->findChild<SnapshotPreview*>();
+        QVERIFY(preview);
+        const QString light = preview->document();
+        QVERIFY(!light.isEmpty());
+
+        QSignalSpy loaded(preview, &QWebEngineView::loadFinished);
+        app.settings().setAppearance(AppAppearance(AppAppearance::dark));
+        QVERIFY(EventLoopWait::until([&] { return preview->document() != light; }, 2000));
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 10000));
+        // Painted dark, not only made so.
+        QVERIFY(EventLoopWait::until([&] {
+            const QImage shown = preview->grab().toImage();
+            return shown.pixelColor(shown.width() / 2, shown.height() / 2).lightness() < 128;
+        }, 5000));
+        history->grab().save(QStringLiteral("/tmp/version-history-dark.png"));
+        history->reject();
+        QVERIFY(!window->content().versionHistory());
         UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
     }
 
