@@ -164,15 +164,33 @@ void ExportDispatcher::cancel()
         end();
 }
 
-void ExportDispatcher::begin(const QString& destination)
+QString ExportDispatcher::exportingText(const QString& destination)
+{
+    return QCoreApplication::translate("ExportDispatcher", "Exporting \u201C%1\u201D\u2026")
+        .arg(QFileInfo(destination).fileName());
+}
+
+void ExportDispatcher::begin(const QString& progressText)
 {
     if (m_cancelled)
-        *m_cancelled = true;  // an export still running is given up
+        *m_cancelled = true;  // work still running is given up
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_busy = true;
-    m_progressText = QCoreApplication::translate("ExportDispatcher", "Exporting \u201C%1\u201D\u2026")
-                         .arg(QFileInfo(destination).fileName());
+    m_progressText = progressText;
     m_progressTimer.start();
+}
+
+std::shared_ptr<const std::atomic<bool>> ExportDispatcher::beginPrinting(const QString& title)
+{
+    begin(QCoreApplication::translate("ExportDispatcher", "Preparing \u201C%1\u201D for printing\u2026")
+              .arg(title.isEmpty() ? QCoreApplication::translate("ExportDispatcher", "Untitled") : title));
+    return m_cancelled;
+}
+
+void ExportDispatcher::printingPrepared()
+{
+    if (m_busy)
+        end();
 }
 
 void ExportDispatcher::end()
@@ -193,7 +211,7 @@ ExportDispatcher::Built ExportDispatcher::Built::failed(QString error)
 void ExportDispatcher::runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                                    Failure onFailure)
 {
-    begin(destination);
+    begin(exportingText(destination));
     writeOnWorker(std::move(build), destination, m_cancelled, std::move(onSuccess), std::move(onFailure));
 }
 
@@ -228,7 +246,7 @@ void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString
 void ExportDispatcher::exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
                                  const QString& destination, Success onSuccess, Failure onFailure)
 {
-    begin(destination);
+    begin(exportingText(destination));
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     auto* watcher = new QFutureWatcher<PdfPage>(this);
     connect(watcher, &QFutureWatcher<PdfPage>::finished, this,

@@ -38,6 +38,13 @@ public:
     void performExport(const ExportRequest& request, ExportFormat format, const ExportOptions& options,
                        Success onSuccess, Failure onFailure);
 
+    // Printing lays its page out before the print dialog: past half a
+    // second the same window shows "Preparing “My Book” for printing…".
+    // Cancel sets the returned flag (the caller then drops the layout);
+    // printingPrepared() ends the wait.
+    std::shared_ptr<const std::atomic<bool>> beginPrinting(const QString& title);
+    void printingPrepared();
+
     bool isBusy() const { return m_busy; }
     // Stops the work at its next step: the bytes built are dropped before
     // they are written, and neither action is called.
@@ -87,7 +94,8 @@ private:
     void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
                           const ExportOptions& options, const QString& destination, Success onSuccess,
                           Failure onFailure);
-    void begin(const QString& destination);
+    void begin(const QString& progressText);
+    static QString exportingText(const QString& destination);
     void end();
 
     SavePanel& m_savePanel;

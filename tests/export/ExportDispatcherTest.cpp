@@ -213,4 +213,28 @@ TEST_F(ExportDispatcherTest, TheManuscriptStyleWritesTheSubmissionManuscript)
     UserDefaults::setStandard(nullptr);
 }
 
+TEST_F(ExportDispatcherTest, PrintingIsPreparedUnderTheProgressWindow)
+{
+    QSignalSpy shown(dispatcher.get(), &ExportDispatcher::progressShown);
+    QSignalSpy hidden(dispatcher.get(), &ExportDispatcher::progressHidden);
+    const auto first = dispatcher->beginPrinting("My Book");
+    EXPECT_TRUE(dispatcher->isBusy());
+    ASSERT_TRUE(EventLoopWait::until([&] { return shown.count() == 1; }, 3000));
+    EXPECT_EQ(shown[0][0].toString(), QString::fromUtf8("Preparing \u201CMy Book\u201D for printing\u2026"));
+    dispatcher->printingPrepared();
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(dispatcher->isBusy());
+    EXPECT_EQ(hidden.count(), 1);
+
+    // Cancel: the layout is to be dropped.
+    const auto second = dispatcher->beginPrinting("");
+    ASSERT_TRUE(EventLoopWait::until([&] { return shown.count() == 2; }, 3000));
+    dispatcher->cancel();
+    EXPECT_TRUE(*second);
+    EXPECT_FALSE(dispatcher->isBusy());
+    EXPECT_EQ(hidden.count(), 2);
+
+    EXPECT_EQ(shown[1][0].toString(), QString::fromUtf8("Preparing \u201CUntitled\u201D for printing\u2026"));
+}
+
 }  // namespace

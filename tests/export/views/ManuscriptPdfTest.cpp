@@ -154,6 +154,29 @@ private slots:
         QVERIFY(QDir::temp().entryList({u"Manuscript-*.pdf"_s}).isEmpty());
     }
 
+    void printingCancelledDuringTheLayoutAsksNothing()
+    {
+        const ManuscriptDocument document = manuscript(ManuscriptSettings::Kind::story, 3);
+        FakePrintDialog dialog;
+        dialog.outputFile = path(u"never.pdf"_s);
+        bool completed = false;
+        int asked = 0;
+        auto drop = [&] {
+            ++asked;
+            return false;
+        };
+        printManuscript(document, PaperSize::a4, dialog, nullptr, [&](const PdfPrinting::Outcome&) { completed = true; },
+                        drop);
+        QVERIFY(EventLoopWait::until([&] { return asked == 1; }, 60000));
+        PdfPrinting::printHtml(u"<p>x</p>"_s, PaperSize::a4, {}, u"T"_s, dialog, nullptr,
+                               [&](const PdfPrinting::Outcome&) { completed = true; }, drop);
+        QVERIFY(EventLoopWait::until([&] { return asked == 2; }, 60000));
+        QTest::qWait(100);
+        QCOMPARE(dialog.runs, 0);
+        QVERIFY(!completed);
+        QVERIFY(!QFile::exists(dialog.outputFile));
+    }
+
     void theExportDispatcherWritesTheHeadedManuscript()
     {
         REQUIRE_PDF_TOOLS();
