@@ -43,6 +43,12 @@ const QHash<QString, QString>& table()
         {"briefcase", "package-x-generic-symbolic"},
         {"archivebox", "package-x-generic-symbolic"},
         {"tray.full", "mail-read-symbolic"},
+        // Symbols of the what's-new list.
+        {"scissors", "edit-cut-symbolic"},
+        {"chart.pie", "x-office-spreadsheet-symbolic"},
+        {"calendar", "x-office-calendar-symbolic"},
+        {"square.and.arrow.down", "folder-download-symbolic"},
+        {"paintpalette", "color-select-symbolic"},
         // Symbols the views and notices name.
         {"plus", "list-add-symbolic"},
         {"minus.circle", "list-remove-symbolic"},
