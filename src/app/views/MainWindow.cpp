@@ -92,7 +92,8 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
                                 EditorView::Environment{.controller = &controller,
                                                         .settings = &settings,
                                                         .tips = {},
-                                                        .dark = false},
+                                                        .dark = false,
+                                                        .workspace = &workspace},
                                 m_columns);
     m_columns->addWidget(m_sidebar);
     m_columns->addWidget(m_list);

@@ -10,7 +10,9 @@
 #include "EventLoopWait.h"
 #include "ExportSheet.h"
 #include "IndexCardsView.h"
+#include "DocumentInspector.h"
 #include "MainWindow.h"
+#include "MultipleSheetsSelectedView.h"
 #include "SidebarColumn.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
@@ -242,6 +244,47 @@ private slots:
             sheet->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-export-sheet.png"));
         }
         sheet->reject();
+    }
+
+    void theInspectorAndTheSummaryOfSeveralSheetsAreInTheWindow()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        QAction* showInspector = nullptr;
+        for (QAction* item : window->menuBar()->actions().at(4)->menu()->actions()) {
+            if (item->text() == QStringLiteral("Show Inspector"))
+                showInspector = item;
+        }
+        QVERIFY(showInspector);
+        showInspector->trigger();
+        QVERIFY(window->detail().editorView()->inspector());
+        EventLoopWait::until([&] { return window->detail().editorView()->inspector()->isVisible(); }, 5000);
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(1500);
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-inspector.png"));
+        }
+        showInspector->trigger();
+        QVERIFY(!window->detail().editorView()->inspector());
+
+        // Two sheets of the guide selected: their count and words instead of the editor.
+        ContentView& content = window->content();
+        const ProjectPtr guide = app.workspace()->projects().front();
+        const QList<SheetPtr> sheets = guide->allSheets();
+        QVERIFY(sheets.size() >= 2);
+        content.setSelectedSheetIDs({sheets[0]->id(), sheets[1]->id()});
+        auto* summary = qobject_cast<MultipleSheetsSelectedView*>(window->detail().currentView());
+        QVERIFY(summary);
+        QCOMPARE(summary->title(), QStringLiteral("2 Sheets Selected"));
+        QVERIFY(summary->description().startsWith(
+            QLocale().toString(sheets[0]->wordCount() + sheets[1]->wordCount()) + QStringLiteral(" words in total.")));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(100);
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-several.png"));
+        }
     }
 
     void settingsOpenOnceFromTheMenuAndTheSidebar()
