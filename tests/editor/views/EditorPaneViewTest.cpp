@@ -377,8 +377,25 @@ void EditorPaneViewTest::theToolbarFollowsTheSheetAndTheWindow()
     toolbar->exportButton()->click();
     QCOMPARE(exports, QList<ExportTarget>{ExportTarget::sheets({sheet->id()})});
 
-    // Twice: hidden again, and so for the next pane.
+    // Reading aloud and the inspector's reveal go to the active editor's page.
+    auto* recorder = new RecordingScriptSink;
+    recorder->setParent(view.get());
+    view->webView()->bridge()->setScriptSink(recorder);
+    toolbar->readAloudButton()->click();
+    QCOMPARE(recorder->types(), QStringList{u"readAloudToggle"_s});
+    m_defaults->setValue(u"inspector_tab"_s, u"annotations"_s);
     toolbar->inspectorButton()->click();
+    DocumentOutline outline;
+    outline.annotations = {{u"note"_s, u"passage"_s, 7, 19}};
+    view->inspector()->setOutline(outline);
+    const QList<InspectorRowButton*> rows = view->inspector()->tabContent()->findChildren<InspectorRowButton*>();
+    QCOMPARE(rows.size(), 1);
+    rows.first()->click();
+    QCOMPARE(recorder->commands().constLast().value(u"type"_s).toString(), u"reveal"_s);
+    QCOMPARE(recorder->commands().constLast().value(u"from"_s).toInt(), 7);
+    QCOMPARE(recorder->commands().constLast().value(u"to"_s).toInt(), 19);
+
+    // Twice (with the one above): hidden again, and so for the next pane.
     QVERIFY(view->inspector());
     toolbar->inspectorButton()->click();
     QVERIFY(!view->inspector());
