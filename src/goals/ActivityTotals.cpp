@@ -14,18 +14,18 @@ namespace GoalsManager {
 namespace {
 
 template <typename Visit>
-void forEachEntry(const QStringList& projectFolders, Visit visit)
+void forEachEntry(const ActivityLogs& logs, Visit visit)
 {
-    for (const QString& folder : projectFolders)
-        for (const Activity& entry : loadActivity(folder))
+    for (const QList<Activity>& log : logs)
+        for (const Activity& entry : log)
             visit(entry);
 }
 
 // Word sums per day of every entry dated on or after from.
-QMap<QDate, qint64> daySumsSince(const QStringList& projectFolders, const QDateTime& from)
+QMap<QDate, qint64> daySumsSince(const ActivityLogs& logs, const QDateTime& from)
 {
     QMap<QDate, qint64> sums;
-    forEachEntry(projectFolders, [&](const Activity& entry) {
+    forEachEntry(logs, [&](const Activity& entry) {
         if (entry.date < from)
             return;
         qint64& sum = sums[CalendarDays::dayOf(entry.date)];
@@ -40,12 +40,32 @@ QDate firstDayOfPeriod(int days, const QDateTime& now)
     return CalendarDays::dayOf(now).addDays(1 - qint64(days));
 }
 
+QDateTime startOfWeek(const QDateTime& now)
+{
+    const QDate today = CalendarDays::dayOf(now);
+    return CalendarDays::startOf(today.addDays(1 - Weekday::fromQt(today.dayOfWeek())));
+}
+
 }  // namespace
+
+ActivityLogs loadActivityLogs(const QStringList& projectFolders)
+{
+    ActivityLogs logs;
+    logs.reserve(projectFolders.size());
+    for (const QString& folder : projectFolders)
+        logs.append(loadActivity(folder));
+    return logs;
+}
 
 qint64 wordsBetween(const QStringList& projectFolders, const QDateTime& from, const QDateTime& to)
 {
+    return wordsBetween(loadActivityLogs(projectFolders), from, to);
+}
+
+qint64 wordsBetween(const ActivityLogs& logs, const QDateTime& from, const QDateTime& to)
+{
     qint64 total = 0;
-    forEachEntry(projectFolders, [&](const Activity& entry) {
+    forEachEntry(logs, [&](const Activity& entry) {
         if (entry.date >= from && entry.date < to)
             total = SaturatingMath::add(total, entry.words);
     });
@@ -54,16 +74,22 @@ qint64 wordsBetween(const QStringList& projectFolders, const QDateTime& from, co
 
 qint64 wordsToday(const QStringList& projectFolders)
 {
-    const QDateTime now = Clock::current().now();
-    return wordsBetween(projectFolders, CalendarDays::startOfDayOf(now), now.addSecs(1));
+    return wordsToday(loadActivityLogs(projectFolders), Clock::current().now());
+}
+
+qint64 wordsToday(const ActivityLogs& logs, const QDateTime& now)
+{
+    return wordsBetween(logs, CalendarDays::startOfDayOf(now), now.addSecs(1));
 }
 
 qint64 wordsThisWeek(const QStringList& projectFolders)
 {
-    const QDateTime now = Clock::current().now();
-    const QDate today = CalendarDays::dayOf(now);
-    const QDate sunday = today.addDays(1 - Weekday::fromQt(today.dayOfWeek()));
-    return wordsBetween(projectFolders, CalendarDays::startOf(sunday), now.addSecs(1));
+    return wordsThisWeek(loadActivityLogs(projectFolders), Clock::current().now());
+}
+
+qint64 wordsThisWeek(const ActivityLogs& logs, const QDateTime& now)
+{
+    return wordsBetween(logs, startOfWeek(now), now.addSecs(1));
 }
 
 RecentActivity recentActivity(const QStringList& projectFolders, int days, const QDateTime& now)
@@ -72,7 +98,7 @@ RecentActivity recentActivity(const QStringList& projectFolders, int days, const
     if (!start.isValid())
         return {};
     RecentActivity recent;
-    for (const qint64 sum : daySumsSince(projectFolders, CalendarDays::startOf(start))) {
+    for (const qint64 sum : daySumsSince(loadActivityLogs(projectFolders), CalendarDays::startOf(start))) {
         if (sum > 0) {
             recent.words = SaturatingMath::add(recent.words, sum);
             ++recent.activeDays;
@@ -83,10 +109,15 @@ RecentActivity recentActivity(const QStringList& projectFolders, int days, const
 
 QList<DayTotal> dayTotals(const QStringList& projectFolders, int days, const QDateTime& now)
 {
+    return dayTotals(loadActivityLogs(projectFolders), days, now);
+}
+
+QList<DayTotal> dayTotals(const ActivityLogs& logs, int days, const QDateTime& now)
+{
     const QDate start = firstDayOfPeriod(days, now);
     if (!start.isValid() || days <= 0)
         return {};
-    const QMap<QDate, qint64> sums = daySumsSince(projectFolders, CalendarDays::startOf(start));
+    const QMap<QDate, qint64> sums = daySumsSince(logs, CalendarDays::startOf(start));
     QList<DayTotal> totals;
     totals.reserve(days);
     for (int i = 0; i < days; ++i) {
@@ -99,8 +130,13 @@ QList<DayTotal> dayTotals(const QStringList& projectFolders, int days, const QDa
 
 qint64 currentStreak(const QStringList& projectFolders, const QDateTime& now)
 {
+    return currentStreak(loadActivityLogs(projectFolders), now);
+}
+
+qint64 currentStreak(const ActivityLogs& logs, const QDateTime& now)
+{
     QSet<QDate> writingDays;
-    forEachEntry(projectFolders, [&](const Activity& entry) {
+    forEachEntry(logs, [&](const Activity& entry) {
         if (entry.words > 0)
             writingDays.insert(CalendarDays::dayOf(entry.date));
     });
@@ -117,9 +153,14 @@ qint64 currentStreak(const QStringList& projectFolders, const QDateTime& now)
 
 qint64 projectWordsToday(const QString& projectFolder, const QDateTime& now)
 {
+    return projectWordsToday(loadActivity(projectFolder), now);
+}
+
+qint64 projectWordsToday(const QList<Activity>& log, const QDateTime& now)
+{
     const QDateTime from = CalendarDays::startOfDayOf(now);
     qint64 total = 0;
-    for (const Activity& entry : loadActivity(projectFolder))
+    for (const Activity& entry : log)
         if (entry.date >= from && entry.date <= now)
             total = SaturatingMath::add(total, entry.words);
     return total;
