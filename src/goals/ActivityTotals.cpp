@@ -7,7 +7,8 @@
 #include "Weekday.h"
 
 #include <QMap>
-#include <QSet>
+
+#include <algorithm>
 
 namespace GoalsManager {
 
@@ -24,9 +25,12 @@ void forEachEntry(const ActivityLogs& logs, Visit visit)
 // Word sums per day of every entry dated on or after from.
 QMap<QDate, qint64> daySumsSince(const ActivityLogs& logs, const QDateTime& from)
 {
+    // Compared in UTC, like the logs' dates: a local bound would be converted
+    // again for every entry.
+    const QDateTime start = from.toUTC();
     QMap<QDate, qint64> sums;
     forEachEntry(logs, [&](const Activity& entry) {
-        if (entry.date < from)
+        if (entry.date < start)
             return;
         qint64& sum = sums[CalendarDays::dayOf(entry.date)];
         sum = SaturatingMath::add(sum, entry.words);
@@ -64,9 +68,11 @@ qint64 wordsBetween(const QStringList& projectFolders, const QDateTime& from, co
 
 qint64 wordsBetween(const ActivityLogs& logs, const QDateTime& from, const QDateTime& to)
 {
+    const QDateTime start = from.toUTC();
+    const QDateTime end = to.toUTC();
     qint64 total = 0;
     forEachEntry(logs, [&](const Activity& entry) {
-        if (entry.date >= from && entry.date < to)
+        if (entry.date >= start && entry.date < end)
             total = SaturatingMath::add(total, entry.words);
     });
     return total;
@@ -135,16 +141,26 @@ qint64 currentStreak(const QStringList& projectFolders, const QDateTime& now)
 
 qint64 currentStreak(const ActivityLogs& logs, const QDateTime& now)
 {
-    QSet<QDate> writingDays;
+    // The moments of every entry with words, sorted; each day is then looked
+    // up between its start and the next day's, so only day starts are
+    // converted between local time and UTC, never the entries.
+    QList<qint64> moments;
     forEachEntry(logs, [&](const Activity& entry) {
         if (entry.words > 0)
-            writingDays.insert(CalendarDays::dayOf(entry.date));
+            moments.append(entry.date.toMSecsSinceEpoch());
     });
+    std::sort(moments.begin(), moments.end());
+    const auto wroteOn = [&](const QDate& day) {
+        const qint64 start = CalendarDays::startOf(day).toMSecsSinceEpoch();
+        const qint64 end = CalendarDays::startOf(day.addDays(1)).toMSecsSinceEpoch();
+        const auto first = std::lower_bound(moments.cbegin(), moments.cend(), start);
+        return first != moments.cend() && *first < end;
+    };
     QDate cursor = CalendarDays::dayOf(now);
-    if (!writingDays.contains(cursor))
+    if (!wroteOn(cursor))
         cursor = cursor.addDays(-1);
     qint64 count = 0;
-    while (cursor.isValid() && writingDays.contains(cursor)) {
+    while (cursor.isValid() && wroteOn(cursor)) {
         ++count;
         cursor = cursor.addDays(-1);
     }
@@ -158,10 +174,11 @@ qint64 projectWordsToday(const QString& projectFolder, const QDateTime& now)
 
 qint64 projectWordsToday(const QList<Activity>& log, const QDateTime& now)
 {
-    const QDateTime from = CalendarDays::startOfDayOf(now);
+    const QDateTime from = CalendarDays::startOfDayOf(now).toUTC();
+    const QDateTime to = now.toUTC();
     qint64 total = 0;
     for (const Activity& entry : log)
-        if (entry.date >= from && entry.date <= now)
+        if (entry.date >= from && entry.date <= to)
             total = SaturatingMath::add(total, entry.words);
     return total;
 }

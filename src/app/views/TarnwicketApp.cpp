@@ -20,8 +20,10 @@
 #include "Updater.h"
 #include "UserDefaults.h"
 #include "ViewMenus.h"
+#include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
+#include "WritingStatisticsView.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -48,6 +50,19 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
             m_mainWindow->takeDownEditor();
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
+
+    m_windows->setStatisticsContent([this](Workspace& workspace) {
+        auto* view = new WritingStatisticsView(workspace, [this] {
+            if (m_mainWindow)
+                m_mainWindow->context().openSettings();
+        });
+        const auto followGoals = [view, settings = m_settings.get()] {
+            view->setGoals({settings->dailyGoal(), settings->weeklyGoal()});
+        };
+        followGoals();
+        connect(m_settings.get(), &EditorSettings::changed, view, followGoals);
+        return view;
+    });
 
     // The look is set before any window exists.
     m_appearance->apply(AppAppearance::stored());
@@ -169,6 +184,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     services.isBackingUp = [] { return BackupScheduler::shared().isBackingUp(); };
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_mainWindow->context().showWritingStatistics = [this] { m_windows->openWritingStatistics(); };
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
     m_mainWindow->setDark(m_appearance->isDark());
     connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
