@@ -22,7 +22,9 @@
 #include "WordCounter.h"
 #include "Workspace.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -801,6 +803,26 @@ void ContentView::chooseScrivenerProject()
         setScrivenerImport(ScrivenerImportRequest{QUuid::createUuid(), paths.first()});
 }
 
+// One recording, of any audio type the MIME database knows.
+QString ContentView::chooseRecording()
+{
+    if (!m_services.openPanel)
+        return {};
+    QStringList patterns;
+    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
+        if (type.name().startsWith(u"audio/"_s))
+            patterns += type.globPatterns();
+    }
+    patterns.removeDuplicates();
+    const QStringList paths = m_services.openPanel->choose({.title = tr("Choose a Recording"),
+                                                            .message = {},
+                                                            .prompt = tr("Choose"),
+                                                            .several = false,
+                                                            .foldersToo = false,
+                                                            .nameFilters = {tr("Audio (%1)").arg(patterns.join(u' '))}});
+    return paths.isEmpty() ? QString() : paths.first();
+}
+
 QString ContentView::finishTranscription(const QString& html, const QString& title)
 {
     QString error;
@@ -811,8 +833,14 @@ QString ContentView::finishTranscription(const QString& html, const QString& tit
     if (!sheet)
         return tr("Couldn't make the sheet.");
     const SheetWriteResult written = writeSheetFiles(*sheet, *target->project, html, QString());
-    if (!written.htmlError.isEmpty())
+    if (!written.htmlError.isEmpty()) {
+        // No empty sheet stays behind: the dialog keeps the transcript for another try.
+        target->project->removeItem(sheet->id());
+        QFile::remove(sheetFileURL(*sheet, *target->project));
+        QFile::remove(sheetSidecarURL(*sheet, *target->project));
+        ProjectStore::saveManifest(*target->project);
         return written.htmlError;
+    }
     static const QRegularExpression tags(u"<[^>]+>"_s);
     const qint64 words = countWords(QString(html).replace(tags, u" "_s));
     if (words != sheet->wordCount())

@@ -187,6 +187,8 @@ public:
     void selectImported(const QSet<QUuid>& ids, const ProjectPtr& project, const GroupPtr& group);
     void chooseFilesToImport();
     void chooseScrivenerProject();
+    // Asks the open panel for one recording; empty when cancelled.
+    QString chooseRecording();
     // Makes a sheet of a transcription; returns why its text could not be
     // written (the sheet is then not kept), else empty.
     QString finishTranscription(const QString& html, const QString& title);

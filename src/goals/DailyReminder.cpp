@@ -109,7 +109,10 @@ bool notificationsAuthorized()
     return NotificationCenter::current().isAuthorized();
 }
 
-bool openNotificationSettings()
+namespace {
+
+// The desktop's notification settings: the program, its panel argument.
+std::optional<std::pair<QString, QString>> notificationSettingsProgram()
 {
     const std::pair<QString, QString> panels[] = {
         {QStringLiteral("gnome-control-center"), QStringLiteral("notifications")},
@@ -117,10 +120,23 @@ bool openNotificationSettings()
     };
     for (const auto& [program, panel] : panels) {
         const QString path = QStandardPaths::findExecutable(program);
-        if (!path.isEmpty() && QProcess::startDetached(path, {panel}))
-            return true;
+        if (!path.isEmpty())
+            return std::pair{path, panel};
     }
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool hasNotificationSettings()
+{
+    return notificationSettingsProgram().has_value();
+}
+
+bool openNotificationSettings()
+{
+    const auto program = notificationSettingsProgram();
+    return program && QProcess::startDetached(program->first, {program->second});
 }
 
 void rescheduleDailyReminder()

@@ -40,6 +40,9 @@ bool notificationsAuthorized();
 // Opens the desktop's notification settings; false when none is installed,
 // so that the caller can hide its link.
 bool openNotificationSettings();
+// Whether the desktop's notification settings are installed (the link to
+// them is offered only then).
+bool hasNotificationSettings();
 // Rebuilds the pending reminders from scratch.
 void rescheduleDailyReminder();
 // Withdraws today's pending and shown reminder, once a day.

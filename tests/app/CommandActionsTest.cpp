@@ -1,5 +1,10 @@
 #include "ContentViewFixture.h"
+#include "OpenPanel.h"
+#include "ProjectPaths.h"
 #include "TiptapBridge.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -198,6 +203,50 @@ TEST_F(CommandActionsTest, ATranscriptionBecomesASheetInTheEditor)
     const SheetPtr sheet = content.editorSheet()->sheet;
     EXPECT_EQ(sheet->title(), u"Recording"_qs);
     EXPECT_EQ(sheet->wordCount(), 3);
+}
+
+TEST_F(CommandActionsTest, AnUnwritableTranscriptLeavesNoSheetBehind)
+{
+    content.setSidebarSelection(SidebarSelection::project(novel->id()));
+    const qsizetype items = novel->items().size();
+    const QString sheets = ProjectPaths::sheetsFolder(novel->folderURL());
+    QDir(sheets).removeRecursively();
+    QFile blocker(sheets);  // a file where the folder must be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_FALSE(content.finishTranscription(u"<p>Hello</p>"_qs, u"Recording"_qs).isEmpty());
+    EXPECT_EQ(novel->items().size(), items);
+}
+
+// The panel asked for a recording, answering with a given path.
+class RecordingPanel final : public OpenPanel {
+public:
+    QStringList choose(const Request& request) override
+    {
+        requests.append(request);
+        return answer;
+    }
+    QList<Request> requests;
+    QStringList answer;
+};
+
+TEST_F(CommandActionsTest, ARecordingIsOneAudioFile)
+{
+    RecordingPanel panel;
+    ContentView::Services services;
+    services.openPanel = &panel;
+    ContentView& window = makeView(std::move(services));
+    EXPECT_EQ(window.chooseRecording(), QString());
+    panel.answer = {u"/rec/memo.m4a"_qs};
+    EXPECT_EQ(window.chooseRecording(), u"/rec/memo.m4a"_qs);
+    const OpenPanel::Request& request = panel.requests.last();
+    EXPECT_EQ(request.title, u"Choose a Recording"_qs);
+    EXPECT_FALSE(request.several);
+    ASSERT_EQ(request.nameFilters.size(), 1);
+    for (const char* pattern : {"*.mp3", "*.wav", "*.ogg", "*.flac"})
+        EXPECT_TRUE(request.nameFilters.first().contains(QLatin1String(pattern))) << pattern;
+    EXPECT_FALSE(request.nameFilters.first().contains(u"*.txt"_qs));
 }
 
 TEST_F(CommandActionsTest, AFailedExportIsShownAndAsksNoReview)

@@ -1,6 +1,7 @@
 #include "DetailColumn.h"
 
 #include "ContentUnavailableView.h"
+#include "IndexCardsView.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 
@@ -53,6 +54,7 @@ void DetailColumn::refresh()
     if (shown == m_shown) {
         if (std::holds_alternative<Several>(shown))
             updateSeveral();
+        updateBoardSelection();
         return;
     }
     m_shown = shown;
@@ -63,16 +65,26 @@ void DetailColumn::refresh()
     layout()->addWidget(m_view);
     if (std::holds_alternative<Several>(shown))
         updateSeveral();
+    updateBoardSelection();
+    // A new board takes the keyboard.
+    if (std::holds_alternative<Board>(shown))
+        m_view->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* DetailColumn::makeView(const Shown& shown)
 {
     if (std::holds_alternative<Board>(shown)) {
-        const auto location = m_content.boardLocation();
-        return new ContentUnavailableView(location->symbol, location->title,
-                                   tr("The index cards of this board are shown here once the card board is part "
-                                      "of Tarnwicket. Choose a sheet to write in it."),
-                                   this);
+        ContentView& content = m_content;
+        return new IndexCardsView(
+            content.workspace(), *content.boardLocation(),
+            {.locate = [&content] { return content.boardLocation(); },
+             .select = [&content](const QSet<QUuid>& sheets, const QSet<QUuid>& groups) { content.selectOnCards(sheets, groups); },
+             .openSheet = [&content](const SheetPtr& sheet) { content.openSheetInEditor(sheet); },
+             .openGroup = [&content](const GroupPtr& group) { content.openGroupOnCards(group); },
+             .showTrail = [&content](int depth) { content.showCardTrail(depth); },
+             .newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
+             .newGroup = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createGroup(project, group); }},
+            this);
     }
     if (std::holds_alternative<Editor>(shown)) {
         const auto sheet = m_content.editorSheet();
@@ -84,6 +96,12 @@ QWidget* DetailColumn::makeView(const Shown& shown)
         return new ContentUnavailableView(QStringLiteral("doc.text"), QString(), QString(), this);
     return new ContentUnavailableView(QStringLiteral("doc.text"), tr("No Document Selected"),
                                tr("Select a sheet from the list."), this);
+}
+
+void DetailColumn::updateBoardSelection()
+{
+    if (auto* board = qobject_cast<IndexCardsView*>(m_view.data()))
+        board->setSelection(m_content.selectedSheetIDs(), m_content.selectedGroupIDs());
 }
 
 void DetailColumn::updateSeveral()

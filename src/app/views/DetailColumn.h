@@ -51,6 +51,7 @@ private:
     Shown wanted() const;
     QWidget* makeView(const Shown& shown);
     void updateSeveral();
+    void updateBoardSelection();
 
     ContentView& m_content;
     EditorView::Environment m_environment;

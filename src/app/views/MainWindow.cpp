@@ -18,7 +18,9 @@
 #include "VersionPreviewPage.h"
 #include "ProjectDoc.h"
 #include "RenameDialog.h"
+#include "PocketsphinxEngine.h"
 #include "ScrivenerImportSheet.h"
+#include "TranscribeAudioSheet.h"
 #include "ProjectSheet.h"
 #include "SidebarColumn.h"
 #include "StatusListEditor.h"
@@ -226,14 +228,12 @@ void MainWindow::presentDialogs()
     presentAlert(m_whatsNew, content.showWhatsNew(), tr("What's New in Tarnwicket"),
                  tr("The list of what's new isn't available in this build yet."),
                  [&content] { content.setShowWhatsNew(false); });
-    presentAlert(m_transcribe, content.showTranscribe(), tr("Import from Audio"),
-                 tr("Transcribing recordings isn't available in this build yet."),
-                 [&content] { content.setShowTranscribe(false); });
     presentVersionHistory();
     if (const auto notice = content.versionNotice(); notice && m_noticeBadge->notice() != notice)
         m_noticeBadge->showNotice(*notice);
     presentNewProject();
     presentScrivenerImport();
+    presentTranscribe();
     presentRename();
 }
 
@@ -331,6 +331,24 @@ void MainWindow::showPrintFailure(const QString& reason)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     box->open();
+}
+
+void MainWindow::presentTranscribe()
+{
+    if (!m_content->showTranscribe()) {
+        if (m_transcribe)
+            m_transcribe->close();
+        return;
+    }
+    if (m_transcribe)
+        return;
+    m_transcribe = new TranscribeAudioSheet(
+        std::make_shared<AudioTranscriber::PocketsphinxEngine>(), [this] { return m_content->chooseRecording(); },
+        [this](const QString& html, const QString& title) { return m_content->finishTranscription(html, title); },
+        this);
+    m_transcribe->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_transcribe, &QDialog::finished, this, [this] { m_content->setShowTranscribe(false); });
+    m_transcribe->open();
 }
 
 void MainWindow::presentScrivenerImport()

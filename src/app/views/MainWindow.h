@@ -25,6 +25,7 @@ class WindowContext;
 // ContentView's state, fills the window context its views read, and
 // presents the dialogs the state asks for.
 class ScrivenerImportSheet;
+class TranscribeAudioSheet;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -63,6 +64,7 @@ private:
                       std::function<void()> clear);
     void presentNewProject();
     void presentScrivenerImport();
+    void presentTranscribe();
     void presentVersionHistory();
     void presentExport();
     ContentView::Services withPrinting(ContentView::Services services);
@@ -85,7 +87,7 @@ private:
     std::unique_ptr<FileDialogSavePanel> m_savePanel;
     std::unique_ptr<ExportDispatcher> m_exporter;
     QPointer<QMessageBox> m_whatsNew;
-    QPointer<QMessageBox> m_transcribe;
+    QPointer<TranscribeAudioSheet> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<VersionHistoryView> m_versionHistory;
     EditorSettings& m_settings;

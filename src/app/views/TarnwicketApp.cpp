@@ -3,6 +3,7 @@
 #include "AppGuidance.h"
 #include "AppearanceController.h"
 #include "BackupScheduler.h"
+#include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "FileDialogFolderPanel.h"
@@ -15,6 +16,7 @@
 #include "MainWindow.h"
 #include "PortalColorScheme.h"
 #include "QuitCoordinator.h"
+#include "SettingsView.h"
 #include "ProjectStore.h"
 #include "TiptapBridge.h"
 #include "Updater.h"
@@ -51,11 +53,13 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
 
+    m_windows->setSettingsContent([this] {
+        UserDefaults& defaults = UserDefaults::standard();
+        return new SettingsView(*m_settings, *m_appearance, defaults,
+                                new BackupSettingsView(BackupScheduler::shared(), defaults));
+    });
     m_windows->setStatisticsContent([this](Workspace& workspace) {
-        auto* view = new WritingStatisticsView(workspace, [this] {
-            if (m_mainWindow)
-                m_mainWindow->context().openSettings();
-        });
+        auto* view = new WritingStatisticsView(workspace, [this] { m_windows->openSettings(); });
         const auto followGoals = [view, settings = m_settings.get()] {
             view->setGoals({settings->dailyGoal(), settings->weeklyGoal()});
         };
@@ -186,6 +190,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_mainWindow->context().showWritingStatistics = [this] { m_windows->openWritingStatistics(); };
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
+    m_mainWindow->context().openSettings = [this] { m_windows->openSettings(); };
     m_mainWindow->setDark(m_appearance->isDark());
     connect(m_appearance.get(), &AppearanceController::darkChanged, m_mainWindow, &MainWindow::setDark);
     makeMenus();
@@ -209,6 +214,7 @@ void TarnwicketApp::makeMenus()
     };
     app.checkForUpdates = [] { Updater::shared().checkForUpdates(); };
     app.quit = [this] { m_quit->requestQuit(); };
+    app.openSettings = [this] { m_windows->openSettings(); };
     m_commands = new WorkspaceCommands(*m_mainWindow->menuBar(), *m_formatMenus, *m_viewMenus, app, m_mainWindow);
     m_commands->setWindow(&m_mainWindow->content());
     connect(&BackupScheduler::shared(), &BackupScheduler::isBackingUpChanged, m_commands,

@@ -7,6 +7,7 @@ WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
 WindowRegistry::~WindowRegistry()
 {
     delete m_statistics.data();
+    delete m_settings.data();
     for (const QPointer<QWidget>& window : std::as_const(m_ebookPreviews))
         delete window.data();
 }
@@ -45,6 +46,18 @@ QWidget* WindowRegistry::openEbookPreview(const EbookPreviewTarget& target)
     }
     bringForward(window);
     return window;
+}
+
+QWidget* WindowRegistry::openSettings()
+{
+    if (!m_settings) {
+        m_settings = makeWindow(settingsID, tr("Settings"), QSize(460, 590));
+        m_settings->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        if (m_settingsContent)
+            fill(m_settings, m_settingsContent());
+    }
+    bringForward(m_settings);
+    return m_settings;
 }
 
 QList<QWidget*> WindowRegistry::ebookPreviewWindows() const

@@ -12,7 +12,8 @@
 class Workspace;
 
 // The program's other windows, opened by identifier: the single
-// "writing-statistics" window and one "ebook-preview" window per target.
+// "writing-statistics" window, one "ebook-preview" window per target and the
+// "settings" window.
 // Opening one that is open brings it forward. Their content is made by the
 // parts of the program that show it; without a library they stay empty.
 class WindowRegistry final : public QObject {
@@ -21,6 +22,8 @@ public:
     // Makes the content of a window once a library is open; none: empty.
     using StatisticsContent = std::function<QWidget*(Workspace&)>;
     using EbookPreviewContent = std::function<QWidget*(Workspace&, const EbookPreviewTarget&)>;
+    // The settings window needs no library; its content sizes the window.
+    using SettingsContent = std::function<QWidget*()>;
 
     explicit WindowRegistry(QObject* parent = nullptr);
     ~WindowRegistry() override;
@@ -28,14 +31,19 @@ public:
     void setWorkspace(Workspace* workspace);
     void setStatisticsContent(StatisticsContent content) { m_statisticsContent = std::move(content); }
     void setEbookPreviewContent(EbookPreviewContent content) { m_ebookContent = std::move(content); }
+    void setSettingsContent(SettingsContent content) { m_settingsContent = std::move(content); }
 
     static inline const QString statisticsID = QStringLiteral("writing-statistics");
     static inline const QString ebookPreviewID = QStringLiteral("ebook-preview");
+    static inline const QString settingsID = QStringLiteral("settings");
 
     QWidget* openWritingStatistics();
     QWidget* openEbookPreview(const EbookPreviewTarget& target);
+    // The one non-modal "Settings" window, opened or brought forward.
+    QWidget* openSettings();
 
     QWidget* statisticsWindow() const { return m_statistics; }
+    QWidget* settingsWindow() const { return m_settings; }
     QList<QWidget*> ebookPreviewWindows() const;
 
 private:
@@ -46,6 +54,8 @@ private:
     Workspace* m_workspace = nullptr;
     StatisticsContent m_statisticsContent;
     EbookPreviewContent m_ebookContent;
+    SettingsContent m_settingsContent;
+    QPointer<QWidget> m_settings;
     QPointer<QWidget> m_statistics;
     QHash<EbookPreviewTarget, QPointer<QWidget>> m_ebookPreviews;
 };

@@ -119,7 +119,9 @@ QString displayName(const QString& locale)
 {
     UChar buffer[256] = {};
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = uloc_getDisplayName(icuID(locale).constData(), QLocale().name().toLatin1().constData(), buffer,
+    // The C locale ("C.UTF-8") has no names of its own; the program speaks English there.
+    const QByteArray shownIn = QLocale().language() == QLocale::C ? QByteArray("en") : QLocale().name().toLatin1();
+    const int32_t length = uloc_getDisplayName(icuID(locale).constData(), shownIn.constData(), buffer,
                                                int32_t(std::size(buffer)), &status);
     if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0)
         return locale;

@@ -74,6 +74,8 @@ const QHash<QString, QString>& table()
         {"arrow.up.left.and.arrow.down.right", "view-fullscreen-symbolic"},
         {"clock.arrow.circlepath", "document-open-recent-symbolic"},
         {"externaldrive.badge.timemachine", "drive-harddisk-symbolic"},
+        {"paintpalette", "applications-graphics-symbolic"},
+        {"text.cursor", "insert-text-symbolic"},
         {"folder.badge.plus", "folder-new-symbolic"},
         {"square.and.arrow.up", "send-to-symbolic"},
         {"square.and.arrow.down.on.square", "document-save-symbolic"},

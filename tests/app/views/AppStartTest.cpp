@@ -1,23 +1,28 @@
 // The program's start: with the first run complete the library opens in
 // Documents/Tarnwicket before the first window, which is the main window with
 // the guide's Welcome sheet in the editor.
+#include "BackupSettingsView.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "ContentListColumn.h"
+#include "IndexCardsView.h"
 #include "MainWindow.h"
 #include "ProjectActivity.h"
 #include "ProjectGoalPopover.h"
 #include "SidebarColumn.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
+#include "SettingsView.h"
 #include "SingleInstance.h"
 #include "WorkspaceCommands.h"
 #include "TarnwicketApp.h"
 #include "TiptapWebView.h"
+#include "TranscribeAudioSheet.h"
 #include "UserDefaults.h"
+#include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "Workspace.h"
 #include "WritingStatisticsView.h"
@@ -172,9 +177,77 @@ private slots:
         QCOMPARE(content.currentLayout(), ColumnLayout::all);
         QVERIFY(window->sidebarColumn()->isVisible());
 
+        // Import from Audio brings its dialog over the window; closing it ends the request.
+        window->menuBar()->actions().at(0)->menu()->actions().at(9)->trigger();
+        QVERIFY(content.showTranscribe());
+        auto* transcribe = window->findChild<TranscribeAudioSheet*>();
+        QVERIFY(transcribe);
+        QVERIFY(EventLoopWait::until([&] { return transcribe->isVisible(); }, 2000));
+        window->grab().save(QStringLiteral("/tmp/transcribe-in-window.png"));
+        transcribe->grab().save(QStringLiteral("/tmp/transcribe-in-app.png"));
+        transcribe->reject();
+        QVERIFY(!content.showTranscribe());
+
         const bool stamps = UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")).value_or(true);
         window->menuBar()->actions().at(4)->menu()->actions().at(2)->trigger();
         QCOMPARE(UserDefaults::standard().boolValue(QStringLiteral("cards_status_stamps")), !stamps);
+    }
+
+    void aProjectWithoutASelectedSheetShowsItsCards()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        // The launch selection comes first.
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        ContentView& content = window->content();
+        const ProjectPtr guide = app.workspace()->projects().front();
+        content.setSidebarSelection(SidebarSelection::project(guide->id()));
+        content.setSelectedSheetIDs({});
+        content.setDetailMode(DetailMode::cards);
+        auto* board = qobject_cast<IndexCardsView*>(window->detail().currentView());
+        QVERIFY(board);
+        QVERIFY(!board->cards().isEmpty());
+        // A click on a card selects it in the window.
+        board->applySelection({board->cards().front().id()});
+        QCOMPARE(board->selectedIDs(), QSet<QUuid>{board->cards().front().id()});
+        QCOMPARE(window->detail().currentView(), board);
+        QVERIFY(EventLoopWait::until([&] { return board->isVisible(); }, 5000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-cards.png"));
+    }
+
+    void settingsOpenOnceFromTheMenuAndTheSidebar()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QAction* settings = nullptr;
+        for (QAction* item : window->menuBar()->actions().at(0)->menu()->actions()) {
+            if (item->text() == QStringLiteral("Settings…"))
+                settings = item;
+        }
+        QVERIFY(settings);
+        settings->trigger();
+        QWidget* opened = app.windows().settingsWindow();
+        QVERIFY(opened);
+        QCOMPARE(opened->windowTitle(), QStringLiteral("Settings"));
+        window->context().openSettings();
+        QCOMPARE(app.windows().settingsWindow(), opened);
+        auto* view = opened->findChild<SettingsView*>();
+        QVERIFY(view);
+        QVERIFY(qobject_cast<BackupSettingsView*>(view->widget(3)));
+        QCOMPARE(opened->size(), QSize(460, 590));
+        view->setCurrentIndex(3);
+        QVERIFY(EventLoopWait::until([&] { return opened->size() == QSize(460, 500); }, 2000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
+            opened->grab().save(QFile::decodeName(grab) + QStringLiteral("/settings-backups.png"));
+        view->setCurrentIndex(0);
+        opened->close();
     }
 
     void theStoredDarkAppearanceIsThereAtTheFirstShow()
@@ -219,6 +292,10 @@ private slots:
         QVERIFY(view->todayValue()->text().startsWith(QStringLiteral("420 / ")));
         statistics->click();
         QCOMPARE(app.windows().statisticsWindow(), statisticsWindow);
+        view->goalSettingsButton()->click();
+        QCOMPARE(UserDefaults::standard().stringValue(QStringLiteral("settings_tab")), QStringLiteral("goals"));
+        QVERIFY(app.windows().settingsWindow());
+        app.windows().settingsWindow()->close();
 
         window->content().setSidebarSelection(SidebarSelection::project(project->id()));
         QToolButton* goal = window->listColumn()->goalButton();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "BoardGeometry.h"
+#include "CardBoard.h"
+#include "IndexCards.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QVariantAnimation;
+class SynopsisField;
+class Workspace;
+
+// The board's scrolling grid of index cards. It paints only the cards whose
+// rows meet the viewport (and a row either side), reading their faces as it
+// paints, and reports clicks, double clicks and menu requests by position.
+class CardGridView final : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    struct DropTarget {
+        QUuid id;
+        IndexCards::DropPlacement placement;
+        bool operator==(const DropTarget&) const = default;
+    };
+
+    explicit CardGridView(const Workspace* workspace, QWidget* parent = nullptr);
+
+    void setCards(const QList<CardItem>& cards);
+    const QList<CardItem>& cards() const { return m_cards; }
+    void setSelectedIDs(const QSet<QUuid>& ids);
+    void setCardWidth(double width);
+    void setShowsProject(bool shows);
+    void setShowsStamps(bool shows);
+    void setDropTarget(const std::optional<DropTarget>& target);
+    std::optional<DropTarget> dropTarget() const { return m_dropTarget; }
+    // The widget that stands in the body of the card with that id while its
+    // synopsis is edited; none ends it.
+    void setEditor(SynopsisField* editor, const QUuid& id);
+
+    BoardGeometry geometry() const;
+    int positionOf(const QUuid& id) const;
+    // The card frame in viewport coordinates.
+    QRectF cardRectInViewport(int position) const;
+    int cardAt(const QPoint& viewportPoint) const;
+    int cardAreaAt(const QPoint& viewportPoint) const;
+
+    // Scrolls just far enough for the card to be in view, in 0.15 s when
+    // animated; or centres it.
+    void scrollToCard(int position, bool animated);
+    void centreCard(int position);
+
+    // How many card faces were read and painted since the count was reset.
+    int paintedCards() const { return m_paintedCards; }
+    void resetPaintedCards() { m_paintedCards = 0; }
+
+    // Key presses go here first; a handler returning true has taken them.
+    void setKeyHandler(std::function<bool(QKeyEvent*)> handler) { m_keyHandler = std::move(handler); }
+
+signals:
+    void cardClicked(int position, Qt::KeyboardModifiers modifiers);
+    void cardDoubleClicked(int position);
+    void backgroundClicked();
+    void contextMenuRequested(int position, const QPoint& globalPosition);
+    void boardWidthChanged(double width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void relayout();
+    void placeEditor();
+    void scrollTo(int value, bool animated);
+
+    const Workspace* m_workspace;
+    QList<CardItem> m_cards;
+    QSet<QUuid> m_selected;
+    double m_cardWidth = BoardGeometry::defaultCardWidth;
+    bool m_showsProject = false;
+    bool m_showsStamps = true;
+    std::optional<DropTarget> m_dropTarget;
+    QPointer<SynopsisField> m_editor;
+    QUuid m_editingID;
+    int m_paintedCards = 0;
+    std::function<bool(QKeyEvent*)> m_keyHandler;
+    QVariantAnimation* m_scrollAnimation;
+};
