@@ -1,5 +1,7 @@
 #include "ExportDialogModel.h"
 
+#include "ManuscriptDocument.h"
+
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
 #include "UserDefaults.h"
@@ -12,11 +14,8 @@
 namespace {
 
 const QString lastFormatKey = QStringLiteral("export_last_format");
-
-bool showsStyle(ExportFormat format)
-{
-    return format == ExportFormat::pdf || format == ExportFormat::docx || format == ExportFormat::html;
-}
+// From this length a manuscript is laid out as a novel.
+constexpr int novelWords = 17500;
 
 }  // namespace
 
@@ -59,7 +58,7 @@ ExportDialogModel::Sections ExportDialogModel::sections() const
 {
     Sections sections;
     sections.contents = m_request.sheetCount >= 2;
-    sections.style = showsStyle(m_format);
+    sections.style = ExportFormats::takesStyle(m_format);
     sections.manuscript = isManuscriptCase();
     sections.paper = m_format == ExportFormat::pdf || m_format == ExportFormat::docx;
     sections.epubTheme = m_format == ExportFormat::epub;
@@ -75,7 +74,7 @@ QString ExportDialogModel::contentsText() const
 
 bool ExportDialogModel::isManuscriptCase() const
 {
-    return showsStyle(m_format) && m_options.style == ExportStyle::manuscript;
+    return ExportFormats::takesStyle(m_format) && m_options.style == ExportStyle::manuscript;
 }
 
 void ExportDialogModel::setContact(const ManuscriptContact& contact)
@@ -138,4 +137,55 @@ void ExportDialogModel::exportNow()
         if (onExport)
             onExport(format, options);
     });
+}
+
+void ExportDialogModel::setManuscriptBody(std::shared_ptr<const ManuscriptLayout::Body> body)
+{
+    m_manuscriptBody = std::move(body);
+    m_chapterCount = m_manuscriptBody ? ManuscriptLayout::chapterCount(m_manuscriptBody->blocks) : 0;
+    emit changed();
+}
+
+ManuscriptSettings::Kind ExportDialogModel::shownLayout() const
+{
+    if (m_options.manuscript.kind)
+        return *m_options.manuscript.kind;
+    const int words = m_manuscriptBody ? m_manuscriptBody->words : 0;
+    return words >= novelWords || m_chapterCount >= 1 ? ManuscriptSettings::Kind::novel
+                                                      : ManuscriptSettings::Kind::story;
+}
+
+QString ExportDialogModel::headerNamePlaceholder() const
+{
+    return ManuscriptDocument::surname(m_contact.legalName);
+}
+
+QString ExportDialogModel::headerTitlePlaceholder() const
+{
+    return ManuscriptDocument::shortTitle(m_manuscriptTitle);
+}
+
+QString ExportDialogModel::headerSummary() const
+{
+    const ManuscriptSettings& settings = m_options.manuscript;
+    QStringList parts;
+    for (const QString& part : {settings.headerName.isEmpty() ? headerNamePlaceholder() : settings.headerName,
+                                settings.headerTitle.isEmpty() ? headerTitlePlaceholder() : settings.headerTitle}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    parts << QStringLiteral("1");
+    return parts.join(QStringLiteral(" / "));
+}
+
+QString ExportDialogModel::wordCountFooter() const
+{
+    return ManuscriptDocument::wordCountText(m_manuscriptBody ? m_manuscriptBody->words : 0)
+           + QCoreApplication::translate(
+               "ExportDialog", " \u00B7 chapters are the groups that hold sheets; sheets in a row meet at a scene break.");
+}
+
+ExportPreviewInputs ExportDialogModel::previewInputs() const
+{
+    return {m_format, effectiveOptions(), m_contact, m_manuscriptBody};
 }

@@ -2,7 +2,9 @@
 
 #include "ExportFormat.h"
 #include "ExportOptions.h"
+#include "ExportPreviewModel.h"
 #include "ExportRequest.h"
+#include "ManuscriptLayout.h"
 
 #include "ManuscriptSettings.h"
 
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class UserDefaults;
 class Workspace;
@@ -67,6 +70,22 @@ public:
     // The options with the manuscript title trimmed, or none when blank.
     ExportOptions effectiveOptions() const;
 
+    // The request's body read as a manuscript; none until it is parsed.
+    const std::shared_ptr<const ManuscriptLayout::Body>& manuscriptBody() const { return m_manuscriptBody; }
+    void setManuscriptBody(std::shared_ptr<const ManuscriptLayout::Body> body);
+    // The layout the Layout row shows: the chosen one, else novel from
+    // 17,500 words or with a chapter.
+    ManuscriptSettings::Kind shownLayout() const;
+    // "Smith / LORD OF THE RINGS / 1": the running header's surname and
+    // title, chosen or derived, before the page number.
+    QString headerSummary() const;
+    QString headerNamePlaceholder() const;
+    QString headerTitlePlaceholder() const;
+    // "about 17,500 words · chapters are …" (0 words before the parse).
+    QString wordCountFooter() const;
+
+    ExportPreviewInputs previewInputs() const;
+
     // Export…: in the manuscript case without a legal name it asks for the
     // author's details and does nothing else. Otherwise it saves the
     // options, stores changed manuscript settings in the project, asks to
@@ -87,4 +106,6 @@ private:
     ExportOptions m_options;
     ManuscriptContact m_contact;
     QString m_manuscriptTitle;
+    std::shared_ptr<const ManuscriptLayout::Body> m_manuscriptBody;
+    int m_chapterCount = 0;
 };

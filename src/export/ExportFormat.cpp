@@ -49,4 +49,9 @@ QString fileExtension(ExportFormat format)
     return {};
 }
 
+bool takesStyle(ExportFormat format)
+{
+    return format == ExportFormat::pdf || format == ExportFormat::docx || format == ExportFormat::html;
+}
+
 }  // namespace ExportFormats

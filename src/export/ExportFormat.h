@@ -19,5 +19,7 @@ std::optional<ExportFormat> fromRawValue(const QString& raw);
 QString title(ExportFormat format);
 // "pdf", "docx", "epub", "md", "html".
 QString fileExtension(ExportFormat format);
+// PDF, Word and HTML take a style (and so the manuscript layout).
+bool takesStyle(ExportFormat format);
 
 }  // namespace ExportFormats

@@ -129,14 +129,25 @@ ManuscriptContact ManuscriptContact::load()
     return load(UserDefaults::standard());
 }
 
-void ManuscriptContact::save(const ManuscriptContact& contact, UserDefaults& defaults)
+AtomicFile::Result ManuscriptContact::save(const ManuscriptContact& contact, UserDefaults& defaults)
 {
-    defaults.setValue(contactKey, QJsonDocument(contact.toJson()).toJson(QJsonDocument::Compact));
+    const QVariant earlier = defaults.value(contactKey);
+    const AtomicFile::Result result =
+        defaults.setValue(contactKey, QJsonDocument(contact.toJson()).toJson(QJsonDocument::Compact));
+    // Kept in memory, the unwritten contact would reach the file with the
+    // next change of any other setting.
+    if (!result) {
+        if (earlier.isValid())
+            (void)defaults.setValue(contactKey, earlier);
+        else
+            (void)defaults.remove(contactKey);
+    }
+    return result;
 }
 
-void ManuscriptContact::save(const ManuscriptContact& contact)
+AtomicFile::Result ManuscriptContact::save(const ManuscriptContact& contact)
 {
-    save(contact, UserDefaults::standard());
+    return save(contact, UserDefaults::standard());
 }
 
 QStringList ManuscriptContact::lines() const

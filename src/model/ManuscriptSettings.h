@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -63,9 +65,10 @@ struct ManuscriptContact {
     // contact when nothing is stored or the value cannot be decoded whole.
     static ManuscriptContact load(const UserDefaults& defaults);
     static ManuscriptContact load();
-    // Stores the contact as a data value, replacing any earlier one.
-    static void save(const ManuscriptContact& contact, UserDefaults& defaults);
-    static void save(const ManuscriptContact& contact);
+    // Stores the contact as a data value, replacing any earlier one. When it
+    // cannot be written, the earlier one stays, and the reason comes back.
+    static AtomicFile::Result save(const ManuscriptContact& contact, UserDefaults& defaults);
+    static AtomicFile::Result save(const ManuscriptContact& contact);
 
     // The first page's contact block: the legal name, each line of the
     // address, the phone and the email, trimmed of blanks and tabs; empty

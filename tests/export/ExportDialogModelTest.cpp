@@ -2,6 +2,7 @@
 
 #include "EventLoopWait.h"
 #include "ExportLibraryFixture.h"
+#include "ManuscriptDocument.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -190,6 +191,77 @@ TEST_F(ExportDialogModelTest, NoProjectMeansDefaultSettingsStoredNowhere)
     model.setOptions(options);
     model.exportNow();
     EXPECT_EQ(project->manuscript(), stored);
+}
+
+TEST_F(ExportDialogModelTest, TheLayoutFollowsTheParsedBodyUntilChosen)
+{
+    using Kind = ManuscriptSettings::Kind;
+    using Block = ManuscriptLayout::BodyBlock;
+    const auto model = dialog();
+    EXPECT_EQ(model->shownLayout(), Kind::story);  // not parsed yet: 0 words
+
+    const struct {
+        QList<Block> blocks;
+        int words;
+        Kind shown;
+    } cases[] = {
+        {{Block::paragraph({})}, 17500, Kind::novel},
+        {{Block::paragraph({})}, 17499, Kind::story},
+        {{Block::chapter({}), Block::paragraph({})}, 12, Kind::novel},
+        {{}, 0, Kind::story},
+    };
+    for (const auto& c : cases) {
+        model->setManuscriptBody(std::make_shared<ManuscriptLayout::Body>(ManuscriptLayout::Body{c.blocks, c.words}));
+        EXPECT_EQ(model->shownLayout(), c.shown) << c.words;
+    }
+
+    ExportOptions options = model->options();
+    options.manuscript.kind = Kind::novel;
+    model->setOptions(options);
+    EXPECT_EQ(model->shownLayout(), Kind::novel);
+}
+
+TEST_F(ExportDialogModelTest, TheHeaderSummaryJoinsWhatIsChosenOrDerived)
+{
+    const auto model = dialog();
+    model->setManuscriptTitle("");
+    EXPECT_EQ(model->headerSummary(), "1");
+
+    model->setContact({"John Smith", "", "", ""});
+    EXPECT_EQ(model->headerNamePlaceholder(), "Smith");
+    EXPECT_EQ(model->headerSummary(), "Smith / 1");
+
+    model->setManuscriptTitle("Lord of the Rings");
+    EXPECT_EQ(model->headerTitlePlaceholder(), ManuscriptDocument::shortTitle("Lord of the Rings"));
+    EXPECT_EQ(model->headerSummary(), "Smith / " + ManuscriptDocument::shortTitle("Lord of the Rings") + " / 1");
+
+    ExportOptions options = model->options();
+    options.manuscript.headerName = "Jones";
+    options.manuscript.headerTitle = "RINGS";
+    model->setOptions(options);
+    EXPECT_EQ(model->headerSummary(), "Jones / RINGS / 1");
+}
+
+TEST_F(ExportDialogModelTest, TheFooterCountsTheParsedWords)
+{
+    const auto model = dialog();
+    const QString tail = QString::fromUtf8(" · chapters are the groups that hold sheets; sheets in a row meet at a scene break.");
+    EXPECT_EQ(model->wordCountFooter(), "about 0 words" + tail);
+    model->setManuscriptBody(std::make_shared<ManuscriptLayout::Body>(ManuscriptLayout::Body{{}, 17321}));
+    EXPECT_EQ(model->wordCountFooter(), ManuscriptDocument::wordCountText(17321) + tail);
+}
+
+TEST_F(ExportDialogModelTest, ThePreviewFollowsTheEffectiveOptionsAndContact)
+{
+    const auto model = dialog();
+    model->setFormat(ExportFormat::html);
+    model->setManuscriptTitle("  A Title \n");
+    model->setContact({"Ann Lee", "", "", ""});
+    const ExportPreviewInputs inputs = model->previewInputs();
+    EXPECT_EQ(inputs.format, ExportFormat::html);
+    EXPECT_EQ(inputs.options.manuscriptTitle, "A Title");
+    EXPECT_EQ(inputs.contact.legalName, "Ann Lee");
+    EXPECT_FALSE(inputs.manuscriptBody);
 }
 
 }  // namespace

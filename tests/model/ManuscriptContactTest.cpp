@@ -1,6 +1,8 @@
 #include "ManuscriptSettings.h"
 #include "UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -40,6 +42,26 @@ TEST_F(ManuscriptContactStore, SaveStoresTheFourKeysAsData)
 
     UserDefaults reread(defaults.filePath());
     EXPECT_EQ(ManuscriptContact::load(reread), contact);
+}
+
+TEST(ManuscriptContactSave, AContactThatCannotBeWrittenLeavesTheEarlierOne)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir("config");
+    UserDefaults defaults(folder.filePath("config/defaults.json"));
+    const ManuscriptContact earlier{"Ann Lee", "", "", ""};
+    ASSERT_TRUE(ManuscriptContact::save(earlier, defaults));
+
+    // A file where the settings folder should be: nothing can be written.
+    ASSERT_TRUE(QDir(folder.filePath("config")).removeRecursively());
+    QFile blocker(folder.filePath("config"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const AtomicFile::Result result = ManuscriptContact::save({"Bo Park", "", "", ""}, defaults);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(ManuscriptContact::load(defaults), earlier);
 }
 
 TEST(ManuscriptContactLines, TrimsBlanksAndDropsEmptyLines)

@@ -1,5 +1,6 @@
 #include "ExportSheet.h"
 
+#include "ExportPreviewPane.h"
 #include "ManuscriptAuthorSheet.h"
 #include "TextStyles.h"
 
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -62,7 +64,10 @@ QFrame* line(QFrame::Shape shape)
 
 ExportSheet::ExportSheet(ExportRequest request, const Workspace* workspace, UserDefaults& defaults,
                          ExportDialogModel::OnExport onExport, QWidget* parent)
-    : QDialog(parent), m_defaults(defaults), m_model(std::move(request), workspace, defaults, std::move(onExport))
+    : QDialog(parent),
+      m_defaults(defaults),
+      m_model(std::move(request), workspace, defaults, std::move(onExport)),
+      m_previewModel(m_model.request().title, m_model.request().bodyHTML)
 {
     setWindowTitle(tr("Export"));
     setWindowModality(Qt::WindowModal);
@@ -75,17 +80,14 @@ ExportSheet::ExportSheet(ExportRequest request, const Workspace* workspace, User
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // The live preview arrives with its own work; until then the pane stays blank.
-    auto* preview = new QWidget;
-    preview->setMinimumWidth(previewMinimumWidth);
-    preview->setAutoFillBackground(true);
-    preview->setBackgroundRole(QPalette::Dark);
+    m_previewPane = new ExportPreviewPane;
+    m_previewPane->setMinimumWidth(previewMinimumWidth);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     columns->addWidget(scroll);
     columns->addWidget(line(QFrame::VLine));
-    columns->addWidget(preview, 1);
+    columns->addWidget(m_previewPane, 1);
 
     auto* cancel = new QPushButton(tr("Cancel"));
     auto* exportButton = new QPushButton(tr("Export\u2026"));
@@ -108,7 +110,11 @@ ExportSheet::ExportSheet(ExportRequest request, const Workspace* workspace, User
     connect(&m_model, &ExportDialogModel::closeRequested, this, &QDialog::accept);
     connect(&m_model, &ExportDialogModel::authorDetailsRequested, this, &ExportSheet::showAuthorDetails);
     connect(&m_model, &ExportDialogModel::changed, this, &ExportSheet::refresh);
+    connect(&m_previewModel, &ExportPreviewModel::bodyParsed, &m_model, &ExportDialogModel::setManuscriptBody);
+    connect(&m_previewModel, &ExportPreviewModel::contentChanged, this,
+            [this] { m_previewPane->setContent(*m_previewModel.content()); });
     refresh();
+    m_previewModel.parseBody();
 }
 
 QWidget* ExportSheet::buildForm()
@@ -253,16 +259,7 @@ QGroupBox* ExportSheet::buildManuscriptSection()
         editOptions([&](ExportOptions& options) { options.manuscript.endMark = mark; });
     });
 
-    m_headerName = new QLineEdit;
-    m_headerTitle = new QLineEdit;
-    rows->addRow(tr("Surname"), m_headerName);
-    rows->addRow(tr("Header title"), m_headerTitle);
-    connect(m_headerName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        editOptions([&](ExportOptions& options) { options.manuscript.headerName = text; });
-    });
-    connect(m_headerTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
-        editOptions([&](ExportOptions& options) { options.manuscript.headerTitle = text; });
-    });
+    rows->addRow(buildHeaderDisclosure());
 
     m_author = new QPushButton;
     rows->addRow(tr("Author"), m_author);
@@ -272,10 +269,52 @@ QGroupBox* ExportSheet::buildManuscriptSection()
     TextStyles::setTextColor(m_contactWarning, QColor(255, 149, 0));
     rows->addRow(m_contactWarning);
     rows->addRow(caption(tr("Courier or Times New Roman: follow the agent\u2019s or editor\u2019s guidelines."), palette()));
-    rows->addRow(caption(tr("about 0 words") + tr(" \u00B7 chapters are the groups that hold sheets; sheets in a row "
-                                                  "meet at a scene break."),
-                         palette()));
+    m_wordCount = caption(m_model.wordCountFooter(), palette());
+    rows->addRow(m_wordCount);
     return section;
+}
+
+// "Header" and its summary over the two fields it sums up, folded at first.
+QWidget* ExportSheet::buildHeaderDisclosure()
+{
+    auto* disclosure = new QWidget;
+    auto* column = new QVBoxLayout(disclosure);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    m_headerDisclosure = new QToolButton;
+    m_headerDisclosure->setText(tr("Header"));
+    m_headerDisclosure->setCheckable(true);
+    m_headerDisclosure->setArrowType(Qt::RightArrow);
+    m_headerDisclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_headerDisclosure->setAutoRaise(true);
+    m_headerSummary = new QLabel;
+    m_headerSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->addWidget(m_headerDisclosure);
+    summaryRow->addWidget(m_headerSummary, 1);
+    column->addLayout(summaryRow);
+
+    auto* fields = new QWidget;
+    auto* fieldRows = new QFormLayout(fields);
+    fieldRows->setContentsMargins(20, 0, 0, 0);
+    m_headerName = new QLineEdit;
+    m_headerTitle = new QLineEdit;
+    fieldRows->addRow(tr("Surname"), m_headerName);
+    fieldRows->addRow(tr("Title"), m_headerTitle);
+    fields->setVisible(false);
+    column->addWidget(fields);
+
+    connect(m_headerDisclosure, &QToolButton::toggled, this, [this, fields](bool open) {
+        m_headerDisclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+        fields->setVisible(open);
+    });
+    connect(m_headerName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editOptions([&](ExportOptions& options) { options.manuscript.headerName = text; });
+    });
+    connect(m_headerTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editOptions([&](ExportOptions& options) { options.manuscript.headerTitle = text; });
+    });
+    return disclosure;
 }
 
 void ExportSheet::editOptions(const std::function<void(ExportOptions&)>& change)
@@ -317,10 +356,7 @@ void ExportSheet::refresh()
     }
 
     const ManuscriptSettings& manuscript = options.manuscript;
-    // Chosen automatically until the writer picks one: with no parsed body
-    // yet, a short story.
-    const bool novel = manuscript.kind == ManuscriptSettings::Kind::novel;
-    m_layout->button(novel ? 1 : 0)->setChecked(true);
+    m_layout->button(m_model.shownLayout() == ManuscriptSettings::Kind::novel ? 1 : 0)->setChecked(true);
     if (m_byline->text() != manuscript.penName)
         m_byline->setText(manuscript.penName);
     m_byline->setPlaceholderText(m_model.bylinePlaceholder());
@@ -335,6 +371,11 @@ void ExportSheet::refresh()
         m_headerName->setText(manuscript.headerName);
     if (m_headerTitle->text() != manuscript.headerTitle)
         m_headerTitle->setText(manuscript.headerTitle);
+    m_headerName->setPlaceholderText(m_model.headerNamePlaceholder());
+    m_headerTitle->setPlaceholderText(m_model.headerTitlePlaceholder());
+    m_headerSummary->setText(m_model.headerSummary());
+    m_wordCount->setText(m_model.wordCountFooter());
     m_author->setText(m_model.authorButtonTitle());
     m_contactWarning->setVisible(m_model.showsContactWarning());
+    m_previewModel.update(m_model.previewInputs());
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ExportDialogModel.h"
+#include "ExportPreviewModel.h"
 
 #include <QDialog>
 
+class ExportPreviewPane;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
 
 // The export dialog (820 × 600): the options form on the left, the preview
 // pane on the right, Cancel and Export… below. Sections that do not apply to
@@ -23,6 +26,8 @@ public:
                 ExportDialogModel::OnExport onExport, QWidget* parent = nullptr);
 
     ExportDialogModel& model() { return m_model; }
+    ExportPreviewModel& previewModel() { return m_previewModel; }
+    ExportPreviewPane& previewPane() { return *m_previewPane; }
     // Opens the author-details sheet over the dialog.
     void showAuthorDetails();
 
@@ -30,11 +35,14 @@ private:
     QWidget* buildForm();
     QGroupBox* buildStyleSection();
     QGroupBox* buildManuscriptSection();
+    QWidget* buildHeaderDisclosure();
     void refresh();
     void editOptions(const std::function<void(ExportOptions&)>& change);
 
     UserDefaults& m_defaults;
     ExportDialogModel m_model;
+    ExportPreviewModel m_previewModel;
+    ExportPreviewPane* m_previewPane = nullptr;
 
     QComboBox* m_format = nullptr;
     QLabel* m_contentsLabel = nullptr;
@@ -49,10 +57,13 @@ private:
     QCheckBox* m_underlineItalics = nullptr;
     QComboBox* m_sceneBreak = nullptr;
     QComboBox* m_ending = nullptr;
+    QToolButton* m_headerDisclosure = nullptr;
+    QLabel* m_headerSummary = nullptr;
     QLineEdit* m_headerName = nullptr;
     QLineEdit* m_headerTitle = nullptr;
     QPushButton* m_author = nullptr;
     QLabel* m_contactWarning = nullptr;
+    QLabel* m_wordCount = nullptr;
     QGroupBox* m_paperSection = nullptr;
     QButtonGroup* m_paper = nullptr;
     QGroupBox* m_themeSection = nullptr;

@@ -30,7 +30,8 @@ ManuscriptAuthorSheet::ManuscriptAuthorSheet(const ManuscriptContact& contact, U
       m_address(new QPlainTextEdit(contact.address)),
       m_phone(new QLineEdit(contact.phone)),
       m_email(new QLineEdit(contact.email)),
-      m_done(new QPushButton(tr("Done")))
+      m_done(new QPushButton(tr("Done"))),
+      m_error(new QLabel)
 {
     setWindowTitle(tr("Author Details"));
     setWindowModality(Qt::WindowModal);
@@ -52,6 +53,12 @@ ManuscriptAuthorSheet::ManuscriptAuthorSheet(const ManuscriptContact& contact, U
     form->addRow(tr("Phone"), m_phone);
     form->addRow(tr("Email"), m_email);
 
+    m_error->setWordWrap(true);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TextStyles::apply(m_error, TextStyle::callout);
+    TextStyles::setTextColor(m_error, QColor(255, 59, 48));
+    m_error->setVisible(false);
+
     auto* cancel = new QPushButton(tr("Cancel"));
     m_done->setDefault(true);
     auto* buttons = new QHBoxLayout;
@@ -68,6 +75,7 @@ ManuscriptAuthorSheet::ManuscriptAuthorSheet(const ManuscriptContact& contact, U
     layout->setSpacing(14);
     layout->addLayout(headingColumn);
     layout->addLayout(form);
+    layout->addWidget(m_error);
     layout->addLayout(buttons);
 
     connect(m_legalName, &QLineEdit::textChanged, this, &ManuscriptAuthorSheet::updateDone);
@@ -91,7 +99,11 @@ void ManuscriptAuthorSheet::finish()
     if (!m_done->isEnabled())
         return;
     const ManuscriptContact contact = draft();
-    ManuscriptContact::save(contact, m_defaults);
+    if (const AtomicFile::Result saved = ManuscriptContact::save(contact, m_defaults); !saved) {
+        m_error->setText(tr("Your details couldn\u2019t be saved: %1").arg(saved.error));
+        m_error->setVisible(true);
+        return;
+    }
     emit contactSaved(contact);
     accept();
 }

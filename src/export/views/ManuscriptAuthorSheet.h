@@ -4,14 +4,15 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class UserDefaults;
 
 // The author's legal name and contact details for a manuscript's first
-// page. Done stores them as typed and hands them back; Cancel changes
-// nothing.
+// page. Done stores them as typed and hands them back; when they cannot be
+// stored the sheet stays open and says why. Cancel changes nothing.
 class ManuscriptAuthorSheet final : public QDialog {
     Q_OBJECT
 public:
@@ -32,4 +33,5 @@ private:
     QLineEdit* m_phone;
     QLineEdit* m_email;
     QPushButton* m_done;
+    QLabel* m_error;
 };

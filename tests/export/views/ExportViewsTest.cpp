@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,32 @@ private slots:
         QCOMPARE(ManuscriptContact::load(defaults).legalName, QString("Ann"));
     }
 
+    void authorSheetStaysOpenWhenTheDetailsCannotBeStored()
+    {
+        QTemporaryDir folder;
+        // A file where the settings folder should be: nothing can be written.
+        QFile blocker(folder.filePath("config"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        UserDefaults defaults(folder.filePath("config/defaults.json"));
+        ManuscriptAuthorSheet sheet({}, defaults);
+        sheet.show();
+        bool saved = false;
+        connect(&sheet, &ManuscriptAuthorSheet::contactSaved, this, [&] { saved = true; });
+        sheet.findChildren<QLineEdit*>()[0]->setText("Ann Lee");
+        button(&sheet, "Done")->click();
+        QVERIFY(!saved);
+        QVERIFY(sheet.isVisible());
+        QVERIFY(sheet.result() != QDialog::Accepted);
+        bool explained = false;
+        for (QLabel* label : sheet.findChildren<QLabel*>())
+            explained = explained || (label->isVisible() && label->text().startsWith(QString::fromUtf8(
+                                                                "Your details couldn\u2019t be saved: ")));
+        QVERIFY(explained);
+        grab(sheet, "author-sheet-error");
+        QCOMPARE(ManuscriptContact::load(defaults), ManuscriptContact());
+    }
+
     void exportSheetShowsOnlyWhatTheFormatUses()
     {
         QTemporaryDir folder;
@@ -163,5 +190,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(ExportViewsTest)
+QObject* makeExportViewsTest()
+{
+    return new ExportViewsTest;
+}
 #include "ExportViewsTest.moc"

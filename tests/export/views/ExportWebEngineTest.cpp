@@ -275,6 +275,8 @@ private slots:
 };
 
 QObject* makeManuscriptPdfTest();
+QObject* makeExportViewsTest();
+QObject* makeExportPreviewViewTest();
 
 int main(int argc, char** argv)
 {
@@ -282,7 +284,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ExportWebEngineTest renderer;
     const std::unique_ptr<QObject> manuscript(makeManuscriptPdfTest());
-    return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv);
+    const std::unique_ptr<QObject> dialog(makeExportViewsTest());
+    const std::unique_ptr<QObject> preview(makeExportPreviewViewTest());
+    return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv)
+           + QTest::qExec(dialog.get(), argc, argv) + QTest::qExec(preview.get(), argc, argv);
 }
 
 #include "ExportWebEngineTest.moc"
