@@ -1,8 +1,6 @@
 #include "WindowGuidance.h"
 
-#include "UserDefaults.h"
-
 bool WindowGuidance::whatsNewShouldShow()
 {
-    return UserDefaults::standard().stringValue(whatsNewVersionKey) != whatsNewVersion;
+    return WhatsNew::shouldShow();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WhatsNew.h"
+
 #include <QString>
 
 class Workspace;
@@ -36,6 +38,6 @@ public:
     virtual bool whatsNewShouldShow();
     virtual void startDailyReminderUpkeep(Workspace& workspace) { (void)workspace; }
 
-    static inline const QString whatsNewVersionKey = QStringLiteral("whats_new_version");
-    static inline const QString whatsNewVersion = QStringLiteral("1.0.4");
+    static inline const QString whatsNewVersionKey = QString::fromLatin1(WhatsNew::versionKey);
+    static inline const QString whatsNewVersion = QString::fromLatin1(WhatsNew::currentVersion);
 };

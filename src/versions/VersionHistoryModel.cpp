@@ -10,6 +10,10 @@
 
 #include <QCoreApplication>
 
+#include <unicode/datefmt.h>
+
+#include <memory>
+
 namespace {
 
 QString tr(const char* text)
@@ -129,4 +133,27 @@ QString VersionHistoryModel::wordsText(qint64 count, const QLocale& locale)
 {
     // "word" and "words" are used as they stand, untranslated.
     return locale.toString(count) + (count == 1 ? QStringLiteral(" word") : QStringLiteral(" words"));
+}
+
+QString VersionHistoryModel::dateText(const QDateTime& timestamp, const QLocale& locale, DatePlacement placement)
+{
+    // The C locale has no words of its own; the program speaks English there.
+    const QByteArray name = locale.language() == QLocale::C ? QByteArray("en_US") : locale.name().toLatin1();
+    const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icu::DateFormat::kMediumRelative, icu::DateFormat::kShort, icu::Locale(name.constData())));
+    if (!format)
+        return locale.toString(timestamp.toLocalTime(), QLocale::ShortFormat);
+    UErrorCode status = U_ZERO_ERROR;
+    format->setContext(placement == DatePlacement::standalone ? UDISPCTX_CAPITALIZATION_FOR_STANDALONE
+                                                              : UDISPCTX_CAPITALIZATION_FOR_MIDDLE_OF_SENTENCE,
+                       status);
+    icu::UnicodeString text;
+    format->format(UDate(timestamp.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+QString VersionHistoryModel::detailLine(const Snapshot& version, const QLocale& locale)
+{
+    const QString words = wordsText(version.wordCount, locale);
+    return version.name ? dateText(version.timestamp, locale) + QStringLiteral(" · ") + words : words;
 }

@@ -53,6 +53,14 @@ public:
     static std::optional<QString> kindLabel(Snapshot::Kind kind);
     // "1 word", "1,234 words": the count grouped in the locale.
     static QString wordsText(qint64 count, const QLocale& locale = QLocale());
+    // A version's moment: medium date and short time in the local time
+    // zone, the date read as today or yesterday where it is one of them
+    // ("Today" on its own, "today" within a sentence).
+    enum class DatePlacement { standalone, inSentence };
+    static QString dateText(const QDateTime& timestamp, const QLocale& locale = QLocale(),
+                            DatePlacement placement = DatePlacement::standalone);
+    // The row's second line: the words, after the date for a named version.
+    static QString detailLine(const Snapshot& version, const QLocale& locale = QLocale());
 
 private:
     SheetPtr m_sheet;

@@ -48,6 +48,31 @@ TEST(VersionHistoryTexts, TitlesBadgesAndWordCounts)
     EXPECT_EQ(VersionHistoryModel::wordsText(1234, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("1.234 words"));
 }
 
+TEST(VersionHistoryTexts, DatesReadAsTodayOrYesterdayElseMediumDateAndShortTime)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDate today = QDate::currentDate();
+    // ICU puts a narrow no-break space before AM and PM.
+    const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' '); };
+    EXPECT_EQ(plain(VersionHistoryModel::dateText(QDateTime(today, QTime(0, 0, 30)), english)), "Today, 12:00 AM");
+    EXPECT_EQ(plain(VersionHistoryModel::dateText(QDateTime(today.addDays(-1), QTime(13, 5)), english)),
+              "Yesterday, 1:05 PM");
+    EXPECT_EQ(plain(VersionHistoryModel::dateText(QDateTime(today.addDays(-1), QTime(13, 5)), english,
+                                                  VersionHistoryModel::DatePlacement::inSentence)),
+              "yesterday, 1:05 PM");
+    EXPECT_EQ(plain(VersionHistoryModel::dateText(QDateTime(QDate(2025, 3, 5), QTime(9, 41)), english)),
+              "Mar 5, 2025, 9:41 AM");
+    EXPECT_EQ(plain(VersionHistoryModel::dateText(QDateTime(QDate(2025, 3, 5), QTime(9, 41)), QLocale::c())),
+              "Mar 5, 2025, 9:41 AM");
+
+    Snapshot version;
+    version.timestamp = QDateTime(QDate(2025, 3, 5), QTime(9, 41));
+    version.wordCount = 1234;
+    EXPECT_EQ(VersionHistoryModel::detailLine(version, english), "1,234 words");
+    version.name = QStringLiteral("Draft two");
+    EXPECT_EQ(plain(VersionHistoryModel::detailLine(version, english)), "Mar 5, 2025, 9:41 AM · 1,234 words");
+}
+
 class VersionHistoryModelTest : public SheetVersionsTest {
 protected:
     VersionHistoryModel model{sheet, project, [this] {

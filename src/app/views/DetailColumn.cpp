@@ -2,10 +2,10 @@
 
 #include "ContentUnavailableView.h"
 #include "IndexCardsView.h"
+#include "MultipleSheetsSelectedView.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 
-#include <QLocale>
 #include <QVBoxLayout>
 
 DetailColumn::DetailColumn(ContentView& content, EditorView::Environment environment, QWidget* parent)
@@ -93,7 +93,7 @@ QWidget* DetailColumn::makeView(const Shown& shown)
         return editor;
     }
     if (std::holds_alternative<Several>(shown))
-        return new ContentUnavailableView(QStringLiteral("doc.text"), QString(), QString(), this);
+        return new MultipleSheetsSelectedView(0, 0, this);
     return new ContentUnavailableView(QStringLiteral("doc.text"), tr("No Document Selected"),
                                tr("Select a sheet from the list."), this);
 }
@@ -106,9 +106,6 @@ void DetailColumn::updateBoardSelection()
 
 void DetailColumn::updateSeveral()
 {
-    auto* summary = qobject_cast<ContentUnavailableView*>(m_view.data());
-    if (!summary)
-        return;
-    summary->setTitle(tr("%1 Sheets Selected").arg(m_content.selectedSheetIDs().size()));
-    summary->setMessage(tr("%1 words").arg(QLocale().toString(m_content.selectedWords())));
+    if (auto* summary = qobject_cast<MultipleSheetsSelectedView*>(m_view.data()))
+        summary->setSelection(m_content.selectedSheetIDs().size(), m_content.selectedWords());
 }

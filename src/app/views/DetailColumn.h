@@ -26,6 +26,8 @@ public:
     EditorView* editorView() const;
 
     void setDark(bool dark);
+    // The tips every editor made from now on shows.
+    void setEditorTips(EditorView::Tips tips) { m_environment.tips = std::move(tips); }
     // Shows nothing until the next change of the window's state; an editor
     // delivers its waiting edit as it goes.
     void takeDown();

@@ -27,6 +27,7 @@
 #include "StatusListEditorHost.h"
 #include "SymbolIcons.h"
 #include "UserDefaults.h"
+#include "WhatsNewSheet.h"
 #include "WindowContext.h"
 #include "Workspace.h"
 #include "WritingActivityMonitor.h"
@@ -66,7 +67,8 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
             [this](const std::optional<SidebarSelection>& selection) { m_content->setSidebarSelection(selection); });
     connect(m_sidebar, &SidebarColumn::searchTextChanged, this,
             [this](const QString& text) { m_content->setSearchText(text); });
-    connect(m_sidebar, &SidebarColumn::editorOnlyRequested, this, [this] { m_content->setEditorOnly(true); });
+    connect(m_sidebar, &SidebarColumn::editorOnlyRequested, this,
+            [this] { m_content->applyColumnLayout(ColumnLayout::editorOnly); });
     connect(m_sidebar, &SidebarColumn::newProjectRequested, this, [this] { m_content->setShowNewProject(true); });
     // A stand-in until the project dialog is part of the window.
     connect(m_sidebar, &SidebarColumn::editProjectRequested, this, [this](const ProjectPtr& project) {
@@ -90,7 +92,8 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
                                 EditorView::Environment{.controller = &controller,
                                                         .settings = &settings,
                                                         .tips = {},
-                                                        .dark = false},
+                                                        .dark = false,
+                                                        .workspace = &workspace},
                                 m_columns);
     m_columns->addWidget(m_sidebar);
     m_columns->addWidget(m_list);
@@ -224,10 +227,7 @@ void MainWindow::presentDialogs()
     presentAlert(m_exportAlert, content.exportError().has_value(), tr("Export Failed"),
                  content.exportError().value_or(QString()), [&content] { content.setExportError(std::nullopt); });
     presentExport();
-    // Stand-ins for dialogs that other parts of the program bring.
-    presentAlert(m_whatsNew, content.showWhatsNew(), tr("What's New in Tarnwicket"),
-                 tr("The list of what's new isn't available in this build yet."),
-                 [&content] { content.setShowWhatsNew(false); });
+    presentWhatsNew();
     presentVersionHistory();
     if (const auto notice = content.versionNotice(); notice && m_noticeBadge->notice() != notice)
         m_noticeBadge->showNotice(*notice);
@@ -257,6 +257,7 @@ void MainWindow::presentVersionHistory()
     m_versionHistory->setAttribute(Qt::WA_DeleteOnClose);
     m_versionHistory->setWindowModality(Qt::WindowModal);
     connect(m_versionHistory, &QDialog::finished, this, [this] { m_content->setVersionHistory(std::nullopt); });
+    connect(&m_settings, &EditorSettings::changed, m_versionHistory, &VersionHistoryView::refreshPreview);
     m_versionHistory->show();
 }
 
@@ -370,6 +371,23 @@ void MainWindow::presentScrivenerImport()
     });
     connect(m_scrivener, &QDialog::finished, this, [this] { m_content->setScrivenerImport(std::nullopt); });
     m_scrivener->open();
+}
+
+// The list shows over the window until "Continue" or closing clears the request.
+void MainWindow::presentWhatsNew()
+{
+    if (!m_content->showWhatsNew()) {
+        if (m_whatsNew)
+            m_whatsNew->close();
+        return;
+    }
+    if (m_whatsNew)
+        return;
+    m_whatsNew = new WhatsNewSheet(this);
+    m_whatsNew->setAttribute(Qt::WA_DeleteOnClose);
+    m_whatsNew->setWindowModality(Qt::WindowModal);
+    connect(m_whatsNew, &QDialog::finished, this, [this] { m_content->setShowWhatsNew(false); });
+    m_whatsNew->open();
 }
 
 void MainWindow::presentNewProject()

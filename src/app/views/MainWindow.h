@@ -15,6 +15,7 @@ class FileDialogSavePanel;
 class NoticeBadge;
 class VersionHistoryView;
 class QAction;
+class QDialog;
 class QMessageBox;
 class QSplitter;
 class QToolBar;
@@ -63,6 +64,7 @@ private:
     void presentAlert(QPointer<QMessageBox>& box, bool shown, const QString& title, const QString& text,
                       std::function<void()> clear);
     void presentNewProject();
+    void presentWhatsNew();
     void presentScrivenerImport();
     void presentTranscribe();
     void presentVersionHistory();
@@ -86,7 +88,7 @@ private:
     // Made at the first export: the PDF renderer starts a web engine.
     std::unique_ptr<FileDialogSavePanel> m_savePanel;
     std::unique_ptr<ExportDispatcher> m_exporter;
-    QPointer<QMessageBox> m_whatsNew;
+    QPointer<QDialog> m_whatsNew;
     QPointer<TranscribeAudioSheet> m_transcribe;
     QPointer<ScrivenerImportSheet> m_scrivener;
     QPointer<VersionHistoryView> m_versionHistory;

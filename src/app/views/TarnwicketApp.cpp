@@ -6,6 +6,7 @@
 #include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
+#include "FeedbackSheet.h"
 #include "FileDialogFolderPanel.h"
 #include "FileDialogOpenPanel.h"
 #include "FirstRunStandIn.h"
@@ -16,6 +17,7 @@
 #include "MainWindow.h"
 #include "PortalColorScheme.h"
 #include "QuitCoordinator.h"
+#include "ReviewRules.h"
 #include "SettingsView.h"
 #include "ProjectStore.h"
 #include "TiptapBridge.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDesktopServices>
@@ -172,7 +175,8 @@ void TarnwicketApp::showMainWindowWhenReady()
     if (m_mainWindow || !m_workspace || !onboardingCompleted())
         return;
     ContentView::Services services;
-    m_guidance = std::make_unique<AppGuidance>(m_workspace);
+    m_guidance = std::make_unique<AppGuidance>(m_workspace, *m_settings, ReviewRules::writeReviewURL(),
+                                               [](const QUrl& url) { QDesktopServices::openUrl(url); });
     services.guidance = m_guidance.get();
     services.openPanel = m_openPanel.get();
     services.importFiles = [](const QStringList& paths, const ProjectPtr& project, const GroupPtr& group) {
@@ -188,6 +192,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     services.isBackingUp = [] { return BackupScheduler::shared().isBackingUp(); };
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_guidance->attach(*m_mainWindow);
     m_mainWindow->context().showWritingStatistics = [this] { m_windows->openWritingStatistics(); };
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
     m_mainWindow->context().openSettings = [this] { m_windows->openSettings(); };
@@ -208,6 +213,7 @@ void TarnwicketApp::makeMenus()
     m_viewMenus = new ViewMenus(*m_settings, *m_editorController, m_mainWindow);
     WorkspaceCommands::AppActions app;
     app.sendFeedback = [this] { setShowFeedback(true); };
+    app.productPage = ReviewRules::writeReviewURL().toString();
     app.about = [this] {
         QMessageBox::about(firstWindow(), tr("About Tarnwicket"),
                            tr("Tarnwicket %1").arg(QApplication::applicationVersion()));
@@ -238,14 +244,20 @@ void TarnwicketApp::setShowFeedback(bool show)
     if (m_showFeedback == show)
         return;
     m_showFeedback = show;
-    if (!show || !m_mainWindow)
+    if (!show) {
+        if (m_feedback)
+            m_feedback->close();
         return;
-    // The feedback form stands in here until it is part of the program.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Send Feedback"),
-                                tr("The feedback form isn't available in this build yet."), QMessageBox::Ok,
-                                m_mainWindow);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this] { m_showFeedback = false; });
-    box->open();
+    }
+    if (!m_mainWindow)
+        return;
+    // A new, empty form each time.
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    auto* sheet = new FeedbackSheet(FeedbackForm::configuredEndpoint(), *m_network, m_mainWindow);
+    m_feedback = sheet;
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, [this] { m_showFeedback = false; });
+    sheet->open();
 }

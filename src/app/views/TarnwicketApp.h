@@ -8,7 +8,8 @@
 
 #include <memory>
 
-class WindowGuidance;
+class AppGuidance;
+class QNetworkAccessManager;
 
 class AppearanceController;
 class QuitCoordinator;
@@ -72,10 +73,13 @@ private:
     std::unique_ptr<FileDialogOpenPanel> m_openPanel;
     std::unique_ptr<WindowRegistry> m_windows;
     std::unique_ptr<QuitCoordinator> m_quit;
-    std::unique_ptr<WindowGuidance> m_guidance;
+    std::unique_ptr<AppGuidance> m_guidance;
+    // Lives for the run, so feedback under way finishes after its sheet closed.
+    QNetworkAccessManager* m_network = nullptr;
     WorkspacePtr m_workspace;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QWidget> m_firstRun;
+    QPointer<QWidget> m_feedback;
     FormatMenus* m_formatMenus = nullptr;
     ViewMenus* m_viewMenus = nullptr;
     WorkspaceCommands* m_commands = nullptr;

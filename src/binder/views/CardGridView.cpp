@@ -6,6 +6,7 @@
 #include "WorkspaceModels.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -18,6 +19,7 @@ CardGridView::CardGridView(const Workspace* workspace, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    viewport()->setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(24);
     m_scrollAnimation->setDuration(150);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -220,11 +222,34 @@ void CardGridView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const int position = cardAt(event->position().toPoint());
-    if (position < 0)
+    m_press = Press{event->position().toPoint(), cardAt(event->position().toPoint()), event->modifiers()};
+}
+
+void CardGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_press || !(event->buttons() & Qt::LeftButton) || m_press->card < 0 || m_press->dragged)
+        return;
+    if ((event->position().toPoint() - m_press->position).manhattanLength() < dragDistance)
+        return;
+    m_press->dragged = true;
+    const int card = m_press->card;
+    m_press->refused = m_dragStarter && !m_dragStarter(card);
+}
+
+void CardGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const std::optional<Press> press = std::exchange(m_press, std::nullopt);
+    if (event->button() != Qt::LeftButton || !press)
+        return;
+    // A click is a press and release without a drag between them.
+    if (press->refused)
+        emit dragRefused();
+    else if (press->dragged)
+        return;
+    else if (press->card < 0)
         emit backgroundClicked();
     else
-        emit cardClicked(position, event->modifiers());
+        emit cardClicked(press->card, press->modifiers);
 }
 
 void CardGridView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -232,6 +257,16 @@ void CardGridView::mouseDoubleClickEvent(QMouseEvent* event)
     const int position = event->button() == Qt::LeftButton ? cardAt(event->position().toPoint()) : -1;
     if (position >= 0)
         emit cardDoubleClicked(position);
+}
+
+bool CardGridView::event(QEvent* event)
+{
+    // The board's own keys go to the board before any menu shortcut.
+    if (event->type() == QEvent::ShortcutOverride && m_takesKey && m_takesKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
 }
 
 void CardGridView::contextMenuEvent(QContextMenuEvent* event)

@@ -60,7 +60,16 @@ public:
     void resetPaintedCards() { m_paintedCards = 0; }
 
     // Key presses go here first; a handler returning true has taken them.
-    void setKeyHandler(std::function<bool(QKeyEvent*)> handler) { m_keyHandler = std::move(handler); }
+    // `takesKey` says which keys the board takes before the window's menus.
+    void setKeyHandler(std::function<bool(QKeyEvent*)> handler, std::function<bool(const QKeyEvent*)> takesKey)
+    {
+        m_keyHandler = std::move(handler);
+        m_takesKey = std::move(takesKey);
+    }
+    // Called once a press on a card has moved far enough to be a drag; false
+    // when the card may not be dragged (dragRefused follows at the release).
+    void setDragStarter(std::function<bool(int position)> starter) { m_dragStarter = std::move(starter); }
+    static constexpr int dragDistance = 6;
 
 signals:
     void cardClicked(int position, Qt::KeyboardModifiers modifiers);
@@ -68,13 +77,17 @@ signals:
     void backgroundClicked();
     void contextMenuRequested(int position, const QPoint& globalPosition);
     void boardWidthChanged(double width);
+    void dragRefused();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -94,5 +107,16 @@ private:
     QUuid m_editingID;
     int m_paintedCards = 0;
     std::function<bool(QKeyEvent*)> m_keyHandler;
+    std::function<bool(const QKeyEvent*)> m_takesKey;
+    std::function<bool(int)> m_dragStarter;
+    // The press a click or a drag starts from.
+    struct Press {
+        QPoint position;
+        int card = -1;
+        Qt::KeyboardModifiers modifiers;
+        bool dragged = false;
+        bool refused = false;
+    };
+    std::optional<Press> m_press;
     QVariantAnimation* m_scrollAnimation;
 };

@@ -1,9 +1,12 @@
 #include "IndexCardsView.h"
 
+#include "Beep.h"
+#include "BinderDrops.h"
 #include "BinderMenus.h"
 #include "BinderTrash.h"
 #include "BoardGeometry.h"
 #include "CardBoardBar.h"
+#include "CardDrops.h"
 #include "CardFaceContent.h"
 #include "CardGridView.h"
 #include "CardSynopsis.h"
@@ -25,7 +28,13 @@
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
 
+#include <QDrag>
+#include <QDragMoveEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +79,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     m_confirm = [this](const QString& title, const QString& message, const QString& label) {
         return DestructiveConfirmation::ask(this, title, message, label);
     };
+    m_alert = [this](const QString& title, const QString& message) { QMessageBox::warning(this, title, message); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -187,10 +197,36 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     connect(m_hint, &ReadOnlyHint::dismissRequested, this, &IndexCardsView::hideReadOnlyHint);
     connect(m_grid, &CardGridView::cardClicked, this, &IndexCardsView::cardClicked);
     connect(m_grid, &CardGridView::cardDoubleClicked, this, &IndexCardsView::cardDoubleClicked);
-    connect(m_grid, &CardGridView::backgroundClicked, this, [this] {
-        if (m_actions.select)
-            m_actions.select({}, {});
-    });
+    connect(m_grid, &CardGridView::backgroundClicked, this, [this] { apply(m_selection.clickBackground()); });
+    connect(m_grid, &CardGridView::dragRefused, this, &IndexCardsView::showReadOnlyHint);
+    m_grid->setKeyHandler([this](QKeyEvent* event) { return handleKey(event); },
+                          [this](const QKeyEvent* event) {
+                              // Only what the board would act on now.
+                              if (m_editingID)
+                                  return false;
+                              const Qt::KeyboardModifiers modifiers =
+                                  event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+                              switch (event->key()) {
+                              case Qt::Key_A:
+                              case Qt::Key_O:
+                                  return modifiers == Qt::ControlModifier;
+                              case Qt::Key_Up:
+                              case Qt::Key_Down:
+                              case Qt::Key_Left:
+                              case Qt::Key_Right:
+                              case Qt::Key_Return:
+                              case Qt::Key_Enter:
+                              case Qt::Key_Delete:
+                              case Qt::Key_Backspace:
+                                  return true;
+                              default:
+                                  return false;
+                              }
+                          });
+    m_grid->setDragStarter([this](int position) { return startDrag(position); });
+    m_grid->viewport()->installEventFilter(this);
+    m_empty->setAcceptDrops(true);
+    m_empty->installEventFilter(this);
     connect(m_grid, &CardGridView::contextMenuRequested, this, &IndexCardsView::showCardMenu);
     connect(&m_watcher, &ModelWatcher::changed, this, [this] {
         if (m_actions.locate)
@@ -356,6 +392,20 @@ bool IndexCardsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_cardArea && event->type() == QEvent::Resize)
         placeHint();
+    if (watched == m_grid->viewport() || watched == m_empty) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return dragEvent(watched, event);
+        case QEvent::DragLeave:
+            clearDropTarget();
+            m_refusedDropCard.reset();
+            return true;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -401,7 +451,8 @@ void IndexCardsView::beginSynopsisEdit(const CardItem& card)
     connect(m_field, &SynopsisField::commitRequested, this, &IndexCardsView::commitSynopsis);
     connect(m_field, &SynopsisField::cancelRequested, this, &IndexCardsView::cancelSynopsis);
     m_grid->setEditor(m_field, card.id());
-    m_grid->scrollToCard(m_grid->positionOf(card.id()), true);
+    if (m_selection.setScrollTarget(card.id()))
+        m_grid->scrollToCard(m_grid->positionOf(card.id()), true);
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
@@ -514,23 +565,224 @@ void IndexCardsView::showCardMenu(int position, const QPoint& globalPosition)
     menu.exec(globalPosition);
 }
 
-void IndexCardsView::cardClicked(int position, Qt::KeyboardModifiers)
+void IndexCardsView::cardClicked(int position, Qt::KeyboardModifiers modifiers)
 {
     const QList<CardItem> cards = m_grid->cards();
     if (position >= 0 && position < cards.size())
-        applySelection({cards[position].id()});
+        apply(m_selection.click(selectionBoard(), cards[position].id(), modifiers));
 }
 
 void IndexCardsView::cardDoubleClicked(int position)
 {
     const QList<CardItem> cards = m_grid->cards();
-    if (position < 0 || position >= cards.size())
-        return;
-    const CardItem& card = cards[position];
+    if (position >= 0 && position < cards.size())
+        open(cards[position]);
+}
+
+void IndexCardsView::open(const CardItem& card)
+{
     if (const GroupPtr group = card.item.group()) {
         if (m_actions.openGroup)
             m_actions.openGroup(group);
     } else if (m_actions.openSheet) {
         m_actions.openSheet(card.item.sheet());
     }
+}
+
+CardSelection::Board IndexCardsView::selectionBoard() const
+{
+    CardSelection::Board board;
+    for (const CardItem& card : m_grid->cards())
+        board.cards.append({card.id(), card.item.isGroup(), card.project->isGuide()});
+    board.columns = m_grid->geometry().columnCount();
+    board.trailLength = int(m_location.trail.size());
+    board.editing = m_editingID.has_value();
+    board.selected = selectedIDs();
+    return board;
+}
+
+void IndexCardsView::apply(const CardSelection::Outcome& outcome)
+{
+    if (outcome.select)
+        applySelection(*outcome.select);
+    if (outcome.scrollTo)
+        m_grid->scrollToCard(m_grid->positionOf(*outcome.scrollTo), true);
+    if (outcome.showReadOnlyHint)
+        showReadOnlyHint();
+    if (outcome.trash) {
+        if (const SheetMenuActions actions = menuActions(); actions.moveToTrash)
+            actions.moveToTrash(*outcome.trash);
+    }
+    if (outcome.beep)
+        Beep::play();
+    if (outcome.open)
+        if (const std::optional<CardItem> found = card(*outcome.open))
+            open(*found);
+    if (outcome.editSynopsis)
+        if (const std::optional<CardItem> found = card(*outcome.editSynopsis))
+            beginSynopsisEdit(*found);
+    if (outcome.showTrail && m_actions.showTrail)
+        m_actions.showTrail(*outcome.showTrail);
+}
+
+bool IndexCardsView::handleKey(QKeyEvent* event)
+{
+    const CardSelection::Board board = selectionBoard();
+    CardSelection::Outcome outcome = CardSelection::Outcome::ignored();
+    const auto arrow = [&](CardSelection::Arrow key) { return m_selection.arrow(board, key, event->modifiers()); };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        outcome = arrow(CardSelection::Arrow::left);
+        break;
+    case Qt::Key_Right:
+        outcome = arrow(CardSelection::Arrow::right);
+        break;
+    case Qt::Key_Up:
+        outcome = arrow(CardSelection::Arrow::up);
+        break;
+    case Qt::Key_Down:
+        outcome = arrow(CardSelection::Arrow::down);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        outcome = m_selection.returnKey(board);
+        break;
+    case Qt::Key_A:
+    case Qt::Key_O:
+        if (!event->isAutoRepeat())
+            outcome = m_selection.letter(board, QChar(event->key()), event->modifiers());
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        outcome = m_selection.deleteSelection(board, m_selectedSheetIDs);
+        break;
+    default:
+        break;
+    }
+    if (!outcome.handled)
+        return false;
+    apply(outcome);
+    return true;
+}
+
+void IndexCardsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_revealed, true))
+        return;
+    // A new board centres its first selected card once it is laid out.
+    if (const std::optional<QUuid> first = m_selection.revealFirstSelected(selectionBoard())) {
+        const QUuid id = *first;
+        QTimer::singleShot(0, this, [this, id] { m_grid->centreCard(m_grid->positionOf(id)); });
+    }
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+QPixmap IndexCardsView::dragPicture(const CardItem& card) const
+{
+    return IndexCardPainter::dragPicture(CardFaceContent::of(card, &m_workspace, false), *card.project, &m_workspace,
+                                         CardDrops::badgeCount(selectedIDs(), card.id()), palette(),
+                                         devicePixelRatioF());
+}
+
+bool IndexCardsView::startDrag(int position)
+{
+    const QList<CardItem> cards = m_grid->cards();
+    if (position < 0 || position >= cards.size())
+        return false;
+    const CardItem card = cards[position];
+    if (card.project->isGuide())
+        return false;
+    auto* drag = new QDrag(m_grid);
+    drag->setMimeData(CardDrops::payload(cards, selectedIDs(), card).toMimeData());
+    const QPixmap picture = dragPicture(card);
+    drag->setPixmap(picture);
+    drag->setHotSpot(QPoint(int(picture.width() / picture.devicePixelRatio() / 2), 20));
+    drag->exec(Qt::MoveAction);
+    return true;
+}
+
+void IndexCardsView::clearDropTarget()
+{
+    m_grid->setDropTarget(std::nullopt);
+}
+
+bool IndexCardsView::dragEvent(QObject* target, QEvent* event)
+{
+    auto* drag = static_cast<QDropEvent*>(event);
+    const CardBoard& board = m_location.board;
+    const bool readOnly = CardDrops::isReadOnly(board);
+    // Only binder items without files, and only on boards that take them or
+    // refuse them with the hint; anything else gets no action at all.
+    if (!BinderDragItem::carriesOnlyBinderItems(*drag->mimeData()) || !(CardDrops::acceptsDrops(board) || readOnly)) {
+        clearDropTarget();
+        event->ignore();
+        return true;
+    }
+    // Where over the grid: the card whose area (with half the gap) holds the point.
+    std::optional<std::pair<QUuid, IndexCards::DropPlacement>> onto;
+    if (target == m_grid->viewport()) {
+        const QPoint point = drag->position().toPoint();
+        const int position = m_grid->cardAreaAt(point);
+        if (position >= 0) {
+            const CardItem& card = m_grid->cards()[position];
+            const QRectF frame = m_grid->cardRectInViewport(position);
+            onto = std::pair(card.id(), CardDrops::placement(card.item.isGroup(), point.x() - frame.left(), frame.width()));
+        }
+    }
+    if (readOnly) {
+        const std::optional<QUuid> over = onto ? std::optional(onto->first) : std::nullopt;
+        if (event->type() == QEvent::DragEnter || (over && over != m_refusedDropCard))
+            showReadOnlyHint();
+        m_refusedDropCard = over;
+        if (event->type() == QEvent::DragEnter)
+            event->accept();  // to follow the pointer from card to card
+        else
+            event->ignore();  // the forbidden pointer; no drop follows
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        clearDropTarget();
+        const bool taken = drop(*drag->mimeData(), onto);
+        if (taken) {
+            drag->setDropAction(Qt::MoveAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    m_grid->setDropTarget(onto ? std::optional(CardGridView::DropTarget{onto->first, onto->second}) : std::nullopt);
+    drag->setDropAction(Qt::MoveAction);
+    drag->accept();
+    return true;
+}
+
+bool IndexCardsView::drop(const QMimeData& mime, const std::optional<std::pair<QUuid, IndexCards::DropPlacement>>& onto)
+{
+    if (!CardDrops::acceptsDrops(m_location.board) || !BinderDragItem::carriesOnlyBinderItems(mime))
+        return false;
+    const QList<QUuid> ids = CardDrops::droppedIDs(BinderDragItem::fromMimeData(mime));
+    if (ids.isEmpty())
+        return false;
+    // The drag's source hears back first; the binder changes on the next turn.
+    QPointer<IndexCardsView> self(this);
+    QTimer::singleShot(0, this, [self, ids, onto] {
+        if (!self)
+            return;
+        const FlushPendingEdit flush = WindowContext::of(self).flushPendingEdit;
+        CardDrops::Result result;
+        if (!onto) {
+            result = CardDrops::appendToBoard(ids, self->m_location.board, self->m_workspace, flush);
+        } else if (const std::optional<CardItem> target = self->card(onto->first)) {
+            result = CardDrops::dropOnCard(ids, *target, onto->second, self->m_location.board, self->m_workspace, flush);
+        }
+        if (!self)
+            return;
+        if (result.select)
+            self->applySelection(*result.select);
+        if (const QString message = BinderDrops::failureMessage(result.failures); !message.isEmpty())
+            self->m_alert(tr("Some Sheets Couldn’t Move"), message);
+    });
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CardSelection.h"
 #include "IndexCards.h"
 #include "MenuEntry.h"
 #include "ModelWatcher.h"
@@ -17,6 +18,7 @@ class CardGridView;
 class ContentUnavailableView;
 class DetailModePicker;
 class QLabel;
+class QMimeData;
 class QSlider;
 class QStackedLayout;
 class QToolButton;
@@ -78,9 +80,24 @@ public:
     // The menu a card offers, as built when it is right-clicked.
     QList<MenuEntry> cardMenu(const CardItem& card);
 
+    // The board's keys: arrows, Return, Ctrl+A, Ctrl+O, Delete and Backspace.
+    bool handleKey(QKeyEvent* event);
+    const CardSelection& cardSelection() const { return m_selection; }
+    // A drop of binder items: on the card at that position with that
+    // placement, or on the background (no card). False when refused or
+    // when the payload does not decode; the move follows on the next turn
+    // of the event loop.
+    bool drop(const QMimeData& mime, const std::optional<std::pair<QUuid, IndexCards::DropPlacement>>& onto);
+    // The drag a press on the card starts; false in the guide.
+    bool startDrag(int position);
+    // The picture and payload of a drag of the card.
+    QPixmap dragPicture(const CardItem& card) const;
+
     // Tests answer the delete-group question themselves.
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& confirmLabel)>;
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    using Alert = std::function<void(const QString& title, const QString& message)>;
+    void setAlert(Alert alert) { m_alert = std::move(alert); }
 
     // The parts, for the window's tests.
     CardGridView* grid() const { return m_grid; }
@@ -97,6 +114,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
@@ -111,6 +129,11 @@ private:
     void cardClicked(int position, Qt::KeyboardModifiers modifiers);
     void cardDoubleClicked(int position);
     std::optional<CardItem> card(const QUuid& id) const;
+    CardSelection::Board selectionBoard() const;
+    void apply(const CardSelection::Outcome& outcome);
+    void open(const CardItem& card);
+    bool dragEvent(QObject* target, QEvent* event);
+    void clearDropTarget();
 
     Workspace& m_workspace;
     IndexCards::Location m_location;
@@ -119,6 +142,11 @@ private:
     QSet<QUuid> m_selectedGroupIDs;
     ModelWatcher m_watcher;
     Confirm m_confirm;
+    Alert m_alert;
+    CardSelection m_selection;
+    bool m_revealed = false;
+    // The guide card a drag last entered, so the hint shows once per card.
+    std::optional<QUuid> m_refusedDropCard;
 
     std::optional<QUuid> m_editingID;
     QString m_synopsisDraft;

@@ -1,11 +1,16 @@
 #include "EditorView.h"
 
 #include "AnnotationSheet.h"
+#include "DocumentInspector.h"
+#include "EditorController.h"
 #include "EditorPathBar.h"
 #include "EditorSettings.h"
+#include "EditorToolbar.h"
+#include "GoalRows.h"
 #include "LinkSheet.h"
 #include "SheetRef.h"
 #include "SheetTextForEditor.h"
+#include "StatisticsRows.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
 
@@ -14,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -36,16 +42,28 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     , m_project(project)
     , m_environment(std::move(environment))
     , m_pane(new EditorPane(sheet, project, *m_environment.controller, *m_environment.settings, this))
+    , m_toolbar(new EditorToolbar(sheet, project, *m_environment.controller, this))
+    , m_columns(new QSplitter(Qt::Horizontal, this))
+    , m_editorArea(new QWidget(m_columns))
     , m_pathBar(new EditorPathBar(sheet, project, this))
     , m_wordCount(new QLabel(this))
     , m_notice(new QWidget(this))
     , m_noticeText(new QLabel(m_notice))
     , m_retry(new QPushButton(tr("Try Again"), m_notice))
 {
-    auto* grid = new QGridLayout(this);
+    // The toolbar over the editor and, beside it, the inspector column.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_toolbar);
+    column->addWidget(m_columns, 1);
+    m_columns->addWidget(m_editorArea);
+    m_columns->setCollapsible(0, false);
+    m_columns->setStretchFactor(0, 1);
+    auto* grid = new QGridLayout(m_editorArea);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    auto* top = new QWidget(this);
+    auto* top = new QWidget(m_editorArea);
     auto* topColumn = new QVBoxLayout(top);
     topColumn->setContentsMargins(12, 2, 18, 0);
     auto* topRow = new QHBoxLayout();
@@ -69,7 +87,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     if (m_environment.tips.typewriterTipView) {
         EditorSettings* settings = m_environment.settings;
         if (QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); })) {
-            auto* tipFrame = new QWidget(this);
+            auto* tipFrame = new QWidget(m_editorArea);
             auto* tipColumn = new QVBoxLayout(tipFrame);
             tipColumn->setContentsMargins(0, 0, 0, 56);
             tip->setMaximumWidth(460);
@@ -94,12 +112,19 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
             refresh();
     });
     connect(&UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key == showInspectorKey)
+        if (key == showInspectorKey) {
+            showInspector();
             refresh();
+        }
+    });
+    connect(m_pane, &EditorPane::outlineChanged, this, [this] {
+        if (m_inspector)
+            m_inspector->setOutline(m_pane->outline());
     });
 
     m_wordCount->setText(m_pane->wordCountText());
     makeWebView();
+    showInspector();
 }
 
 EditorView::~EditorView()
@@ -117,9 +142,9 @@ void EditorView::makeWebView()
         m_webView->deleteLater();
     }
     m_webViewWritingTools = m_environment.settings->allowsWritingTools();
-    m_webView = new TiptapWebView(this);
+    m_webView = new TiptapWebView(m_editorArea);
     m_webView->setReadAloud(m_environment.settings->readAloudVoice(), m_environment.settings->readAloudRate());
-    auto* grid = static_cast<QGridLayout*>(layout());
+    auto* grid = static_cast<QGridLayout*>(m_editorArea->layout());
     grid->addWidget(m_webView, 0, 0);
     m_webView->lower();
     m_pane->attach(m_webView->bridge());
@@ -149,6 +174,47 @@ void EditorView::refresh()
     if (TiptapBridge* bridge = m_webView->bridge())
         bridge->setReadOnly(!text.isSaveable());
     m_webView->updateEditor(text.html, documentID, appearance);
+}
+
+DocumentInspector* EditorView::inspector() const
+{
+    return m_inspector;
+}
+
+void EditorView::showInspector()
+{
+    if (!inspectorShown()) {
+        // Its notes and synopsis editors save what is pending as they go.
+        delete m_inspector.data();
+        return;
+    }
+    if (m_inspector)
+        return;
+    const SheetPtr sheet = m_sheet;
+    const ProjectPtr project = m_project;
+    EditorController* controller = m_environment.controller;
+    EditorSettings* settings = m_environment.settings;
+    Workspace* library = m_environment.workspace;
+    DocumentInspector::Feeds feeds;
+    feeds.stats = [sheet, project] { return InspectorStatistics::ofSavedSheet(*sheet, *project); };
+    feeds.goals = [settings, library, project] {
+        return InspectorGoalRows::current(settings->dailyGoal(), settings->weeklyGoal(), library, *project);
+    };
+    feeds.onReveal = [controller](qint64 from, qint64 to) {
+        if (TiptapBridge* bridge = controller->activeBridge())
+            bridge->reveal(from, to);
+    };
+    feeds.flushEditor = [controller] {
+        if (TiptapBridge* bridge = controller->activeBridge())
+            bridge->flushPendingChange();
+    };
+    m_inspector = new DocumentInspector(sheet, project, std::move(feeds), m_pane->outline(), m_columns);
+    m_inspector->setMinimumWidth(220);
+    m_inspector->setMaximumWidth(380);
+    m_columns->setCollapsible(1, false);
+    const int total = qMax(m_columns->width(), 260 + 220);
+    m_columns->setSizes({total - 260, 260});
+    connect(settings, &EditorSettings::changed, m_inspector, &DocumentInspector::refreshGoals);
 }
 
 void EditorView::setDark(bool dark)

@@ -7,12 +7,16 @@
 
 #include <functional>
 
+class DocumentInspector;
 class EditorPathBar;
 class EditorSettings;
+class EditorToolbar;
 class QLabel;
 class QMessageBox;
 class QPushButton;
+class QSplitter;
 class TiptapWebView;
+class Workspace;
 
 // The editor pane on screen: the sheet in the web editor with the path bar
 // and the word count over it, a notice while the sheet cannot be saved, the
@@ -37,6 +41,8 @@ public:
         EditorSettings* settings = nullptr;
         Tips tips;
         bool dark = false;
+        // The library, for the inspector's goals; none counts nothing written.
+        Workspace* workspace = nullptr;
     };
 
     EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr);
@@ -45,6 +51,9 @@ public:
     EditorPane& pane() { return *m_pane; }
     TiptapWebView* webView() const { return m_webView; }
     EditorPathBar* pathBar() const { return m_pathBar; }
+    EditorToolbar* toolbar() const { return m_toolbar; }
+    // The inspector column, present while "show_inspector" is true.
+    DocumentInspector* inspector() const;
     QString wordCountLabelText() const;
     // The notice over the editor; empty while there is none.
     QString noticeText() const;
@@ -62,11 +71,16 @@ private:
     void showLinkSheet();
     void showAnnotationSheet();
     void showSelectTextHint();
+    void showInspector();
 
     SheetPtr m_sheet;
     ProjectPtr m_project;
     Environment m_environment;
     EditorPane* m_pane;
+    EditorToolbar* m_toolbar;
+    QSplitter* m_columns;
+    QWidget* m_editorArea;
+    QPointer<DocumentInspector> m_inspector;
     TiptapWebView* m_webView = nullptr;
     bool m_webViewWritingTools = false;
     EditorPathBar* m_pathBar;

@@ -43,6 +43,12 @@ const QHash<QString, QString>& table()
         {"briefcase", "package-x-generic-symbolic"},
         {"archivebox", "package-x-generic-symbolic"},
         {"tray.full", "mail-read-symbolic"},
+        // Symbols of the what's-new list.
+        {"scissors", "edit-cut-symbolic"},
+        {"chart.pie", "x-office-spreadsheet-symbolic"},
+        {"calendar", "x-office-calendar-symbolic"},
+        {"square.and.arrow.down", "folder-download-symbolic"},
+        {"paintpalette", "color-select-symbolic"},
         // Symbols the views and notices name.
         {"plus", "list-add-symbolic"},
         {"minus.circle", "list-remove-symbolic"},
@@ -52,6 +58,9 @@ const QHash<QString, QString>& table()
         {"checkmark.seal.fill", "emblem-default-symbolic"},
         {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
         {"info.circle", "help-about-symbolic"},
+        {"speaker.wave.2", "audio-volume-high-symbolic"},
+        {"speaker.wave.2.fill", "media-playback-stop-symbolic"},
+        {"ellipsis.circle", "view-more-symbolic"},
         {"magnifyingglass", "system-search-symbolic"},
         {"doc.text.magnifyingglass", "edit-find-symbolic"},
         {"doc.on.doc", "edit-copy-symbolic"},

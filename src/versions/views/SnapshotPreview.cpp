@@ -21,5 +21,12 @@ void SnapshotPreview::setDocument(const QString& page)
     QString served = page;
     served.replace(QStringLiteral("<head>"),
                    QStringLiteral("<head><base href=\"%1\">").arg(QLatin1String(VersionPreviewPage::baseAddress)));
+    // The editor's stylesheet reads its look from variables without the
+    // page's prefix; they take the page's values, after the stylesheet's own.
+    served.replace(QStringLiteral("</head>"), QStringLiteral("<style>:root { --bg: var(--tw-bg); --fg: var(--tw-fg); "
+                                                             "--heading: var(--tw-heading); --link: var(--tw-link); "
+                                                             "--font-family: var(--tw-font-family); "
+                                                             "--font-size: var(--tw-font-size); "
+                                                             "--content-width: var(--tw-content-width); }</style></head>"));
     m_page->show(served, GeneratedPageStore::Assets::editor);
 }

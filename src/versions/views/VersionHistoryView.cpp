@@ -2,6 +2,7 @@
 
 #include "SheetRef.h"
 #include "SnapshotPreview.h"
+#include "VersionRowDelegate.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString dateText(const QDateTime& timestamp)
-{
-    return QLocale().toString(timestamp.toLocalTime(), QLocale::ShortFormat);
-}
 
 QWidget* emptyState(const QString& title, const QString& description)
 {
@@ -78,6 +74,7 @@ VersionHistoryView::VersionHistoryView(SheetPtr sheet, ProjectPtr project, Previ
     header->addWidget(save);
 
     m_list = new QListWidget;
+    m_list->setItemDelegate(new VersionRowDelegate(m_list));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &VersionHistoryView::showContextMenu);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -165,18 +162,10 @@ void VersionHistoryView::refresh()
     m_list->clear();
     const std::optional<QString> selected = m_model.selectedId();
     for (const Snapshot& version : m_model.versions()) {
-        QString first = version.name.value_or(dateText(version.timestamp));
-        if (const std::optional<QString> badge = VersionHistoryModel::kindLabel(version.kind))
-            first += QStringLiteral("  [") + *badge + u']';
-        QString detail = VersionHistoryModel::wordsText(version.wordCount);
-        if (version.name)
-            detail = dateText(version.timestamp) + QStringLiteral(" · ") + detail;
-        auto* item = new QListWidgetItem(first + u'\n' + detail, m_list);
-        if (version.name) {
-            QFont font = item->font();
-            font.setWeight(QFont::Medium);
-            item->setFont(font);
-        }
+        auto* item = new QListWidgetItem(version.name.value_or(VersionHistoryModel::dateText(version.timestamp)), m_list);
+        item->setData(VersionRowDelegate::badgeRole, VersionHistoryModel::kindLabel(version.kind).value_or(QString()));
+        item->setData(VersionRowDelegate::detailRole, VersionHistoryModel::detailLine(version));
+        item->setData(VersionRowDelegate::namedRole, version.name.has_value());
         if (selected && version.id == *selected)
             m_list->setCurrentItem(item);
     }
@@ -184,10 +173,24 @@ void VersionHistoryView::refresh()
     m_listStack->setCurrentIndex(m_model.versions().isEmpty() ? 1 : 0);
     const bool hasSelection = m_model.selectedVersion().has_value();
     m_previewStack->setCurrentIndex(hasSelection ? 0 : 1);
-    if (hasSelection)
-        m_preview->setDocument(m_previewPage(m_model.previewHtml()));
+    refreshPreview();
     m_delete->setEnabled(hasSelection);
     m_restore->setEnabled(hasSelection);
+}
+
+void VersionHistoryView::refreshPreview()
+{
+    // The same page is not loaded again; only a new look reloads it.
+    if (m_model.selectedVersion())
+        m_preview->setDocument(m_previewPage(m_model.previewHtml()));
+}
+
+void VersionHistoryView::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // Later, once every window has the new palette the page is made from.
+    if (event->type() == QEvent::PaletteChange)
+        QMetaObject::invokeMethod(this, &VersionHistoryView::refreshPreview, Qt::QueuedConnection);
 }
 
 void VersionHistoryView::saveVersion()
@@ -224,7 +227,8 @@ void VersionHistoryView::restoreSelected()
     if (!version)
         return;
     const QString message = tr("The sheet's text is replaced with the version from %1. The current text is kept as a version first, so you can switch back.")
-                                .arg(dateText(version->timestamp));
+                                .arg(VersionHistoryModel::dateText(version->timestamp, QLocale(),
+                                                                    VersionHistoryModel::DatePlacement::inSentence));
     if (!confirm(tr("Restore this version?"), message, tr("Restore")))
         return;
     // The window stays open to say why a restore did not happen.

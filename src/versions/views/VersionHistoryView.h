@@ -34,6 +34,10 @@ public:
     std::function<bool(const QString& title, const QString& message, const QString& action)> confirm;
     std::function<void(const QString& message)> tell;
 
+    // Shows the selected version again in the editor's current look; the
+    // window does so itself when the palette changes (light or dark).
+    void refreshPreview();
+
     void saveVersion();
     void renameVersion(const Snapshot& version);
     void deleteSelected();
@@ -41,6 +45,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();

@@ -4,12 +4,15 @@
 #include "BackupSettingsView.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "ContentListColumn.h"
 #include "IndexCardsView.h"
+#include "DocumentInspector.h"
 #include "MainWindow.h"
+#include "MultipleSheetsSelectedView.h"
 #include "ProjectActivity.h"
 #include "ProjectGoalPopover.h"
 #include "SidebarColumn.h"
@@ -19,7 +22,9 @@
 #include "SingleInstance.h"
 #include "WorkspaceCommands.h"
 #include "TarnwicketApp.h"
+#include "SnapshotPreview.h"
 #include "TiptapWebView.h"
+#include "VersionHistoryView.h"
 #include "TranscribeAudioSheet.h"
 #include "UserDefaults.h"
 #include "WindowContext.h"
@@ -219,6 +224,47 @@ private slots:
             window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-cards.png"));
     }
 
+    void theInspectorAndTheSummaryOfSeveralSheetsAreInTheWindow()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        QAction* showInspector = nullptr;
+        for (QAction* item : window->menuBar()->actions().at(4)->menu()->actions()) {
+            if (item->text() == QStringLiteral("Show Inspector"))
+                showInspector = item;
+        }
+        QVERIFY(showInspector);
+        showInspector->trigger();
+        QVERIFY(window->detail().editorView()->inspector());
+        EventLoopWait::until([&] { return window->detail().editorView()->inspector()->isVisible(); }, 5000);
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(1500);
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-inspector.png"));
+        }
+        showInspector->trigger();
+        QVERIFY(!window->detail().editorView()->inspector());
+
+        // Two sheets of the guide selected: their count and words instead of the editor.
+        ContentView& content = window->content();
+        const ProjectPtr guide = app.workspace()->projects().front();
+        const QList<SheetPtr> sheets = guide->allSheets();
+        QVERIFY(sheets.size() >= 2);
+        content.setSelectedSheetIDs({sheets[0]->id(), sheets[1]->id()});
+        auto* summary = qobject_cast<MultipleSheetsSelectedView*>(window->detail().currentView());
+        QVERIFY(summary);
+        QCOMPARE(summary->title(), QStringLiteral("2 Sheets Selected"));
+        QVERIFY(summary->description().startsWith(
+            QLocale().toString(sheets[0]->wordCount() + sheets[1]->wordCount()) + QStringLiteral(" words in total.")));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(100);
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-several.png"));
+        }
+    }
+
     void settingsOpenOnceFromTheMenuAndTheSidebar()
     {
         UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
@@ -312,6 +358,45 @@ private slots:
         }
         popover->close();
         statisticsWindow->close();
+    }
+
+    // The history window of a sheet follows a switch to dark while it is open.
+    void theVersionHistoryFollowsAnAppearanceSwitch()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        window->show();
+        const ProjectPtr project = app.workspace()->projects().last();
+        QVERIFY(!project->allSheets().isEmpty());
+        window->content().showVersionHistory(project->allSheets().first(), project);
+        auto* history = window->findChild<VersionHistoryView*>();
+        QVERIFY(history);
+        history->askName = [](const QString&, const QString&, const QString&) {
+            return std::optional<QString>(QStringLiteral("First draft"));
+        };
+        history->saveVersion();
+        auto* preview = history->findChild<SnapshotPreview*>();
+        QVERIFY(preview);
+        const QString light = preview->document();
+        QVERIFY(!light.isEmpty());
+
+        QSignalSpy loaded(preview, &QWebEngineView::loadFinished);
+        app.settings().setAppearance(AppAppearance(AppAppearance::dark));
+        QVERIFY(EventLoopWait::until([&] { return preview->document() != light; }, 2000));
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 10000));
+        // Painted dark, not only made so.
+        QVERIFY(EventLoopWait::until([&] {
+            const QImage shown = preview->grab().toImage();
+            return shown.pixelColor(shown.width() / 2, shown.height() / 2).lightness() < 128;
+        }, 5000));
+        history->grab().save(QStringLiteral("/tmp/version-history-dark.png"));
+        history->reject();
+        QVERIFY(!window->content().versionHistory());
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
     }
 
     void aLaterLaunchHandsItsFilesToTheRunningCopy()

@@ -2,6 +2,8 @@
 // states, settings, synopsis editing, the read-only hint, and that it paints
 // only the cards in view. With TW_CARD_GRABS set to a folder it saves
 // pictures of the board there.
+#include "Beep.h"
+#include "BinderDragItem.h"
 #include "CardBoardLibrary.h"
 #include "CardGridView.h"
 #include "Clock.h"
@@ -12,6 +14,7 @@
 #include "SynopsisField.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -68,6 +71,10 @@ private slots:
     void aDraftIsKeptWhenTheBoardGoes();
     void theGuideRefusesWithTheHint();
     void onlyCardsInViewArePainted();
+    void keysMoveSelectOpenAndTrash();
+    void clicksSelectAndTheGapClears();
+    void dropsMoveCardsOnTheNextTurn();
+    void foreignDragsAndTheGuideAreRefused();
 };
 
 void IndexCardsViewTest::barShowsTrailCountAndAddMenu()
@@ -253,6 +260,248 @@ void IndexCardsViewTest::onlyCardsInViewArePainted()
     dark.setColor(QPalette::WindowText, Qt::white);
     board.setPalette(dark);
     grab(board, QStringLiteral("board-dark"));
+}
+
+namespace {
+
+// Sends a drag event of that type at a point of the grid's viewport and
+// tells whether it was accepted.
+bool sendDrag(IndexCardsView& board, QEvent::Type type, const QPoint& point, const QMimeData& mime)
+{
+    QWidget* viewport = board.grid()->viewport();
+    if (type == QEvent::DragEnter) {
+        QDragEnterEvent event(point, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        return event.isAccepted();
+    }
+    if (type == QEvent::DragMove) {
+        QDragMoveEvent event(point, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+        return event.isAccepted();
+    }
+    // Each drop comes at the end of a drag that entered.
+    QDragEnterEvent enter(point, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent event(point, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+    return event.isAccepted();
+}
+
+QPoint pointIn(IndexCardsView& board, int position, double fraction)
+{
+    const QRectF frame = board.grid()->cardRectInViewport(position);
+    return QPoint(int(frame.left() + frame.width() * fraction), int(frame.center().y()));
+}
+
+QStringList titles(const ProjectPtr& project)
+{
+    QStringList list;
+    for (const BinderItem& item : project->items())
+        list.append(item.title());
+    return list;
+}
+
+}  // namespace
+
+void IndexCardsViewTest::keysMoveSelectOpenAndTrash()
+{
+    CardBoardLibrary library;
+    WindowStandIn window;
+    int beeps = 0;
+    Beep::setPlayer([&beeps] { ++beeps; });
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    window.board = &board;
+    board.resize(1040, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    CardGridView* grid = board.grid();
+    QVERIFY(grid->hasFocus());
+
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.a->id()});
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(window.sheets, (QSet<QUuid>{library.a->id(), library.b->id()}));
+    QCOMPARE(window.groups, QSet<QUuid>{library.part->id()});
+    QTest::keyClick(grid, Qt::Key_Return);  // three selected
+    QCOMPARE(beeps, 1);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);  // the top level
+    QCOMPARE(beeps, 2);
+    QTest::keyClick(grid, Qt::Key_O, Qt::ControlModifier);  // the first sheet
+    QCOMPARE(window.opened, QList<QString>{QStringLiteral("A")});
+
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(board.selectedIDs().size(), 4);
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(board.selectedIDs().size(), 4);
+
+    // Return on one card opens its field, which then keeps the keys.
+    QTest::keyClick(grid, Qt::Key_Left);  // from the cursor, on the third card
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.b->id()});
+    QTest::keyClick(grid, Qt::Key_Return);
+    QVERIFY(board.synopsisField());
+    QTest::keyClick(board.synopsisField(), Qt::Key_Left);
+    QTest::keyClick(board.synopsisField(), Qt::Key_Delete);
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.b->id()});
+    QTest::keyClick(board.synopsisField(), Qt::Key_Escape);
+    QVERIFY(grid->hasFocus());
+
+    // Delete trashes the selected sheets, never groups.
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(board.selectedIDs(), (QSet<QUuid>{library.b->id(), library.part->id()}));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    QCOMPARE(titles(library.novel), (QStringList{QStringLiteral("A"), QStringLiteral("Part"), QStringLiteral("Empty")}));
+    QTRY_COMPARE(board.cards().size(), 3);
+
+    // Ctrl+Down on a group opens it.
+    window.opened.clear();
+    board.applySelection({library.part->id()});
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(window.opened, QList<QString>{QStringLiteral("Part")});
+    Beep::setPlayer({});
+}
+
+void IndexCardsViewTest::clicksSelectAndTheGapClears()
+{
+    CardBoardLibrary library;
+    WindowStandIn window;
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    window.board = &board;
+    board.resize(1040, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QWidget* viewport = board.grid()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pointIn(board, 1, 0.5));
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.b->id()});
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, pointIn(board, 3, 0.5));
+    QCOMPARE(board.selectedIDs(), (QSet<QUuid>{library.b->id(), library.empty->id()}));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointIn(board, 1, 0.5));
+    QCOMPARE(board.selectedIDs().size(), 3);
+    // The gap between the first two cards.
+    const QRectF first = board.grid()->cardRectInViewport(0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(int(first.right() + 9), int(first.center().y())));
+    QVERIFY(board.selectedIDs().isEmpty());
+    QTest::keyClick(board.grid(), Qt::Key_Right);
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.part->id()});  // on from the cursor card, position 1
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointIn(board, 2, 0.5));
+    QCOMPARE(window.opened, QList<QString>{QStringLiteral("Part")});
+}
+
+void IndexCardsViewTest::dropsMoveCardsOnTheNextTurn()
+{
+    CardBoardLibrary library;
+    WindowStandIn window;
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    window.board = &board;
+    board.resize(1040, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    const std::unique_ptr<QMimeData> moveA(BinderDragItem{BinderItemKind::sheet, library.a->id(), {}}.toMimeData());
+
+    // The indicator follows the pointer: before, after, into.
+    QVERIFY(sendDrag(board, QEvent::DragEnter, pointIn(board, 1, 0.2), *moveA));
+    QVERIFY(sendDrag(board, QEvent::DragMove, pointIn(board, 1, 0.49), *moveA));
+    QCOMPARE(board.grid()->dropTarget()->placement, IndexCards::DropPlacement::before);
+    QVERIFY(sendDrag(board, QEvent::DragMove, pointIn(board, 2, 0.5), *moveA));
+    QCOMPARE(board.grid()->dropTarget()->id, library.part->id());
+    QCOMPARE(board.grid()->dropTarget()->placement, IndexCards::DropPlacement::into);
+    grab(board, QStringLiteral("drop-into"));
+    QVERIFY(sendDrag(board, QEvent::DragMove, pointIn(board, 1, 0.8), *moveA));
+    QCOMPARE(board.grid()->dropTarget()->placement, IndexCards::DropPlacement::after);
+    grab(board, QStringLiteral("drop-after"));
+
+    // Dropped after B: the move waits for the next turn of the event loop.
+    QVERIFY(sendDrag(board, QEvent::Drop, pointIn(board, 1, 0.8), *moveA));
+    QVERIFY(!board.grid()->dropTarget());
+    QCOMPARE(titles(library.novel).front(), QStringLiteral("A"));
+    QTRY_COMPARE(titles(library.novel),
+                 (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("Part"), QStringLiteral("Empty")}));
+    QCOMPARE(board.selectedIDs(), QSet<QUuid>{library.a->id()});
+
+    // Into the group: the group alone selected.
+    QVERIFY(sendDrag(board, QEvent::Drop, pointIn(board, 0, 0.6), *moveA));  // B's right half: after B, unchanged
+    QTest::qWait(1);
+    QCOMPARE(titles(library.novel).at(1), QStringLiteral("A"));
+    QVERIFY(sendDrag(board, QEvent::Drop, pointIn(board, 2, 0.5), *moveA));
+    QTRY_COMPARE(library.part->children().size(), 2);
+    QCOMPARE(window.groups, QSet<QUuid>{library.part->id()});
+
+    // A payload that does not decode is not taken and keeps the selection.
+    QMimeData broken;
+    broken.setData(BinderDragItem::mimeType, "{not json");
+    QVERIFY(!sendDrag(board, QEvent::Drop, pointIn(board, 0, 0.2), broken));
+    QCOMPARE(window.groups, QSet<QUuid>{library.part->id()});
+
+    // The background takes drops to the end of the container.
+    const std::unique_ptr<QMimeData> moveB(BinderDragItem{BinderItemKind::sheet, library.b->id(), {}}.toMimeData());
+    QVERIFY(sendDrag(board, QEvent::Drop, QPoint(500, 560), *moveB));
+    QTRY_COMPARE(titles(library.novel).last(), QStringLiteral("B"));
+
+    // The drag picture: the card at 200 × 124 with the red count.
+    board.applySelection({library.b->id(), library.part->id(), QUuid::createUuid()});
+    const QPixmap picture = board.dragPicture(board.cards().back());
+    QVERIFY(picture.width() >= 200);
+    if (const QString folder = qEnvironmentVariable("TW_CARD_GRABS"); !folder.isEmpty())
+        picture.save(folder + QStringLiteral("/drag-picture.png"));
+}
+
+void IndexCardsViewTest::foreignDragsAndTheGuideAreRefused()
+{
+    ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
+    ManualClockScheduler scheduler(clock);
+    ScopedScheduler installed(scheduler);
+    CardBoardLibrary library;
+    WindowStandIn window;
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    board.resize(1040, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+
+    QMimeData text;
+    text.setText(QStringLiteral("words from elsewhere"));
+    QVERIFY(!sendDrag(board, QEvent::DragEnter, pointIn(board, 1, 0.2), text));
+    QVERIFY(!sendDrag(board, QEvent::DragMove, pointIn(board, 1, 0.2), text));
+    QVERIFY(!board.grid()->dropTarget());
+    QVERIFY(!board.drop(text, std::nullopt));
+    const std::unique_ptr<QMimeData> withFile(BinderDragItem{BinderItemKind::sheet, library.a->id(), {}}.toMimeData());
+    withFile->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
+    QVERIFY(!sendDrag(board, QEvent::DragMove, pointIn(board, 1, 0.2), *withFile));
+    QVERIFY(!board.grid()->dropTarget());
+
+    // A list board takes nothing but its cards still drag out.
+    IndexCardsView list(*library.workspace, {QList<SheetInProject>{{library.a, library.novel}}, QStringLiteral("All Sheets"),
+                                             QStringLiteral("tray.full"), {}},
+                        window.actions());
+    list.resize(800, 500);
+    list.show();
+    const std::unique_ptr<QMimeData> moveB(BinderDragItem{BinderItemKind::sheet, library.b->id(), {}}.toMimeData());
+    QVERIFY(!sendDrag(list, QEvent::DragEnter, pointIn(list, 0, 0.2), *moveB));
+    QVERIFY(!list.showsReadOnlyHint());
+
+    // The guide: the hint on entering, a forbidden pointer, no drop, no drag.
+    IndexCardsView guide(*library.workspace, library.top(library.guide), window.actions());
+    guide.resize(800, 500);
+    guide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&guide));
+    QVERIFY(sendDrag(guide, QEvent::DragEnter, pointIn(guide, 0, 0.5), *moveB));
+    QVERIFY(guide.showsReadOnlyHint());
+    QVERIFY(!sendDrag(guide, QEvent::DragMove, pointIn(guide, 0, 0.5), *moveB));
+    QVERIFY(!guide.grid()->dropTarget());
+    QVERIFY(!guide.drop(*moveB, std::nullopt));
+    guide.hideReadOnlyHint();
+    QVERIFY(!guide.startDrag(0));
+    // A press and a move of 6 points on a guide card ends with the hint.
+    QWidget* viewport = guide.grid()->viewport();
+    const QPoint start = pointIn(guide, 0, 0.5);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(6, 0), viewport->mapToGlobal(start + QPoint(6, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QVERIFY(!guide.showsReadOnlyHint());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(6, 0));
+    QVERIFY(guide.showsReadOnlyHint());
+    QCOMPARE(library.guide->items().size(), 1);
 }
 
 QTEST_MAIN(IndexCardsViewTest)

@@ -3,17 +3,22 @@
 // the page's requests open the pane's dialogs. Runs in the web-view test's
 // process (see its main).
 #include "AnnotationSheet.h"
+#include "DocumentInspector.h"
 #include "EditorController.h"
 #include "EditorPageProbe.h"
 #include "EditorPathBar.h"
 #include "EditorSettings.h"
+#include "EditorToolbar.h"
 #include "EditorView.h"
 #include "EventLoopWait.h"
+#include "InspectorRowButton.h"
 #include "LinkSheet.h"
+#include "NotesEditor.h"
 #include "core/RecordingScriptSink.h"
 #include "ProjectDoc.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
+#include "SheetNotes.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 #include "TiptapWebView.h"
@@ -22,7 +27,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +155,8 @@ private slots:
     void switchingSheetsRightAfterTypingKeepsTheWords();
     void thePagesRequestsOpenTheDialogsAndTheHint();
     void theNoticesShowWhileTheSheetCannotBeSaved();
+    void theToolbarFollowsTheSheetAndTheWindow();
+    void theInspectorStandsBesideTheEditor();
 };
 
 void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
@@ -327,6 +337,119 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 300);
     QVERIFY(QFileInfo(sheetFileURL(*locked, *m_project)).isDir());
     QCOMPARE(locked->wordCount(), 0);
+}
+
+namespace {
+
+QStringList entriesOf(QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            entries.append(action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+    }
+    return entries;
+}
+
+}  // namespace
+
+void EditorPaneViewTest::theToolbarFollowsTheSheetAndTheWindow()
+{
+    const SheetPtr sheet = addSheet(u"Chapter"_s, u"<p>Hello</p>"_s);
+    QList<ExportTarget> exports;
+    m_context->requestExport = [&exports](const ExportTarget& target) { exports.append(target); };
+    auto view = openPane(sheet);
+    EditorToolbar* toolbar = view->toolbar();
+    QCOMPARE(entriesOf(toolbar->moreMenu()), QStringList({u"Reference"_s, u"Status"_s, u"Split at Cursor"_s,
+                                                          u"Save Version"_s, u"Version History\u2026"_s,
+                                                          u"Show in File Manager"_s}));
+    QCOMPARE(toolbar->editorOnlyButton()->toolTip(), u"Hide the sidebar and the list (Ctrl+3)"_s);
+    QVERIFY(toolbar->editorOnlyButton()->isVisible());
+    m_context->publishColumnLayout(ColumnLayout::editorOnly);
+    QVERIFY(!toolbar->editorOnlyButton()->isVisible());
+
+    QCOMPARE(toolbar->readAloudButton()->text(), u"Read Aloud"_s);
+    QCOMPARE(toolbar->readAloudButton()->toolTip(), u"Read aloud (Ctrl+Alt+R)"_s);
+    m_controller->updateReadAloudState(u"speaking"_s);
+    QCOMPARE(toolbar->readAloudButton()->text(), u"Stop Reading"_s);
+    QCOMPARE(toolbar->readAloudButton()->toolTip(), u"Stop reading aloud (Ctrl+Alt+R)"_s);
+
+    toolbar->exportButton()->click();
+    QCOMPARE(exports, QList<ExportTarget>{ExportTarget::sheets({sheet->id()})});
+
+    // Reading aloud and the inspector's reveal go to the active editor's page.
+    auto* recorder = new RecordingScriptSink;
+    recorder->setParent(view.get());
+    view->webView()->bridge()->setScriptSink(recorder);
+    toolbar->readAloudButton()->click();
+    QCOMPARE(recorder->types(), QStringList{u"readAloudToggle"_s});
+    m_defaults->setValue(u"inspector_tab"_s, u"annotations"_s);
+    toolbar->inspectorButton()->click();
+    DocumentOutline outline;
+    outline.annotations = {{u"note"_s, u"passage"_s, 7, 19}};
+    view->inspector()->setOutline(outline);
+    const QList<InspectorRowButton*> rows = view->inspector()->tabContent()->findChildren<InspectorRowButton*>();
+    QCOMPARE(rows.size(), 1);
+    rows.first()->click();
+    QCOMPARE(recorder->commands().constLast().value(u"type"_s).toString(), u"reveal"_s);
+    QCOMPARE(recorder->commands().constLast().value(u"from"_s).toInt(), 7);
+    QCOMPARE(recorder->commands().constLast().value(u"to"_s).toInt(), 19);
+
+    // Twice (with the one above): hidden again, and so for the next pane.
+    QVERIFY(view->inspector());
+    toolbar->inspectorButton()->click();
+    QVERIFY(!view->inspector());
+    QCOMPARE(m_defaults->boolValue(u"show_inspector"_s), false);
+
+    // From the trash only split is off; in the guide whatever would change it.
+    m_project->setTrash({sheet});
+    emit toolbar->moreMenu()->aboutToShow();
+    QCOMPARE(entriesOf(toolbar->moreMenu()).filter(u"(off)"_s), QStringList{u"Split at Cursor (off)"_s});
+    m_project->setTrash({});
+    m_project->setIsReadOnlyGuide(true);
+    emit toolbar->moreMenu()->aboutToShow();
+    QCOMPARE(entriesOf(toolbar->moreMenu()).filter(u"(off)"_s),
+             QStringList({u"Status (off)"_s, u"Split at Cursor (off)"_s, u"Save Version (off)"_s,
+                          u"Version History\u2026 (off)"_s}));
+}
+
+void EditorPaneViewTest::theInspectorStandsBesideTheEditor()
+{
+    m_defaults->setValue(u"show_inspector"_s, true);
+    m_defaults->setValue(u"inspector_tab"_s, u"outline"_s);
+    const SheetPtr first = addSheet(u"First"_s, u"<h2>Arrival</h2><p>Alpha</p><h3>The gate</h3><p>Beta</p>"_s);
+    const SheetPtr second = addSheet(u"Second"_s, u"<p>Gamma</p>"_s);
+    auto view = openPane(first);
+    view->resize(1000, 640);
+    DocumentInspector* inspector = view->inspector();
+    QVERIFY(inspector);
+    QVERIFY(inspector->width() >= 220 && inspector->width() <= 380);
+    QVERIFY(waitUntilShown(*view, u"<h2>Arrival</h2><p>Alpha</p><h3>The gate</h3><p>Beta</p>"_s));
+    // The page reports its outline while the inspector shows.
+    QVERIFY(EventLoopWait::until(
+        [&] { return inspector->tabContent()->findChildren<InspectorRowButton*>().size() == 2; }, 5000));
+    QCoreApplication::processEvents();
+    view->grab().save(u"/tmp/tarnwicket-editor-with-inspector.png"_s);
+
+    // Notes typed and, at once, the inspector hidden: they are saved as it goes.
+    inspector->chooseTab(InspectorTab::notes);
+    QTest::keyClicks(inspector->notesEditor()->textArea(), u"the gate"_s);
+    m_defaults->setValue(u"show_inspector"_s, false);
+    QVERIFY(!view->inspector());
+    QCOMPARE(StrictUtf8::readFile(sheetNotesURL(*first, *m_project)).value_or(QString()), u"the gate"_s);
+    m_defaults->setValue(u"show_inspector"_s, true);
+    inspector = view->inspector();
+    QCOMPARE(inspector->notesEditor()->textArea()->toPlainText(), u"the gate"_s);
+    inspector->notesEditor()->textArea()->clear();
+
+    // Notes typed and, at once, another sheet opened: they are in the first sheet's file.
+    QTest::keyClicks(inspector->notesEditor()->textArea(), u"check the gate"_s);
+    view.reset();
+    view = openPane(second);
+    QCOMPARE(StrictUtf8::readFile(sheetNotesURL(*first, *m_project)).value_or(QString()),
+             u"check the gate"_s);
+    QCOMPARE(view->inspector()->tab(), InspectorTab::notes);
+    QVERIFY(view->inspector()->notesEditor()->textArea()->toPlainText().isEmpty());
 }
 
 QObject* makeEditorPaneViewTest()

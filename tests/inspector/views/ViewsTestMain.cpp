@@ -1,3 +1,4 @@
+#include "InspectorViewsTest.h"
 #include "StatusListEditorTest.h"
 #include "StatusViewsTest.h"
 #include "TagEditorTest.h"
@@ -16,5 +17,7 @@ int main(int argc, char** argv)
     failures += QTest::qExec(&statusListEditor, argc, argv);
     TagEditorTest tagEditor;
     failures += QTest::qExec(&tagEditor, argc, argv);
+    InspectorViewsTest inspectorViews;
+    failures += QTest::qExec(&inspectorViews, argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -8,8 +8,11 @@
 #include "SheetRef.h"
 #include "VersionHistoryView.h"
 #include "VersionPreviewPage.h"
+#include "VersionRowDelegate.h"
+#include "SnapshotOperations.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -74,6 +77,36 @@ private slots:
             preview.grab().save(qEnvironmentVariable("TW_GRAB"));
     }
 
+    // Followed from the keyboard: pointer clicks do not reach an offscreen page.
+    void followingALinkStaysOnThePage()
+    {
+        SnapshotPreview preview;
+        preview.resize(600, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        // The link leads to the page's own address, which would load: only
+        // the rule against navigation stops it. Pages are numbered in turn.
+        QVERIFY(showAndWait(preview, pageOf(u"<p>First</p>"_s)));
+        const QString shownBefore = preview.url().toString();
+        const qsizetype number = QFileInfo(preview.url().path()).baseName().toLongLong();
+        const QString next = QString(shownBefore).replace(QString::number(number) + u".html"_s,
+                                                          QString::number(number + 1) + u".html"_s);
+        QVERIFY(showAndWait(preview, pageOf(u"<p><a href=\"%1\">Again</a></p>"_s.arg(next))));
+        QCOMPARE(preview.url().toString(), next);
+
+        QList<bool> finished;
+        connect(&preview, &QWebEngineView::loadFinished, [&](bool ok) { finished.append(ok); });
+        QWidget* surface = preview.focusProxy();
+        QVERIFY(surface);
+        surface->setFocus();
+        QTest::keyClick(surface, Qt::Key_Tab);
+        QTest::keyClick(surface, Qt::Key_Return);
+        QTest::qWait(500);
+        // The engine reports the refused attempt as a failed load; the page stays.
+        QVERIFY(!finished.contains(true));
+        QCOMPARE(preview.url().toString(), next);
+    }
+
     void aLargeVersionShowsAndTheSamePageIsNotLoadedAgain()
     {
         SnapshotPreview preview;
@@ -91,6 +124,46 @@ private slots:
         QVERIFY(started.count() >= 1);
     }
 
+    // Rows: the name or the date, the kind's badge and the detail line.
+    void theRowsShowNamesDatesAndBadges()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTemporaryDir folder;
+        const QString projectFolder = folder.filePath(u"Library/Novel"_s);
+        QDir().mkpath(projectFolder + u"/sheets"_s);
+        const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = projectFolder, .title = u"Novel"_s});
+        const SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(), .title = u"The Crossing"_s, .fileName = u"s.html"_s});
+        QVERIFY(writeSheetFiles(*sheet, *project, u"<p>Now</p>"_s, QString()));
+        project->appendItem(BinderItem(sheet));
+        const std::optional<Snapshot> old = saveManualVersion(*sheet, *project, u"<p>Long ago</p>"_s, std::nullopt,
+                                                              QDateTime(QDate(2025, 3, 5), QTime(9, 41)));
+        QVERIFY(old);
+        QVERIFY(relabelVersion(*old, Snapshot::Kind::beforeRestore, std::nullopt));
+        QVERIFY(saveManualVersion(*sheet, *project, u"<p>One two three</p>"_s, u"Before the big rewrite"_s,
+                                  QDateTime(QDate::currentDate().addDays(-1), QTime(13, 5))));
+        autoSnapshot(*sheet, *project, u"<p>Now</p>"_s);
+
+        VersionHistoryView view(sheet, project, [](const QString& body) { return pageOf(body); }, {});
+        view.show();
+        auto* list = view.findChild<QListWidget*>();
+        QCOMPARE(list->count(), 3);
+        const auto role = [&](int row, int which) { return list->item(row)->data(which).toString(); };
+        QVERIFY(role(0, Qt::DisplayRole).startsWith(u"Today"_s));
+        QCOMPARE(role(0, VersionRowDelegate::badgeRole), u"Autosave"_s);
+        QCOMPARE(role(1, Qt::DisplayRole), u"Before the big rewrite"_s);
+        QVERIFY(role(1, VersionRowDelegate::detailRole).startsWith(u"Yesterday"_s));
+        QVERIFY(role(1, VersionRowDelegate::detailRole).endsWith(u" · 3 words"_s));
+        QCOMPARE(role(1, VersionRowDelegate::badgeRole), QString());
+        QVERIFY(role(2, Qt::DisplayRole).startsWith(u"Mar 5, 2025"_s));
+        QCOMPARE(role(2, VersionRowDelegate::badgeRole), u"Before Restore"_s);
+        // Each row is tall enough for its two lines.
+        QVERIFY(list->visualItemRect(list->item(0)).height() >= 2 * list->fontMetrics().height());
+        view.selectVersion(view.model().versions()[1].id);
+        QTest::qWait(1000);
+        view.grab().save(u"/tmp/version-history.png"_s);
+        QLocale::setDefault(QLocale::system());
+    }
+
     // The window over a sheet, with its dialogs answered by the test.
     void theWindowSavesDeletesAndRestoresVersions()
     {
@@ -103,7 +176,12 @@ private slots:
         project->appendItem(BinderItem(sheet));
 
         int flushes = 0;
-        VersionHistoryView view(sheet, project, [](const QString& body) { return pageOf(body); }, [&] { ++flushes; });
+        // The page in the application's current look, as the main window makes it.
+        const auto currentLook = [](const QString& body) {
+            const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+            return pageOf(body, dark ? u"#262626"_s : u"#FFFFFF"_s);
+        };
+        VersionHistoryView view(sheet, project, currentLook, [&] { ++flushes; });
         view.askName = [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"First"_s); };
         view.confirm = [](const QString&, const QString&, const QString&) { return true; };
         QStringList told;
@@ -128,6 +206,17 @@ private slots:
             QTest::qWait(1500);
             view.grab().save(qEnvironmentVariable("TW_GRAB_WINDOW"));
         }
+
+        // A switch to dark while the window is open shows the version in the dark look.
+        auto* preview = view.findChild<SnapshotPreview*>();
+        QVERIFY(preview->document().contains(u"#FFFFFF"_s));
+        const QPalette light = QApplication::palette();
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x26, 0x26, 0x26));
+        QApplication::setPalette(dark);
+        QVERIFY(EventLoopWait::until([&] { return preview->document().contains(u"#262626"_s); }, 2000));
+        QApplication::setPalette(light);
+        QVERIFY(EventLoopWait::until([&] { return preview->document().contains(u"#FFFFFF"_s); }, 2000));
 
         // The sheet already holds that text: the window closes.
         view.restoreSelected();

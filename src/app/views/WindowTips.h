@@ -1,0 +1,47 @@
+#pragma once
+
+#include "EditorView.h"
+#include "TipFrame.h"
+#include "Tips.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class MainWindow;
+class TipCentre;
+
+// The tips of one main window: the editor-only tip under the editor's
+// "Editor Only" button, the index-cards tip under the editor/cards picker,
+// and the typewriter tip inside each editor. Each shows while the tip centre
+// allows it; its action does what the tip offers, its close button retires it.
+class WindowTips final : public QObject {
+    Q_OBJECT
+public:
+    // The widgets the popover tips hang from, found in the window by name.
+    static inline const QString editorOnlyAnchor = QStringLiteral("editorOnlyButton");
+    static inline const QString indexCardsAnchor = QStringLiteral("detailModePicker");
+
+    WindowTips(TipCentre& centre, MainWindow& window);
+
+    // What the window gives its editors.
+    EditorView::Tips editorTips();
+    TipFrame* popover(Tip tip) const { return m_popovers.value(tip); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void refreshPopover(Tip tip, const QString& anchorName);
+    void perform(Tip tip);
+    void follow(TipFrame* frame);
+
+    TipCentre& m_centre;
+    MainWindow& m_window;
+    QHash<Tip, QPointer<TipFrame>> m_popovers;
+    QSet<QObject*> m_watchedAnchors;
+    bool m_refreshQueued = false;
+};
