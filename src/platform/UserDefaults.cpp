@@ -245,6 +245,25 @@ AtomicFile::Result UserDefaults::setValue(const QString& key, const QVariant& va
     return result;
 }
 
+AtomicFile::Result UserDefaults::setValues(const QList<std::pair<QString, QVariant>>& values)
+{
+    QStringList changed;
+    for (const auto& [key, value] : values) {
+        const QVariant stored = normalised(value);
+        const auto existing = m_values.constFind(key);
+        if (existing != m_values.cend() && existing->typeId() == stored.typeId() && *existing == stored)
+            continue;
+        m_values.insert(key, stored);
+        changed.append(key);
+    }
+    if (changed.isEmpty())
+        return {};
+    const AtomicFile::Result result = save();
+    for (const QString& key : std::as_const(changed))
+        emit valueChanged(key);
+    return result;
+}
+
 AtomicFile::Result UserDefaults::remove(const QString& key)
 {
     if (m_values.remove(key) == 0)

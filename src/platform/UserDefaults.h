@@ -55,6 +55,8 @@ public:
     // (the value is kept for this run).
     AtomicFile::Result setValue(const QString& key, const QVariant& value);
     AtomicFile::Result remove(const QString& key);
+    // Several valid values in one write; each changed key is announced.
+    AtomicFile::Result setValues(const QList<std::pair<QString, QVariant>>& values);
 
 signals:
     void valueChanged(const QString& key);

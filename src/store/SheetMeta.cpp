@@ -28,6 +28,18 @@ qsizetype findMetaStart(QStringView html, qsizetype from)
     return -1;
 }
 
+// The first "<head" followed by `next`, in any letter case; -1 when none.
+// Looks at each "<" only: a case-insensitive search of the whole text costs
+// many times more.
+qsizetype findHeadTag(QStringView html, QChar next)
+{
+    for (qsizetype at = html.indexOf(u'<'); at >= 0 && at + 5 < html.size(); at = html.indexOf(u'<', at + 1)) {
+        if (html[at + 5] == next && html.sliced(at + 1, 4).compare(u"head", Qt::CaseInsensitive) == 0)
+            return at;
+    }
+    return -1;
+}
+
 // The first element of one name whose content follows its name attribute.
 QRegularExpression contentPattern(const QString& name)
 {
@@ -120,9 +132,9 @@ QString embedMetaBlock(const QString& html, const SheetRef& sheet)
     QString result = stripMetaTags(html);
     const QString block = metaBlock(sheet);
     static const QString plainHead = QStringLiteral("<head>");
-    if (const qsizetype head = result.indexOf(plainHead, 0, Qt::CaseInsensitive); head >= 0)
+    if (const qsizetype head = findHeadTag(result, u'>'); head >= 0)
         return result.replace(head, plainHead.size(), plainHead + block);
-    if (const qsizetype head = result.indexOf(QStringLiteral("<head "), 0, Qt::CaseInsensitive); head >= 0) {
+    if (const qsizetype head = findHeadTag(result, u' '); head >= 0) {
         if (const qsizetype end = result.indexOf(u'>', head); end >= 0)
             return result.insert(end + 1, block);
     }

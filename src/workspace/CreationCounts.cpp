@@ -26,14 +26,15 @@ void countGroupCreated()
     raise(groupKey, 1);
 }
 
-void countSheetsCreated(qint64 count)
+void countCreated(qint64 sheets, qint64 groups)
 {
-    raise(sheetKey, count);
-}
-
-void countGroupsCreated(qint64 count)
-{
-    raise(groupKey, count);
+    UserDefaults& defaults = UserDefaults::standard();
+    QList<std::pair<QString, QVariant>> raised;
+    for (const auto& [key, count] : {std::pair(sheetKey, sheets), std::pair(groupKey, groups)}) {
+        if (count > 0)
+            raised.append({key, defaults.integerValue(key).value_or(0) + count});
+    }
+    defaults.setValues(raised);
 }
 
 }  // namespace CreationCounts

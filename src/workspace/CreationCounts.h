@@ -12,8 +12,7 @@ inline const QString groupKey = QStringLiteral("group_creation_count");
 
 void countSheetCreated();
 void countGroupCreated();
-// Many at once (an imported project), stored once.
-void countSheetsCreated(qint64 count);
-void countGroupsCreated(qint64 count);
+// Many at once (an imported project), stored in one write.
+void countCreated(qint64 sheets, qint64 groups);
 
 }  // namespace CreationCounts

@@ -78,6 +78,20 @@ TEST_F(UserDefaultsTest, AnnouncesOnlyRealChangesAndRemovals)
     EXPECT_FALSE(UserDefaults(path()).contains("size"));
 }
 
+TEST_F(UserDefaultsTest, SeveralValuesAreStoredTogether)
+{
+    UserDefaults defaults(path());
+    defaults.setValue("kept", 1);
+    QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
+    defaults.setValues({{"kept", 1}, {"sheets", 500}, {"groups", 25}});
+    ASSERT_EQ(spy.count(), 2);  // the unchanged one is not announced
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("sheets"));
+    const UserDefaults reread(path());
+    EXPECT_EQ(reread.integerValue("sheets"), 500);
+    EXPECT_EQ(reread.integerValue("groups"), 25);
+    EXPECT_EQ(reread.integerValue("kept"), 1);
+}
+
 TEST_F(UserDefaultsTest, StandardStoreCanBeReplacedForTests)
 {
     UserDefaults mine(path());

@@ -11,6 +11,7 @@
 #include "FileDialogOpenPanel.h"
 #include "FirstRunStandIn.h"
 #include "DocumentImport.h"
+#include "EbookPreviewView.h"
 #include "FormatMenus.h"
 #include "GuideProject.h"
 #include "LibraryRoot.h"
@@ -55,6 +56,9 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
             m_mainWindow->takeDownEditor();
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
+    m_windows->setEbookPreviewContent([](Workspace& workspace, const EbookPreviewTarget& target) {
+        return new EbookPreviewView(workspace, target, UserDefaults::standard());
+    });
 
     m_windows->setSettingsContent([this] {
         UserDefaults& defaults = UserDefaults::standard();

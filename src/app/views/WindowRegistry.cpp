@@ -83,8 +83,13 @@ QWidget* WindowRegistry::makeWindow(const QString& id, const QString& title, QSi
 
 void WindowRegistry::fill(QWidget* window, QWidget* content)
 {
-    if (content)
-        window->layout()->addWidget(content);
+    if (!content)
+        return;
+    window->layout()->addWidget(content);
+    // Content that names itself names its window.
+    if (!content->windowTitle().isEmpty())
+        window->setWindowTitle(content->windowTitle());
+    connect(content, &QWidget::windowTitleChanged, window, &QWidget::setWindowTitle);
 }
 
 void WindowRegistry::bringForward(QWidget* window)

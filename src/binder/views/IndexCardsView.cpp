@@ -190,9 +190,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     });
     connect(m_hintTimer, &ReadOnlyHintTimer::shownChanged, this, [this](bool shown) {
         placeHint();
-        m_hint->setVisible(shown);
-        if (shown)
-            m_hint->raise();
+        m_hint->animateShown(shown);
     });
     connect(m_hint, &ReadOnlyHint::dismissRequested, this, &IndexCardsView::hideReadOnlyHint);
     connect(m_grid, &CardGridView::cardClicked, this, &IndexCardsView::cardClicked);

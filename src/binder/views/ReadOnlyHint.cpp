@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 
 namespace {
 
@@ -37,8 +38,12 @@ int textWidth()
 
 }  // namespace
 
-ReadOnlyHint::ReadOnlyHint(QWidget* parent) : QWidget(parent)
+ReadOnlyHint::ReadOnlyHint(QWidget* parent) : QWidget(parent), m_animation(new QPropertyAnimation(this, "reveal", this))
 {
+    connect(m_animation, &QPropertyAnimation::finished, this, [this] {
+        if (m_reveal <= 0)
+            hide();
+    });
     setAccessibleName(CardBoardBar::readOnlyTitle() + QLatin1Char(' ') + CardBoardBar::readOnlyMessage());
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
@@ -56,10 +61,35 @@ QSize ReadOnlyHint::sizeHint() const
                  int(std::ceil(title.height() + 2 + message.height())) + 2 * padY + margins.top() + margins.bottom());
 }
 
+void ReadOnlyHint::setReveal(qreal reveal)
+{
+    m_reveal = reveal;
+    update();
+}
+
+void ReadOnlyHint::animateShown(bool shown)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_reveal);
+    m_animation->setEndValue(shown ? 1.0 : 0.0);
+    m_animation->setDuration(shown ? 200 : 250);
+    m_animation->setEasingCurve(shown ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    if (shown) {
+        if (isHidden())
+            setReveal(0);
+        m_animation->setStartValue(m_reveal);
+        show();
+        raise();
+    }
+    m_animation->start();
+}
+
 void ReadOnlyHint::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_reveal);
+    painter.translate(0, (1 - m_reveal) * height());
     const QRectF banner = QRectF(contentsRect());
     // A soft shadow: black at 15 %, spread in a few steps.
     for (int i = shadow; i > 0; i -= 2) {

@@ -173,8 +173,7 @@ Plan::ApplyResult finish(const ScrivenerImportStaging& staging, Workspace& works
         workspace.setTagColors(colors);
         ProjectStore::saveTagColors(workspace);
     }
-    CreationCounts::countSheetsCreated(staging.sheets);
-    CreationCounts::countGroupsCreated(staging.groups);
+    CreationCounts::countCreated(staging.sheets, staging.groups);
     Plan::ApplyResult result;
     result.project = staging.project;
     return result;

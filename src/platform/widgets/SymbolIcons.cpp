@@ -99,6 +99,8 @@ const QHash<QString, QString>& table()
         {"text.aligncenter", "format-justify-center-symbolic"},
         {"textformat.size.smaller", "zoom-out-symbolic"},
         {"textformat.size.larger", "zoom-in-symbolic"},
+        {"iphone", "phone-symbolic"},
+        {"ipad", "tablet-symbolic"},
         {"person.crop.circle.badge.exclamationmark", "avatar-default-symbolic"},
         {"waveform", "audio-input-microphone-symbolic"},
     };

@@ -4,6 +4,7 @@
 #include "BackupSettingsView.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EbookPreviewView.h"
 #include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
@@ -294,6 +295,34 @@ private slots:
             opened->grab().save(QFile::decodeName(grab) + QStringLiteral("/settings-backups.png"));
         view->setCurrentIndex(0);
         opened->close();
+    }
+
+    void previewAsEbookOpensOneWindowPerTargetWithTheBook()
+    {
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        const ProjectPtr project = app.workspace()->projects().first();
+        window->content().setSidebarSelection(SidebarSelection::project(project->id()));
+        QAction* preview = nullptr;
+        for (QAction* item : window->menuBar()->actions().at(0)->menu()->actions())
+            if (item->text() == QStringLiteral("Preview as eBook"))
+                preview = item;
+        QVERIFY(preview && preview->isEnabled());
+        preview->trigger();
+        preview->trigger();
+        const QList<QWidget*> previews = app.windows().ebookPreviewWindows();
+        QCOMPARE(previews.size(), 1);
+        QCOMPARE(previews.first()->windowTitle(), project->title() + QStringLiteral(" — eBook Preview"));
+        auto* view = previews.first()->findChild<EbookPreviewView*>();
+        QVERIFY(view && view->reader());
+        QSignalSpy loaded(view->reader(), &QWebEngineView::loadFinished);
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(500);
+            previews.first()->grab().save(QFile::decodeName(grab) + QStringLiteral("/ebook-preview.png"));
+        }
     }
 
     void theStoredDarkAppearanceIsThereAtTheFirstShow()

@@ -75,6 +75,8 @@ private slots:
     void clicksSelectAndTheGapClears();
     void dropsMoveCardsOnTheNextTurn();
     void foreignDragsAndTheGuideAreRefused();
+    void groupMenusOpenAndDeleteGroups();
+    void aNewBoardTakesTheKeysAtItsFirstSelectedCard();
 };
 
 void IndexCardsViewTest::barShowsTrailCountAndAddMenu()
@@ -208,18 +210,21 @@ void IndexCardsViewTest::theGuideRefusesWithTheHint()
 
     board.beginSynopsisEdit(board.cards().front());
     QVERIFY(!board.editingID());
-    QVERIFY(board.readOnlyHint()->isVisible());
+    QVERIFY(board.showsReadOnlyHint());
+    QTRY_COMPARE(board.readOnlyHint()->reveal(), 1.0);
     grab(board, QStringLiteral("guide-hint"));
     scheduler.advance(3s);
     board.readOnlyButton()->click();
     scheduler.advance(4900ms);
-    QVERIFY(board.readOnlyHint()->isVisible());
+    QVERIFY(board.showsReadOnlyHint());
     scheduler.advance(100ms);
-    QVERIFY(!board.readOnlyHint()->isVisible());
+    QVERIFY(!board.showsReadOnlyHint());
+    QTRY_VERIFY(!board.readOnlyHint()->isVisible());  // once it has slid away
 
     board.showReadOnlyHint();
+    QVERIFY(board.readOnlyHint()->isVisible());
     QTest::mouseClick(board.readOnlyHint(), Qt::LeftButton);
-    QVERIFY(!board.readOnlyHint()->isVisible());
+    QVERIFY(!board.showsReadOnlyHint());
 
     // The guide's cards offer no synopsis edit.
     const QList<MenuEntry> entries = board.cardMenu(board.cards().front());
@@ -502,6 +507,66 @@ void IndexCardsViewTest::foreignDragsAndTheGuideAreRefused()
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, start + QPoint(6, 0));
     QVERIFY(guide.showsReadOnlyHint());
     QCOMPARE(library.guide->items().size(), 1);
+}
+
+void IndexCardsViewTest::groupMenusOpenAndDeleteGroups()
+{
+    CardBoardLibrary library;
+    WindowStandIn window;
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    QStringList asked;
+    board.setConfirm([&asked](const QString& title, const QString&, const QString&) {
+        asked.append(title);
+        return asked.size() > 1;  // cancelled once, then confirmed
+    });
+    const auto run = [&board](const CardItem& card, const QString& title) {
+        for (const MenuEntry& entry : board.cardMenu(card))
+            if (entry.title == title && entry.action) {
+                entry.action();
+                return true;
+            }
+        return false;
+    };
+    const CardItem part = board.cards().at(2);
+    QVERIFY(run(part, QStringLiteral("Open")));
+    QCOMPARE(window.opened, QList<QString>{QStringLiteral("Part")});
+    QVERIFY(run(part, QStringLiteral("Edit Synopsis")));
+    QVERIFY(board.editingID() == part.id());
+    board.cancelSynopsis();
+    QVERIFY(run(part, QStringLiteral("Delete Group…")));
+    QCOMPARE(titles(library.novel).size(), 4);
+    QVERIFY(run(part, QStringLiteral("Delete Group…")));
+    QCOMPARE(asked.front(), QStringLiteral("Delete the group “Part”?"));
+    // Its sheets take its place.
+    QCOMPARE(titles(library.novel),
+             (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("P1"), QStringLiteral("Empty")}));
+    const CardItem a = board.cards().at(0);
+    QVERIFY(run(a, QStringLiteral("Open")));
+    QCOMPARE(window.opened.last(), QStringLiteral("A"));
+}
+
+void IndexCardsViewTest::aNewBoardTakesTheKeysAtItsFirstSelectedCard()
+{
+    CardBoardLibrary library;
+    for (int i = 0; i < 40; ++i)
+        library.novel->appendItem(BinderItem(ModelFactories::sheet(QStringLiteral("Card %1").arg(i))));
+    const SheetPtr far = ModelFactories::sheet(QStringLiteral("Far"));
+    library.novel->appendItem(BinderItem(far));
+    WindowStandIn window;
+    IndexCardsView board(*library.workspace, library.top(library.novel), window.actions());
+    window.board = &board;
+    board.setSelection({far->id()}, {});
+    board.resize(1040, 600);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QCOMPARE(board.cardSelection().anchor(), far->id());
+    QCOMPARE(board.cardSelection().cursor(), far->id());
+    QTRY_VERIFY(board.grid()->viewport()->rect().contains(
+        board.grid()->cardRectInViewport(board.grid()->positionOf(far->id())).center().toPoint()));
+    QVERIFY(board.grid()->hasFocus());
+    QTest::keyClick(board.grid(), Qt::Key_Left);
+    QCOMPARE(window.sheets.size(), 1);
+    QVERIFY(!window.sheets.contains(far->id()));
 }
 
 QTEST_MAIN(IndexCardsViewTest)

@@ -1,7 +1,8 @@
 // Times a Scrivener import of 500 documents of 1,000 words in 25 folders
 // (synopses, notes, and a comment on every tenth): planning beside the RTF
 // reader, converter and allow-list alone over the same files, and applying
-// beside writing the same HTML files plainly with one sync.
+// beside writing the same HTML files plainly with one sync, the fastest of a
+// few rounds of each.
 
 #include "HtmlSanitizer.h"
 #include "RichTextToHtml.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,30 +80,49 @@ int main(int argc, char** argv)
     QList<QByteArray> html;
     for (const ScrivenerImportPlan::Section& section : plan.sections)
         collectHtml(section.nodes, html);
-    const QString plainFolder = temporary.filePath(QStringLiteral("plain"));
-    QDir().mkpath(plainFolder);
-    syncFileSystem(plainFolder);
-    timer.restart();
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        QFile file(QDir(plainFolder).filePath(QStringLiteral("%1.html").arg(i)));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(html[i]);
-    }
-    syncFileSystem(plainFolder);
-    const qint64 plainWriteMs = timer.restart();
-
     const WorkspacePtr workspace = Workspace::create(temporary.filePath(QStringLiteral("Library")));
-    const ScrivenerImportPlan::ApplyResult applied = ScrivenerImportPlan::apply(plan, {}, {}, *workspace);
-    const qint64 applyMs = timer.elapsed();
+    syncFileSystem(temporary.path());
+
+    // Rounds of both, alternating, so that a busy moment of the machine
+    // falls on either; the fastest round of each is compared.
+    constexpr int rounds = 5;
+    QList<qint64> plainTimes;
+    QList<qint64> applyTimes;
+    bool allApplied = true;
+    for (int round = 0; round < rounds; ++round) {
+        const QString plainFolder = temporary.filePath(QStringLiteral("plain-%1").arg(round));
+        QDir().mkpath(plainFolder);
+        syncFileSystem(plainFolder);
+        timer.restart();
+        for (qsizetype i = 0; i < html.size(); ++i) {
+            QFile file(QDir(plainFolder).filePath(QStringLiteral("%1.html").arg(i)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(html[i]);
+        }
+        syncFileSystem(plainFolder);
+        plainTimes.append(timer.elapsed());
+
+        syncFileSystem(temporary.path());
+        timer.restart();
+        const ScrivenerImportPlan::ApplyResult applied =
+            ScrivenerImportPlan::apply(plan, QStringLiteral("Novel %1").arg(round), {}, *workspace);
+        applyTimes.append(timer.elapsed());
+        allApplied = allApplied && applied.ok();
+    }
+    std::sort(plainTimes.begin(), plainTimes.end());
+    std::sort(applyTimes.begin(), applyTimes.end());
+    const qint64 plainWriteMs = plainTimes.first();
+    const qint64 applyMs = applyTimes.first();
 
     std::printf("documents: %lld (%lld bytes of HTML from the converter alone)\n", qlonglong(html.size()),
                 qlonglong(baselineBytes));
     std::printf("planning: %lld ms; reader, converter and allow-list alone: %lld ms; ratio %.2f (target <= 2)\n",
                 qlonglong(planMs), qlonglong(convertMs), double(planMs) / double(std::max<qint64>(1, convertMs)));
-    std::printf("applying: %lld ms (%s); plain HTML writes and one sync: %lld ms; ratio %.2f (target <= 2, "
-                "under 1000 ms)\n",
-                qlonglong(applyMs), applied.ok() ? "ok" : "FAILED", qlonglong(plainWriteMs),
+    std::printf("applying, fastest of %d: %lld ms (%s, median %lld ms); plain HTML writes and one sync: %lld ms "
+                "(median %lld ms); ratio %.2f (target <= 2, under 1000 ms)\n",
+                rounds, qlonglong(applyMs), allApplied ? "ok" : "FAILED", qlonglong(applyTimes[rounds / 2]),
+                qlonglong(plainWriteMs), qlonglong(plainTimes[rounds / 2]),
                 double(applyMs) / double(std::max<qint64>(1, plainWriteMs)));
     UserDefaults::setStandard(nullptr);
-    return applied.ok() ? 0 : 1;
+    return allApplied ? 0 : 1;
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "EbookPreviewModel.h"
+#include "ReaderWebView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ContentUnavailableView;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QMenu;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+
+// The content of an "ebook-preview" window: the toolbar (Contents, Device,
+// Theme, text size, page turning, Reload) over the reader, or "Nothing to
+// Preview" while there is no book or it has no chapters. Its window title
+// follows the book.
+class EbookPreviewView final : public QWidget {
+    Q_OBJECT
+public:
+    EbookPreviewView(const Workspace& workspace, std::optional<EbookPreviewTarget> target, UserDefaults& defaults,
+                     QWidget* parent = nullptr);
+
+    EbookPreviewModel& model() { return m_model; }
+    // The reader's web view; null until a book with chapters was shown.
+    ReaderWebView* reader() const { return m_reader; }
+
+    QAction* previousPageAction() const { return m_previousPage; }
+    QAction* nextPageAction() const { return m_nextPage; }
+    QAction* reloadAction() const { return m_reload; }
+
+private:
+    QToolBar* buildToolbar();
+    void refresh();
+    void showReader();
+    // Sends a call to the page when a reader shows; otherwise nothing.
+    void run(const std::optional<QString>& script);
+
+    EbookPreviewModel m_model;
+    QToolBar* m_toolbar = nullptr;
+    QToolButton* m_contents = nullptr;
+    QMenu* m_contentsMenu = nullptr;
+    QButtonGroup* m_devices = nullptr;
+    QComboBox* m_theme = nullptr;
+    QAction* m_smaller = nullptr;
+    QAction* m_bigger = nullptr;
+    QAction* m_previousPage = nullptr;
+    QAction* m_nextPage = nullptr;
+    QAction* m_reload = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    ContentUnavailableView* m_nothing = nullptr;
+    // Commands sent after the web view is gone do nothing.
+    QPointer<ReaderWebView> m_reader;
+};

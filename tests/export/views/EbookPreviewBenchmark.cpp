@@ -1,0 +1,194 @@
+// Times the e-book preview over a project of 500 sheets and 200,000 words:
+// Reload to the first page laid out (with its page count), and a text-size
+// change to the new count, beside a bare web view that loads the same reader
+// page and makes the same call. A 1 ms timer on the main thread shows the
+// longest stall while the preview works.
+#include "EbookPreviewView.h"
+
+#include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
+#include "ExportLibraryFixture.h"
+#include "GeneratedPage.h"
+#include "UserDefaults.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineSettings>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int sheetCount = 500;
+constexpr int wordsPerSheet = 400;
+
+QString sheetText(int number)
+{
+    static const QStringList words{u"the"_s,     u"night"_s, u"train"_s,  u"rolled"_s,  u"through"_s,
+                                   u"valleys"_s, u"where"_s, u"nobody"_s, u"waited"_s, u"anymore"_s};
+    QString html = u"<p>Scene %1</p>"_s.arg(number);
+    for (int paragraph = 0; paragraph < 5; ++paragraph) {
+        html += u"<p>"_s;
+        for (int i = 0; i < wordsPerSheet / 5; ++i)
+            html += words[(number + paragraph * 3 + i * 7) % words.size()] + u' ';
+        html += u"</p>"_s;
+    }
+    return html;
+}
+
+int pageCount(QWebEngineView& view)
+{
+    std::optional<int> pages;
+    view.page()->runJavaScript(u"window.reader ? reader.state().pages : 0"_s,
+                               [&](const QVariant& value) { pages = value.toInt(); });
+    EventLoopWait::until([&] { return pages.has_value(); }, 60000);
+    return pages.value_or(0);
+}
+
+// Waits for the reader's page count to differ from `before`.
+int waitForCount(QWebEngineView& view, int before)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int pages = 0;
+    while (waited.elapsed() < 600000) {
+        pages = pageCount(view);
+        if (pages > 1 && pages != before)
+            break;
+    }
+    return pages;
+}
+
+// Waits for a load to finish, then for the reader to count its pages.
+int waitForLoad(QWebEngineView& view, std::function<void()> load)
+{
+    bool loaded = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&view, &QWebEngineView::loadFinished, [&] { loaded = true; });
+    load();
+    EventLoopWait::until([&] { return loaded; }, 600000);
+    QObject::disconnect(connection);
+    return waitForCount(view, 0);
+}
+
+// The longest gap between the ticks of a 1 ms timer while it runs.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        return std::max(m_longest, m_clock.elapsed());
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    EditorWebRuntime::prepareProcess();
+    QApplication app(argc, argv);
+
+    ExportLibraryFixture library;
+    QList<BinderItem> groups;
+    for (int group = 0; group < sheetCount / 20; ++group) {
+        QList<BinderItem> sheets;
+        for (int sheet = 0; sheet < 20; ++sheet)
+            sheets.append(BinderItem(library.sheet(u"Sheet"_s, sheetText(group * 20 + sheet))));
+        groups.append(BinderItem(library.group(u"Part %1"_s.arg(group + 1), sheets)));
+    }
+    const ProjectPtr novel = library.project(u"Novel"_s, groups);
+    const WorkspacePtr workspace = Workspace::create(library.root());
+    workspace->appendProject(novel);
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath(u"defaults.json"_s));
+
+    EbookPreviewView view(*workspace, EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}, defaults);
+    view.resize(760, 980);
+    view.show();
+    waitForCount(*view.reader(), 0);
+
+    QWebEngineView bare;
+    auto* barePage = new GeneratedPage(&bare);
+    barePage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    bare.setPage(barePage);
+    bare.resize(760, 940);
+    bare.show();
+    const QString page = EbookPreview::readerPage(*view.model().book(), EpubTheme::serif, PreviewDevice::iphone, 100);
+
+    StallMeter stall;
+    QElapsedTimer clock;
+    qint64 reload = 0, resize = 0, bareLoad = 0, bareResize = 0, reloadStall = 0, resizeStall = 0;
+    int pages = 0, biggerPages = 0, barePages = 0, bareBiggerPages = 0;
+    for (int round = 0; round < 3; ++round) {
+        defaults.setValue(u"ebook_preview_text_size"_s, qint64(100));
+        waitForCount(*view.reader(), biggerPages);
+
+        stall.start();
+        clock.start();
+        pages = waitForLoad(*view.reader(), [&] { view.reloadAction()->trigger(); });
+        const qint64 reloadTime = clock.elapsed();
+        const qint64 reloadGap = stall.stop();
+
+        stall.start();
+        clock.start();
+        view.model().makeTextBigger();
+        biggerPages = waitForCount(*view.reader(), pages);
+        const qint64 resizeTime = clock.elapsed();
+        const qint64 resizeGap = stall.stop();
+
+        clock.start();
+        barePages = waitForLoad(bare, [&] { barePage->show(page); });
+        const qint64 bareLoadTime = clock.elapsed();
+        clock.start();
+        bare.page()->runJavaScript(u"window.reader && reader.setTextSize(110)"_s);
+        bareBiggerPages = waitForCount(bare, barePages);
+        const qint64 bareResizeTime = clock.elapsed();
+
+        if (round == 0 || reloadTime < reload) {
+            reload = reloadTime;
+            reloadStall = reloadGap;
+        }
+        if (round == 0 || resizeTime < resize) {
+            resize = resizeTime;
+            resizeStall = resizeGap;
+        }
+        bareLoad = round == 0 ? bareLoadTime : std::min(bareLoad, bareLoadTime);
+        bareResize = round == 0 ? bareResizeTime : std::min(bareResize, bareResizeTime);
+    }
+
+    std::printf("%d sheets, %d words, %.1f MB reader page\n", sheetCount, sheetCount * wordsPerSheet,
+                page.toUtf8().size() / 1e6);
+    std::printf("bare view: load        %6lld ms  (%d pages)\n", qlonglong(bareLoad), barePages);
+    std::printf("preview:   Reload      %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n", qlonglong(reload),
+                pages, double(reload) / bareLoad, qlonglong(reloadStall));
+    std::printf("bare view: text 110%%   %6lld ms  (%d pages)\n", qlonglong(bareResize), bareBiggerPages);
+    std::printf("preview:   text 110%%   %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n",
+                qlonglong(resize), biggerPages, double(resize) / bareResize, qlonglong(resizeStall));
+    std::printf("targets: <= 1.2x the bare times, stall <= 50 ms\n");
+    return 0;
+}

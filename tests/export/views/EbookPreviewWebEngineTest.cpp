@@ -1,0 +1,262 @@
+#include "EbookPreviewView.h"
+
+#include "EditorWebRuntime.h"
+#include "EventLoopWait.h"
+#include "ExportLibraryFixture.h"
+#include "ReaderWebView.h"
+#include "TestFiles.h"
+#include "UserDefaults.h"
+#include "Workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A chapter long enough for several pages of a phone's screen.
+QString longChapter(const QString& heading, int paragraphs = 40)
+{
+    QString body = u"<h2>"_s + heading + u"</h2>"_s;
+    for (int i = 0; i < paragraphs; ++i)
+        body += u"<p>%1 paragraph %2: the harbour lights swung in the wind while the boats knocked "
+               "against the pier and the gulls argued over the last of the nets.</p>"_s.arg(heading).arg(i);
+    return body;
+}
+
+struct ReaderState {
+    int page = 0;
+    int pages = 0;
+};
+
+}  // namespace
+
+class EbookPreviewWebEngineTest : public QObject {
+    Q_OBJECT
+
+private:
+    QVariant evaluate(QWebEngineView* view, const QString& script)
+    {
+        std::optional<QVariant> result;
+        view->page()->runJavaScript(script, [&](const QVariant& value) { result = value; });
+        if (!EventLoopWait::until([&] { return result.has_value(); }, 10000))
+            return {};
+        return *result;
+    }
+
+    ReaderState state(QWebEngineView* view)
+    {
+        const QVariantMap map = evaluate(view, u"window.reader ? reader.state() : null"_s).toMap();
+        return {map.value(u"page"_s).toInt(), map.value(u"pages"_s).toInt()};
+    }
+
+    // Shows a reader page in a bare reader and waits for its book to be laid out.
+    std::unique_ptr<ReaderWebView> readerShowing(const QList<EpubChapter>& chapters, int textSize = 100)
+    {
+        auto reader = std::make_unique<ReaderWebView>();
+        reader->resize(700, 900);
+        reader->show();
+        QSignalSpy loaded(reader.get(), &QWebEngineView::loadFinished);
+        reader->loadPage(EbookPreview::readerPage({QUuid::createUuid(), u"Tales"_s, chapters}, EpubTheme::serif,
+                                                  PreviewDevice::iphone, textSize));
+        if (!EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000))
+            return nullptr;
+        return reader;
+    }
+
+    void grab(QWidget* widget, const QString& name)
+    {
+        QTest::qWait(400);  // let the compositor draw the page
+        widget->grab().save(u"/tmp/"_s + name);
+    }
+
+private slots:
+    void readerTurnsPagesAndKeepsItsPlace()
+    {
+        const auto reader =
+            readerShowing({{u"One"_s, longChapter(u"One"_s), 0}, {u"Part"_s, QString(), 0}, {u"Two"_s, longChapter(u"Two"_s), 1}});
+        QVERIFY(reader);
+        const ReaderState first = state(reader.get());
+        QCOMPARE(first.page, 1);
+        QVERIFY2(first.pages > 3, qPrintable(QString::number(first.pages)));
+        QCOMPARE(evaluate(reader.get(), u"document.getElementById('footer').textContent"_s).toString(),
+                 u"1 of %1"_s.arg(first.pages));
+
+        reader->run(u"window.reader && reader.next()"_s);
+        QCOMPARE(state(reader.get()).page, 2);
+        reader->run(u"window.reader && reader.goToChapter(99)"_s);
+        QCOMPARE(state(reader.get()).page, 2);
+        reader->run(u"window.reader && reader.goToChapter(1)"_s);
+        const int partPage = state(reader.get()).page;
+        QVERIFY(partPage > 2);
+        reader->run(u"window.reader && reader.prev()"_s);
+        QCOMPARE(state(reader.get()).page, partPage - 1);
+
+        // Bigger text: more pages, the reader at the same fraction of the book.
+        reader->run(u"window.reader && reader.last()"_s);
+        reader->run(u"window.reader && reader.setTextSize(200)"_s);
+        const ReaderState bigger = state(reader.get());
+        QVERIFY(bigger.pages > first.pages);
+        QCOMPARE(bigger.page, bigger.pages);
+        reader->run(u"window.reader && reader.first()"_s);
+        reader->run(u"window.reader && reader.setDevice('ipad')"_s);
+        QCOMPARE(state(reader.get()).page, 1);
+        QCOMPARE(evaluate(reader.get(), u"document.getElementById('device').className"_s).toString(), u"ipad"_s);
+        reader->run(u"window.reader && reader.setDevice('watch')"_s);
+        QCOMPARE(evaluate(reader.get(), u"document.getElementById('device').style.width"_s).toString(), u"421px"_s);
+        reader->run(u"window.reader && reader.setTheme('body { color: rgb(1, 2, 3); }')"_s);
+        QCOMPARE(evaluate(reader.get(), u"document.getElementById('book').contentDocument"
+                                        ".getElementById('theme').textContent"_s)
+                     .toString(),
+                 u"body { color: rgb(1, 2, 3); }"_s);
+    }
+
+    void aWheelGestureTurnsOnePage()
+    {
+        const auto reader = readerShowing({{u"One"_s, longChapter(u"One"_s), 0}});
+        QVERIFY(reader);
+        const QString swipe = u"for (var i = 0; i < 12; i++) window.dispatchEvent("
+                              "new WheelEvent('wheel', {deltaX: 25, deltaY: 3, cancelable: true}))"_s;
+        evaluate(reader.get(), swipe);
+        QCOMPARE(state(reader.get()).page, 2);
+        QTest::qWait(80);  // still the same gesture
+        evaluate(reader.get(), swipe);
+        QCOMPARE(state(reader.get()).page, 2);
+        QTest::qWait(300);
+        evaluate(reader.get(), swipe);
+        QCOMPARE(state(reader.get()).page, 3);
+    }
+
+    void theBookRunsNoScriptLoadsNothingAndNeverNavigates()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                socket->close();
+            }
+        });
+        const QString port = QString::number(server.serverPort());
+        const QString chapter =
+            u"<p id=\"text\">\"Quoted\" &amp; kept</p><script>parent.document.title = 'SCRIPTRAN'</script>"
+            "<img src=\"x\" onerror=\"parent.document.title = 'ERRORRAN'\">"
+            "<img src=\"http://127.0.0.1:%1/a.png\">"
+            "<a id=\"away\" href=\"http://127.0.0.1:%1/away\">away</a>"
+            "<a id=\"blank\" target=\"_blank\" href=\"http://127.0.0.1:%1/blank\">blank</a>"_s.arg(port);
+        const auto reader = readerShowing({{u"One"_s, chapter, 0}});
+        QVERIFY(reader);
+        const QString book = u"document.getElementById('book').contentDocument"_s;
+        QCOMPARE(evaluate(reader.get(), book + u".getElementById('text').textContent"_s).toString(),
+                 u"\"Quoted\" & kept"_s);
+
+        evaluate(reader.get(), book + u".getElementById('away').click()"_s);
+        evaluate(reader.get(), book + u".getElementById('blank').click()"_s);
+        QTest::qWait(400);  // a navigation or late load would have reached the server by now
+        QCOMPARE(connections, 0);
+        QCOMPARE(evaluate(reader.get(), u"document.title"_s).toString(), QString());
+        QCOMPARE(evaluate(reader.get(), book + u".getElementById('text') !== null"_s).toBool(), true);
+        QCOMPARE(state(reader.get()).page, 1);
+    }
+
+    void aBookOverTwoMegabytesLoads()
+    {
+        const QString picture = u"<p><img src=\"data:image/png;base64,"_s + QString(3'000'000, u'A') + u"\"></p>"_s;
+        const auto reader = readerShowing({{u"Photos"_s, picture + longChapter(u"After"_s, 5), 0}});
+        QVERIFY(reader);
+        QCOMPARE(evaluate(reader.get(), u"document.getElementById('book').contentDocument"
+                                        ".querySelectorAll('p').length"_s)
+                     .toInt(),
+                 6);
+    }
+
+    void theWindowDrivesThePage()
+    {
+        ExportLibraryFixture library;
+        const SheetPtr one = library.sheet(u"One"_s, longChapter(u"One"_s));
+        const SheetPtr two = library.sheet(u"Two"_s, longChapter(u"Two"_s));
+        const GroupPtr part = library.group(u"Part Two"_s, {BinderItem(two)});
+        const ProjectPtr novel = library.project(u"Harbour Tales"_s, {BinderItem(one), BinderItem(part)});
+        const WorkspacePtr workspace = Workspace::create(library.root());
+        workspace->appendProject(novel);
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath(u"defaults.json"_s));
+
+        EbookPreviewView view(*workspace, EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}, defaults);
+        view.resize(760, 980);
+        view.show();
+        QCOMPARE(view.windowTitle(), u"Harbour Tales — eBook Preview"_s);
+        QVERIFY(view.minimumSize() == QSize(460, 560));
+        ReaderWebView* reader = view.reader();
+        QVERIFY(reader);
+        QSignalSpy loads(reader, &QWebEngineView::loadFinished);
+        QVERIFY(EventLoopWait::until([&] { return !loads.isEmpty(); }, 30000));
+        QVERIFY(state(reader).pages > 3);
+        grab(&view, u"ebook-preview-iphone.png"_s);
+
+        // One Right press turns one page, whether the page or the window has the focus.
+        reader->setFocus();
+        QVERIFY(EventLoopWait::until([&] { return QApplication::focusWidget() != nullptr; }, 2000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::qWait(300);  // the key reaches the page's script through the web engine
+        QCOMPARE(state(reader).page, 2);
+        view.nextPageAction()->trigger();
+        QCOMPARE(state(reader).page, 3);
+        view.previousPageAction()->trigger();
+        QCOMPARE(state(reader).page, 2);
+
+        // A device or text-size change keeps the book and the place.
+        view.model().setDevice(PreviewDevice::ereader);
+        view.model().makeTextBigger();
+        QTest::qWait(200);
+        QCOMPARE(loads.size(), 1);
+        QCOMPARE(evaluate(reader, u"document.getElementById('device').className"_s).toString(), u"ereader"_s);
+        QCOMPARE(evaluate(reader, u"document.getElementById('book').contentDocument.documentElement.style.fontSize"_s)
+                     .toString(),
+                 u"110%"_s);
+        QVERIFY(state(reader).page > 1);
+        grab(&view, u"ebook-preview-ereader.png"_s);
+
+        // Reload always loads a new page, at its start.
+        view.reloadAction()->trigger();
+        QVERIFY(EventLoopWait::until([&] { return loads.size() == 2; }, 30000));
+        QCOMPARE(state(reader).page, 1);
+
+        // The contents lead to a chapter.
+        auto* contents = view.findChild<QToolButton*>(u"contents"_s);
+        QCOMPARE(contents->text(), u"Contents"_s);
+        QCOMPARE(contents->menu()->actions().size(), 3);
+        QCOMPARE(contents->menu()->actions().at(0)->text(), u"One"_s);
+        QCOMPARE(contents->menu()->actions().at(2)->text(), u"      Two"_s);
+        contents->menu()->actions().at(1)->trigger();
+        QVERIFY(state(reader).page > 2);
+
+        // The book gone: nothing to preview, the page buttons do nothing.
+        workspace->setProjects({});
+        view.reloadAction()->trigger();
+        QCOMPARE(view.windowTitle(), u"eBook Preview"_s);
+        QVERIFY(!contents->isEnabled());
+        view.nextPageAction()->trigger();
+        grab(&view, u"ebook-preview-nothing.png"_s);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    EditorWebRuntime::prepareProcess();
+    QApplication app(argc, argv);
+    EbookPreviewWebEngineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EbookPreviewWebEngineTest.moc"
