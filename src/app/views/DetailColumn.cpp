@@ -60,7 +60,7 @@ void DetailColumn::refresh()
     m_shown = shown;
     // The old view goes first, so an editor delivers its waiting edit before
     // the next one loads.
-    delete m_view.data();
+    removeView();
     m_view = makeView(shown);
     layout()->addWidget(m_view);
     if (std::holds_alternative<Several>(shown))
@@ -96,6 +96,20 @@ QWidget* DetailColumn::makeView(const Shown& shown)
         return new MultipleSheetsSelectedView(0, 0, this);
     return new ContentUnavailableView(QStringLiteral("doc.text"), tr("No Document Selected"),
                                tr("Select a sheet from the list."), this);
+}
+
+void DetailColumn::removeView()
+{
+    // A board is often replaced from inside its own event handlers (a double
+    // click, Ctrl+Up, a trail button): it leaves at once and is deleted once
+    // those have returned; its open synopsis is saved as it hides.
+    if (auto* board = qobject_cast<IndexCardsView*>(m_view.data())) {
+        layout()->removeWidget(board);
+        board->hide();
+        board->deleteLater();
+        return;
+    }
+    delete m_view.data();
 }
 
 void DetailColumn::updateBoardSelection()

@@ -54,6 +54,7 @@ private:
     QWidget* makeView(const Shown& shown);
     void updateSeveral();
     void updateBoardSelection();
+    void removeView();
 
     ContentView& m_content;
     EditorView::Environment m_environment;

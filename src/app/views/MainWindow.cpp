@@ -9,6 +9,7 @@
 #include "ManuscriptPrinting.h"
 #include "PdfPrinting.h"
 #include "PrintDialog.h"
+#include "PrintJob.h"
 #include "ExportProgressWindow.h"
 #include "ExportSheet.h"
 #include "FileDialogSavePanel.h"
@@ -33,6 +34,7 @@
 #include "WritingActivityMonitor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QIcon>
@@ -55,6 +57,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     , m_context(new WindowContext(this))
     , m_columns(new QSplitter(Qt::Horizontal, this))
     , m_settings(settings)
+    , m_printDialog(&SystemPrintDialog::shared())
 {
     setWindowTitle(QStringLiteral("Tarnwicket"));
     setMinimumSize(900, 600);
@@ -302,27 +305,28 @@ ContentView::Services MainWindow::withPrinting(ContentView::Services services)
     return services;
 }
 
-// Prints as the stored export options would export: the manuscript, or the
-// styled page.
+// Prints as the stored export options would export, with the manuscript
+// settings of the request's project: the manuscript, or the styled page. The
+// window the writer works in hosts the print dialog.
 void MainWindow::printTarget(const ExportTarget& target)
 {
     const std::optional<ExportRequest> request = ExportRequest::forTarget(target, m_content->workspace());
     if (!request)
         return;
-    const ExportOptions options = ExportOptions::load();
+    const PrintJob job = PrintJob::forRequest(*request, m_content->workspace(), UserDefaults::standard());
+    QWidget* host = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     auto completion = [window = QPointer<MainWindow>(this)](const PdfPrinting::Outcome& outcome) {
         if (window && outcome.status == PdfPrinting::Outcome::Status::failed)
             window->showPrintFailure(outcome.error);
     };
-    if (options.style == ExportStyle::manuscript) {
-        printManuscript(ExportDispatcher::manuscriptDocument(request->title, request->bodyHTML, options,
+    if (job.options.style == ExportStyle::manuscript) {
+        printManuscript(ExportDispatcher::manuscriptDocument(request->title, request->bodyHTML, job.options,
                                                              ManuscriptContact::load()),
-                        options.paper, SystemPrintDialog::shared(), this, completion);
+                        job.options.paper, *m_printDialog, host, completion);
         return;
     }
-    PdfPrinting::printHtml(exportHTMLDocument(request->title, request->bodyHTML, options), options.paper,
-                           ExportStyles::pageMargins(options.style), request->title, SystemPrintDialog::shared(),
-                           this, completion);
+    PdfPrinting::printHtml(exportHTMLDocument(request->title, request->bodyHTML, job.options), job.options.paper,
+                           ExportStyles::pageMargins(job.options.style), job.title, *m_printDialog, host, completion);
 }
 
 void MainWindow::showPrintFailure(const QString& reason)

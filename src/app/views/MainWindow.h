@@ -13,6 +13,7 @@ class ExportDispatcher;
 class ExportSheet;
 class FileDialogSavePanel;
 class NoticeBadge;
+class PrintDialog;
 class VersionHistoryView;
 class QAction;
 class QDialog;
@@ -48,6 +49,9 @@ public:
     void takeDownEditor();
     // A file opened with the program while this window is open.
     void openURL(const QString& pathOrUrl);
+    // Prints ask with this dialog from now on (the desktop's until set); it
+    // outlives the window.
+    void setPrintDialog(PrintDialog& dialog) { m_printDialog = &dialog; }
 
 signals:
     // The writer closes the window: the program ends.
@@ -96,4 +100,5 @@ private:
     NoticeBadge* m_noticeBadge;
     QPointer<QWidget> m_newProject;
     QPointer<QWidget> m_rename;
+    PrintDialog* m_printDialog;
 };

@@ -1,5 +1,6 @@
 #include "WindowTips.h"
 
+#include "DetailModePicker.h"
 #include "MainWindow.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
@@ -61,20 +62,38 @@ void WindowTips::scheduleRefresh()
 
 void WindowTips::refresh()
 {
-    refreshPopover(Tip::editorOnly, editorOnlyAnchor);
-    refreshPopover(Tip::indexCards, indexCardsAnchor);
+    refreshPopover(Tip::editorOnly);
+    refreshPopover(Tip::indexCards);
 }
 
-void WindowTips::refreshPopover(Tip tip, const QString& anchorName)
+// The visible widget the tip explains, else any of them.
+QWidget* WindowTips::anchorFor(Tip tip)
 {
-    QWidget* anchor = m_window.findChild<QWidget*>(anchorName);
-    // An anchor that shows or hides later asks again.
-    if (anchor && !m_watchedAnchors.contains(anchor)) {
-        m_watchedAnchors.insert(anchor);
-        anchor->installEventFilter(this);
-        connect(anchor, &QObject::destroyed, this, [this, anchor] { m_watchedAnchors.remove(anchor); });
+    QList<QWidget*> candidates;
+    if (tip == Tip::editorOnly) {
+        candidates = m_window.findChildren<QWidget*>(editorOnlyAnchor);
+    } else {
+        for (DetailModePicker* picker : m_window.findChildren<DetailModePicker*>())
+            candidates.append(picker);
     }
-    const bool wanted = anchor && anchor->isVisibleTo(&m_window) && m_centre.mayShow(tip);
+    QWidget* shown = nullptr;
+    for (QWidget* candidate : std::as_const(candidates)) {
+        // An anchor that shows or hides later asks again.
+        if (!m_watchedAnchors.contains(candidate)) {
+            m_watchedAnchors.insert(candidate);
+            candidate->installEventFilter(this);
+            connect(candidate, &QObject::destroyed, this, [this, candidate] { m_watchedAnchors.remove(candidate); });
+        }
+        if (!shown && candidate->isVisibleTo(&m_window))
+            shown = candidate;
+    }
+    return shown;
+}
+
+void WindowTips::refreshPopover(Tip tip)
+{
+    QWidget* anchor = anchorFor(tip);
+    const bool wanted = anchor && m_centre.mayShow(tip);
     QPointer<TipFrame>& frame = m_popovers[tip];
     if (!wanted) {
         delete frame.data();

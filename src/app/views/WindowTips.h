@@ -19,9 +19,9 @@ class TipCentre;
 class WindowTips final : public QObject {
     Q_OBJECT
 public:
-    // The widgets the popover tips hang from, found in the window by name.
+    // The editor-only tip hangs from the widget of this name; the index-cards
+    // tip from the window's editor/cards picker.
     static inline const QString editorOnlyAnchor = QStringLiteral("editorOnlyButton");
-    static inline const QString indexCardsAnchor = QStringLiteral("detailModePicker");
 
     WindowTips(TipCentre& centre, MainWindow& window);
 
@@ -35,7 +35,8 @@ protected:
 private:
     void scheduleRefresh();
     void refresh();
-    void refreshPopover(Tip tip, const QString& anchorName);
+    QWidget* anchorFor(Tip tip);
+    void refreshPopover(Tip tip);
     void perform(Tip tip);
     void follow(TipFrame* frame);
 

@@ -228,8 +228,10 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     connect(m_grid, &CardGridView::contextMenuRequested, this, &IndexCardsView::showCardMenu);
     connect(&m_watcher, &ModelWatcher::changed, this, [this] {
         if (m_actions.locate)
-            if (const std::optional<IndexCards::Location> location = m_actions.locate())
+            if (const std::optional<IndexCards::Location> location = m_actions.locate()) {
                 m_location = *location;
+                rebuildTrail();
+            }
         refresh();
     });
 
@@ -320,6 +322,12 @@ void IndexCardsView::watchModel()
 void IndexCardsView::rebuildTrail()
 {
     auto* layout = static_cast<QHBoxLayout*>(m_trail->layout());
+    // Titles and the heading follow renames: the steps are made again.
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_trailButtons.clear();
     const QColor secondary = TextStyles::secondary(palette());
     const QList<CardBoardBar::TrailStep> steps = CardBoardBar::trailSteps(m_location);
     for (int i = 0; i < steps.size(); ++i) {
@@ -661,6 +669,14 @@ bool IndexCardsView::handleKey(QKeyEvent* event)
         return false;
     apply(outcome);
     return true;
+}
+
+void IndexCardsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Taken away (not minimised): a synopsis being typed is kept.
+    if (!event->spontaneous())
+        commitSynopsis();
 }
 
 void IndexCardsView::showEvent(QShowEvent* event)

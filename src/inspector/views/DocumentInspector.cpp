@@ -13,7 +13,7 @@
 #include "UserDefaults.h"
 #include "WritingActivityMonitor.h"
 
-#include <QFormLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -106,6 +106,33 @@ SynopsisEditor* DocumentInspector::synopsisEditor() const
     return m_synopsis;
 }
 
+void DocumentInspector::tintSegments()
+{
+    for (InspectorTab tab : InspectorTabs::all()) {
+        m_tabPicker->segment(int(InspectorTabs::all().indexOf(tab)))
+            ->setIcon(SymbolIcons::tintedIcon(InspectorTabs::symbolName(tab), palette().color(QPalette::ButtonText)));
+    }
+}
+
+void DocumentInspector::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange || m_redrawQueued)
+        return;
+    // Light and dark: the symbols and the tab's colours are drawn again once
+    // the new palette has reached every child. The notes editor follows by itself.
+    m_redrawQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_redrawQueued = false;
+            tintSegments();
+            if (m_tab != InspectorTab::notes)
+                showTab();
+        },
+        Qt::QueuedConnection);
+}
+
 void DocumentInspector::chooseTab(InspectorTab tab)
 {
     const bool changed = tab != m_tab;
@@ -152,7 +179,7 @@ QScrollArea* DocumentInspector::makeScrollingColumn(QWidget* column)
 
 QWidget* DocumentInspector::makeInfo()
 {
-    auto* column = new QWidget();
+    auto* column = new QWidget(this);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(12, 8, 12, 12);
     rows->setSpacing(6);
@@ -236,7 +263,7 @@ QWidget* DocumentInspector::makeOutline()
         return new ContentUnavailableView(QStringLiteral("list.bullet.indent"), InspectorOutline::noHeadingsTitle(),
                                           InspectorOutline::noHeadingsDescription(), this);
     }
-    auto* column = new QWidget();
+    auto* column = new QWidget(this);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(4, 6, 4, 6);
     rows->setSpacing(0);
@@ -271,7 +298,7 @@ QWidget* DocumentInspector::makeAnnotations()
         return new ContentUnavailableView(QStringLiteral("text.bubble"), InspectorOutline::noAnnotationsTitle(),
                                           InspectorOutline::noAnnotationsDescription(), this);
     }
-    auto* column = new QWidget();
+    auto* column = new QWidget(this);
     auto* rows = new QVBoxLayout(column);
     rows->setContentsMargins(4, 6, 4, 6);
     rows->setSpacing(0);

@@ -58,7 +58,11 @@ public:
     NotesEditor* notesEditor() const;
     SynopsisEditor* synopsisEditor() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void tintSegments();
     void showTab();
     QWidget* makeInfo();
     QWidget* makeOutline();
@@ -84,4 +88,5 @@ private:
     QPointer<SynopsisEditor> m_synopsis;
     QList<QPointer<QLabel>> m_statisticsValues;
     QPointer<QWidget> m_goalsSection;
+    bool m_redrawQueued = false;
 };

@@ -37,7 +37,6 @@ NotesEditor::NotesEditor(SheetPtr sheet, ProjectPtr project, QWidget* parent, Sc
 
     m_notice->setWordWrap(true);
     TextStyles::apply(m_notice, TextStyle::footnote);
-    TextStyles::setTextColor(m_notice, TextStyles::secondary(palette()));
     column->addWidget(m_notice);
 
     // The text area on the window's background in a rounded, outlined box.
@@ -54,7 +53,7 @@ NotesEditor::NotesEditor(SheetPtr sheet, ProjectPtr project, QWidget* parent, Sc
     m_guideText->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_guideText->setContentsMargins(0, 6, 0, 0);
     m_guideText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    TextStyles::setTextColor(m_guideText, TextStyles::secondary(palette()));
+    applyColours();
     column->addWidget(m_guideText, 1);
 
     connect(m_scopePicker, &SegmentedControl::activated, this,
@@ -112,6 +111,20 @@ void NotesEditor::showDraft()
         m_text->setAccessibleName(NotesScopes::accessibleName(m_scope));
     }
     m_showing = false;
+}
+
+void NotesEditor::applyColours()
+{
+    TextStyles::setTextColor(m_notice, TextStyles::secondary(palette()));
+    TextStyles::setTextColor(m_guideText, TextStyles::secondary(palette()));
+}
+
+void NotesEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Follows light and dark appearances.
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 bool NotesEditor::eventFilter(QObject* watched, QEvent* event)

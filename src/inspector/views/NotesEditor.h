@@ -38,8 +38,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColours();
     void showDraft();
 
     ProjectPtr m_project;

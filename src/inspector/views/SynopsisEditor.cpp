@@ -47,10 +47,7 @@ SynopsisEditor::SynopsisEditor(SheetPtr sheet, ProjectPtr project, std::function
     m_useFirstParagraph->setFlat(true);
     m_useFirstParagraph->setCursor(Qt::PointingHandCursor);
     m_useFirstParagraph->setToolTip(tr("Start the synopsis from the sheet's opening sentences"));
-    TextStyles::setTextColor(m_useFirstParagraph, TextStyles::accent(palette()));
-    QPalette buttonPalette = m_useFirstParagraph->palette();
-    buttonPalette.setColor(QPalette::ButtonText, TextStyles::accent(palette()));
-    m_useFirstParagraph->setPalette(buttonPalette);
+    applyColours();
     column->addWidget(m_useFirstParagraph, 0, Qt::AlignLeft);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
@@ -85,6 +82,21 @@ void SynopsisEditor::showDraft()
         m_field->setPlainText(m_draft->draft());
     m_useFirstParagraph->setVisible(m_draft->offersFirstParagraph());
     m_showing = false;
+}
+
+void SynopsisEditor::applyColours()
+{
+    // A link-style button: its title in the accent colour.
+    QPalette buttonPalette = m_useFirstParagraph->palette();
+    buttonPalette.setColor(QPalette::ButtonText, TextStyles::accent(palette()));
+    m_useFirstParagraph->setPalette(buttonPalette);
+}
+
+void SynopsisEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 bool SynopsisEditor::eventFilter(QObject* watched, QEvent* event)

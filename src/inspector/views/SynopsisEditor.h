@@ -30,8 +30,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyColours();
     void showDraft();
 
     SheetPtr m_sheet;

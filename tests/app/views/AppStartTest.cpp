@@ -9,6 +9,8 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "CardGridView.h"
+#include "GroupRef.h"
 #include "ContentListColumn.h"
 #include "IndexCardsView.h"
 #include "DocumentInspector.h"
@@ -223,6 +225,32 @@ private slots:
         QVERIFY(EventLoopWait::until([&] { return board->isVisible(); }, 5000));
         if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
             window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-cards.png"));
+
+        // A double click on a group card shows its children; Ctrl+Up comes
+        // back with that group selected. Each replaces the board from inside
+        // the board's own event handling.
+        const ProjectPtr own = app.workspace()->projects().at(1);
+        const GroupPtr group = GroupRef::create({.id = QUuid::createUuid(), .title = QStringLiteral("Act One")});
+        own->appendItem(BinderItem(group));
+        content.setSidebarSelection(SidebarSelection::project(own->id()));
+        content.setDetailMode(DetailMode::cards);
+        board = qobject_cast<IndexCardsView*>(window->detail().currentView());
+        QVERIFY(board);
+        QVERIFY(EventLoopWait::until([&] { return board->isVisible(); }, 5000));
+        const int position = board->grid()->positionOf(group->id());
+        QVERIFY(position >= 0);
+        const QPoint centre = board->grid()->cardRectInViewport(position).center().toPoint();
+        QTest::mouseDClick(board->grid()->viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(content.cardTrail(), QList<QUuid>{group->id()});
+        auto* inside = qobject_cast<IndexCardsView*>(window->detail().currentView());
+        QVERIFY(inside && inside != board);
+        QVERIFY(EventLoopWait::until([&] { return inside->isVisible(); }, 5000));
+        QTest::keyClick(inside->grid(), Qt::Key_Up, Qt::ControlModifier);
+        QVERIFY(content.cardTrail().isEmpty());
+        QCOMPARE(content.selectedGroupIDs(), QSet<QUuid>{group->id()});
+        auto* back = qobject_cast<IndexCardsView*>(window->detail().currentView());
+        QVERIFY(back);
+        QVERIFY(EventLoopWait::until([&] { return back->cardSelection().anchor() == group->id(); }, 5000));
     }
 
     void theInspectorAndTheSummaryOfSeveralSheetsAreInTheWindow()

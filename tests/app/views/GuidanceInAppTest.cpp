@@ -1,5 +1,6 @@
 // Tips, what's new and the feedback form in the running program.
 #include "ContentView.h"
+#include "DetailModePicker.h"
 #include "DetailColumn.h"
 #include "EditorSettings.h"
 #include "EditorView.h"
@@ -158,12 +159,14 @@ private slots:
         app.start();
         MainWindow* window = app.mainWindow();
         QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
-        // The editor's toolbar button the tip explains.
-        auto* button = new QPushButton(QStringLiteral("Editor Only"), window->detail().editorView());
-        button->setObjectName(QStringLiteral("editorOnlyButton"));
-        button->move(400, 4);
-        button->show();
-        emit window->content().changed();
+        // The editor toolbar's button the tip explains.
+        QWidget* button = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                button = window->findChild<QWidget*>(QStringLiteral("editorOnlyButton"));
+                return button && button->isVisible();
+            },
+            5000));
         TipFrame* tip = nullptr;
         QVERIFY(EventLoopWait::until(
             [&] {
@@ -180,6 +183,41 @@ private slots:
         QVERIFY(UserDefaults::standard().arrayValue(TipCentre::retiredKey)->contains(QStringLiteral("editorOnly")));
         QTRY_VERIFY(!window->findChild<TipFrame*>(QStringLiteral("tip-editorOnly")));
         window->content().applyColumnLayout(ColumnLayout::all);
+    }
+
+    void theIndexCardsTipHangsFromTheModePickerAndShowsTheCards()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
+        UserDefaults::standard().setValue(TipCentre::countsKey,
+                                          QVariantMap{{QStringLiteral("projectWithSheetsOpened"), 1}});
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        // The editor toolbar's editor/cards picker.
+        DetailModePicker* picker = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                for (DetailModePicker* shown : window->findChildren<DetailModePicker*>()) {
+                    if (shown->isVisible())
+                        picker = shown;
+                }
+                return picker != nullptr;
+            },
+            5000));
+        TipFrame* tip = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                tip = window->findChild<TipFrame*>(QStringLiteral("tip-indexCards"));
+                return tip && tip->isVisible();
+            },
+            5000));
+        QVERIFY(std::abs(tip->mapTo(window, tip->arrowTip()).x() - picker->mapTo(window, picker->rect().center()).x()) <= 1);
+        grab(*window, QStringLiteral("app-index-cards-tip"));
+        QTest::mouseClick(tip->actionButton(), Qt::LeftButton);
+        QCOMPARE(window->content().effectiveDetailMode(), DetailMode::cards);
+        QVERIFY(UserDefaults::standard().arrayValue(TipCentre::retiredKey)->contains(QStringLiteral("indexCards")));
+        QTRY_VERIFY(!window->findChild<TipFrame*>(QStringLiteral("tip-indexCards")));
     }
 };
 

@@ -1,8 +1,8 @@
 // Times the e-book preview over a project of 500 sheets and 200,000 words:
 // Reload to the first page laid out (with its page count), and a text-size
-// change to the new count, beside a bare web view that loads the same reader
-// page and makes the same call. A 1 ms timer on the main thread shows the
-// longest stall while the preview works.
+// change from 100% to 200% to the new count, beside a bare web view that
+// loads the same reader page and makes the same call. A 1 ms timer on the
+// main thread shows the longest stall while the preview works.
 #include "EbookPreviewView.h"
 
 #include "EditorWebRuntime.h"
@@ -156,7 +156,7 @@ int main(int argc, char** argv)
 
         stall.start();
         clock.start();
-        view.model().makeTextBigger();
+        defaults.setValue(u"ebook_preview_text_size"_s, qint64(200));
         biggerPages = waitForCount(*view.reader(), pages);
         const qint64 resizeTime = clock.elapsed();
         const qint64 resizeGap = stall.stop();
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
         barePages = waitForLoad(bare, [&] { barePage->show(page); });
         const qint64 bareLoadTime = clock.elapsed();
         clock.start();
-        bare.page()->runJavaScript(u"window.reader && reader.setTextSize(110)"_s);
+        bare.page()->runJavaScript(u"window.reader && reader.setTextSize(200)"_s);
         bareBiggerPages = waitForCount(bare, barePages);
         const qint64 bareResizeTime = clock.elapsed();
 
@@ -186,8 +186,8 @@ int main(int argc, char** argv)
     std::printf("bare view: load        %6lld ms  (%d pages)\n", qlonglong(bareLoad), barePages);
     std::printf("preview:   Reload      %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n", qlonglong(reload),
                 pages, double(reload) / bareLoad, qlonglong(reloadStall));
-    std::printf("bare view: text 110%%   %6lld ms  (%d pages)\n", qlonglong(bareResize), bareBiggerPages);
-    std::printf("preview:   text 110%%   %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n",
+    std::printf("bare view: text 200%%   %6lld ms  (%d pages)\n", qlonglong(bareResize), bareBiggerPages);
+    std::printf("preview:   text 200%%   %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n",
                 qlonglong(resize), biggerPages, double(resize) / bareResize, qlonglong(resizeStall));
     std::printf("targets: <= 1.2x the bare times, stall <= 50 ms\n");
     return 0;

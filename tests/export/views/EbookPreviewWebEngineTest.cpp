@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QMenu>
 #include <QSignalSpy>
@@ -241,6 +242,21 @@ private slots:
         contents->menu()->actions().at(1)->trigger();
         QVERIFY(state(reader).page > 2);
 
+        // The toolbar's labels, help and keys.
+        QCOMPARE(contents->toolTip(), u"Go to a chapter"_s);
+        QStringList devices;
+        for (QToolButton* button : view.findChildren<QToolButton*>())
+            if (button->group())
+                devices.append(button->text());
+        QCOMPARE(devices, (QStringList{u"iPhone"_s, u"iPad"_s, u"E-Reader"_s}));
+        auto* theme = view.findChild<QComboBox*>();
+        QCOMPARE(theme->toolTip(), u"EPUB theme (also used when you export)"_s);
+        QCOMPARE(theme->itemText(1), u"Sans"_s);
+        QCOMPARE(view.reloadAction()->toolTip(), u"Show the latest text (Ctrl+R)"_s);
+        QCOMPARE(view.reloadAction()->shortcut(), QKeySequence(u"Ctrl+R"_s));
+        QCOMPARE(view.nextPageAction()->shortcut(), QKeySequence(Qt::Key_Right));
+        QCOMPARE(view.previousPageAction()->text(), u"Previous Page"_s);
+
         // The book gone: nothing to preview, the page buttons do nothing.
         workspace->setProjects({});
         view.reloadAction()->trigger();
@@ -248,6 +264,14 @@ private slots:
         QVERIFY(!contents->isEnabled());
         view.nextPageAction()->trigger();
         grab(&view, u"ebook-preview-nothing.png"_s);
+        // Calls sent after the web view is gone do nothing.
+        delete view.reader();
+        workspace->appendProject(novel);
+        view.reloadAction()->trigger();
+        QVERIFY(view.reader());
+        delete view.reader();
+        view.nextPageAction()->trigger();
+        view.model().setDevice(PreviewDevice::iphone);
     }
 };
 

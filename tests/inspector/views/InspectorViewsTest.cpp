@@ -292,3 +292,28 @@ void InspectorViewsTest::severalSheetsSummary()
     view.show();
     look(view, u"several-sheets"_s);
 }
+
+void InspectorViewsTest::theInspectorFollowsADarkPalette()
+{
+    auto inspector = makeInspector();
+    const auto header = [&] {
+        for (QLabel* label : inspector->tabContent()->findChildren<QLabel*>()) {
+            if (label->text() == u"Statistics"_s)
+                return label;
+        }
+        return static_cast<QLabel*>(nullptr);
+    };
+    QVERIFY(header());
+    QVERIFY(header()->palette().color(QPalette::WindowText).lightness() < 128);
+
+    QPalette dark(QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    inspector->setPalette(dark);
+    QCoreApplication::processEvents();
+    QVERIFY(header());
+    QVERIFY(header()->palette().color(QPalette::WindowText).lightness() > 128);
+    look(*inspector, u"inspector-info-dark"_s);
+}

@@ -17,4 +17,5 @@ private slots:
     void unreadableNotesAreKeptAsTheyAre();
     void synopsisTypedIsSavedWhenTheFieldGoes();
     void severalSheetsSummary();
+    void theInspectorFollowsADarkPalette();
 };
