@@ -123,6 +123,8 @@ void EditorToolbar::showReadingAloud()
 void EditorToolbar::fillMoreMenu()
 {
     m_moreMenu->clear();
+    // clear() leaves submenus in place: the last status menu goes too.
+    delete m_statusMenu.data();
     const SheetMenuState state = sheetMenuState(*m_sheet, *m_project);
     WindowContext& context = WindowContext::of(this);
     const SheetPtr sheet = m_sheet;
@@ -136,6 +138,7 @@ void EditorToolbar::fillMoreMenu()
 
     auto editStatuses = [&context](const ProjectPtr& owner) { context.editStatuses(owner); };
     StatusMenu* status = StatusMenu::forSheets({{sheet, project}}, project, editStatuses, m_moreMenu);
+    m_statusMenu = status;
     status->menuAction()->setEnabled(state.statusEnabled);
     m_moreMenu->addMenu(status);
     m_moreMenu->addSeparator();

@@ -2,6 +2,7 @@
 
 #include "ModelPtr.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class EditorController;
@@ -44,5 +45,6 @@ private:
     QToolButton* m_export;
     QToolButton* m_more;
     QMenu* m_moreMenu;
+    QPointer<QMenu> m_statusMenu;
     QMetaObject::Connection m_layoutConnection;
 };

@@ -411,6 +411,8 @@ void EditorPaneViewTest::theToolbarFollowsTheSheetAndTheWindow()
     QCOMPARE(entriesOf(toolbar->moreMenu()).filter(u"(off)"_s),
              QStringList({u"Status (off)"_s, u"Split at Cursor (off)"_s, u"Save Version (off)"_s,
                           u"Version History\u2026 (off)"_s}));
+    // Opening the menu again and again keeps one status menu.
+    QCOMPARE(toolbar->moreMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 void EditorPaneViewTest::theInspectorStandsBesideTheEditor()
