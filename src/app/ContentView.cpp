@@ -13,20 +13,16 @@
 #include "ProjectStore.h"
 #include "Scheduler.h"
 #include "SheetCreation.h"
-#include "SheetFileStore.h"
 #include "SheetRef.h"
 #include "SnapshotOperations.h"
 #include "TiptapBridge.h"
 #include "UserDefaults.h"
 #include "WindowGuidance.h"
-#include "WordCounter.h"
 #include "Workspace.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <chrono>
@@ -142,6 +138,7 @@ TW_SIMPLE_SETTER(setShowNewProject, m_showNewProject, bool)
 TW_SIMPLE_SETTER(setExportRequest, m_exportRequest, const std::optional<ExportTarget>&)
 TW_SIMPLE_SETTER(setExportError, m_exportError, const std::optional<QString>&)
 TW_SIMPLE_SETTER(setImportMessage, m_importMessage, const std::optional<QString>&)
+TW_SIMPLE_SETTER(setSaveError, m_saveError, const std::optional<QString>&)
 TW_SIMPLE_SETTER(setShowTranscribe, m_showTranscribe, bool)
 TW_SIMPLE_SETTER(setScrivenerImport, m_scrivenerImport, const std::optional<ScrivenerImportRequest>&)
 TW_SIMPLE_SETTER(setVersionHistory, m_versionHistory, const std::optional<VersionHistoryRequest>&)
@@ -633,11 +630,18 @@ void ContentView::selectLaunchSheet(const QUuid& sheetID)
 
 // MARK: - Creating, splitting, duplicating
 
+void ContentView::reportSaveError(const QString& error)
+{
+    if (!error.isEmpty())
+        setSaveError(error);
+}
+
 void ContentView::createSheet(const ProjectPtr& project, const GroupPtr& group)
 {
     if (!project)
         return;
-    const SheetPtr sheet = newSheet(project, group, u"Untitled"_s);
+    const auto [sheet, error] = newSheet(project, group, u"Untitled"_s);
+    reportSaveError(error);
     if (!sheet)
         return;
     setSelectedSheetIDs({sheet->id()});
@@ -655,7 +659,9 @@ void ContentView::createGroup(const ProjectPtr& project, const GroupPtr& group)
 {
     if (!project)
         return;
-    if (const GroupPtr made = newGroup(project, group, u"New Group"_s))
+    const auto [made, error] = newGroup(project, group, u"New Group"_s);
+    reportSaveError(error);
+    if (made)
         setRename(RenameRequest::group(made->id()));
 }
 
@@ -666,7 +672,9 @@ void ContentView::duplicateSelection(const QList<SheetInProject>& sheets)
         // A target that went since the menu was built is left alone.
         if (pair.project->sheet(pair.sheet->id()) != pair.sheet)
             continue;
-        if (const SheetPtr copy = duplicateSheet(pair.sheet, pair.project, editorFlush()))
+        const auto [copy, error] = duplicateSheet(pair.sheet, pair.project, editorFlush());
+        reportSaveError(error);
+        if (copy)
             copies.insert(copy->id());
     }
     if (!copies.isEmpty())
@@ -701,7 +709,9 @@ void ContentView::applySplitResult(const std::optional<SplitParts>& parts, const
                                             const QString& name) {
         saveManualVersion(sheet, project, html, name, Clock::current().now());
     };
-    if (const SheetPtr second = splitSheet(sheet, project, *parts, saveVersion))
+    const auto [second, error] = splitSheet(sheet, project, *parts, saveVersion);
+    reportSaveError(error);
+    if (second)
         setSelectedSheetIDs({second->id()});
 }
 
@@ -829,25 +839,10 @@ QString ContentView::finishTranscription(const QString& html, const QString& tit
     const auto target = importTarget(&error);
     if (!target)
         return error;
-    const SheetPtr sheet = newSheet(target->project, target->group, title);
-    if (!sheet)
-        return tr("Couldn't make the sheet.");
-    const SheetWriteResult written = writeSheetFiles(*sheet, *target->project, html, QString());
-    if (!written.htmlError.isEmpty()) {
-        // No empty sheet stays behind: the dialog keeps the transcript for another try.
-        target->project->removeItem(sheet->id());
-        QFile::remove(sheetFileURL(*sheet, *target->project));
-        QFile::remove(sheetSidecarURL(*sheet, *target->project));
-        ProjectStore::saveManifest(*target->project);
-        return written.htmlError;
-    }
-    static const QRegularExpression tags(u"<[^>]+>"_s);
-    const qint64 words = countWords(QString(html).replace(tags, u" "_s));
-    if (words != sheet->wordCount())
-        sheet->setWordCount(words);
-    ProjectStore::saveManifest(*target->project);
-    selectImported({sheet->id()}, target->project, target->group);
-    return {};
+    const auto [sheet, written] = newSheet(target->project, target->group, title, html);
+    if (sheet)
+        selectImported({sheet->id()}, target->project, target->group);
+    return written;
 }
 
 // MARK: - Export, preview, print, versions, backups

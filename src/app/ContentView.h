@@ -98,6 +98,8 @@ public:
     std::optional<ExportTarget> exportRequest() const { return m_exportRequest; }
     std::optional<QString> exportError() const { return m_exportError; }
     std::optional<QString> importMessage() const { return m_importMessage; }
+    // Why the last binder operation could not write all it made.
+    std::optional<QString> saveError() const { return m_saveError; }
     bool showTranscribe() const { return m_showTranscribe; }
     std::optional<ScrivenerImportRequest> scrivenerImport() const { return m_scrivenerImport; }
     std::optional<VersionHistoryRequest> versionHistory() const { return m_versionHistory; }
@@ -116,6 +118,7 @@ public:
     void setExportRequest(const std::optional<ExportTarget>& request);
     void setExportError(const std::optional<QString>& message);
     void setImportMessage(const std::optional<QString>& message);
+    void setSaveError(const std::optional<QString>& message);
     void setShowTranscribe(bool show);
     void setScrivenerImport(const std::optional<ScrivenerImportRequest>& request);
     void setVersionHistory(const std::optional<VersionHistoryRequest>& request);
@@ -190,7 +193,8 @@ public:
     // Asks the open panel for one recording; empty when cancelled.
     QString chooseRecording();
     // Makes a sheet of a transcription; returns why its text could not be
-    // written (the sheet is then not kept), else empty.
+    // written (the sheet is then not kept) or the project not saved, else
+    // empty.
     QString finishTranscription(const QString& html, const QString& title);
 
     // Export, preview, print, versions, backups.
@@ -218,6 +222,7 @@ private:
     void selectedSheetsChanged(const QSet<QUuid>& ids);
     void singleSheetChanged(const std::optional<QUuid>& id);
     void persistLayout();
+    void reportSaveError(const QString& error);
     void selectLaunchSheet(const QUuid& sheetID);
     void launchTasks();
     void updateSingleSheet();
@@ -244,6 +249,7 @@ private:
     std::optional<ExportTarget> m_exportRequest;
     std::optional<QString> m_exportError;
     std::optional<QString> m_importMessage;
+    std::optional<QString> m_saveError;
     bool m_showTranscribe = false;
     std::optional<ScrivenerImportRequest> m_scrivenerImport;
     std::optional<VersionHistoryRequest> m_versionHistory;

@@ -34,3 +34,9 @@ void SheetDialogState::setBulkTagTargets(const QSet<QUuid>& ids)
     if (assign(m_bulkTagTargets, ids))
         emit changed();
 }
+
+void SheetDialogState::setSaveError(const QString& error)
+{
+    if (assign(m_saveError, error))
+        emit changed();
+}

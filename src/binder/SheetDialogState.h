@@ -19,11 +19,15 @@ public:
     QSet<QUuid> pendingDelete() const { return m_pendingDelete; }
     SheetPtr tagEditorSheet() const { return m_tagEditorSheet; }
     QSet<QUuid> bulkTagTargets() const { return m_bulkTagTargets; }
+    // Why an operation of the menus could not write all it changed; shown
+    // to the writer, then emptied.
+    QString saveError() const { return m_saveError; }
 
     void setPendingMerge(const QSet<QUuid>& ids);
     void setPendingDelete(const QSet<QUuid>& ids);
     void setTagEditorSheet(const SheetPtr& sheet);
     void setBulkTagTargets(const QSet<QUuid>& ids);
+    void setSaveError(const QString& error);
 
 signals:
     void changed();
@@ -33,4 +37,5 @@ private:
     QSet<QUuid> m_pendingDelete;
     SheetPtr m_tagEditorSheet;
     QSet<QUuid> m_bulkTagTargets;
+    QString m_saveError;
 };

@@ -28,15 +28,17 @@ QString mergeMessage()
               "Trash.");
 }
 
-void confirmMerge(const QSet<QUuid>& ids, Workspace& workspace, const SelectionBinding& selection,
-                  const FlushPendingEdit& flush)
+QString confirmMerge(const QSet<QUuid>& ids, Workspace& workspace, const SelectionBinding& selection,
+                     const FlushPendingEdit& flush)
 {
     QList<SheetInProject> pairs = workspace.sheetsWithIDs(ids);
     pairs.removeIf([](const SheetInProject& pair) { return pair.project->isGuide(); });
     if (pairs.size() < 2)
-        return;
-    if (const SheetPtr merged = mergeSheets(pairs, flush))
+        return {};
+    const auto [merged, error] = mergeSheets(pairs, flush);
+    if (merged)
         selection.assign({merged->id()});
+    return error;
 }
 
 QString deleteTitle(qsizetype count)
@@ -49,13 +51,18 @@ QString deleteMessage()
     return tr("They're removed from Tarnwicket. Their files and saved versions go to the Trash.");
 }
 
-void confirmDelete(const QSet<QUuid>& ids, Workspace& workspace, const SelectionBinding& selection)
+QString confirmDelete(const QSet<QUuid>& ids, Workspace& workspace, const SelectionBinding& selection)
 {
-    for (const SheetInProject& pair : trashedSheets(workspace, ids))
-        deleteSheetPermanently(pair.sheet, *pair.project);
+    QString firstError;
+    for (const SheetInProject& pair : trashedSheets(workspace, ids)) {
+        const AtomicFile::Result deleted = deleteSheetPermanently(pair.sheet, *pair.project);
+        if (firstError.isEmpty())
+            firstError = deleted.error;
+    }
     QSet<QUuid> remaining = selection.value();
     remaining.subtract(ids);
     selection.assign(remaining);
+    return firstError;
 }
 
 QString addTagMessage(qsizetype count)

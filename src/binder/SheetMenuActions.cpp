@@ -38,13 +38,20 @@ SheetMenuActions SheetMenuActions::standard(Workspace& workspace, const Selectio
     QPointer<SheetDialogState> state(&dialogs);
     SheetMenuActions actions;
     actions.selection = selection.value();
-    actions.duplicate = [library, selection, flush](const Ids& ids) {
+    // A failure to write is shown by the sheet dialogs.
+    const auto report = [state](const QString& error) {
+        if (state && !error.isEmpty())
+            state->setSaveError(error);
+    };
+    actions.duplicate = [library, selection, flush, report](const Ids& ids) {
         const QList<SheetInProject> pairs = withoutGuide(library->sheetsWithIDs(ids));
         if (pairs.isEmpty())
             return;
         Ids copies;
         for (const SheetInProject& pair : pairs) {
-            if (const SheetPtr copy = duplicateSheet(pair.sheet, pair.project, flush))
+            const auto [copy, error] = duplicateSheet(pair.sheet, pair.project, flush);
+            report(error);
+            if (copy)
                 copies.insert(copy->id());
         }
         selection.assign(copies);
@@ -58,20 +65,20 @@ SheetMenuActions SheetMenuActions::standard(Workspace& workspace, const Selectio
         if (!pairs.isEmpty() && requestExport)
             requestExport(ExportTarget::sheets(idsOf(pairs)));
     };
-    actions.moveToTrash = [library, selection](const Ids& ids) {
+    actions.moveToTrash = [library, selection, report](const Ids& ids) {
         const QList<SheetInProject> pairs = withoutGuide(library->sheetsWithIDs(ids));
         if (pairs.isEmpty())
             return;
         Ids remaining = selection.value();
         for (const SheetInProject& pair : pairs) {
-            moveSheetToTrash(pair.sheet, *pair.project);
+            report(moveSheetToTrash(pair.sheet, *pair.project).error);
             remaining.remove(pair.sheet->id());
         }
         selection.assign(remaining);
     };
-    actions.restore = [library](const Ids& ids) {
+    actions.restore = [library, report](const Ids& ids) {
         for (const SheetInProject& pair : trashedSheets(*library, ids))
-            restoreSheet(pair.sheet, *pair.project);
+            report(restoreSheet(pair.sheet, *pair.project).error);
     };
     actions.deletePermanently = [state](const Ids& ids) {
         if (state)

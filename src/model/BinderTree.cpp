@@ -115,3 +115,33 @@ ProjectPtr Workspace::projectContainingGroup(const QUuid& groupID) const
     const auto found = std::find_if(all.begin(), all.end(), [&](const ProjectPtr& p) { return p->group(groupID) != nullptr; });
     return found == all.end() ? nullptr : *found;
 }
+
+int groupDepth(const GroupRef& group, const QList<BinderItem>& items)
+{
+    QList<BinderItem> level = items;
+    for (int depth = 1; !level.isEmpty(); ++depth) {
+        QList<BinderItem> next;
+        for (const BinderItem& item : level) {
+            const GroupPtr candidate = item.group();
+            if (!candidate)
+                continue;
+            if (candidate.get() == &group)
+                return depth;
+            next += candidate->children();
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
+int groupHeight(const GroupRef& group)
+{
+    int height = 1;
+    for (QList<GroupPtr> level = group.subgroups(); !level.isEmpty(); ++height) {
+        QList<GroupPtr> next;
+        for (const GroupPtr& child : level)
+            next += child->subgroups();
+        level = std::move(next);
+    }
+    return height;
+}

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class GroupRef;
+
 // Tree edits shared by the binder operations. They change only the lists they
 // are given (a group's children through its setter) and save nothing. Every
 // search takes a whole level before entering any group of it, so the first
@@ -24,3 +26,11 @@ QList<SheetPtr> sheetsInItems(const QList<BinderItem>& items);
 std::optional<BinderItem> removeBinderItem(const QUuid& id, QList<BinderItem>& items);
 // The same, telling only whether something was removed.
 bool removeItemWithID(const QUuid& id, QList<BinderItem>& items);
+
+// How many groups deep the group lies in the list: 1 at its top level, 0
+// when it is not in the tree.
+int groupDepth(const GroupRef& group, const QList<BinderItem>& items);
+
+// The levels of groups the group spans, itself included: 1 for a group
+// without subgroups.
+int groupHeight(const GroupRef& group);

@@ -25,6 +25,12 @@ class JsonReader;
 // "manuscript", which is read as absent when it cannot be decoded, so damaged
 // export settings never cost the project its binder.
 struct ProjectManifest {
+    // The deepest binder a manifest may hold. Each group costs the JSON
+    // reader two levels of nesting (the group and its list of items), and
+    // its own limit lies above twice this, so whatever is written within it
+    // can always be read back.
+    static constexpr int maxGroupDepth = 500;
+
     // One binder entry. Defaults for absent keys are applied on decoding,
     // except the dates, which take the time of conversion to the model.
     struct Node {

@@ -1,5 +1,6 @@
 #include "BinderMoves.h"
 
+#include "BinderNesting.h"
 #include "BinderTree.h"
 #include "Clock.h"
 #include "GroupRef.h"
@@ -54,9 +55,19 @@ void collectIDs(const QList<BinderItem>& items, QSet<QUuid>& ids)
     }
 }
 
+// Whether the group may go into the target group (or the target's top level):
+// not into itself or its own subtree, and not deeper than a project can hold.
+bool mayHold(const ProjectDoc& target, const GroupPtr& targetGroup, const GroupRef& group)
+{
+    if (targetGroup && group.containsGroup(*targetGroup))
+        return false;
+    return nestingFits(target, targetGroup, groupHeight(group));
+}
+
 // The ids in order as sheets of a binder or groups, each once. A group is
-// left out when the target group is the group or lies inside it.
-QList<MovedItem> resolve(const QList<QUuid>& ids, const GroupPtr& targetGroup, const Workspace& workspace)
+// left out when the target group may not hold it.
+QList<MovedItem> resolve(const QList<QUuid>& ids, const ProjectDoc& target, const GroupPtr& targetGroup,
+                         const Workspace& workspace)
 {
     QList<MovedItem> resolved;
     QSet<QUuid> seen;
@@ -72,7 +83,7 @@ QList<MovedItem> resolve(const QList<QUuid>& ids, const GroupPtr& targetGroup, c
         }
         if (const ProjectPtr project = workspace.projectContainingGroup(id)) {
             const GroupPtr group = project->group(id);
-            if (group && !(targetGroup && group->containsGroup(*targetGroup))) {
+            if (group && mayHold(target, targetGroup, *group)) {
                 resolved.append({BinderItem(group), project});
                 seen.insert(id);
             }
@@ -154,7 +165,7 @@ std::optional<SheetMoveFailure> moveGroup(const QUuid& groupID, const ProjectPtr
 {
     const ProjectPtr source = workspace.projectContainingGroup(groupID);
     const GroupPtr group = source ? source->group(groupID) : nullptr;
-    if (!group || (targetGroup && group->containsGroup(*targetGroup)))
+    if (!group || !mayHold(*target, targetGroup, *group))
         return std::nullopt;
     // The files go first: a group whose text cannot follow stays where it is.
     if (source != target) {
@@ -182,7 +193,7 @@ QList<SheetMoveFailure> moveItems(const QList<QUuid>& ids, const ProjectPtr& tar
                                   const std::optional<QUuid>& beforeID, Workspace& workspace,
                                   const FlushPendingEdit& flush)
 {
-    QList<MovedItem> moved = resolve(ids, targetGroup, workspace);
+    QList<MovedItem> moved = resolve(ids, *target, targetGroup, workspace);
     dropItemsInsideMovedGroups(moved);
     const QList<SheetMoveFailure> failures = moveFilesAcross(moved, target, flush);
     if (moved.isEmpty())

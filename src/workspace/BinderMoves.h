@@ -21,7 +21,8 @@ class Workspace;
 
 // Appends the group to the end of the target group (which then shows
 // expanded) or of the target project's top level. Nothing happens when no
-// project holds the group or the target group is the group or lies in it.
+// project holds the group, the target group is the group or lies in it, or
+// the group would nest deeper than a project can hold.
 std::optional<SheetMoveFailure> moveGroup(const QUuid& groupID, const ProjectPtr& target, const GroupPtr& targetGroup,
                                           Workspace& workspace, const FlushPendingEdit& flush);
 
@@ -29,7 +30,8 @@ std::optional<SheetMoveFailure> moveGroup(const QUuid& groupID, const ProjectPtr
 // order, go before the item `beforeID` of the target list (the target group's
 // children or the target project's top level), or at its end. Ids that name
 // nothing, sheets of a trash, a group dropped into itself and items lying
-// inside another dropped group are left out. A reorder within one list
+// inside another dropped group are left out, as are groups that would nest
+// deeper than a project can hold. A reorder within one list
 // changes no dates and saves only that project; otherwise the moved items
 // get the current time, a collapsed target group opens, and each source
 // project is saved before the target. Returns the items that could not go.

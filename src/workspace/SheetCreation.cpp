@@ -1,6 +1,7 @@
 #include "SheetCreation.h"
 
 #include "AutoNaming.h"
+#include "BinderNesting.h"
 #include "BinderTrash.h"
 #include "BinderTree.h"
 #include "Clock.h"
@@ -9,6 +10,7 @@
 #include "GroupRef.h"
 #include "ProjectCreation.h"
 #include "ProjectDoc.h"
+#include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
@@ -19,8 +21,10 @@
 #include "WordCounter.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -87,52 +91,100 @@ QStringList unionOfTags(const QList<SheetInProject>& sheets)
     return tags;
 }
 
-}  // namespace
-
-SheetPtr newSheet(const ProjectPtr& project, const GroupPtr& parent, const QString& title)
+QString firstError(const QStringList& errors)
 {
-    SheetPtr sheet = ProjectStore::newSheetFile(*project, title);
-    append(BinderItem(sheet), parent, *project);
-    CreationCounts::countSheetCreated();
-    ProjectStore::saveManifest(*project);
-    return sheet;
+    for (const QString& error : errors) {
+        if (!error.isEmpty())
+            return error;
+    }
+    return {};
 }
 
-GroupPtr newGroup(const ProjectPtr& project, const GroupPtr& parent, const QString& title)
+// Removes the files of a sheet this operation made a moment ago and gives
+// up on: nothing of the writer's is in them.
+void discardNewSheet(const SheetRef& sheet, const ProjectDoc& project)
 {
+    for (const QString& path : {sheetFileURL(sheet, project), sheetSidecarURL(sheet, project)}) {
+        if (isInSheetsFolder(path, project))
+            QFile::remove(path);
+    }
+}
+
+// A sheet not yet in the binder whose files hold the text and sidecar; none,
+// and the reason, when they cannot be written. `prepare` gives the sheet what
+// its file's meta block shows before the text is written.
+Creation<SheetPtr> freshSheet(const ProjectDoc& project, const QString& title, const QString& html,
+                              const QString& sidecar, const std::function<void(SheetRef&)>& prepare = {})
+{
+    SheetWriteResult written;
+    SheetPtr sheet = ProjectStore::newSheetFile(project, title, &written);
+    if (prepare)
+        prepare(*sheet);
+    if (written && (prepare || !html.isEmpty() || !sidecar.isEmpty()))
+        written = writeSheetFiles(*sheet, project, html, sidecar);
+    if (!written) {
+        discardNewSheet(*sheet, project);
+        return {nullptr, firstError({written.htmlError, written.jsonError})};
+    }
+    return {sheet, {}};
+}
+
+}  // namespace
+
+Creation<SheetPtr> newSheet(const ProjectPtr& project, const GroupPtr& parent, const QString& title,
+                            const QString& html)
+{
+    const Creation<SheetPtr> made = freshSheet(*project, title, html, QString());
+    if (!made.made)
+        return made;
+    if (!html.isEmpty())
+        made.made->setWordCount(countWordsInHTML(html));
+    append(BinderItem(made.made), parent, *project);
+    CreationCounts::countSheetCreated();
+    return {made.made, ProjectStore::saveManifest(*project).error};
+}
+
+Creation<GroupPtr> newGroup(const ProjectPtr& project, const GroupPtr& parent, const QString& title)
+{
+    if (!nestingFits(*project, parent, 1))
+        return {nullptr, QCoreApplication::translate("SheetCreation", "Groups can’t be nested more than %1 deep.")
+                             .arg(ProjectManifest::maxGroupDepth)};
     const QDateTime now = Clock::current().now();
     GroupPtr group = GroupRef::create(
         {.id = QUuid::createUuid(), .title = title, .isExpanded = true, .creationDate = now, .lastModifiedDate = now});
     append(BinderItem(group), parent, *project);
     CreationCounts::countGroupCreated();
-    ProjectStore::saveManifest(*project);
-    return group;
+    return {group, ProjectStore::saveManifest(*project).error};
 }
 
-SheetPtr duplicateSheet(const SheetPtr& sheet, const ProjectPtr& project, const FlushPendingEdit& flush)
+Creation<SheetPtr> duplicateSheet(const SheetPtr& sheet, const ProjectPtr& project, const FlushPendingEdit& flush)
 {
     flushPendingEdit(flush);
-    SheetPtr copy = ProjectStore::newSheetFile(*project, sheet->title() + QStringLiteral(" copy"));
-    copy->setSynopsis(sheet->synopsis());
-    copy->setStatus(sheet->status());
     const QString html = readTextOrEmpty(sheetFileURL(*sheet, *project), *project);
     const QString sidecar = readTextOrEmpty(sheetSidecarURL(*sheet, *project), *project);
-    (void)writeSheetFiles(*copy, *project, html, sidecar);  // a failure is logged there
+    const Creation<SheetPtr> made =
+        freshSheet(*project, sheet->title() + QStringLiteral(" copy"), html, sidecar, [&](SheetRef& copy) {
+            copy.setSynopsis(sheet->synopsis());
+            copy.setStatus(sheet->status());
+        });
+    if (!made.made)
+        return made;
+    const SheetPtr& copy = made.made;
     // Taken over, not recounted: the copy holds the same text.
     copy->setWordCount(sheet->wordCount());
     copy->setIsFavorite(sheet->isFavorite());
     copy->setIsReference(sheet->isReference());
     copy->setTags(sheet->tags());
-    copySheetNotes(*sheet, *copy, *project);
+    const NotesWriteResult notes = copySheetNotes(*sheet, *copy, *project);
     placeBehind(copy, sheet->id(), *project);
-    ProjectStore::saveManifest(*project);
-    return copy;
+    const AtomicFile::Result saved = ProjectStore::saveManifest(*project);
+    return {copy, firstError({notes.error, saved.error})};
 }
 
-SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit& flush)
+Creation<SheetPtr> mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit& flush)
 {
     if (sheets.size() < 2)
-        return nullptr;
+        return {};
     flushPendingEdit(flush);
     const SheetPtr& first = sheets.first().sheet;
     const ProjectPtr& home = sheets.first().project;
@@ -146,48 +198,64 @@ SheetPtr mergeSheets(const QList<SheetInProject>& sheets, const FlushPendingEdit
     }
     const QString html = texts.join(QStringLiteral("<hr>"));
 
-    SheetPtr merged = ProjectStore::newSheetFile(*home, first->title() + QStringLiteral(" (Merged)"));
-    merged->setSynopsis(synopses.join(u'\n'));
-    merged->setStatus(firstListedStatus(sheets, *home));
-    (void)writeSheetFiles(*merged, *home, html, QString());  // a failure is logged there
+    const Creation<SheetPtr> made =
+        freshSheet(*home, first->title() + QStringLiteral(" (Merged)"), html, QString(), [&](SheetRef& merged) {
+            merged.setSynopsis(synopses.join(u'\n'));
+            merged.setStatus(firstListedStatus(sheets, *home));
+        });
+    if (!made.made)
+        return made;
+    const SheetPtr& merged = made.made;
     merged->setWordCount(countWordsInHTML(html));
-    mergeSheetNotes(sheets, *merged, *home);
+    const NotesWriteResult notes = mergeSheetNotes(sheets, *merged, *home);
     merged->setTags(unionOfTags(sheets));
     placeBehind(merged, first->id(), *home);
-    // The merged sheet is saved before any source leaves the binder.
-    ProjectStore::saveManifest(*home);
+    // The merged sheet is saved before any source leaves the binder; when it
+    // cannot be, the sources stay where they are.
+    if (const AtomicFile::Result saved = ProjectStore::saveManifest(*home); !saved)
+        return {merged, saved.error};
 
+    QStringList errors{notes.error};
     for (const SheetInProject& pair : sheets)
-        moveSheetToTrash(pair.sheet, *pair.project);
-    return merged;
+        errors.append(moveSheetToTrash(pair.sheet, *pair.project).error);
+    return {merged, firstError(errors)};
 }
 
-SheetPtr splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts,
-                    const SaveNamedVersion& saveVersion)
+Creation<SheetPtr> splitSheet(const SheetPtr& sheet, const ProjectPtr& project, const SplitParts& parts,
+                              const SaveNamedVersion& saveVersion)
 {
     const QDateTime now = Clock::current().now();
     // The whole text stays reachable whatever happens to the two halves.
     saveVersion(*sheet, *project, parts.whole, QCoreApplication::translate("SheetCreation", "Before Split"));
 
-    (void)writeSheetFiles(*sheet, *project, parts.before, QString());  // a failure is logged there
+    std::optional<QString> title;
+    if (DocumentActions::autoNameEnabled())
+        title = DocumentActions::titleFromHTML(parts.after, splitTitleLength);
+    // The part after the caret is safe in its own sheet before the first one
+    // gives it up.
+    const Creation<SheetPtr> made = freshSheet(*project, title.value_or(sheet->title() + QStringLiteral(" (2)")),
+                                               parts.after, QString(), [&](SheetRef& second) {
+                                                   second.setStatus(sheet->status());
+                                                   second.setTags(sheet->tags());
+                                                   second.setIsReference(sheet->isReference());
+                                               });
+    if (!made.made)
+        return made;
+    const SheetPtr& second = made.made;
+    if (const SheetWriteResult written = writeSheetFiles(*sheet, *project, parts.before, QString()); !written) {
+        discardNewSheet(*second, *project);
+        return {nullptr, firstError({written.htmlError, written.jsonError})};
+    }
     sheet->setWordCount(countWordsInHTML(parts.before));
     sheet->setLastModifiedDate(now);
     // An open editor reloads the rewritten file.
     sheet->raiseContentRevision();
 
-    std::optional<QString> title;
-    if (DocumentActions::autoNameEnabled())
-        title = DocumentActions::titleFromHTML(parts.after, splitTitleLength);
-    SheetPtr second = ProjectStore::newSheetFile(*project, title.value_or(sheet->title() + QStringLiteral(" (2)")));
-    second->setStatus(sheet->status());
-    second->setTags(sheet->tags());
-    second->setIsReference(sheet->isReference());
-    (void)writeSheetFiles(*second, *project, parts.after, QString());
     second->setWordCount(countWordsInHTML(parts.after));
     placeBehind(second, sheet->id(), *project);
 
     CreationCounts::countSheetCreated();
-    ProjectStore::saveManifest(*project);
+    const AtomicFile::Result saved = ProjectStore::saveManifest(*project);
     DocumentActions::scheduleAutoName(sheet, project);
-    return second;
+    return {second, saved.error};
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct TextMove {
     QString from;
     QString to;
     QString newName;
+    // The sheet's file was missing: only the record moves, nothing to carry back.
+    bool textMissing = false;
 };
 
 QString reasonOf(int error)
@@ -37,21 +40,38 @@ bool existsAt(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// The file names a sheet arriving in the target must not take: those of its
+// sheets (whose files may be missing) and those given earlier in this move.
+QSet<QString> namesInUse(const ProjectDoc& project)
+{
+    QSet<QString> names;
+    for (const SheetPtr& sheet : project.allSheets() + project.trash())
+        names.insert(sheet->fileName().toCaseFolded());
+    return names;
+}
+
 // Moves the sheet's text file into the target's "sheets" folder under a name
 // the target does not have yet. Both paths must be entries of a "sheets"
 // folder: a file name from the manifest never moves anything else.
 std::optional<QString> moveText(const SheetPtr& sheet, const ProjectDoc& source, const ProjectDoc& target,
-                                TextMove& move)
+                                QSet<QString>& claimed, TextMove& move)
 {
     const QString targetSheets = QDir(target.folderURL()).filePath(sheetsFolderName);
     ProjectStore::ensureDirectory(targetSheets);
     move.sheet = sheet;
     move.from = sheetFileURL(*sheet, source);
-    move.newName = ProjectStore::uniqueSheetFileName(target, QFileInfo(sheet->fileName()).completeBaseName(),
-                                                     QStringLiteral("html"));
+    move.newName = ProjectStore::uniqueSheetFileName(
+        QFileInfo(sheet->fileName()).completeBaseName(), QStringLiteral("html"), [&](const QString& candidate) {
+            return claimed.contains(candidate.toCaseFolded()) || existsAt(QDir(targetSheets).filePath(candidate));
+        });
     move.to = QDir(targetSheets).filePath(move.newName);
     if (!isInSheetsFolder(move.from, source) || !isInSheetsFolder(move.to, target))
         return QStringLiteral("the file name leads out of the sheets folder");
+    // A sheet without its file has no text to lose; it must not hold back the
+    // others of its group.
+    move.textMissing = !existsAt(move.from);
+    if (move.textMissing)
+        return std::nullopt;
     if (const int error = FileMove::renameWithoutReplacing(move.from, move.to))
         return reasonOf(error);
     return std::nullopt;
@@ -59,6 +79,8 @@ std::optional<QString> moveText(const SheetPtr& sheet, const ProjectDoc& source,
 
 void moveBack(const TextMove& move)
 {
+    if (move.textMissing)
+        return;
     if (const int error = FileMove::renameWithoutReplacing(move.to, move.from))
         Log::warning(Log::FileStore, QStringLiteral("move back failed for ") + move.newName + QStringLiteral(": ")
                                          + reasonOf(error));
@@ -97,15 +119,17 @@ std::optional<SheetMoveFailure> moveSheetsFiles(const QList<SheetPtr>& sheets, P
                                                 ProjectDoc& target)
 {
     QList<TextMove> moved;
+    QSet<QString> claimed = namesInUse(target);
     for (const SheetPtr& sheet : sheets) {
         TextMove move;
-        if (const std::optional<QString> error = moveText(sheet, source, target, move)) {
+        if (const std::optional<QString> error = moveText(sheet, source, target, claimed, move)) {
             Log::warning(Log::FileStore, QStringLiteral("move failed for ") + sheet->fileName() + QStringLiteral(": ")
                                              + *error);
             for (auto done = moved.rbegin(); done != moved.rend(); ++done)
                 moveBack(*done);
             return SheetMoveFailure{sheet, *error};
         }
+        claimed.insert(move.newName.toCaseFolded());
         moved.append(move);
     }
     for (const TextMove& move : moved)

@@ -23,7 +23,8 @@ struct SheetMoveFailure {
 // name), its sidecar, its versions folder and its notes; each sheet then
 // names its new file. The text files move first, all of them: when one
 // cannot be moved, the ones already moved go back and nothing else happens,
-// so the sheets stay whole in the source project. A sidecar, versions folder
+// so the sheets stay whole in the source project. A sheet whose text file is
+// missing moves as a record under a free name of the target. A sidecar, versions folder
 // or notes file that fails to move is logged. Saves no manifest.
 std::optional<SheetMoveFailure> moveSheetsFiles(const QList<SheetPtr>& sheets, ProjectDoc& source,
                                                 ProjectDoc& target);

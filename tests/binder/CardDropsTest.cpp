@@ -114,7 +114,8 @@ TEST_F(CardDropsTest, DropsMoveAndSelect)
 
 TEST_F(CardDropsTest, ASheetWhoseTextCannotFollowStaysAndIsNamed)
 {
-    // The sheet has no file to take along.
+    // The sheet's file name leads out of its folder, so it cannot be carried.
+    elsewhere->setFileName(u"../project.json"_qs);
     const CardDrops::Result result = CardDrops::appendToBoard({elsewhere->id()}, board(), *workspace, {});
     ASSERT_EQ(result.failures.size(), 1);
     EXPECT_EQ(result.failures.front().sheet, elsewhere);

@@ -261,12 +261,13 @@ TEST_F(AcrossProjectsTest, ASheetWhoseTextCannotMoveStaysWhereItWas)
 
 TEST_F(AcrossProjectsTest, AGroupWhoseSheetsCannotAllMoveStaysWhole)
 {
-    // The second sheet's file is gone: the first one's text comes back.
+    // The second sheet's file name leads out of its folder: the first one's
+    // text comes back.
     const GroupPtr part = addGroup(novel, "Part");
     novel->setItems({BinderItem(part)});
     part->setChildren({BinderItem(sheet)});
     const SheetPtr lost = addSheet(novel, "Lost", "", part);
-    QFile::remove(sheetFileURL(*lost, *novel));
+    lost->setFileName("../project.json");
     const SheetPtr loose = addSheet(novel, "Loose", "<p>l</p>");
 
     const QList<SheetMoveFailure> failures =
@@ -283,6 +284,29 @@ TEST_F(AcrossProjectsTest, AGroupWhoseSheetsCannotAllMoveStaysWhole)
 
     EXPECT_EQ(moveGroup(part->id(), target, nullptr, *workspace, {}), (SheetMoveFailure{lost, failures[0].error}));
     EXPECT_EQ(titlesOf(novel->items()), QStringList{"Part"});
+}
+
+TEST_F(AcrossProjectsTest, ASheetWhoseFileIsMissingMovesAsARecordWithItsGroup)
+{
+    const GroupPtr part = addGroup(novel, "Part");
+    novel->setItems({BinderItem(part)});
+    const SheetPtr missing = addSheet(novel, "Chapter", "", part);
+    part->setChildren({BinderItem(missing), BinderItem(sheet)});
+    ASSERT_EQ(missing->fileName(), "Chapter 2.html");
+    QFile::remove(sheetFileURL(*missing, *novel));
+
+    EXPECT_TRUE(moveItems({part->id()}, target, nullptr, std::nullopt, *workspace, {}).isEmpty());
+
+    EXPECT_TRUE(novel->items().isEmpty());
+    EXPECT_EQ(titlesOf(part->children()), (QStringList{"Chapter", "Chapter"}));
+    // The record keeps a name no other sheet of the target takes, and no
+    // file is made for it.
+    EXPECT_EQ(missing->fileName(), "Chapter 2.html");
+    EXPECT_EQ(sheet->fileName(), "Chapter 3.html");
+    EXPECT_EQ(bodyOf(sheet, target), "<p>mine</p>");
+    EXPECT_EQ(TestFiles::read(pathIn(target, "sheets/Chapter 3.tiptap.json")), "{\"mine\":1}");
+    EXPECT_FALSE(QFileInfo::exists(pathIn(target, "sheets/Chapter 2.html")));
+    EXPECT_EQ(saves, (QStringList{"Novel", "Stories"}));
 }
 
 TEST_F(AcrossProjectsTest, AFileNameLeadingOutOfTheSheetsFolderIsNeverMoved)

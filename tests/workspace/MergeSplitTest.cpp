@@ -7,6 +7,7 @@
 #include "SnapshotFiles.h"
 #include "SnapshotOperations.h"
 #include "SplitParts.h"
+#include "ScopedFileSizeLimit.h"
 #include "TestFiles.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ protected:
 TEST_F(MergeSheetsTest, JoinsTheTextsWithARuleBetweenEachTwo)
 {
     int flushes = 0;
-    const SheetPtr merged = mergeSheets(pairs({a, empty, b}, novel), [&] { ++flushes; });
+    const SheetPtr merged = mergeSheets(pairs({a, empty, b}, novel), [&] { ++flushes; }).made;
 
     ASSERT_TRUE(merged);
     EXPECT_EQ(flushes, 1);
@@ -73,7 +74,7 @@ TEST_F(MergeSheetsTest, JoinsSynopsesStatusesTagsAndNotes)
     saveSheetNotes("  first  ", *a, *novel);
     saveSheetNotes("second", *b, *novel);
 
-    const SheetPtr merged = mergeSheets(pairs({a, empty, b}, novel), {});
+    const SheetPtr merged = mergeSheets(pairs({a, empty, b}, novel), {}).made;
 
     EXPECT_EQ(merged->synopsis(), "Opening\nClosing");
     EXPECT_EQ(merged->status(), statuses.at(2).id);
@@ -85,14 +86,14 @@ TEST_F(MergeSheetsTest, StatusesTheFirstProjectDoesNotListAreLeftOut)
 {
     a->setStatus("someone else's");
 
-    EXPECT_FALSE(mergeSheets(pairs({a, b}, novel), {})->status());
+    EXPECT_FALSE(mergeSheets(pairs({a, b}, novel), {}).made->status());
 }
 
 TEST_F(MergeSheetsTest, OneSheetIsNoMerge)
 {
     int flushes = 0;
 
-    EXPECT_FALSE(mergeSheets(pairs({a}, novel), [&] { ++flushes; }));
+    EXPECT_FALSE(mergeSheets(pairs({a}, novel), [&] { ++flushes; }).made);
 
     EXPECT_EQ(flushes, 0);
     EXPECT_EQ(titlesOf(part->children()), (QStringList{"A", "Between", "Empty", "B"}));
@@ -104,7 +105,7 @@ TEST_F(MergeSheetsTest, SheetsOfTwoProjectsGoToTheirOwnTrashes)
     const ProjectPtr notes = addProject("Notes");
     const SheetPtr idea = addSheet(notes, "Idea", "<p>c</p>");
 
-    const SheetPtr merged = mergeSheets({{b, novel}, {idea, notes}}, {});
+    const SheetPtr merged = mergeSheets({{b, novel}, {idea, notes}}, {}).made;
 
     EXPECT_EQ(titlesOf(part->children()), (QStringList{"A", "Between", "Empty", "B (Merged)"}));
     EXPECT_EQ(bodyOf(merged, novel), "<p>b</p><hr><p>c</p>");
@@ -145,7 +146,7 @@ protected:
 
 TEST_F(SplitSheetTest, TheSheetKeepsThePartBeforeTheCaretAndANewSheetTakesTheRest)
 {
-    const SheetPtr second = splitSheet(sheet, novel, parts, saveVersion);
+    const SheetPtr second = splitSheet(sheet, novel, parts, saveVersion).made;
 
     EXPECT_EQ(bodyOf(sheet, novel), "<p>one two</p>");
     EXPECT_EQ(TestFiles::read(sheetSidecarURL(*sheet, *novel)), "");
@@ -202,9 +203,54 @@ TEST_F(SplitSheetTest, TheNewSheetIsNamedFromItsTextOrAfterTheOldTitle)
     for (const auto& c : cases) {
         if (c.autoName)
             defaults.setValue("auto_name_sheets", *c.autoName);
-        const SheetPtr second = splitSheet(sheet, novel, {parts.whole, parts.before, c.after}, saveVersion);
+        const SheetPtr second = splitSheet(sheet, novel, {parts.whole, parts.before, c.after}, saveVersion).made;
         EXPECT_EQ(second->title(), c.title) << c.why;
     }
+}
+
+TEST_F(MergeSheetsTest, AMergeThatCannotBeWrittenLeavesTheSourcesInPlace)
+{
+    (void)writeSheetFiles(*a, *novel, "<p>" + QString(20000, u'a') + "</p>", QString());
+
+    const auto [merged, error] = [&] {
+        const ScopedFileSizeLimit fullDisk(8192);
+        return mergeSheets(pairs({a, b}, novel), {});
+    }();
+
+    EXPECT_FALSE(merged);
+    EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+    EXPECT_EQ(titlesOf(part->children()), (QStringList{"A", "Between", "Empty", "B"}));
+    EXPECT_TRUE(novel->trash().isEmpty());
+    EXPECT_TRUE(saves.isEmpty());
+}
+
+TEST_F(MergeSheetsTest, WhenTheProjectCannotBeSavedTheSourcesStay)
+{
+    QDir().mkpath(pathIn(novel, "project.json"));
+
+    const auto [merged, error] = mergeSheets(pairs({a, b}, novel), {});
+
+    ASSERT_TRUE(merged);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(titlesOf(part->children()), (QStringList{"A", "A (Merged)", "Between", "Empty", "B"}));
+    EXPECT_TRUE(novel->trash().isEmpty());
+}
+
+TEST_F(SplitSheetTest, ASplitThatCannotBeWrittenKeepsTheWholeText)
+{
+    const QString after = "<p>" + QString(20000, u'x') + "</p>";
+    const SplitParts large{"<p>one two</p>" + after, "<p>one two</p>", after};
+
+    const auto [second, error] = [&] {
+        const ScopedFileSizeLimit fullDisk(8192);
+        return splitSheet(sheet, novel, large, [](const SheetRef&, const ProjectDoc&, const QString&, const QString&) {});
+    }();
+
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+    EXPECT_EQ(bodyOf(sheet, novel), "<p>one two</p><p>Three four</p>");
+    EXPECT_EQ(titlesOf(novel->items()), (QStringList{"Chapter", "After"}));
+    EXPECT_EQ(QDir(pathIn(novel, "sheets")).entryList(QDir::Files).size(), 4);
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ void MainWindow::presentDialogs()
     ContentView& content = *m_content;
     presentAlert(m_importAlert, content.importMessage().has_value(), tr("Import"),
                  content.importMessage().value_or(QString()), [&content] { content.setImportMessage(std::nullopt); });
+    presentAlert(m_saveAlert, content.saveError().has_value(), tr("Couldn’t Save Changes"),
+                 content.saveError().value_or(QString()), [&content] { content.setSaveError(std::nullopt); });
     presentAlert(m_exportAlert, content.exportError().has_value(), tr("Export Failed"),
                  content.exportError().value_or(QString()), [&content] { content.setExportError(std::nullopt); });
     presentExport();

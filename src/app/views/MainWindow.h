@@ -88,6 +88,7 @@ private:
     QToolBar* m_toolbar;
     QPointer<QMessageBox> m_importAlert;
     QPointer<QMessageBox> m_exportAlert;
+    QPointer<QMessageBox> m_saveAlert;
     QPointer<ExportSheet> m_exportSheet;
     // Made at the first export: the PDF renderer starts a web engine.
     std::unique_ptr<FileDialogSavePanel> m_savePanel;

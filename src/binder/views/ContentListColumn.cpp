@@ -689,5 +689,6 @@ void ContentListColumn::emptyTrash()
         return;
     setSelectedSheetIDs({});
     emit selectedSheetIDsChanged({});
-    ::emptyTrash(m_workspace);
+    if (const AtomicFile::Result emptied = ::emptyTrash(m_workspace); !emptied)
+        m_alert(tr("Couldn’t Save Changes"), emptied.error);
 }

@@ -60,10 +60,17 @@ SheetDialogsPresenter::SheetDialogsPresenter(SheetDialogState& state, SelectionB
     : QObject(host), m_state(state), m_selection(std::move(selection)), m_workspace(workspace), m_host(host)
 {
     m_askTag = [this](const QString& message) { return askForTag(m_host, message); };
+    m_alert = [this](const QString& title, const QString& message) { QMessageBox::warning(m_host, title, message); };
     // Dialogs open after the menu that asked for them has closed.
     connect(&m_state, &SheetDialogState::changed, this, [this] {
         QTimer::singleShot(0, this, &SheetDialogsPresenter::present);
     });
+}
+
+void SheetDialogsPresenter::reportSaveError(const QString& error)
+{
+    if (!error.isEmpty())
+        m_state.setSaveError(error);
 }
 
 void SheetDialogsPresenter::present()
@@ -90,7 +97,7 @@ void SheetDialogsPresenter::present()
                                          : askMerge(m_host, SheetDialogs::mergeTitle(merge.size()),
                                                     SheetDialogs::mergeMessage(), tr("Merge"));
         if (confirmed)
-            SheetDialogs::confirmMerge(merge, m_workspace, m_selection, m_flush);
+            reportSaveError(SheetDialogs::confirmMerge(merge, m_workspace, m_selection, m_flush));
         m_state.setPendingMerge({});
     }
     if (const QSet<QUuid> doomed = m_state.pendingDelete(); !doomed.isEmpty()) {
@@ -99,8 +106,12 @@ void SheetDialogsPresenter::present()
                                          : DestructiveConfirmation::ask(m_host, title, SheetDialogs::deleteMessage(),
                                                                         tr("Delete"));
         if (confirmed)
-            SheetDialogs::confirmDelete(doomed, m_workspace, m_selection);
+            reportSaveError(SheetDialogs::confirmDelete(doomed, m_workspace, m_selection));
         m_state.setPendingDelete({});
+    }
+    if (const QString error = m_state.saveError(); !error.isEmpty()) {
+        m_alert(tr("Couldn’t Save Changes"), error);
+        m_state.setSaveError({});
     }
     m_presenting = false;
 }

@@ -15,7 +15,8 @@ class Workspace;
 // Shows the dialog a binder view's sheet menus asked for — merge, delete
 // for good, Add Tag, the tag editor — over the view's window, performs the
 // command when the writer confirms, and empties the request however the
-// dialog closes.
+// dialog closes. A command that could not write all it changed is then
+// reported in an alert.
 class SheetDialogsPresenter final : public QObject {
     Q_OBJECT
 
@@ -28,11 +29,14 @@ public:
     // text of the Add Tag field (none for Cancel).
     using Confirm = std::function<bool(const QString& title, const QString& message, const QString& confirmLabel)>;
     using AskTag = std::function<std::optional<QString>(const QString& message)>;
+    using Alert = std::function<void(const QString& title, const QString& message)>;
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
     void setAskTag(AskTag askTag) { m_askTag = std::move(askTag); }
+    void setAlert(Alert alert) { m_alert = std::move(alert); }
 
 private:
     void present();
+    void reportSaveError(const QString& error);
 
     SheetDialogState& m_state;
     SelectionBinding m_selection;
@@ -41,5 +45,6 @@ private:
     FlushPendingEdit m_flush;
     Confirm m_confirm;
     AskTag m_askTag;
+    Alert m_alert;
     bool m_presenting = false;
 };

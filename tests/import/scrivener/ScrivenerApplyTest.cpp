@@ -7,6 +7,7 @@
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "ScopedEnvironment.h"
+#include "ScopedFileSizeLimit.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetNotes.h"
@@ -17,8 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -257,15 +256,10 @@ TEST_F(ScrivenerApplyTest, AFullDiskAddsNothingAndNamesEveryFileNotWritten)
 {
     project.items = {folder(Kind::draftFolder, "Draft", {text("Big", QByteArray(20000, 'w')), text("Small", "s")})};
     const Plan built = plan();
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 8192;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    const Plan::ApplyResult result = apply(built);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const Plan::ApplyResult result = [&] {
+        const ScopedFileSizeLimit fullDisk(8192);
+        return apply(built);
+    }();
 
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.failures, QStringList{"Couldn’t save “Big”: File too large"});

@@ -214,8 +214,11 @@ QList<QAction*> SidebarColumn::projectMenuActions(const ProjectPtr& project, QOb
     });
     separator();
     add(tr("New Group"), [this, project] {
-        const GroupPtr group = newGroup(project, nullptr, tr("New Group"));
-        openRename(RenameRequest::group(group->id()));
+        const auto [group, error] = newGroup(project, nullptr, tr("New Group"));
+        if (!error.isEmpty())
+            QMessageBox::warning(this, tr("Couldn’t Save Changes"), error);
+        if (group)
+            openRename(RenameRequest::group(group->id()));
     })->setEnabled(!guide);
     add(tr("Edit Project…"), [this, project] { emit editProjectRequested(project); })->setEnabled(!guide);
     separator();
