@@ -1,8 +1,8 @@
 #include "EditorAssets.h"
 
 #include "Log.h"
+#include "ProgramFolders.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -35,14 +35,13 @@ std::optional<QString> rootFolder()
         return std::nullopt;
     }
 
-    const QString besideProgram = QCoreApplication::applicationDirPath() + "/TiptapAssets"_L1;
-    if (holdsIndex(besideProgram))
-        return accept(besideProgram, "beside the program");
-    const QString buildFolder = QStringLiteral(TW_TIPTAP_ASSETS_BUILD_DIR);
-    if (holdsIndex(buildFolder))
-        return accept(buildFolder, "build folder");
+    const QStringList candidates = ProgramFolders::candidates(u"TiptapAssets"_s);
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (holdsIndex(candidates.at(i)))
+            return accept(candidates.at(i), i == 0 ? "beside the program" : "build tree");
+    }
 
-    Log::warning(Log::Tiptap, "FAILED to locate TiptapAssets in "_L1 + QStringList{besideProgram, buildFolder}.join(", "_L1));
+    Log::warning(Log::Tiptap, "FAILED to locate TiptapAssets in "_L1 + candidates.join(", "_L1));
     return std::nullopt;
 }
 

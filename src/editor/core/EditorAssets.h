@@ -13,8 +13,8 @@ namespace EditorAssets {
 inline constexpr char overrideVariable[] = "TARNWICKET_TIPTAP_ASSETS";
 
 // The first of these that holds index.html: the override, "TiptapAssets"
-// beside the executable, the folder the build wrote. Logs which one won, or
-// that none did.
+// beside the executable, "TiptapAssets" at the top of the build tree the
+// executable runs from. Logs which one won, or that none did.
 std::optional<QString> rootFolder();
 
 }  // namespace EditorAssets

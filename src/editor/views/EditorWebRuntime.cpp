@@ -1,12 +1,12 @@
 #include "EditorWebRuntime.h"
 
 #include "EditorAssets.h"
+#include "ProgramFolders.h"
 #include "QtSpeaker.h"
 #include "TiptapSchemeHandler.h"
 #include "WebInspectorSetting.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -26,17 +26,19 @@ bool holdsDictionary(const QString& folder)
 }
 
 // The web engine finds dictionaries beside the program by itself; a program
-// run from the build tree (a test, a developer's run) uses the build's.
+// run from a build tree (a test, a developer's run) uses the build's.
 void locateDictionaries()
 {
     if (qEnvironmentVariableIsSet(dictionariesVariable))
         return;
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    if (holdsDictionary(QDir(program).filePath(QLatin1String(dictionariesFolder))))
+    const QStringList candidates = ProgramFolders::candidates(QLatin1String(dictionariesFolder));
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (!holdsDictionary(candidates.at(i)))
+            continue;
+        if (i > 0)
+            qputenv(dictionariesVariable, QFile::encodeName(candidates.at(i)));
         return;
-    const QString built = QStringLiteral(TW_SPELLING_DICTIONARIES_BUILD_DIR);
-    if (holdsDictionary(built))
-        qputenv(dictionariesVariable, QFile::encodeName(built));
+    }
 }
 
 }

@@ -2,8 +2,10 @@
 # Starts the program as a writer would, offscreen with an empty home and the
 # first run complete, waits until the library is open with the guide and the
 # first project, then ends it the way the desktop does (SIGTERM): exit code 0.
+# A second argument is a line the program must have written by then.
 set -eu
 program="$1"
+expected="${2:-}"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
@@ -33,6 +35,11 @@ wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
     cat "$home/output.txt"
     echo "exit code $status"
+    exit 1
+fi
+if [ -n "$expected" ] && ! grep -q -F "$expected" "$home/output.txt"; then
+    cat "$home/output.txt"
+    echo "the program never wrote: $expected"
     exit 1
 fi
 echo "started on $library and ended with exit code 0"
