@@ -27,20 +27,6 @@ struct WriteOutcome {
     bool cancelled = false;
 };
 
-constexpr double pointsPerCentimetre = 72.0 / 2.54;
-
-QMarginsF marginsInPoints(ExportStyle style)
-{
-    const PageMarginsCm margins = ExportStyles::pageMargins(style);
-    return QMarginsF(margins.left * pointsPerCentimetre, margins.top * pointsPerCentimetre,
-                     margins.right * pointsPerCentimetre, margins.bottom * pointsPerCentimetre);
-}
-
-QPageSize pageSize(PaperSize paper)
-{
-    return QPageSize(paper == PaperSize::letter ? QPageSize::Letter : QPageSize::A4);
-}
-
 }  // namespace
 
 ExportDispatcher::ExportDispatcher(SavePanel& savePanel, PdfRenderer& renderer, QObject* parent)
@@ -99,7 +85,11 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
 
     switch (format) {
     case ExportFormat::pdf:
-        renderPdf(exportHTMLDocument(title, body, options), options, destination, std::move(onSuccess),
+        exportPdf([title, body, options] {
+                      return PdfPage{exportHTMLDocument(title, body, options),
+                                     [](const QByteArray& pdf) { return Built(pdf); }};
+                  },
+                  options.paper, ExportStyles::pageMargins(options.style), destination, std::move(onSuccess),
                   std::move(onFailure));
         return;
     case ExportFormat::docx:
@@ -147,39 +137,23 @@ void ExportDispatcher::exportManuscript(ExportFormat format, const QString& titl
                     destination, std::move(onSuccess), std::move(onFailure));
         return;
     case ExportFormat::pdf:
-        renderManuscriptPdf(manuscriptDocument(title, bodyHTML, options, contact), options.paper, destination,
-                            std::move(onSuccess), std::move(onFailure));
+        // Laid out in memory and stamped with the running headers there: no
+        // temporary file, and a cancelled export never reaches the file.
+        exportPdf(
+            [=] {
+                const ManuscriptDocument document = manuscriptDocument(title, bodyHTML, options, contact);
+                return PdfPage{manuscriptHTML(document, options.paper), [document](const QByteArray& pdf) {
+                                   const ManuscriptPdf::Result stamped =
+                                       ManuscriptPdf::addRunningHeaders(pdf, document);
+                                   return stamped.ok() ? Built(stamped.pdf) : Built::failed(stamped.error->message);
+                               }};
+            },
+            options.paper, ManuscriptPdf::pageMargins, destination, std::move(onSuccess), std::move(onFailure));
         return;
     case ExportFormat::epub:
     case ExportFormat::markdown:
         break;  // these ignore the style
     }
-}
-
-void ExportDispatcher::renderManuscriptPdf(const ManuscriptDocument& document, PaperSize paper,
-                                           const QString& destination, Success onSuccess, Failure onFailure)
-{
-    begin(destination);
-    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    // Stamped in memory and written here, so a cancelled export never
-    // reaches the file and no temporary file is left behind.
-    ManuscriptPdf::make(
-        document, paper,
-        [this, cancelled, destination, onSuccess = std::move(onSuccess),
-         onFailure = std::move(onFailure)](const ManuscriptPdf::Result& result) {
-            if (*cancelled)
-                return;
-            end();
-            if (!result.ok()) {
-                onFailure(result.error->message);
-                return;
-            }
-            if (const AtomicFile::Result written = AtomicFile::write(destination, result.pdf); !written)
-                onFailure(written.error);
-            else
-                onSuccess();
-        },
-        m_renderer);
 }
 
 void ExportDispatcher::cancel()
@@ -190,15 +164,33 @@ void ExportDispatcher::cancel()
         end();
 }
 
-void ExportDispatcher::begin(const QString& destination)
+QString ExportDispatcher::exportingText(const QString& destination)
+{
+    return QCoreApplication::translate("ExportDispatcher", "Exporting \u201C%1\u201D\u2026")
+        .arg(QFileInfo(destination).fileName());
+}
+
+void ExportDispatcher::begin(const QString& progressText)
 {
     if (m_cancelled)
-        *m_cancelled = true;  // an export still running is given up
+        *m_cancelled = true;  // work still running is given up
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_busy = true;
-    m_progressText = QCoreApplication::translate("ExportDispatcher", "Exporting \u201C%1\u201D\u2026")
-                         .arg(QFileInfo(destination).fileName());
+    m_progressText = progressText;
     m_progressTimer.start();
+}
+
+std::shared_ptr<const std::atomic<bool>> ExportDispatcher::beginPrinting(const QString& title)
+{
+    begin(QCoreApplication::translate("ExportDispatcher", "Preparing \u201C%1\u201D for printing\u2026")
+              .arg(title.isEmpty() ? QCoreApplication::translate("ExportDispatcher", "Untitled") : title));
+    return m_cancelled;
+}
+
+void ExportDispatcher::printingPrepared()
+{
+    if (m_busy)
+        end();
 }
 
 void ExportDispatcher::end()
@@ -209,11 +201,24 @@ void ExportDispatcher::end()
     m_progressTimer.stop();
 }
 
-void ExportDispatcher::runOnWorker(std::function<QByteArray()> build, const QString& destination, Success onSuccess,
+ExportDispatcher::Built ExportDispatcher::Built::failed(QString error)
+{
+    Built built{QByteArray()};
+    built.error = std::move(error);
+    return built;
+}
+
+void ExportDispatcher::runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                                    Failure onFailure)
 {
-    begin(destination);
-    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    begin(exportingText(destination));
+    writeOnWorker(std::move(build), destination, m_cancelled, std::move(onSuccess), std::move(onFailure));
+}
+
+void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString& destination,
+                                     const std::shared_ptr<std::atomic<bool>>& cancelled, Success onSuccess,
+                                     Failure onFailure)
+{
     auto* watcher = new QFutureWatcher<WriteOutcome>(this);
     connect(watcher, &QFutureWatcher<WriteOutcome>::finished, this,
             [this, watcher, cancelled, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
@@ -229,33 +234,44 @@ void ExportDispatcher::runOnWorker(std::function<QByteArray()> build, const QStr
             });
     // The worker holds only the cancel flag and its own copies.
     watcher->setFuture(QtConcurrent::run([build = std::move(build), destination, cancelled] {
-        const QByteArray bytes = build();
+        const Built built = build();
         if (*cancelled)
             return WriteOutcome{QString(), true};
-        return WriteOutcome{AtomicFile::write(destination, bytes).error, false};
+        if (!built.error.isEmpty())
+            return WriteOutcome{built.error, false};
+        return WriteOutcome{AtomicFile::write(destination, built.bytes).error, false};
     }));
 }
 
-void ExportDispatcher::renderPdf(const QString& html, const ExportOptions& options, const QString& destination,
-                                 Success onSuccess, Failure onFailure)
+void ExportDispatcher::exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
+                                 const QString& destination, Success onSuccess, Failure onFailure)
 {
-    begin(destination);
+    begin(exportingText(destination));
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    // The PDF comes back as bytes and is written here, so a cancelled
-    // export never reaches the file.
-    m_renderer.render(html, pageSize(options.paper), marginsInPoints(options.style),
-                      PdfRenderer::Job::bytes([this, cancelled, destination, onSuccess = std::move(onSuccess),
-                                               onFailure = std::move(onFailure)](const PdfRenderer::Outcome& outcome) {
-                          if (*cancelled)
-                              return;
-                          end();
-                          if (!outcome.ok()) {
-                              onFailure(outcome.error->message);
-                              return;
-                          }
-                          if (const AtomicFile::Result written = AtomicFile::write(destination, outcome.pdf); !written)
-                              onFailure(written.error);
-                          else
-                              onSuccess();
-                      }));
+    auto* watcher = new QFutureWatcher<PdfPage>(this);
+    connect(watcher, &QFutureWatcher<PdfPage>::finished, this,
+            [this, watcher, cancelled, paper, margins, destination, onSuccess = std::move(onSuccess),
+             onFailure = std::move(onFailure)] {
+                const PdfPage page = watcher->result();
+                watcher->deleteLater();
+                if (*cancelled)
+                    return;
+                // The PDF comes back as bytes, so a cancelled export never
+                // reaches the file.
+                m_renderer.render(
+                    page.html, paper, margins,
+                    PdfRenderer::Job::bytes([this, cancelled, destination, finish = page.finish, onSuccess,
+                                             onFailure](const PdfRenderer::Outcome& outcome) {
+                        if (*cancelled)
+                            return;
+                        if (!outcome.ok()) {
+                            end();
+                            onFailure(outcome.error->message);
+                            return;
+                        }
+                        writeOnWorker([finish, pdf = outcome.pdf] { return finish(pdf); }, destination, cancelled,
+                                      onSuccess, onFailure);
+                    }));
+            });
+    watcher->setFuture(QtConcurrent::run(std::move(makePage)));
 }

@@ -3,6 +3,7 @@
 #include "ExportFormat.h"
 #include "ExportOptions.h"
 #include "ExportRequest.h"
+#include "ExportStyle.h"
 #include "SavePanel.h"
 
 #include <QObject>
@@ -37,6 +38,13 @@ public:
     void performExport(const ExportRequest& request, ExportFormat format, const ExportOptions& options,
                        Success onSuccess, Failure onFailure);
 
+    // Printing lays its page out before the print dialog: past half a
+    // second the same window shows "Preparing “My Book” for printing…".
+    // Cancel sets the returned flag (the caller then drops the layout);
+    // printingPrepared() ends the wait.
+    std::shared_ptr<const std::atomic<bool>> beginPrinting(const QString& title);
+    void printingPrepared();
+
     bool isBusy() const { return m_busy; }
     // Stops the work at its next step: the bytes built are dropped before
     // they are written, and neither action is called.
@@ -60,18 +68,34 @@ signals:
     void progressHidden();
 
 private:
-    void runOnWorker(std::function<QByteArray()> build, const QString& destination, Success onSuccess,
+    // A file's bytes, or why they could not be made.
+    struct Built {
+        Built(QByteArray bytes) : bytes(std::move(bytes)) {}
+        static Built failed(QString error);
+        QByteArray bytes;
+        QString error;
+    };
+    // A page for the PDF renderer, and what turns its PDF into the file.
+    struct PdfPage {
+        QString html;
+        std::function<Built(const QByteArray& pdf)> finish;
+    };
+
+    void runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                      Failure onFailure);
-    void renderPdf(const QString& html, const ExportOptions& options, const QString& destination, Success onSuccess,
-                   Failure onFailure);
+    void writeOnWorker(std::function<Built()> build, const QString& destination,
+                       const std::shared_ptr<std::atomic<bool>>& cancelled, Success onSuccess, Failure onFailure);
+    // The page is made on a worker, laid out by the renderer on this thread,
+    // and its PDF finished and written on a worker.
+    void exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
+                   const QString& destination, Success onSuccess, Failure onFailure);
     // Word, HTML and PDF in the manuscript style: the submission manuscript
     // instead of the styled page.
     void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
                           const ExportOptions& options, const QString& destination, Success onSuccess,
                           Failure onFailure);
-    void renderManuscriptPdf(const ManuscriptDocument& document, PaperSize paper, const QString& destination,
-                             Success onSuccess, Failure onFailure);
-    void begin(const QString& destination);
+    void begin(const QString& progressText);
+    static QString exportingText(const QString& destination);
     void end();
 
     SavePanel& m_savePanel;

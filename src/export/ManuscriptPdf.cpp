@@ -94,8 +94,7 @@ Result addRunningHeaders(const QByteArray& rendered, const ManuscriptDocument& d
 void make(const ManuscriptDocument& document, PaperSize paper, std::function<void(const Result&)> completion,
           PdfRenderer& renderer)
 {
-    const PageMarginsCm margins{2.54, 2.54, 2.54, 2.54};  // the web engine ignores @page margins
-    renderer.render(manuscriptHTML(document, paper), paper, margins,
+    renderer.render(manuscriptHTML(document, paper), paper, pageMargins,
                     PdfRenderer::Job::bytes([document, completion = std::move(completion)](
                                                 const PdfRenderer::Outcome& rendered) {
                         if (!rendered.ok()) {

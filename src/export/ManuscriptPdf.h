@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportStyle.h"
 #include "ManuscriptDocument.h"
 #include "PaperSize.h"
 #include "PdfRenderError.h"
@@ -26,6 +27,9 @@ struct Result {
 
     bool ok() const { return !error; }
 };
+
+// The layout's 1 in margins (the web engine ignores @page margins).
+inline constexpr PageMarginsCm pageMargins{2.54, 2.54, 2.54, 2.54};
 
 // The number each page shows: none on page 1 (index 0); in a novel the
 // title page is not counted, so the page after it shows 1.

@@ -154,7 +154,8 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     QString outcome;
     dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; outcome = "ok"; },
                               [&](const QString& reason) { done = true; outcome = reason; });
-    ASSERT_EQ(pdfEngine->loads.size(), 1);
+    // The page is made on a worker, then laid out.
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 1; }, 3000));
     EXPECT_TRUE(pdfEngine->loads[0].html.contains("@page { size: letter;"));
     // Past half a second the writer sees the progress window.
     EXPECT_TRUE(EventLoopWait::until([&] { return shown.count() == 1; }, 3000));
@@ -172,6 +173,7 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     done = false;
     dispatcher->performExport(request, ExportFormat::pdf, options, [&] { done = true; },
                               [&](const QString&) { done = true; });
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 2; }, 3000));
     dispatcher->cancel();
     pdfEngine->finishLoad(pdfEngine->loads.last().job);
     EventLoopWait::until([&] { return pdfEngine->prints.size() == 2; }, 3000);
@@ -209,6 +211,30 @@ TEST_F(ExportDispatcherTest, TheManuscriptStyleWritesTheSubmissionManuscript)
     // The file name keeps the request's title.
     EXPECT_EQ(panel.requests.last().proposedName, "My Book.html");
     UserDefaults::setStandard(nullptr);
+}
+
+TEST_F(ExportDispatcherTest, PrintingIsPreparedUnderTheProgressWindow)
+{
+    QSignalSpy shown(dispatcher.get(), &ExportDispatcher::progressShown);
+    QSignalSpy hidden(dispatcher.get(), &ExportDispatcher::progressHidden);
+    const auto first = dispatcher->beginPrinting("My Book");
+    EXPECT_TRUE(dispatcher->isBusy());
+    ASSERT_TRUE(EventLoopWait::until([&] { return shown.count() == 1; }, 3000));
+    EXPECT_EQ(shown[0][0].toString(), QString::fromUtf8("Preparing \u201CMy Book\u201D for printing\u2026"));
+    dispatcher->printingPrepared();
+    EXPECT_FALSE(*first);
+    EXPECT_FALSE(dispatcher->isBusy());
+    EXPECT_EQ(hidden.count(), 1);
+
+    // Cancel: the layout is to be dropped.
+    const auto second = dispatcher->beginPrinting("");
+    ASSERT_TRUE(EventLoopWait::until([&] { return shown.count() == 2; }, 3000));
+    dispatcher->cancel();
+    EXPECT_TRUE(*second);
+    EXPECT_FALSE(dispatcher->isBusy());
+    EXPECT_EQ(hidden.count(), 2);
+
+    EXPECT_EQ(shown[1][0].toString(), QString::fromUtf8("Preparing \u201CUntitled\u201D for printing\u2026"));
 }
 
 }  // namespace

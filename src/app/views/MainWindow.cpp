@@ -282,15 +282,10 @@ void MainWindow::presentExport()
         m_content->setExportRequest(std::nullopt);
         return;
     }
-    if (!m_exporter) {
-        m_savePanel = std::make_unique<FileDialogSavePanel>(this);
-        m_exporter = std::make_unique<ExportDispatcher>(*m_savePanel, PdfRenderer::shared());
-        new ExportProgressWindow(*m_exporter, this);
-    }
     m_exportSheet = new ExportSheet(
         *request, &m_content->workspace(), UserDefaults::standard(),
         [this, request = *request](ExportFormat format, const ExportOptions& options) {
-            m_exporter->performExport(
+            exporter().performExport(
                 request, format, options, [this] { m_content->exportSucceeded(); },
                 [this](const QString& reason) { m_content->exportFailed(reason); });
         },
@@ -321,14 +316,32 @@ void MainWindow::printTarget(const ExportTarget& target)
         if (window && outcome.status == PdfPrinting::Outcome::Status::failed)
             window->showPrintFailure(outcome.error);
     };
+    // Laid out first, under the progress window; its Cancel drops the layout.
+    auto prepared = [window = QPointer<MainWindow>(this), cancelled = exporter().beginPrinting(job.title)] {
+        if (*cancelled || !window)
+            return false;
+        window->exporter().printingPrepared();
+        return true;
+    };
     if (job.options.style == ExportStyle::manuscript) {
         printManuscript(ExportDispatcher::manuscriptDocument(request->title, request->bodyHTML, job.options,
                                                              ManuscriptContact::load()),
-                        job.options.paper, *m_printDialog, host, completion);
+                        job.options.paper, *m_printDialog, host, completion, prepared);
         return;
     }
     PdfPrinting::printHtml(exportHTMLDocument(request->title, request->bodyHTML, job.options), job.options.paper,
-                           ExportStyles::pageMargins(job.options.style), job.title, *m_printDialog, host, completion);
+                           ExportStyles::pageMargins(job.options.style), job.title, *m_printDialog, host, completion,
+                           prepared);
+}
+
+ExportDispatcher& MainWindow::exporter()
+{
+    if (!m_exporter) {
+        m_savePanel = std::make_unique<FileDialogSavePanel>(this);
+        m_exporter = std::make_unique<ExportDispatcher>(*m_savePanel, PdfRenderer::shared());
+        new ExportProgressWindow(*m_exporter, this);
+    }
+    return *m_exporter;
 }
 
 void MainWindow::showPrintFailure(const QString& reason)

@@ -75,6 +75,8 @@ private:
     void presentExport();
     ContentView::Services withPrinting(ContentView::Services services);
     void printTarget(const ExportTarget& target);
+    // Made on first use, with its progress window.
+    ExportDispatcher& exporter();
     void showPrintFailure(const QString& reason);
     void presentRename();
 

@@ -112,12 +112,15 @@ void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& e
 }
 
 void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
-               PrintDialog& dialog, QWidget* parent, Completion completion)
+               PrintDialog& dialog, QWidget* parent, Completion completion, Prepared prepared)
 {
     PdfRenderer::shared().render(html, paper, margins,
                                  PdfRenderer::Job::bytes([title, &dialog, window = QPointer<QWidget>(parent),
-                                                          completion = std::move(completion)](
+                                                          completion = std::move(completion),
+                                                          prepared = std::move(prepared)](
                                                              const PdfRenderer::Outcome& rendered) {
+                                     if (prepared && !prepared())
+                                         return;
                                      printRendered(rendered.pdf, rendered.error, title, dialog, window, completion);
                                  }));
 }

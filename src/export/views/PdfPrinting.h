@@ -27,6 +27,9 @@ struct Outcome {
 };
 // Optional; a failure without one is logged, never silent.
 using Completion = std::function<void(const Outcome&)>;
+// Optional; called once the layout is done, before the print dialog opens.
+// False drops the layout: the writer cancelled while it was made.
+using Prepared = std::function<bool()>;
 
 // Prints PDF bytes on a printer the writer chose. A PDF printer with an
 // output file receives the PDF itself (written atomically); any other gets
@@ -53,6 +56,6 @@ void printRendered(const QByteArray& pdf, const std::optional<PdfRenderError>& e
 // Lays the HTML page out with the shared PDF renderer, then prints it as
 // printPdfBytes does.
 void printHtml(const QString& html, PaperSize paper, const PageMarginsCm& margins, const QString& title,
-               PrintDialog& dialog, QWidget* parent, Completion completion = {});
+               PrintDialog& dialog, QWidget* parent, Completion completion = {}, Prepared prepared = {});
 
 }  // namespace PdfPrinting

@@ -9,6 +9,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "ExportSheet.h"
 #include "CardGridView.h"
 #include "GroupRef.h"
 #include "ContentListColumn.h"
@@ -251,6 +252,33 @@ private slots:
         auto* back = qobject_cast<IndexCardsView*>(window->detail().currentView());
         QVERIFY(back);
         QVERIFY(EventLoopWait::until([&] { return back->cardSelection().anchor() == group->id(); }, 5000));
+    }
+
+    void fileExportShowsTheDialogWithItsPreview()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
+        QAction* exportAction = nullptr;
+        for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions()) {
+            if (action->text() == QStringLiteral("Export\u2026"))
+                exportAction = action;
+        }
+        QVERIFY(exportAction);
+        QVERIFY(EventLoopWait::until([&] { return exportAction->isEnabled(); }, 5000));
+        exportAction->trigger();
+        ExportSheet* sheet = nullptr;
+        QVERIFY(EventLoopWait::until([&] { return (sheet = window->findChild<ExportSheet*>()) != nullptr; }, 5000));
+        QVERIFY(EventLoopWait::until([&] { return sheet->previewModel().content().has_value(); }, 10000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QTest::qWait(1500);  // the page loads and paints
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-export.png"));
+            sheet->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-export-sheet.png"));
+        }
+        sheet->reject();
     }
 
     void theInspectorAndTheSummaryOfSeveralSheetsAreInTheWindow()

@@ -1,4 +1,5 @@
 #include "EventLoopWait.h"
+#include "ExportDispatcher.h"
 #include "ExternalTool.h"
 #include "FakePdfEngine.h"
 #include "FakePrintDialog.h"
@@ -7,8 +8,10 @@
 #include "PdfChecks.h"
 #include "PdfRenderer.h"
 #include "TestFiles.h"
+#include "UserDefaults.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +57,15 @@ QString textOf(const QList<PdfChecks::Word>& words)
         texts.append(word.text);
     return texts.join(u' ');
 }
+
+class OneFilePanel final : public SavePanel {
+public:
+    explicit OneFilePanel(QString path) : m_path(std::move(path)) {}
+    std::optional<QString> chooseFile(const Request&) override { return m_path; }
+
+private:
+    QString m_path;
+};
 
 }  // namespace
 
@@ -140,6 +152,55 @@ private slots:
         for (const QString& font : fonts)
             QVERIFY2(font.contains(u" yes "_s), qPrintable(font));
         QVERIFY(QDir::temp().entryList({u"Manuscript-*.pdf"_s}).isEmpty());
+    }
+
+    void printingCancelledDuringTheLayoutAsksNothing()
+    {
+        const ManuscriptDocument document = manuscript(ManuscriptSettings::Kind::story, 3);
+        FakePrintDialog dialog;
+        dialog.outputFile = path(u"never.pdf"_s);
+        bool completed = false;
+        int asked = 0;
+        auto drop = [&] {
+            ++asked;
+            return false;
+        };
+        printManuscript(document, PaperSize::a4, dialog, nullptr, [&](const PdfPrinting::Outcome&) { completed = true; },
+                        drop);
+        QVERIFY(EventLoopWait::until([&] { return asked == 1; }, 60000));
+        PdfPrinting::printHtml(u"<p>x</p>"_s, PaperSize::a4, {}, u"T"_s, dialog, nullptr,
+                               [&](const PdfPrinting::Outcome&) { completed = true; }, drop);
+        QVERIFY(EventLoopWait::until([&] { return asked == 2; }, 60000));
+        QTest::qWait(100);
+        QCOMPARE(dialog.runs, 0);
+        QVERIFY(!completed);
+        QVERIFY(!QFile::exists(dialog.outputFile));
+    }
+
+    void theExportDispatcherWritesTheHeadedManuscript()
+    {
+        REQUIRE_PDF_TOOLS();
+        UserDefaults defaults(path(u"defaults.json"_s));
+        UserDefaults::setStandard(&defaults);
+        const auto restore = qScopeGuard([] { UserDefaults::setStandard(nullptr); });
+        ManuscriptContact::save({u"Ann Lee"_s, u"1 Road"_s, {}, {}}, defaults);
+        QString body;
+        for (int i = 0; i < 30; ++i)
+            body += u"<p>Paragraph %1 runs on for a while, so that it fills more than one line of the page.</p>"_s.arg(i);
+        const ExportRequest request{QUuid::createUuid(), u"Night Train"_s, body, std::nullopt, 1, std::nullopt, {}};
+        OneFilePanel panel(path(u"dispatched.pdf"_s));
+        ExportDispatcher dispatcher(panel, PdfRenderer::shared());
+        ExportOptions options;
+        options.style = ExportStyle::manuscript;
+        std::optional<QString> outcome;
+        dispatcher.performExport(request, ExportFormat::pdf, options, [&] { outcome = QString(); },
+                                 [&](const QString& reason) { outcome = reason; });
+        QVERIFY(EventLoopWait::until([&] { return outcome.has_value(); }, 60000));
+        QCOMPARE(*outcome, QString());
+        const QList<PdfChecks::Page> pages = PdfChecks::words(path(u"dispatched.pdf"_s));
+        QVERIFY(pages.size() >= 2);
+        QVERIFY2(textOf(topLine(pages[1])).startsWith(u"Lee / NIGHT TRAIN / "_s), qPrintable(textOf(topLine(pages[1]))));
+        QCOMPARE(PdfChecks::info(path(u"dispatched.pdf"_s)).value(u"Author"_s), u"Ann Lee"_s);
     }
 
     void printingGivesTheHeadedPdf()
