@@ -22,9 +22,14 @@ template <typename T>
 void ModelWatcher::watchAll(const T* object)
 {
     // Every change signal of the model objects is a "…Changed()" without
-    // arguments; each restarts the one-shot timer.
+    // arguments; each restarts the one-shot timer. A class with a "changed()"
+    // that follows all the others is heard through that one alone.
     static const QMetaMethod restart = QTimer::staticMetaObject.method(QTimer::staticMetaObject.indexOfSlot("start()"));
     const QMetaObject& meta = T::staticMetaObject;
+    if (const int any = meta.indexOfSignal("changed()"); any >= 0) {
+        m_connections.append(connect(object, meta.method(any), &m_coalesce, restart));
+        return;
+    }
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod method = meta.method(i);
         if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)

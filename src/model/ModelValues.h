@@ -39,12 +39,14 @@ bool assign(T& stored, T value)
 }
 
 // A setter's whole body: assigns and, on a real change, emits the
-// property's change signal.
+// property's change signal. Tells whether it did.
 template <typename Object, typename T>
-void update(Object* object, T& stored, const std::type_identity_t<T>& value, void (Object::*changed)())
+bool update(Object* object, T& stored, const std::type_identity_t<T>& value, void (Object::*changed)())
 {
-    if (assign(stored, T(value)))
-        (object->*changed)();
+    if (!assign(stored, T(value)))
+        return false;
+    (object->*changed)();
+    return true;
 }
 
 }  // namespace ModelValues

@@ -11,66 +11,73 @@ SheetPtr SheetRef::create(Fields fields)
 
 void SheetRef::setTitle(const QString& title)
 {
-    ModelValues::update(this, m_fields.title, title, &SheetRef::titleChanged);
+    announceChange(ModelValues::update(this, m_fields.title, title, &SheetRef::titleChanged));
 }
 
 void SheetRef::setFileName(const QString& fileName)
 {
-    ModelValues::update(this, m_fields.fileName, fileName, &SheetRef::fileNameChanged);
+    announceChange(ModelValues::update(this, m_fields.fileName, fileName, &SheetRef::fileNameChanged));
 }
 
 void SheetRef::setWordCount(qint64 wordCount)
 {
-    ModelValues::update(this, m_fields.wordCount, wordCount, &SheetRef::wordCountChanged);
+    announceChange(ModelValues::update(this, m_fields.wordCount, wordCount, &SheetRef::wordCountChanged));
 }
 
 void SheetRef::setIsFavorite(bool isFavorite)
 {
-    ModelValues::update(this, m_fields.isFavorite, isFavorite, &SheetRef::isFavoriteChanged);
+    announceChange(ModelValues::update(this, m_fields.isFavorite, isFavorite, &SheetRef::isFavoriteChanged));
 }
 
 void SheetRef::setIsReference(bool isReference)
 {
-    ModelValues::update(this, m_fields.isReference, isReference, &SheetRef::isReferenceChanged);
+    announceChange(ModelValues::update(this, m_fields.isReference, isReference, &SheetRef::isReferenceChanged));
 }
 
 void SheetRef::setTags(const QStringList& tags)
 {
-    ModelValues::update(this, m_fields.tags, tags, &SheetRef::tagsChanged);
+    announceChange(ModelValues::update(this, m_fields.tags, tags, &SheetRef::tagsChanged));
 }
 
 void SheetRef::setSynopsis(const QString& synopsis)
 {
-    ModelValues::update(this, m_fields.synopsis, synopsis, &SheetRef::synopsisChanged);
+    announceChange(ModelValues::update(this, m_fields.synopsis, synopsis, &SheetRef::synopsisChanged));
 }
 
 void SheetRef::setStatus(const std::optional<QString>& status)
 {
-    ModelValues::update(this, m_fields.status, status, &SheetRef::statusChanged);
+    announceChange(ModelValues::update(this, m_fields.status, status, &SheetRef::statusChanged));
 }
 
 void SheetRef::setCreationDate(const QDateTime& date)
 {
-    ModelValues::update(this, m_fields.creationDate, date, &SheetRef::creationDateChanged);
+    announceChange(ModelValues::update(this, m_fields.creationDate, date, &SheetRef::creationDateChanged));
 }
 
 void SheetRef::setLastModifiedDate(const QDateTime& date)
 {
-    ModelValues::update(this, m_fields.lastModifiedDate, date, &SheetRef::lastModifiedDateChanged);
+    announceChange(ModelValues::update(this, m_fields.lastModifiedDate, date, &SheetRef::lastModifiedDateChanged));
 }
 
 void SheetRef::setIsMissing(bool isMissing)
 {
-    ModelValues::update(this, m_isMissing, isMissing, &SheetRef::isMissingChanged);
+    announceChange(ModelValues::update(this, m_isMissing, isMissing, &SheetRef::isMissingChanged));
 }
 
 void SheetRef::setContentRevision(qint64 revision)
 {
-    ModelValues::update(this, m_contentRevision, revision, &SheetRef::contentRevisionChanged);
+    announceChange(ModelValues::update(this, m_contentRevision, revision, &SheetRef::contentRevisionChanged));
 }
 
 void SheetRef::raiseContentRevision()
 {
     ++m_contentRevision;
     emit contentRevisionChanged();
+    emit changed();
+}
+
+void SheetRef::announceChange(bool announced)
+{
+    if (announced)
+        emit changed();
 }

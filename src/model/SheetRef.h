@@ -80,9 +80,13 @@ signals:
     void lastModifiedDateChanged();
     void isMissingChanged();
     void contentRevisionChanged();
+    // Follows each of the signals above, so that one connection hears them
+    // all: a library's lists watch tens of thousands of sheets.
+    void changed();
 
 private:
     explicit SheetRef(Fields fields);
+    void announceChange(bool announced);
 
     Fields m_fields;
     bool m_isMissing = false;

@@ -2,6 +2,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace ModelFactories;
@@ -46,6 +49,29 @@ TEST(ModelAnnouncements, RaisingContentRevisionAlwaysAnnounces)
     s->raiseContentRevision();
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(s->contentRevision(), 2);
+}
+
+TEST(ModelAnnouncements, EverySheetChangeIsFollowedByChanged)
+{
+    // Each sheet setter with a new value, then with the same one again.
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(1);
+    const std::vector<std::function<void(SheetRef&)>> setters{
+        [](SheetRef& s) { s.setTitle("New"); },          [](SheetRef& s) { s.setFileName("New.html"); },
+        [](SheetRef& s) { s.setWordCount(7); },          [](SheetRef& s) { s.setIsFavorite(true); },
+        [](SheetRef& s) { s.setIsReference(true); },     [](SheetRef& s) { s.setTags({"t"}); },
+        [](SheetRef& s) { s.setSynopsis("s"); },         [](SheetRef& s) { s.setStatus("draft"); },
+        [&](SheetRef& s) { s.setCreationDate(later); },  [&](SheetRef& s) { s.setLastModifiedDate(later); },
+        [](SheetRef& s) { s.setIsMissing(true); },       [](SheetRef& s) { s.setContentRevision(3); },
+    };
+    const SheetPtr s = sheet();
+    QSignalSpy changed(s.get(), &SheetRef::changed);
+    for (const auto& set : setters) {
+        set(*s);
+        set(*s);
+    }
+    EXPECT_EQ(changed.count(), qsizetype(setters.size()));
+    s->raiseContentRevision();
+    EXPECT_EQ(changed.count(), qsizetype(setters.size()) + 1);
 }
 
 TEST(ModelAnnouncements, ItemsCompareByIdsInOrder)

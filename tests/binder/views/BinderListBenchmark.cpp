@@ -1,8 +1,11 @@
 // How fast the binder list column shows "All Sheets" over 10,000 sheets
 // (10 projects of 1,000), beside a bare QListView over a QStringListModel of
 // 10,000 strings in the same run. Prints the time to show each (construct,
-// show and first paint) and to scroll one page and repaint, and the ratios.
-// Target: at most 3x the bare list for each.
+// show and first paint) and to scroll one page and repaint, and the ratios,
+// as wall time and as the main thread's CPU time; the two are timed in turn,
+// several rounds, and the fastest round of each counts, so that other work on
+// the machine weighs as little as it can. Target: at most 3x the bare list
+// for each.
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "Navigation.h"
@@ -20,13 +23,16 @@
 #include <QStringListModel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 constexpr int projectCount = 10;
 constexpr int sheetsPerProject = 1000;
 constexpr int pagesScrolled = 20;
+constexpr int rounds = 5;
 const QSize columnSize(320, 800);
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -57,30 +63,62 @@ void writeProject(const QString& folder, int number)
     writeFile(folder + "/project.json", ProjectManifest(*project).encode());
 }
 
+// Wall and main-thread CPU time since start, in milliseconds.
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuNow();
+    }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return cpuNow() - m_cpu; }
+
+private:
+    static double cpuNow()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
 struct Timing {
     double showMs = 0;
+    double showCpuMs = 0;
     double pageMs = 0;
+    double pageCpuMs = 0;
+
+    void keepFastest(const Timing& other)
+    {
+        showMs = std::min(showMs, other.showMs);
+        showCpuMs = std::min(showCpuMs, other.showCpuMs);
+        pageMs = std::min(pageMs, other.pageMs);
+        pageCpuMs = std::min(pageCpuMs, other.pageCpuMs);
+    }
 };
 
 // Scrolls the view down one page at a time and repaints the widget after
-// each (the viewport alone, as a scroll does); returns the mean time of a page.
-double scrollPages(QAbstractItemView& view, QWidget& painted)
+// each (the viewport alone, as a scroll does); records the mean time of a page.
+void scrollPages(QAbstractItemView& view, QWidget& painted, Timing& timing)
 {
     QScrollBar* bar = view.verticalScrollBar();
-    QElapsedTimer clock;
-    clock.start();
+    const Stopwatch clock;
     for (int page = 0; page < pagesScrolled; ++page) {
         bar->setValue(bar->value() + bar->pageStep());
         QCoreApplication::processEvents();
         painted.grab();
     }
-    return clock.nsecsElapsed() / 1e6 / pagesScrolled;
+    timing.pageMs = clock.wallMs() / pagesScrolled;
+    timing.pageCpuMs = clock.cpuMs() / pagesScrolled;
 }
 
 Timing timeColumn(Workspace& workspace)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const Stopwatch clock;
     ContentListColumn column(workspace, {});
     column.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
     column.resize(columnSize);
@@ -88,10 +126,11 @@ Timing timeColumn(Workspace& workspace)
     QCoreApplication::processEvents();
     column.grab();
     Timing timing;
-    timing.showMs = clock.nsecsElapsed() / 1e6;
+    timing.showMs = clock.wallMs();
+    timing.showCpuMs = clock.cpuMs();
     if (column.flatView()->model()->rowCount() != projectCount * sheetsPerProject)
         qFatal("the column shows %d rows", column.flatView()->model()->rowCount());
-    timing.pageMs = scrollPages(*column.flatView(), *column.flatView()->viewport());
+    scrollPages(*column.flatView(), *column.flatView()->viewport(), timing);
     return timing;
 }
 
@@ -101,8 +140,7 @@ Timing timeBareList()
     strings.reserve(projectCount * sheetsPerProject);
     for (int row = 0; row < projectCount * sheetsPerProject; ++row)
         strings.append(QStringLiteral("Scene %1").arg(row + 1));
-    QElapsedTimer clock;
-    clock.start();
+    const Stopwatch clock;
     QStringListModel model(strings);
     QListView view;
     view.setModel(&model);
@@ -111,8 +149,9 @@ Timing timeBareList()
     QCoreApplication::processEvents();
     view.grab();
     Timing timing;
-    timing.showMs = clock.nsecsElapsed() / 1e6;
-    timing.pageMs = scrollPages(view, *view.viewport());
+    timing.showMs = clock.wallMs();
+    timing.showCpuMs = clock.cpuMs();
+    scrollPages(view, *view.viewport(), timing);
     return timing;
 }
 
@@ -131,15 +170,23 @@ int main(int argc, char** argv)
     const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
     const qint64 loaded = clock.elapsed();
 
-    const Timing bare = timeBareList();
-    const Timing binder = timeColumn(*workspace);
+    Timing bare = timeBareList();
+    Timing binder = timeColumn(*workspace);
+    for (int round = 1; round < rounds; ++round) {
+        bare.keepFastest(timeBareList());
+        binder.keepFastest(timeColumn(*workspace));
+    }
 
     std::printf("library of %d sheets: written in %lld ms, loaded in %lld ms\n", projectCount * sheetsPerProject,
                 static_cast<long long>(written), static_cast<long long>(loaded));
-    std::printf("                      binder column   bare QListView   ratio (target <= 3)\n");
-    std::printf("show (first paint):   %10.1f ms   %11.1f ms   %6.2fx\n", binder.showMs, bare.showMs,
+    std::printf("fastest of %d rounds   binder column   bare QListView   ratio (target <= 3)\n", rounds);
+    std::printf("show, wall:           %10.1f ms   %11.1f ms   %6.2fx\n", binder.showMs, bare.showMs,
                 binder.showMs / bare.showMs);
-    std::printf("scroll one page:      %10.2f ms   %11.2f ms   %6.2fx\n", binder.pageMs, bare.pageMs,
+    std::printf("show, CPU:            %10.1f ms   %11.1f ms   %6.2fx\n", binder.showCpuMs, bare.showCpuMs,
+                binder.showCpuMs / bare.showCpuMs);
+    std::printf("scroll a page, wall:  %10.2f ms   %11.2f ms   %6.2fx\n", binder.pageMs, bare.pageMs,
                 binder.pageMs / bare.pageMs);
+    std::printf("scroll a page, CPU:   %10.2f ms   %11.2f ms   %6.2fx\n", binder.pageCpuMs, bare.pageCpuMs,
+                binder.pageCpuMs / bare.pageCpuMs);
     return 0;
 }
