@@ -30,11 +30,6 @@ QString readText(const QString& path)
     return StrictUtf8::readFile(path).value_or(QString());
 }
 
-QString bodyText(const SearchableSheet& sheet)
-{
-    return searchBodyText(readText(sheet.sheetFile));
-}
-
 bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
 {
     return std::any_of(tags.cbegin(), tags.cend(), [&](const QString& tag) { return query.matches(tag); });
@@ -46,13 +41,14 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
     const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
 
-    const QString body = bodyText(sheet);
-    if (const std::optional<TextMatch> bodyMatch = query.find(body))
-        return {true, meta, searchSnippet(bodyMatch->text, bodyMatch->range), false};
+    // The sheet file is read once and its text matched as it is made.
+    const SheetBody body = searchSheetBody(query, readText(sheet.sheetFile));
+    if (body.match)
+        return {true, meta, searchSnippet(body.match->text, body.match->range), false};
     if (synopsisMatch)
         return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
     if (meta)
-        return {true, true, searchOpening(body), false};
+        return {true, true, searchOpening(body.text), false};
 
     // Notes are read only for sheets that have them, and only when nothing
     // else found the sheet.

@@ -2,6 +2,8 @@
 
 #include "Graphemes.h"
 
+#include <algorithm>
+
 namespace {
 
 // Both sides are compared in composed form, so that canonically equivalent
@@ -13,11 +15,28 @@ QString composed(const QString& text)
 
 }  // namespace
 
+const std::array<char16_t, 0x300> SearchQuery::s_plainFolding = [] {
+    std::array<char16_t, 0x300> folded{};
+    for (char16_t unit = 0; unit < folded.size(); ++unit)
+        folded[unit] = QChar(unit).toCaseFolded().unicode();
+    return folded;
+}();
+
 SearchQuery::SearchQuery(const QString& query)
     : m_pattern(composed(query.trimmed())),
       m_matcher(m_pattern, Qt::CaseInsensitive),
-      m_searchable(Graphemes::count(m_pattern) >= 2)
+      m_searchable(Graphemes::count(m_pattern) >= 2),
+      m_plain(m_searchable && std::all_of(m_pattern.cbegin(), m_pattern.cend(), isPlainCharacter)),
+      m_folded(m_pattern.toCaseFolded().toStdU16String()),
+      m_fallback(m_folded.size() + 1, 0)
 {
+    for (qsizetype i = 1, k = 0; i < qsizetype(m_folded.size()); ++i) {
+        while (k > 0 && m_folded[i] != m_folded[k])
+            k = m_fallback[k];
+        if (m_folded[i] == m_folded[k])
+            ++k;
+        m_fallback[i + 1] = k;
+    }
 }
 
 std::optional<TextMatch> SearchQuery::find(const QString& text) const

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringMatcher>
 
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 // Where a match lies in a text, as code-unit offsets [start, end).
 struct TextRange {
@@ -38,8 +41,51 @@ public:
     std::optional<TextMatch> find(const QString& text) const;
     bool matches(const QString& text) const { return find(text).has_value(); }
 
+    // A code unit that is a whole character, that composition leaves as it
+    // is and that never joins a neighbour into one character. A text made
+    // only of these needs neither normalizing nor boundary checks.
+    static bool isPlainCharacter(QChar c);
+
+    // Matching while a plain text is being made, one code unit at a time.
+    // Only for a searchable query whose every code unit is plain; the state
+    // starts at 0 and reaches patternLength() where a match ends.
+    bool isPlain() const { return m_plain; }
+    qsizetype patternLength() const { return qsizetype(m_folded.size()); }
+    qsizetype advance(qsizetype state, QChar c) const
+    {
+        const char16_t folded = foldedPlain(c.unicode());
+        if (state == qsizetype(m_folded.size()))
+            state = m_fallback[state];
+        while (state > 0 && folded != m_folded[state])
+            state = m_fallback[state];
+        return folded == m_folded[state] ? state + 1 : 0;
+    }
+
 private:
+    // The simple case folding of a plain character, from a table for the
+    // characters below the combining marks.
+    static char16_t foldedPlain(char16_t unit);
+    static const std::array<char16_t, 0x300> s_plainFolding;
+
     QString m_pattern;
     QStringMatcher m_matcher;
     bool m_searchable = false;
+    bool m_plain = false;
+    // The pattern case folded, and for each of its prefixes the length of
+    // the longest proper prefix that is also its suffix.
+    std::u16string m_folded;
+    std::vector<qsizetype> m_fallback;
 };
+
+inline char16_t SearchQuery::foldedPlain(char16_t unit)
+{
+    return unit < s_plainFolding.size() ? s_plainFolding[unit] : QChar::toCaseFolded(char32_t(unit));
+}
+
+inline bool SearchQuery::isPlainCharacter(QChar c)
+{
+    // Below the combining marks, and the general punctuation that is neither
+    // a space nor a joiner.
+    const char16_t unit = c.unicode();
+    return unit < 0x300 || (unit >= 0x2010 && unit <= 0x2027) || (unit >= 0x2030 && unit <= 0x205E);
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // The texts the library search looks in, and the snippets it shows.
 
 // Plain text of a sheet's HTML (its meta block already removed): tags become
@@ -13,8 +15,17 @@
 // trimmed.
 QString searchPlainText(const QString& html);
 
-// The plain text of a sheet file's HTML, its meta block removed.
-QString searchBodyText(const QString& fileText);
+// A sheet's plain text (as searchBodyText makes it) and the query's first
+// match in it.
+struct SheetBody {
+    QString text;
+    std::optional<TextMatch> match;
+};
+
+// Made in one pass over the file's text, which matches as it goes, whenever
+// the text and the query are plain (see SearchQuery::isPlainCharacter);
+// otherwise the general way, with the same outcome.
+SheetBody searchSheetBody(const SearchQuery& query, const QString& fileText);
 
 // The lines of a synopsis or of notes joined by single spaces; every kind of
 // line break separates lines, and empty lines are dropped.

@@ -28,11 +28,6 @@ bool isBlank(char32_t c)
     return QChar::category(c) == QChar::Separator_Space;
 }
 
-bool isWhiteSpace(char32_t c)
-{
-    return isBlank(c) || isLineBreak(c);
-}
-
 bool isSpaceOrTab(char32_t c)
 {
     return c == u' ' || c == u'\t';
@@ -131,6 +126,11 @@ SpaceCut lastSpace(QStringView text)
 }
 
 }  // namespace
+
+bool isWhiteSpace(char32_t c)
+{
+    return isBlank(c) || isLineBreak(c);
+}
 
 QString plainText(const QString& html, bool collapseNewlines)
 {

@@ -9,6 +9,10 @@
 // HTML. Lengths are counted in user-perceived characters (grapheme clusters).
 namespace DocumentActions {
 
+// A Unicode space separator, a tab or a line break: what plain text
+// collapses into one space.
+bool isWhiteSpace(char32_t c);
+
 // Tags become spaces; "&nbsp;", "&amp;", "&lt;" and "&gt;" are decoded (in
 // that order, no other reference); runs of white space (collapseNewlines) or
 // only of spaces and tabs become one space; the ends are trimmed.

@@ -142,10 +142,17 @@ void grepLibrary(benchmark::State& state, const QString& query)
     posix_spawn_file_actions_destroy(&actions);
 }
 
-BENCHMARK_CAPTURE(searchLibrary, rare_word, rareWord)->Unit(benchmark::kMillisecond);
+// CPU time is the whole process's, so that the search's worker threads count.
+BENCHMARK_CAPTURE(searchLibrary, rare_word, rareWord)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchInBackground, rare_word, rareWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(grepLibrary, rare_word, rareWord)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(searchLibrary, common_word, commonWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchLibrary, common_word, commonWord)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchInBackground, common_word, commonWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(grepLibrary, common_word, commonWord)->Unit(benchmark::kMillisecond);
 
