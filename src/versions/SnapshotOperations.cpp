@@ -58,24 +58,32 @@ std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDo
 
 void autoSnapshot(const SheetRef& sheet, const ProjectDoc& project, const QString& html)
 {
-    const QString folder = versionsFolderURL(sheet, project);
+    autoSnapshotIn(versionsFolderURL(sheet, project), html, Clock::current().now());
+}
+
+void autoSnapshotIn(const QString& folder, const QString& html, const QDateTime& now)
+{
     // A newest time in the future holds snapshots back too.
     const std::optional<QDateTime> newest = newestSnapshotTime(folder);
-    if (newest && newest->secsTo(Clock::current().now()) < autoSnapshotIntervalSeconds)
+    if (newest && newest->secsTo(now) < autoSnapshotIntervalSeconds)
         return;
     const QString body = stripMetaTags(html);
     const QList<Snapshot> versions = listVersionsIn(folder);
     if (!versions.isEmpty() && holdsText(versions.first(), body))
         return;
-    (void)writeSnapshotFile(body, std::nullopt,
-                            uniqueSnapshotFileURL(folder, Clock::current().now(), Snapshot::Kind::automatic));
-    pruneAutoSnapshots(sheet, project);
+    (void)writeSnapshotFile(body, std::nullopt, uniqueSnapshotFileURL(folder, now, Snapshot::Kind::automatic));
+    pruneAutoSnapshotsIn(folder);
 }
 
 void pruneAutoSnapshots(const SheetRef& sheet, const ProjectDoc& project)
 {
+    pruneAutoSnapshotsIn(versionsFolderURL(sheet, project));
+}
+
+void pruneAutoSnapshotsIn(const QString& folder)
+{
     qsizetype autos = 0;
-    for (const Snapshot& snapshot : listVersions(sheet, project)) {
+    for (const Snapshot& snapshot : listVersionsIn(folder)) {
         if (snapshot.kind == Snapshot::Kind::automatic && ++autos > autoSnapshotsKept)
             QFile::remove(snapshot.url);
     }

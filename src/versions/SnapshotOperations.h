@@ -35,10 +35,14 @@ std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDo
 // so no file is opened) or already holds the same text; then prunes. A failed
 // write is only logged.
 void autoSnapshot(const SheetRef& sheet, const ProjectDoc& project, const QString& html);
+// The same for the snapshots folder of a sheet, at `now`. Touches no model
+// object, so it may run on any thread (one call per folder at a time).
+void autoSnapshotIn(const QString& folder, const QString& html, const QDateTime& now);
 
 // Deletes, permanently, every Auto snapshot beyond the newest 20. Manual and
 // Before Restore snapshots are never touched. Failed deletions are skipped.
 void pruneAutoSnapshots(const SheetRef& sheet, const ProjectDoc& project);
+void pruneAutoSnapshotsIn(const QString& folder);
 
 // Rewrites the snapshot with another kind and name (written as given; none
 // removes the name line) under the same timestamp; when the kind changed the

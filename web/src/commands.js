@@ -85,7 +85,7 @@ export function createCommands(editor, page) {
       page.reporter.reportOutline(editor.state.doc, true);
     }],
     ['getContent', (cmd) => post({
-      type: 'content', requestId: cmd.requestId, html: editor.getHTML(), json: editor.getJSON(),
+      type: 'content', requestId: cmd.requestId, html: editor.getHTML(), json: JSON.stringify(editor.getJSON()),
     })],
     ['split', (cmd) => post({ type: 'split', requestId: cmd.requestId, ok: true, ...splitAtCaret(editor) })],
     ['focus', () => editor.commands.focus()],

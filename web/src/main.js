@@ -11,6 +11,7 @@ import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
 import { createFindBar, createFindPlugin } from './find.js';
+import { OncePerFrame } from './frame.js';
 import { post, postError } from './host.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
@@ -69,15 +70,24 @@ const editor = new Editor({
     }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
-  onUpdate: ({ editor: current }) => {
-    const message = { type: 'contentChanged', html: current.getHTML(), json: current.getJSON() };
-    if (page.sheetId !== null) message.sheetId = page.sheetId;
-    post(message);
-    page.reporter.reportStats(current.state);
-    page.reporter.reportOutline(current.state.doc);
-  },
-  onSelectionUpdate: ({ editor: current }) => page.reporter.reportStats(current.state),
+  // Only changes of the document are reported; a caret that moves changes
+  // the selection's figures alone.
+  onUpdate: () => page.contentReport.request(),
+  onSelectionUpdate: () => page.selectionReport.request(),
+  onBlur: () => page.contentReport.flush(),
 });
+
+// One report per frame however fast the writer types. The document's JSON
+// travels as text, so the application stores it without reading it.
+page.contentReport = new OncePerFrame(() => {
+  const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
+  if (page.sheetId !== null) message.sheetId = page.sheetId;
+  post(message);
+  page.reporter.reportStats(editor.state);
+  page.reporter.reportOutline(editor.state.doc);
+});
+page.selectionReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
+window.addEventListener('pagehide', () => page.contentReport.flush());
 
 tableBarHolder.append(createTableBar(editor));
 page.findBar = createFindBar(editor);
@@ -99,6 +109,9 @@ window.__tiptapReceive = (text) => {
     return;
   }
   if (!command || typeof command !== 'object' || typeof command.type !== 'string') return;
+  // The application sees the text as it was before the command: a report
+  // still waiting for its frame leaves first.
+  page.contentReport.flush();
   try {
     runCommand(command);
   } catch (error) {

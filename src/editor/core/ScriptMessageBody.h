@@ -5,9 +5,8 @@
 
 #include <optional>
 
-// The page's script messages travel to the host as JSON text of a one-element
-// list holding the body (so any JSON value, a bare string too, survives the
-// trip).
+// A script message body and its text form: JSON text of a one-element list
+// holding the body (so any JSON value, a bare string too, can be written).
 namespace ScriptMessageBody {
 
 // The body, or nothing when the text is not such a list.

@@ -9,11 +9,13 @@
 #include "ProjectStore.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
+#include "SnapshotFiles.h"
 #include "SnapshotOperations.h"
 #include "TiptapBridge.h"
 #include "WordCounter.h"
 
 #include <QCoreApplication>
+#include <QSignalBlocker>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,14 @@ EditorPane::EditorPane(SheetPtr sheet, ProjectPtr project, EditorController& con
     , m_typewriter(settings.typewriter())
 {
     connect(&m_settings, &EditorSettings::changed, this, &EditorPane::settingsChanged);
+    m_worker.setMaxThreadCount(1);
+}
+
+EditorPane::~EditorPane()
+{
+    // Whoever listened may be half gone by now; the counts still reach the manifest.
+    const QSignalBlocker quiet(this);
+    finishSaves();
 }
 
 QString EditorPane::documentID(const SheetRef& sheet)
@@ -77,31 +87,56 @@ void EditorPane::attach(TiptapBridge* bridge)
 
 void EditorPane::handleContentChanged(const QString& html, const QString& json)
 {
-    SheetRef& sheet = *m_sheet;
-    ProjectDoc& project = *m_project;
-    const SheetWriteResult written = writeSheetFiles(sheet, project, html, json);
+    const SheetWriteResult written = writeSheetFiles(*m_sheet, *m_project, html, json);
     if (!written.htmlError.isEmpty()) {
         // The file still holds the older text: counting or recording this
         // report would tell the writer it is saved. The next successful save
         // counts from the stored count, so no growth is lost.
         m_unsaved = std::pair{html, json};
         setSaveProblem(written.htmlError);
-        autoSnapshot(sheet, project, html);
+        startWorkerPart(html, false);
         return;
     }
     m_unsaved.reset();
     setSaveProblem(QString());
+    DocumentActions::scheduleAutoName(m_sheet, m_project);
+    startWorkerPart(html, true);
+}
 
-    const qint64 newCount = countWordsInHTML(html);
+// Counting a long sheet and comparing it with its newest snapshot take long
+// enough to be felt between keys, so they run on the worker. The count comes
+// back before the snapshot is written; the worker touches no model object.
+void EditorPane::startWorkerPart(const QString& html, bool written)
+{
+    const QString snapshots = versionsFolderURL(*m_sheet, *m_project);
+    const QDateTime now = Clock::current().now();
+    ++m_savesUnderway;
+    m_worker.start([this, html, written, snapshots, now] {
+        if (written) {
+            const qint64 count = countWordsInHTML(html);
+            QMetaObject::invokeMethod(this, [this, count] { applyCount(count); }, Qt::QueuedConnection);
+        }
+        autoSnapshotIn(snapshots, html, now);
+        QMetaObject::invokeMethod(this, [this] { --m_savesUnderway; }, Qt::QueuedConnection);
+    });
+}
+
+void EditorPane::applyCount(qint64 newCount)
+{
+    SheetRef& sheet = *m_sheet;
     const qint64 delta = newCount - sheet.wordCount();
     if (delta != 0)
         sheet.setWordCount(newCount);
     sheet.setLastModifiedDate(Clock::current().now());
     if (delta > 0)
-        GoalsManager::recordWords(delta, project);
+        GoalsManager::recordWords(delta, *m_project);
     saveManifest();
-    DocumentActions::scheduleAutoName(m_sheet, m_project);
-    autoSnapshot(sheet, project, html);
+}
+
+void EditorPane::finishSaves()
+{
+    m_worker.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void EditorPane::saveManifest()

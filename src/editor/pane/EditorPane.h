@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@ class EditorPane : public QObject {
 public:
     EditorPane(SheetPtr sheet, ProjectPtr project, EditorController& controller, EditorSettings& settings,
                QObject* parent = nullptr);
+    ~EditorPane() override;
 
     const SheetPtr& sheet() const { return m_sheet; }
     const ProjectPtr& project() const { return m_project; }
@@ -44,13 +46,19 @@ public:
     // took its place. Any earlier bridge stops reporting here.
     void attach(TiptapBridge* bridge);
 
-    // The save road for one content report: writes the sheet's files, then
-    // counts the words, dates the sheet, records growth in the writing
-    // activity, saves the manifest, restarts auto-naming and offers the text
-    // to the automatic snapshot. When the HTML file cannot be written,
-    // neither the count nor the date nor the activity change and a save
-    // problem stays on show until a later write succeeds.
+    // The save road for one content report: writes the sheet's files and
+    // restarts auto-naming; then, on the pane's worker thread, counts the
+    // words and offers the text to the automatic snapshot; back on this
+    // thread, in the order of the saves, it dates the sheet, records growth in
+    // the writing activity and saves the manifest. When the HTML file cannot
+    // be written, neither the count nor the date nor the activity change and a
+    // save problem stays on show until a later write succeeds.
     void handleContentChanged(const QString& html, const QString& json);
+    // Whether a save still has work on the worker thread or waiting to be applied.
+    bool isSaving() const { return m_savesUnderway > 0; }
+    // Waits for the worker and applies everything it found (also done when
+    // the pane goes away, so no count is lost).
+    void finishSaves();
     // Runs the save road again for the report whose HTML could not be
     // written, or saves the manifest again when only that failed.
     void retrySave();
@@ -93,6 +101,8 @@ signals:
 private:
     void setSaveProblem(const QString& problem);
     void saveManifest();
+    void startWorkerPart(const QString& html, bool written);
+    void applyCount(qint64 newCount);
     void settingsChanged();
 
     SheetPtr m_sheet;
@@ -111,6 +121,9 @@ private:
     bool m_manifestUnsaved = false;
     // The report whose HTML could not be written, kept for a retry.
     std::optional<std::pair<QString, QString>> m_unsaved;
+    // One thread, so the saves' work is done and applied in order.
+    QThreadPool m_worker;
+    int m_savesUnderway = 0;
     bool m_typewriter;
     std::function<void()> m_invalidateTypewriterTip;
 };

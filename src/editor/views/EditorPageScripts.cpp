@@ -21,11 +21,14 @@ constexpr char handlersTemplate[] = R"JS(
 (function () {
   var host = null;
   var waiting = [];
+  // The body goes as it is: the channel serialises each message once and the
+  // host reads it once. A body that cannot be serialised is dropped.
+  function send(channel, body) {
+    try { host.post(channel, body); } catch (e) {}
+  }
   function deliver(channel, body) {
-    var text;
-    try { text = JSON.stringify([body]); } catch (e) { return; }
-    if (host) host.post(channel, text);
-    else waiting.push([channel, text]);
+    if (host) send(channel, body);
+    else waiting.push([channel, body]);
   }
   function handler(channel) {
     return { postMessage: function (body) { deliver(channel, body); } };
@@ -55,7 +58,7 @@ constexpr char handlersTemplate[] = R"JS(
 %1
     new QWebChannel(qt.webChannelTransport, function (channel) {
       host = channel.objects.%2;
-      waiting.forEach(function (message) { host.post(message[0], message[1]); });
+      waiting.forEach(function (message) { send(message[0], message[1]); });
       waiting = [];
     });
   })();

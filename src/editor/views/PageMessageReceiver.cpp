@@ -14,17 +14,14 @@ PageMessageReceiver::PageMessageReceiver(TiptapBridge* bridge, ReadAloudHost* re
 {
 }
 
-void PageMessageReceiver::post(const QString& channel, const QString& body)
+void PageMessageReceiver::post(const QString& channel, const QJsonValue& body)
 {
     if (m_detached)
         return;
-    const std::optional<QJsonValue> value = ScriptMessageBody::decode(body);
-    if (!value)
-        return;
     if (channel == "twConsole"_L1)
-        Log::warning(Log::TiptapJS, ScriptMessageBody::asText(*value));
+        Log::warning(Log::TiptapJS, ScriptMessageBody::asText(body));
     else if (channel == "tiptap"_L1 && m_bridge)
-        m_bridge->receive(channel, *value);
+        m_bridge->receive(channel, body);
     else if (channel == "twSpeech"_L1 && m_readAloud)
-        m_readAloud->receive(*value);
+        m_readAloud->receive(body);
 }

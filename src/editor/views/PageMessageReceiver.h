@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 
@@ -25,8 +26,9 @@ public:
 
     void setReadAloudHost(ReadAloudHost* readAloud) { m_readAloud = readAloud; }
 
-    // Called by the page: the channel name and the body as transport text.
-    Q_INVOKABLE void post(const QString& channel, const QString& body);
+    // Called by the page: the channel name and the body, read once by the
+    // web channel from the page's message.
+    Q_INVOKABLE void post(const QString& channel, const QJsonValue& body);
 
 private:
     QPointer<TiptapBridge> m_bridge;

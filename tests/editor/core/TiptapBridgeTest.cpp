@@ -178,6 +178,8 @@ TEST_F(TiptapBridgeTest, TheJsonOfAReportBecomesText)
         {R"({"type":"contentChanged","json":null})", QString()},
         {R"({"type":"contentChanged"})", QString()},
         {R"({"type":"contentChanged","json":"{\"as\":\"text\"}"})", uR"({"as":"text"})"_s},
+        // Text passes through as it came, never read and written out again.
+        {R"({"type":"contentChanged","json":"{ \"b\": 1, \"a\": [ 2 ] }"})", uR"({ "b": 1, "a": [ 2 ] })"_s},
         {R"({"type":"contentChanged","json":{"type":"doc","content":[]}})", uR"({"content":[],"type":"doc"})"_s},
         {R"({"type":"contentChanged","json":[1,2]})", u"[1,2]"_s},
         {R"({"type":"contentChanged","json":12})", QString()},

@@ -84,6 +84,9 @@ TEST_P(SaveRoadTest, EveryReportIsWrittenDatedAndSavedButOnlyGrowthIsRecorded)
     const QString html = paragraphOfWords(report.wordsReported, u"new"_s);
 
     emit bridge.contentChanged(html, u"{\"type\":\"doc\"}"_s);
+    EXPECT_TRUE(pane->isSaving());  // counted on the worker
+    pane->finishSaves();
+    EXPECT_FALSE(pane->isSaving());
 
     EXPECT_EQ(bodyOf(sheet, project), html);
     EXPECT_EQ(TestFiles::read(sheetSidecarURL(*sheet, *project)), QByteArray("{\"type\":\"doc\"}"));
@@ -116,6 +119,7 @@ TEST_F(EditorPaneTest, ASaveRestartsTheNamingDelayAndOffersTheExactTextToTheSnap
     scheduler.advance(1ms);
     EXPECT_EQ(sheet->title(), u"A new beginning here"_s);
 
+    pane->finishSaves();
     const QList<Snapshot> versions = listVersions(*sheet, *project);
     ASSERT_EQ(versions.size(), 1);
     EXPECT_EQ(versions.first().kind, Snapshot::Kind::automatic);
@@ -133,6 +137,7 @@ TEST_F(EditorPaneTest, AFailedWriteCountsNothingAndSaysSoUntilAWriteSucceeds)
     clock.advanceSeconds(30);
 
     emit bridge.contentChanged(html, QString());
+    pane->finishSaves();
 
     EXPECT_FALSE(pane->saveProblem().isEmpty());
     EXPECT_EQ(notices, 1);
@@ -148,6 +153,7 @@ TEST_F(EditorPaneTest, AFailedWriteCountsNothingAndSaysSoUntilAWriteSucceeds)
     EXPECT_FALSE(pane->saveProblem().isEmpty());
     ASSERT_TRUE(QFile::remove(sheets));
     pane->retrySave();
+    pane->finishSaves();
     EXPECT_TRUE(pane->saveProblem().isEmpty());
     EXPECT_EQ(notices, 2);
     EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(104));
@@ -165,6 +171,7 @@ TEST_F(EditorPaneTest, AManifestThatCannotBeSavedShowsTheNoticeUntilTryAgainSave
     QObject::connect(pane.get(), &EditorPane::noticeChanged, [&] { ++notices; });
 
     emit bridge.contentChanged(paragraphOfWords(103), QString());
+    pane->finishSaves();
 
     EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
     EXPECT_TRUE(pane->saveProblem().contains(u"project.json"_s)) << pane->saveProblem().toStdString();
@@ -176,6 +183,27 @@ TEST_F(EditorPaneTest, AManifestThatCannotBeSavedShowsTheNoticeUntilTryAgainSave
     EXPECT_EQ(notices, 2);
     EXPECT_TRUE(QFileInfo(manifest).isFile());
     EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
+}
+
+TEST_F(EditorPaneTest, SavesInQuickSuccessionAreCountedInTheirOrder)
+{
+    for (const int words : {101, 95, 110})
+        emit bridge.contentChanged(paragraphOfWords(words), QString());
+    pane->finishSaves();
+    EXPECT_EQ(sheet->wordCount(), 110);
+    EXPECT_EQ(storedWordCount(), 110);
+    qint64 recorded = 0;
+    for (const GoalsManager::Activity& entry : GoalsManager::loadActivity(*project))
+        recorded += entry.words;
+    EXPECT_EQ(recorded, 1 + 15);
+}
+
+TEST_F(EditorPaneTest, APaneThatGoesAwayStillCountsItsLastSave)
+{
+    emit bridge.contentChanged(paragraphOfWords(107), QString());
+    pane.reset();
+    EXPECT_EQ(sheet->wordCount(), 107);
+    EXPECT_EQ(storedWordCount(), 107);
 }
 
 TEST_F(EditorPaneTest, TheDocumentIdentityChangesWithTheContentRevisionOnly)

@@ -1,23 +1,33 @@
-// How long the editor pane takes to open a long sheet (until the page is
-// ready, and until it shows the whole text) and how long one save of it
-// holds the main thread. Prints its figures; not run by CTest.
+// The editor on a long sheet in a library of 10,000 sheets: how long the pane
+// takes to open it, how much of the main thread each typed key and each save
+// costs, and what one content report costs the host today against the form
+// the page used to send (both measured in the same run, interleaved).
+// Prints its figures; not run by CTest.
 #include "EditorController.h"
+#include "EditorPageProbe.h"
 #include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "ProjectDoc.h"
+#include "ScriptMessageBody.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
+#include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -25,10 +35,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int timeoutMs = 600000;
+constexpr int librarySheets = 10000;
+constexpr int typedKeys = 40;
+constexpr int keyIntervalMs = 80;
+constexpr int reportRounds = 15;
 
-// Paragraphs of 100 words each.
+// Paragraphs of 100 words of prose each.
 QString sheetOfWords(int words)
 {
+    static const QStringList prose = QString(u"the rain had stopped by the time she reached the harbour and the "
+                                             "boats were coming in one by one with their lamps still lit"_s)
+                                         .split(u' ');
     QString html;
     html.reserve(words * 7);
     for (int i = 0; i < words; ++i) {
@@ -36,14 +53,111 @@ QString sheetOfWords(int words)
             html += i == 0 ? u"<p>"_s : u"</p><p>"_s;
         else
             html += u' ';
-        html += u"word"_s + QString::number(i % 10);
+        html += prose[i % prose.size()];
     }
     return html + u"</p>"_s;
+}
+
+// Time this thread spent on a processor, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double milliseconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Main-thread processor time and wall time of a stretch of work.
+struct Span {
+    double cpu = 0;
+    double wall = 0;
+};
+
+template <typename Work>
+Span measureSpan(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = threadCpuMs();
+    work();
+    return {threadCpuMs() - cpu, milliseconds(timer)};
+}
+
+// Types keys into the editor at a writer's pace with the event loop running
+// between them, as it does for a writer.
+Span typeKeys(QWidget* target)
+{
+    return measureSpan([target] {
+        for (int i = 0; i < typedKeys; ++i) {
+            QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
+            QElapsedTimer pause;
+            pause.start();
+            EventLoopWait::until([&] { return pause.elapsed() >= keyIntervalMs; }, keyIntervalMs * 2);
+        }
+    });
+}
+
+// One content report as the host receives it: the web channel's message
+// text, read once by the channel, then handed to the bridge. The older form
+// carried the body as text inside that message, read a second time, with the
+// document JSON as an object that the bridge wrote out again.
+void receiveWire(TiptapBridge& bridge, const QByteArray& wire, bool olderForm)
+{
+    const QJsonObject message = QJsonDocument::fromJson(wire).object();
+    const QJsonValue argument = message.value(u"args"_s).toArray().at(1);
+    if (olderForm) {
+        if (const auto body = ScriptMessageBody::decode(argument.toString()))
+            bridge.receive(u"tiptap"_s, *body);
+    } else {
+        bridge.receive(u"tiptap"_s, argument);
+    }
+}
+
+QByteArray wireOf(const QJsonValue& body)
+{
+    const QJsonObject message{{u"type"_s, 6}, {u"object"_s, u"receiver"_s}, {u"method"_s, 0},
+                              {u"args"_s, QJsonArray{u"tiptap"_s, body}}, {u"id"_s, 1}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+}
+
+void compareReports(const QString& html, const QString& json)
+{
+    QJsonObject report{{u"type"_s, u"contentChanged"_s}, {u"sheetId"_s, u"S"_s}, {u"html"_s, html}};
+    QJsonObject older = report;
+    older.insert(u"json"_s, QJsonDocument::fromJson(json.toUtf8()).object());
+    report.insert(u"json"_s, json);
+    const QByteArray olderWire =
+        wireOf(QString::fromUtf8(QJsonDocument(QJsonArray{older}).toJson(QJsonDocument::Compact)));
+    const QByteArray wire = wireOf(report);
+
+    TiptapBridge bridge;
+    bridge.loadContent(QString(), u"S"_s);
+    Span ours, baseline;
+    for (int round = 0; round < reportRounds; ++round) {
+        const Span b = measureSpan([&] { receiveWire(bridge, olderWire, true); });
+        const Span o = measureSpan([&] { receiveWire(bridge, wire, false); });
+        baseline.cpu += b.cpu;
+        baseline.wall += b.wall;
+        ours.cpu += o.cpu;
+        ours.wall += o.wall;
+    }
+    std::printf("  one content report on the host: %.2f ms CPU / %.2f ms wall (older form %.2f / %.2f)\n",
+                ours.cpu / reportRounds, ours.wall / reportRounds, baseline.cpu / reportRounds,
+                baseline.wall / reportRounds);
+}
+
+// A save as the pane makes it, until any work it handed to other threads has
+// come back.
+Span saveOnce(EditorPane& pane, const QString& html, const QString& json)
+{
+    return measureSpan([&] {
+        pane.handleContentChanged(html, json);
+        EventLoopWait::until([&] { return !pane.isSaving(); }, timeoutMs);
+    });
 }
 
 void measure(int words, const ProjectPtr& project, EditorView::Environment environment)
@@ -70,6 +184,8 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
         std::printf("%d words: the page did not show the sheet\n", words);
         return;
     }
+    std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms\n", words,
+                double(html.toUtf8().size()) / 1e6, toReady, toContent);
 
     QString json;
     bool answered = false;
@@ -78,18 +194,30 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
         answered = true;
     });
     EventLoopWait::until([&] { return answered; }, timeoutMs);
+    compareReports(html, json);
+
+    // Typing: the keys end before the debounced save, which is counted apart.
+    waitForEditorFocus(view->webView()->page(), timeoutMs);
+    const Span idle = measureSpan([] {
+        QElapsedTimer pause;
+        pause.start();
+        EventLoopWait::until([&] { return pause.elapsed() >= typedKeys * keyIntervalMs; }, timeoutMs);
+    });
+    const qint64 before = pane.stats().words;
+    const Span typing = typeKeys(view->webView()->focusProxy());
+    const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
+    std::printf("  per typed key on the main thread: %.2f ms CPU (idle loop %.2f ms subtracted), %.1f ms wall "
+                "between keys%s\n",
+                (typing.cpu - idle.cpu) / typedKeys, idle.cpu / typedKeys, typing.wall / typedKeys,
+                typed ? "" : " (the keys did not reach the editor)");
+    EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
     const QString edited = html.chopped(4) + u" more</p>"_s;
-    timer.restart();
-    pane.handleContentChanged(edited, json);
-    const double firstSave = milliseconds(timer);  // writes an automatic snapshot too
-    timer.restart();
-    pane.handleContentChanged(edited + u"<p>again</p>"_s, json);
-    const double laterSave = milliseconds(timer);
-
-    std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms; "
-                "one save on the main thread %.1f ms (with its snapshot), %.1f ms (without)\n",
-                words, double(html.toUtf8().size()) / 1e6, toReady, toContent, firstSave, laterSave);
+    const Span firstSave = saveOnce(pane, edited, json);  // writes an automatic snapshot too
+    const Span laterSave = saveOnce(pane, edited + u"<p>again</p>"_s, json);
+    std::printf("  one save on the main thread: %.1f ms CPU / %.1f ms wall with its snapshot, "
+                "%.1f ms CPU / %.1f ms wall without\n",
+                firstSave.cpu, firstSave.wall, laterSave.cpu, laterSave.wall);
     std::fflush(stdout);
 }
 
@@ -109,6 +237,12 @@ int main(int argc, char** argv)
     QDir().mkpath(projectFolder + u"/sheets"_s);
     const ProjectPtr project = ProjectDoc::create(
         {.id = QUuid::createUuid(), .folderURL = projectFolder, .title = u"Bench"_s, .statuses = defaultStatuses()});
+    // The library's other sheets are only in its list: each save writes the list whole.
+    for (int i = 0; i < librarySheets; ++i)
+        project->appendItem(BinderItem(SheetRef::create({.id = QUuid::createUuid(),
+                                                          .title = u"Sheet %1"_s.arg(i),
+                                                          .fileName = u"Sheet %1.html"_s.arg(i),
+                                                          .wordCount = 800})));
 
     {
         // The web engine starts with the first view; that cost is not the sheet's.
@@ -121,6 +255,7 @@ int main(int argc, char** argv)
     EditorView::Environment environment;
     environment.controller = &controller;
     environment.settings = &settings;
+    std::printf("library of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
     for (const int words : {10000, 200000})
         measure(words, project, environment);
     UserDefaults::setStandard(nullptr);

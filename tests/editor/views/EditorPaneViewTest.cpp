@@ -174,7 +174,7 @@ void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
 
     typeAtEnd(*view, u" world"_s);
     QTRY_COMPARE_WITH_TIMEOUT(bodyOf(sheet), u"<p>Hello world</p>"_s, 5000);
-    QCOMPARE(sheet->wordCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), 2, 5000);  // counted on the pane's worker
     QTRY_COMPARE_WITH_TIMEOUT(view->wordCountLabelText(), u"2 Words"_s, 5000);
     QCOMPARE(counting->documentsSent, 0);
 
@@ -206,7 +206,7 @@ void EditorPaneViewTest::noReloadEmptiesTheSheet()
     QTest::qWait(500);
     typeAtEnd(*view, u" world"_s);
     QTRY_COMPARE_WITH_TIMEOUT(bodyOf(sheet), u"<p>Hello world</p>"_s, 5000);
-    QCOMPARE(sheet->wordCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), 2, 5000);  // counted on the pane's worker
 }
 
 void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
@@ -323,7 +323,7 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     }
     QCOMPARE(view->noticeText(), QString());
     QCOMPARE(bodyOf(sheet), u"<p>Hello there</p>"_s);
-    QCOMPARE(sheet->wordCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), 2, 5000);
 
     // A sheet whose file cannot be read opens with a notice and is never saved.
     const SheetPtr locked = addSheet(u"Locked"_s, QString());

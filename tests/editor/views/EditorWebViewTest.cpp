@@ -297,6 +297,13 @@ void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
     const QJsonObject json = QJsonDocument::fromJson(editor.contents.last().second.toUtf8()).object();
     QCOMPARE(json.value(u"type"_s).toString(), u"doc"_s);
 
+    // A caret that moves changes no text: the page reports none.
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Left);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Home);
+    QTest::qWait(300);
+    QVERIFY(!editor.bridge()->hasPendingChange());
+    QCOMPARE(editor.contents.size(), reports + 1);
+
     // The page tags its reports with the sheet id it was given: typing into
     // a document the bridge did not load reaches no one.
     sendAndWait(editor, {{u"type"_s, u"setContent"_s}, {u"html"_s, u"<p>Stray</p>"_s}, {u"sheetId"_s, u"STRAY"_s}});
