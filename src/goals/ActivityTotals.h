@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Activity.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -26,21 +28,32 @@ struct RecentActivity {
     bool operator==(const RecentActivity&) const = default;
 };
 
+// The logs of several projects, each read once, for callers that need
+// several totals of one moment. A missing or damaged log is empty.
+using ActivityLogs = QList<QList<Activity>>;
+ActivityLogs loadActivityLogs(const QStringList& projectFolders);
+
 // Words of every entry with from <= date < to.
 qint64 wordsBetween(const QStringList& projectFolders, const QDateTime& from, const QDateTime& to);
+qint64 wordsBetween(const ActivityLogs& logs, const QDateTime& from, const QDateTime& to);
 // Words since the start of today (an entry stamped in the current second counts).
 qint64 wordsToday(const QStringList& projectFolders);
+qint64 wordsToday(const ActivityLogs& logs, const QDateTime& now);
 // Words since the start of this week; weeks start on Sunday whatever the locale.
 qint64 wordsThisWeek(const QStringList& projectFolders);
+qint64 wordsThisWeek(const ActivityLogs& logs, const QDateTime& now);
 // Words and active days of today and the days - 1 days before it; entries
 // dated after now count too.
 RecentActivity recentActivity(const QStringList& projectFolders, int days, const QDateTime& now);
 // One total per day of the last `days` days, oldest first, today last.
 QList<DayTotal> dayTotals(const QStringList& projectFolders, int days, const QDateTime& now);
+QList<DayTotal> dayTotals(const ActivityLogs& logs, int days, const QDateTime& now);
 // Consecutive days with an entry of at least one word, ending today or,
 // when nothing is logged today yet, yesterday.
 qint64 currentStreak(const QStringList& projectFolders, const QDateTime& now);
+qint64 currentStreak(const ActivityLogs& logs, const QDateTime& now);
 // Words logged in one project from the start of today up to now, both included.
 qint64 projectWordsToday(const QString& projectFolder, const QDateTime& now);
+qint64 projectWordsToday(const QList<Activity>& log, const QDateTime& now);
 
 }  // namespace GoalsManager

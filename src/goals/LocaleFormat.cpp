@@ -1,6 +1,7 @@
 #include "LocaleFormat.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <unicode/dtptngen.h>
 #include <unicode/measfmt.h>
@@ -10,6 +11,7 @@
 #include <unicode/timezone.h>
 
 #include <memory>
+#include <optional>
 
 namespace LocaleFormat {
 
@@ -25,26 +27,44 @@ QString fromIcu(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+// The date in the locale's best pattern for an ICU skeleton; the patterns
+// are made once per locale, skeleton and thread.
+std::optional<QString> formatDate(const QDate& date, const QLocale& locale, const char16_t* skeleton)
+{
+    thread_local QHash<QString, std::shared_ptr<icu::SimpleDateFormat>> formats;
+    const QString key = locale.name() + u'/' + QString::fromUtf16(skeleton);
+    std::shared_ptr<icu::SimpleDateFormat>& format = formats[key];
+    if (!format) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale where = icuLocale(locale);
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(where, status));
+        if (U_FAILURE(status))
+            return std::nullopt;
+        const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);
+        auto made = std::make_shared<icu::SimpleDateFormat>(pattern, where, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        // The day is already a local calendar day: format its noon in UTC so
+        // no time-zone offset can move it to a neighbouring day.
+        made->adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
+        format = std::move(made);
+    }
+    icu::UnicodeString text;
+    format->format(UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
+    return fromIcu(text);
+}
+
 }  // namespace
 
 QString abbreviatedDate(const QDate& date, const QLocale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale where = icuLocale(locale);
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(where, status));
-    if (U_SUCCESS(status)) {
-        const icu::UnicodeString pattern = generator->getBestPattern(u"yMMMd", status);
-        icu::SimpleDateFormat format(pattern, where, status);
-        // The day is already a local calendar day: format its noon in UTC so
-        // no time-zone offset can move it to a neighbouring day.
-        format.adoptTimeZone(icu::TimeZone::createTimeZone(u"UTC"));
-        icu::UnicodeString text;
-        format.format(UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()), text);
-        if (U_SUCCESS(status))
-            return fromIcu(text);
-    }
-    return locale.toString(date, QLocale::ShortFormat);
+    return formatDate(date, locale, u"yMMMd").value_or(locale.toString(date, QLocale::ShortFormat));
+}
+
+QString monthDay(const QDate& date, const QLocale& locale)
+{
+    return formatDate(date, locale, u"MMMd").value_or(locale.toString(date, QStringLiteral("MMM d")));
 }
 
 QString hoursAndMinutes(qint64 hours, qint64 minutes, const QLocale& locale)

@@ -29,6 +29,7 @@
 #include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
+#include "WritingStatisticsView.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -66,6 +67,15 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
         UserDefaults& defaults = UserDefaults::standard();
         return new SettingsView(*m_settings, *m_appearance, defaults,
                                 new BackupSettingsView(BackupScheduler::shared(), defaults));
+    });
+    m_windows->setStatisticsContent([this](Workspace& workspace) {
+        auto* view = new WritingStatisticsView(workspace, [this] { m_windows->openSettings(); });
+        const auto followGoals = [view, settings = m_settings.get()] {
+            view->setGoals({settings->dailyGoal(), settings->weeklyGoal()});
+        };
+        followGoals();
+        connect(m_settings.get(), &EditorSettings::changed, view, followGoals);
+        return view;
     });
 
     // The look is set before any window exists.
@@ -190,6 +200,7 @@ void TarnwicketApp::showMainWindowWhenReady()
     m_mainWindow = new MainWindow(*m_workspace, *m_editorController, *m_settings, std::move(services));
     m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_guidance->attach(*m_mainWindow);
+    m_mainWindow->context().showWritingStatistics = [this] { m_windows->openWritingStatistics(); };
     connect(m_mainWindow, &MainWindow::closing, this, [this] { m_quit->requestQuit(); });
     m_mainWindow->context().openSettings = [this] { m_windows->openSettings(); };
     m_mainWindow->setDark(m_appearance->isDark());

@@ -10,7 +10,7 @@
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
 #include "MenuBuilder.h"
-#include "ProjectGoals.h"
+#include "ProjectGoalPopover.h"
 #include "ProjectStore.h"
 #include "RenameDialog.h"
 #include "SearchResultsList.h"
@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -207,8 +206,8 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
             return;
         if (m_actions.showGoal)
             m_actions.showGoal(project, m_goal);
-        else  // Until the goal popover is there, its caption.
-            QToolTip::showText(m_goal->mapToGlobal(QPoint(0, m_goal->height())), projectProgressCaption(*project), m_goal);
+        else
+            ProjectGoalPopover::present(m_workspace, project, m_goal);
     });
     connect(m_add, &QToolButton::clicked, this, &ContentListColumn::openAddMenu);
     connect(&m_watcher, &ModelWatcher::changed, this, &ContentListColumn::refresh);

@@ -12,6 +12,7 @@
 #include "ExportSheet.h"
 #include "CardGridView.h"
 #include "GroupRef.h"
+#include "ContentListColumn.h"
 #include "IndexCardsView.h"
 #include "DocumentInspector.h"
 #include "MainWindow.h"
@@ -19,6 +20,8 @@
 #include "OnboardingFlow.h"
 #include "OnboardingState.h"
 #include "OnboardingView.h"
+#include "ProjectActivity.h"
+#include "ProjectGoalPopover.h"
 #include "SidebarColumn.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
@@ -34,9 +37,11 @@
 #include "WindowContext.h"
 #include "WindowRegistry.h"
 #include "Workspace.h"
+#include "WritingStatisticsView.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,6 +49,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -435,6 +441,58 @@ private slots:
             QVERIFY(app.mainWindow()->palette().color(QPalette::Window).lightness() < 128);
         }
         UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));
+    }
+
+    void theStatisticsWindowAndTheGoalPopoverOpenFromTheMainWindow()
+    {
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        ProjectPtr project;
+        for (const ProjectPtr& candidate : app.workspace()->projects())
+            if (!candidate->isGuide() && !project)
+                project = candidate;
+        QVERIFY(project);
+        project->setWordCountGoal(2'000);
+        GoalsManager::recordWords(420, *project);
+
+        QToolButton* statistics = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>())
+            if (button->toolTip().startsWith(QStringLiteral("Writing statistics")))
+                statistics = button;
+        QVERIFY(statistics);
+        statistics->click();
+        QWidget* statisticsWindow = app.windows().statisticsWindow();
+        QVERIFY(statisticsWindow);
+        QCOMPARE(statisticsWindow->windowTitle(), QStringLiteral("Writing Statistics"));
+        auto* view = statisticsWindow->findChild<WritingStatisticsView*>();
+        QVERIFY(view);
+        QVERIFY(EventLoopWait::until([&] { return view->projectRows().size() == 1; }, 2'000));
+        QVERIFY(view->todayValue()->text().startsWith(QStringLiteral("420 / ")));
+        statistics->click();
+        QCOMPARE(app.windows().statisticsWindow(), statisticsWindow);
+        view->goalSettingsButton()->click();
+        QCOMPARE(UserDefaults::standard().stringValue(QStringLiteral("settings_tab")), QStringLiteral("goals"));
+        QVERIFY(app.windows().settingsWindow());
+        app.windows().settingsWindow()->close();
+
+        window->content().setSidebarSelection(SidebarSelection::project(project->id()));
+        QToolButton* goal = window->listColumn()->goalButton();
+        QVERIFY(EventLoopWait::until([&] { return goal->isVisible(); }, 2'000));
+        goal->click();
+        auto* popover = window->listColumn()->findChild<ProjectGoalPopover*>();
+        QVERIFY(popover);
+        QVERIFY(EventLoopWait::until([&] { return popover->length().has_value(); }, 5'000));
+        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
+            QCoreApplication::processEvents();
+            statisticsWindow->grab().save(QFile::decodeName(grab) + QStringLiteral("/statistics-window.png"));
+            popover->grab().save(QFile::decodeName(grab) + QStringLiteral("/goal-popover.png"));
+            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-goal.png"));
+        }
+        popover->close();
+        statisticsWindow->close();
     }
 
     // The history window of a sheet follows a switch to dark while it is open.

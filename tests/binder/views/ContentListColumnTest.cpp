@@ -6,6 +6,7 @@
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "ModelFactories.h"
+#include "ProjectGoalPopover.h"
 #include "ProjectStore.h"
 #include "SearchResultsList.h"
 #include "SheetDialogState.h"
@@ -14,6 +15,7 @@
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMimeData>
@@ -125,6 +127,22 @@ private slots:
         QCOMPARE(column.title(), QStringLiteral("Search"));
         QTRY_COMPARE(column.searchList()->hits().size(), 1);
         QVERIFY(!column.goalButton()->isVisibleTo(&column));
+    }
+
+    void goalButtonOpensTheProjectsProgress()
+    {
+        Library library;
+        library.novel->setWordCountGoal(1'000);
+        ContentListColumn column(*library.workspace, {});
+        column.setSidebarSelection(SidebarSelection::project(library.novel->id()));
+        column.show();
+        QVERIFY(column.goalButton()->isVisibleTo(&column));
+        column.goalButton()->click();
+        auto* popover = column.findChild<ProjectGoalPopover*>();
+        QVERIFY(popover);
+        QVERIFY(popover->isVisible());
+        QCOMPARE(popover->model().goal->goal, 1'000);
+        popover->close();
     }
 
     void selectionGoesBothWays()
