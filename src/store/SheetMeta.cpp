@@ -10,7 +10,9 @@
 
 namespace {
 
-const QString metaPrefix = QStringLiteral("<meta[^>]*name=\"");
+// Lazy, so that the element's own attributes match: a value may end in text
+// such as ` content=`, which a greedy match would take for the attribute.
+const QString metaPrefix = QStringLiteral("<meta[^>]*?name=\"");
 
 QRegularExpression metaPattern(const QString& name, const QString& suffix)
 {
@@ -43,7 +45,7 @@ qsizetype findHeadTag(QStringView html, QChar next)
 // The first element of one name whose content follows its name attribute.
 QRegularExpression contentPattern(const QString& name)
 {
-    return metaPattern(name, QStringLiteral("\"[^>]*content=\"([^\"]*)\"[^>]*>"));
+    return metaPattern(name, QStringLiteral("\"[^>]*?content=\"([^\"]*)\"[^>]*>"));
 }
 
 QString element(const QString& name, const QString& content)

@@ -63,7 +63,9 @@ TEST(MetaValues, EscapeAndReadBack)
     EXPECT_EQ(escapeMetaValue(u"A & \"B\" <c>\r\nd\re"_qs), u"A &amp; &quot;B&quot; &lt;c&gt;&#10;d\re"_qs);
 
     const SheetPtr sheet = StoreTestSupport::makeSheet({}, QStringLiteral("x.html"), sheetID);
-    const QString titles[] = {u"A & \"B\" <c>\nd"_qs, "&lt; is not <", "&amp;&#10;", u"caf\u00E9 \U0001F4DA"_qs};
+    const QString titles[] = {u"A & \"B\" <c>\nd"_qs, "&lt; is not <", "&amp;&#10;", u"caf\u00E9 \U0001F4DA"_qs,
+                              // Attribute-like text inside a value, up to its very end.
+                              "x\" name=\"tarnwicket:title\" content=", "a content= b name="};
     for (const QString& title : titles) {
         sheet->setTitle(title);
         sheet->setSynopsis(title);
