@@ -534,11 +534,7 @@ QList<MenuEntry> IndexCardsView::cardMenu(const CardItem& card)
                 m_actions.newGroup(project, group);
         };
         groupActions.rename = [this, group] {
-            if (!m_rename) {
-                m_rename = new RenameDialog(m_workspace, this);
-                connect(m_rename, &RenameDialog::requestCleared, m_rename, &QObject::deleteLater);
-            }
-            m_rename->setRequest(RenameRequest::group(group->id()));
+            RenameDialog::openFor(m_rename, m_workspace, this, RenameRequest::group(group->id()));
         };
         groupActions.remove = [this, project, group] {
             if (m_confirm(BinderMenus::deleteGroupTitle(group->title()), BinderMenus::deleteGroupMessage(),

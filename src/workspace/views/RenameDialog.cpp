@@ -49,6 +49,16 @@ void RenameDialog::setRequest(const RenameRequest& request)
         open();
 }
 
+void RenameDialog::openFor(QPointer<RenameDialog>& dialog, Workspace& workspace, QWidget* holder,
+                           const RenameRequest& request)
+{
+    if (!dialog) {
+        dialog = new RenameDialog(workspace, holder);
+        connect(dialog, &RenameDialog::requestCleared, dialog, &QObject::deleteLater);
+    }
+    dialog->setRequest(request);
+}
+
 void RenameDialog::save()
 {
     const QString problem = commitRename(m_request, m_field->text(), m_workspace);

@@ -3,6 +3,7 @@
 #include "RenameRequest.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,10 @@ public:
     RenameRequest request() const { return m_request; }
     // Opens for a request (a new one while open refills the field); none closes.
     void setRequest(const RenameRequest& request);
+    // Opens the holder's dialog for the request, making it first when the
+    // holder has none; the dialog goes once it closes.
+    static void openFor(QPointer<RenameDialog>& dialog, Workspace& workspace, QWidget* holder,
+                        const RenameRequest& request);
 
     QLineEdit* field() const { return m_field; }
     QPushButton* saveButton() const { return m_save; }

@@ -59,6 +59,28 @@ QTemporaryDir& home()
     return folder;
 }
 
+// Saves a picture of the widget as "<name>.png" in the folder TW_GRAB_FOLDER
+// names, after `settleMs` for pages and fades to paint; nothing without one.
+void saveGrab(QWidget* widget, const QString& name, int settleMs = 0)
+{
+    const QString folder = QFile::decodeName(qgetenv("TW_GRAB_FOLDER"));
+    if (folder.isEmpty())
+        return;
+    if (settleMs > 0)
+        QTest::qWait(settleMs);
+    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// The item with that text in the menu bar's menu at `menu`; null when none.
+QAction* menuItem(QMainWindow* window, int menu, const QString& text)
+{
+    for (QAction* item : window->menuBar()->actions().at(menu)->menu()->actions()) {
+        if (item->text() == text)
+            return item;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class AppStartTest : public QObject {
@@ -86,11 +108,9 @@ private slots:
         QVERIFY(firstRun);
         QCOMPARE(firstRun->minimumSize(), QSize(720, 680));
         OnboardingFlow& flow = firstRun->flow();
-        const QString grab = QFile::decodeName(qgetenv("TW_GRAB_FOLDER"));
         auto look = [&](const QString& name) {
             QTest::qWait(250);  // the step change fades in
-            if (!grab.isEmpty())
-                firstRun->grab().save(grab + QStringLiteral("/first-run-%1.png").arg(name));
+            saveGrab(firstRun, QStringLiteral("first-run-") + name);
         };
         look(QStringLiteral("1-permission"));
         QVERIFY(!firstRun->continueButton()->isEnabled());
@@ -144,8 +164,7 @@ private slots:
         QVERIFY(sheet->project->isGuide());
         QVERIFY(sheet->sheet->title().contains(QStringLiteral("Welcome")));
         EventLoopWait::until([&] { return window->detail().editorView()->wordCountLabelText().contains(QStringLiteral("Word")); }, 20000);
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window.png"));
+        saveGrab(window, QStringLiteral("main-window"));
 
         // A file opened with the program becomes a sheet of the first project
         // that takes one, shown in the editor.
@@ -242,8 +261,8 @@ private slots:
         auto* transcribe = window->findChild<TranscribeAudioSheet*>();
         QVERIFY(transcribe);
         QVERIFY(EventLoopWait::until([&] { return transcribe->isVisible(); }, 2000));
-        window->grab().save(QStringLiteral("/tmp/transcribe-in-window.png"));
-        transcribe->grab().save(QStringLiteral("/tmp/transcribe-in-app.png"));
+        saveGrab(window, QStringLiteral("transcribe-in-window"));
+        saveGrab(transcribe, QStringLiteral("transcribe-in-app"));
         transcribe->reject();
         QVERIFY(!content.showTranscribe());
 
@@ -274,8 +293,7 @@ private slots:
         QCOMPARE(board->selectedIDs(), QSet<QUuid>{board->cards().front().id()});
         QCOMPARE(window->detail().currentView(), board);
         QVERIFY(EventLoopWait::until([&] { return board->isVisible(); }, 5000));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-cards.png"));
+        saveGrab(window, QStringLiteral("main-window-cards"));
 
         // A double click on a group card shows its children; Ctrl+Up comes
         // back with that group selected. Each replaces the board from inside
@@ -312,22 +330,15 @@ private slots:
         MainWindow* window = app.mainWindow();
         QVERIFY(window);
         QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
-        QAction* exportAction = nullptr;
-        for (QAction* action : window->menuBar()->actions().at(0)->menu()->actions()) {
-            if (action->text() == QStringLiteral("Export\u2026"))
-                exportAction = action;
-        }
+        QAction* exportAction = menuItem(window, 0, QStringLiteral("Export\u2026"));
         QVERIFY(exportAction);
         QVERIFY(EventLoopWait::until([&] { return exportAction->isEnabled(); }, 5000));
         exportAction->trigger();
         ExportSheet* sheet = nullptr;
         QVERIFY(EventLoopWait::until([&] { return (sheet = window->findChild<ExportSheet*>()) != nullptr; }, 5000));
         QVERIFY(EventLoopWait::until([&] { return sheet->previewModel().content().has_value(); }, 10000));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
-            QTest::qWait(1500);  // the page loads and paints
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-export.png"));
-            sheet->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-export-sheet.png"));
-        }
+        saveGrab(window, QStringLiteral("main-window-export"), 1500);  // the page loads and paints
+        saveGrab(sheet, QStringLiteral("main-window-export-sheet"));
         sheet->reject();
     }
 
@@ -339,19 +350,12 @@ private slots:
         MainWindow* window = app.mainWindow();
         QVERIFY(window);
         QVERIFY(EventLoopWait::until([&] { return window->detail().editorView() != nullptr; }, 10000));
-        QAction* showInspector = nullptr;
-        for (QAction* item : window->menuBar()->actions().at(4)->menu()->actions()) {
-            if (item->text() == QStringLiteral("Show Inspector"))
-                showInspector = item;
-        }
+        QAction* showInspector = menuItem(window, 4, QStringLiteral("Show Inspector"));
         QVERIFY(showInspector);
         showInspector->trigger();
         QVERIFY(window->detail().editorView()->inspector());
         EventLoopWait::until([&] { return window->detail().editorView()->inspector()->isVisible(); }, 5000);
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
-            QTest::qWait(1500);
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-inspector.png"));
-        }
+        saveGrab(window, QStringLiteral("main-window-inspector"), 1500);
         showInspector->trigger();
         QVERIFY(!window->detail().editorView()->inspector());
 
@@ -366,10 +370,7 @@ private slots:
         QCOMPARE(summary->title(), QStringLiteral("2 Sheets Selected"));
         QVERIFY(summary->description().startsWith(
             QLocale().toString(sheets[0]->wordCount() + sheets[1]->wordCount()) + QStringLiteral(" words in total.")));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
-            QTest::qWait(100);
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-several.png"));
-        }
+        saveGrab(window, QStringLiteral("main-window-several"), 100);
     }
 
     void settingsOpenOnceFromTheMenuAndTheSidebar()
@@ -379,11 +380,7 @@ private slots:
         app.start();
         MainWindow* window = app.mainWindow();
         QVERIFY(window);
-        QAction* settings = nullptr;
-        for (QAction* item : window->menuBar()->actions().at(0)->menu()->actions()) {
-            if (item->text() == QStringLiteral("Settings…"))
-                settings = item;
-        }
+        QAction* settings = menuItem(window, 0, QStringLiteral("Settings…"));
         QVERIFY(settings);
         settings->trigger();
         QWidget* opened = app.windows().settingsWindow();
@@ -397,8 +394,7 @@ private slots:
         QCOMPARE(opened->size(), QSize(460, 590));
         view->setCurrentIndex(3);
         QVERIFY(EventLoopWait::until([&] { return opened->size() == QSize(460, 500); }, 2000));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty())
-            opened->grab().save(QFile::decodeName(grab) + QStringLiteral("/settings-backups.png"));
+        saveGrab(opened, QStringLiteral("settings-backups"));
         view->setCurrentIndex(0);
         opened->close();
     }
@@ -411,10 +407,7 @@ private slots:
         QVERIFY(window);
         const ProjectPtr project = app.workspace()->projects().first();
         window->content().setSidebarSelection(SidebarSelection::project(project->id()));
-        QAction* preview = nullptr;
-        for (QAction* item : window->menuBar()->actions().at(0)->menu()->actions())
-            if (item->text() == QStringLiteral("Preview as eBook"))
-                preview = item;
+        QAction* preview = menuItem(window, 0, QStringLiteral("Preview as eBook"));
         QVERIFY(preview && preview->isEnabled());
         preview->trigger();
         preview->trigger();
@@ -425,10 +418,7 @@ private slots:
         QVERIFY(view && view->reader());
         QSignalSpy loaded(view->reader(), &QWebEngineView::loadFinished);
         QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
-            QTest::qWait(500);
-            previews.first()->grab().save(QFile::decodeName(grab) + QStringLiteral("/ebook-preview.png"));
-        }
+        saveGrab(previews.first(), QStringLiteral("ebook-preview"), 500);
     }
 
     void theStoredDarkAppearanceIsThereAtTheFirstShow()
@@ -485,12 +475,9 @@ private slots:
         auto* popover = window->listColumn()->findChild<ProjectGoalPopover*>();
         QVERIFY(popover);
         QVERIFY(EventLoopWait::until([&] { return popover->length().has_value(); }, 5'000));
-        if (const QByteArray grab = qgetenv("TW_GRAB_FOLDER"); !grab.isEmpty()) {
-            QCoreApplication::processEvents();
-            statisticsWindow->grab().save(QFile::decodeName(grab) + QStringLiteral("/statistics-window.png"));
-            popover->grab().save(QFile::decodeName(grab) + QStringLiteral("/goal-popover.png"));
-            window->grab().save(QFile::decodeName(grab) + QStringLiteral("/main-window-goal.png"));
-        }
+        saveGrab(statisticsWindow, QStringLiteral("statistics-window"), 1);
+        saveGrab(popover, QStringLiteral("goal-popover"));
+        saveGrab(window, QStringLiteral("main-window-goal"));
         popover->close();
         statisticsWindow->close();
     }
@@ -528,7 +515,7 @@ private slots:
             const QImage shown = preview->grab().toImage();
             return shown.pixelColor(shown.width() / 2, shown.height() / 2).lightness() < 128;
         }, 5000));
-        history->grab().save(QStringLiteral("/tmp/version-history-dark.png"));
+        saveGrab(history, QStringLiteral("version-history-dark"));
         history->reject();
         QVERIFY(!window->content().versionHistory());
         UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("system"));

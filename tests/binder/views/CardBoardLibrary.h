@@ -1,23 +1,14 @@
 #pragma once
 
 #include "IndexCards.h"
-#include "ModelFactories.h"
-#include "ProjectStore.h"
-#include "SheetFileStore.h"
-#include "StatusOperations.h"
+#include "TemporaryLibrary.h"
 #include "UserDefaults.h"
-#include "WorkspaceModels.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 // A library in a temporary folder for the board's tests, with its own user
 // defaults:
 //   Novel: A, B, Part{P1}, Empty{}      Guide (read-only): Welcome
-struct CardBoardLibrary {
-    QTemporaryDir temporary;
+struct CardBoardLibrary : TemporaryLibrary {
     UserDefaults defaults{temporary.filePath(QStringLiteral("user-defaults.json"))};
-    WorkspacePtr workspace = Workspace::create(temporary.path());
     ProjectPtr novel = project(QStringLiteral("Novel"));
     ProjectPtr guide = project(QStringLiteral("Guide"));
     SheetPtr a = sheet(novel, QStringLiteral("A"), QStringLiteral("<p>Alpha opening.</p><p>More alpha.</p>"));
@@ -39,27 +30,6 @@ struct CardBoardLibrary {
         workspace->appendProject(guide);
     }
     ~CardBoardLibrary() { UserDefaults::setStandard(nullptr); }
-
-    ProjectPtr project(const QString& title)
-    {
-        QDir().mkpath(temporary.filePath(title + QStringLiteral("/sheets")));
-        const ProjectPtr made = ProjectDoc::create({.id = QUuid::createUuid(),
-                                                    .folderURL = temporary.filePath(title),
-                                                    .title = title,
-                                                    .statuses = defaultStatuses()});
-        ProjectStore::saveManifest(*made);
-        return made;
-    }
-
-    SheetPtr sheet(const ProjectPtr& project, const QString& title, const QString& html)
-    {
-        const SheetPtr made = ModelFactories::sheet(title);
-        made->setFileName(title + QStringLiteral(".html"));
-        project->appendItem(BinderItem(made));
-        if (!writeSheetFiles(*made, *project, html, {}))
-            qFatal("cannot write a sheet");
-        return made;
-    }
 
     IndexCards::Location top(const ProjectPtr& project) const
     {

@@ -12,6 +12,7 @@
 #include "SheetDialogState.h"
 #include "SheetFileStore.h"
 #include "StatusOperations.h"
+#include "TemporaryLibrary.h"
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
 
@@ -26,9 +27,7 @@
 
 namespace {
 
-struct Library {
-    QTemporaryDir temporary;
-    WorkspacePtr workspace = Workspace::create(temporary.path());
+struct Library : TemporaryLibrary {
     ProjectPtr novel = project(QStringLiteral("Novel"));
     ProjectPtr guide = project(QStringLiteral("Guide"));
     SheetPtr a = sheet(novel, QStringLiteral("A"), QStringLiteral("<p>Alpha opening.</p><p>More alpha.</p>"));
@@ -44,27 +43,6 @@ struct Library {
         sheet(guide, QStringLiteral("Welcome"), QStringLiteral("<p>Hello.</p>"));
         workspace->appendProject(novel);
         workspace->appendProject(guide);
-    }
-
-    ProjectPtr project(const QString& title)
-    {
-        QDir().mkpath(temporary.filePath(title + QStringLiteral("/sheets")));
-        const ProjectPtr made = ProjectDoc::create({.id = QUuid::createUuid(),
-                                                    .folderURL = temporary.filePath(title),
-                                                    .title = title,
-                                                    .statuses = defaultStatuses()});
-        ProjectStore::saveManifest(*made);
-        return made;
-    }
-
-    SheetPtr sheet(const ProjectPtr& project, const QString& title, const QString& html)
-    {
-        const SheetPtr made = ModelFactories::sheet(title);
-        made->setFileName(title + QStringLiteral(".html"));
-        project->appendItem(BinderItem(made));
-        if (!writeSheetFiles(*made, *project, html, {}))
-            qFatal("cannot write a sheet");
-        return made;
     }
 };
 

@@ -281,11 +281,7 @@ void SidebarColumn::showContextMenu(const QPoint& position)
 
 void SidebarColumn::openRename(const RenameRequest& request)
 {
-    if (!m_rename) {
-        m_rename = new RenameDialog(m_workspace, this);
-        connect(m_rename, &RenameDialog::requestCleared, m_rename, &QObject::deleteLater);
-    }
-    m_rename->setRequest(request);
+    RenameDialog::openFor(m_rename, m_workspace, this, request);
 }
 
 void SidebarColumn::askTagRename(const QString& tag)
