@@ -15,15 +15,6 @@
 
 namespace {
 
-// How one sheet was found: in its title, tags or synopsis (meta), or only in
-// its text or notes.
-struct SheetOutcome {
-    bool found = false;
-    bool meta = false;
-    QString snippet;
-    bool inNotes = false;
-};
-
 // A file that cannot be read as UTF-8 text counts as empty.
 QString readText(const QString& path)
 {
@@ -76,14 +67,20 @@ SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
     return snapshot;
 }
 
-QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets)
 {
-    const SearchQuery searchQuery(query);
-    if (!searchQuery.isSearchable())
-        return {};
-    const QList<SheetOutcome> outcomes = QtConcurrent::blockingMapped<QList<SheetOutcome>>(
-        sheets, [&searchQuery](const SearchableSheet& sheet) { return examine(searchQuery, sheet); });
+    SearchQuery searchQuery(query);
+    if (!searchQuery.isSearchable()) {
+        static const QList<SheetOutcome> none;
+        return QtFuture::makeReadyFuture(none);
+    }
+    return QtConcurrent::mapped(sheets, [searchQuery = std::move(searchQuery)](const SearchableSheet& sheet) {
+        return examine(searchQuery, sheet);
+    });
+}
 
+QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes)
+{
     QList<SearchFinding> first;
     QList<SearchFinding> later;
     for (qsizetype index = 0; index < outcomes.size(); ++index) {
@@ -92,6 +89,11 @@ QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSh
             (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
     }
     return first + later;
+}
+
+QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+{
+    return searchFindings(startSheetSearch(query, sheets).results());
 }
 
 QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot)
