@@ -46,19 +46,31 @@ public:
     // only of these needs neither normalizing nor boundary checks.
     static bool isPlainCharacter(QChar c);
 
-    // Matching while a plain text is being made, one code unit at a time.
-    // Only for a searchable query whose every code unit is plain; the state
-    // starts at 0 and reaches patternLength() where a match ends.
+    // Matching a text made only of plain code units. Only for a searchable
+    // query whose every code unit is plain.
     bool isPlain() const { return m_plain; }
     qsizetype patternLength() const { return qsizetype(m_folded.size()); }
-    qsizetype advance(qsizetype state, QChar c) const
+    // Where the first match in the text ends, or -1.
+    qsizetype plainMatchEnd(QStringView text) const
     {
-        const char16_t folded = foldedPlain(c.unicode());
-        if (state == qsizetype(m_folded.size()))
-            state = m_fallback[state];
-        while (state > 0 && folded != m_folded[state])
-            state = m_fallback[state];
-        return folded == m_folded[state] ? state + 1 : 0;
+        const qsizetype length = qsizetype(m_folded.size());
+        const char16_t first = m_folded.front();
+        qsizetype state = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t folded = foldedPlain(text[i].unicode());
+            if (state == 0) {
+                // Most units cannot start a match: pass them by quickly.
+                if (folded == first)
+                    state = 1;
+            } else {
+                while (state > 0 && folded != m_folded[state])
+                    state = m_fallback[state];
+                state = folded == m_folded[state] ? state + 1 : 0;
+            }
+            if (state == length)
+                return i + 1;
+        }
+        return -1;
     }
 
 private:

@@ -7,7 +7,12 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <bit>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -35,15 +40,15 @@ bool mentionsMetaNames(QStringView text)
     return false;
 }
 
-// stripMetaTags for the usual sheet file, without its regular expressions:
-// the block as it is written, at the very start, and no other mention of
-// the meta names anywhere. Any other file goes the general way.
-QString withoutMetaBlock(const QString& html)
+// stripMetaTags for the usual sheet file, without its regular expressions
+// or a copy: the block as it is written, at the very start, and no other
+// mention of the meta names anywhere. Where the rest starts, or none when
+// the file must go the general way.
+std::optional<qsizetype> bodyStart(QStringView text)
 {
     static const QString elementStart = QStringLiteral("<meta name=\"");
     static const std::array<QString, 4> names{MetaNames::id, MetaNames::title, MetaNames::synopsis, MetaNames::status};
 
-    const QStringView text(html);
     qsizetype end = 0;
     while (text.sliced(end).startsWith(elementStart)) {
         const qsizetype close = text.indexOf(u'>', end);
@@ -56,8 +61,8 @@ QString withoutMetaBlock(const QString& html)
         end = close + 1;
     }
     if (mentionsMetaNames(text.sliced(end)))
-        return stripMetaTags(html);
-    return html.sliced(end);
+        return std::nullopt;
+    return end;
 }
 
 // The decoded character of the reference at html[at] ("&") and how many
@@ -87,37 +92,82 @@ Reference referenceAt(QStringView html, qsizetype at)
     return {u'&', 1};
 }
 
-// searchPlainText and the query's match in one pass: tags are skipped,
-// references decoded, white space collapsed and ends trimmed as the text is
-// written, and each character written is fed to the matcher. None as soon as
-// a character is not plain: that text goes the general way.
+// Letters, digits and punctuation that stand for themselves: most of a sheet.
+constexpr std::array<bool, 0x80> ordinaryASCII = [] {
+    std::array<bool, 0x80> ordinary{};
+    for (char16_t unit = u'!'; unit < 0x7F; ++unit)
+        ordinary[unit] = unit != u'<' && unit != u'&';
+    return ordinary;
+}();
+
+bool isOrdinary(QChar c)
+{
+    return c.unicode() < 0x80 && ordinaryASCII[c.unicode()];
+}
+
+// Copies the ordinary units that start at `from` (at least one) and returns
+// how many there were. Eight at a time where the processor allows: `to` must
+// have room for eight units more than are copied, wherever `from` has eight
+// more units before `end`.
+qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
+{
+    const QChar* at = from;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i high = _mm_set1_epi16(0x7F);
+    const __m128i tagOpen = _mm_set1_epi16(u'<');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    while (end - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (at - from)), units);
+        // Signed comparisons: units from 0x8000 up count as below 0x20.
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(units, low), _mm_cmplt_epi16(units, high));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, tagOpen), _mm_cmpeq_epi16(units, ampersand));
+        const unsigned ordinary = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
+        if (ordinary != 0xFFFF)
+            return (at - from) + std::countr_one(ordinary) / 2;
+        at += 8;
+    }
+#endif
+    while (at < end && isOrdinary(*at)) {
+        to[at - from] = *at;
+        ++at;
+    }
+    return at - from;
+}
+
+// searchPlainText made in one pass, then the query matched over it: tags are
+// skipped, references decoded, white space collapsed and ends trimmed as the
+// text is written. None as soon as a character is not plain: that text goes
+// the general way.
 std::optional<SheetBody> plainSheetBody(const SearchQuery& query, QStringView html)
 {
+    // The text is never longer than the html read so far, so the copied runs
+    // (see copyOrdinaryRun) stay inside it.
     QString text(html.size(), Qt::Uninitialized);
     QChar* const begin = text.data();
     QChar* out = begin;
     bool spacePending = false;
-    qsizetype state = 0;
-    qsizetype matchEnd = -1;
-    const qsizetype patternLength = query.patternLength();
-    const auto write = [&](QChar c) {
-        *out++ = c;
-        if (matchEnd < 0) {
-            state = query.advance(state, c);
-            if (state == patternLength)
-                matchEnd = out - begin;
-        }
+    const auto startWord = [&] {
+        if (spacePending && out != begin)
+            *out++ = u' ';
+        spacePending = false;
     };
 
     bool tagsLeft = true;  // false once no ">" follows: every "<" is text then
-    for (qsizetype i = 0; i < html.size();) {
-        QChar c = html[i];
-        // Most of a sheet is letters and punctuation that need no more.
-        if (c > u' ' && c < u'\x7F' && c != u'<' && c != u'&') {
-            if (spacePending && out != begin)
-                write(u' ');
-            spacePending = false;
-            write(c);
+    const QChar* const units = html.data();
+    const qsizetype size = html.size();
+    for (qsizetype i = 0; i < size;) {
+        QChar c = units[i];
+        if (isOrdinary(c)) {
+            startWord();
+            const qsizetype run = copyOrdinaryRun(units + i, units + size, out);
+            out += run;
+            i += run;
+            continue;
+        }
+        if (c == u' ') {
+            spacePending = true;
             ++i;
             continue;
         }
@@ -142,27 +192,28 @@ std::optional<SheetBody> plainSheetBody(const SearchQuery& query, QStringView ht
         }
         if (!SearchQuery::isPlainCharacter(c))
             return std::nullopt;
-        if (spacePending && out != begin)
-            write(u' ');
-        spacePending = false;
-        write(c);
+        startWord();
+        *out++ = c;
     }
     text.truncate(out - begin);
+    const qsizetype matchEnd = query.plainMatchEnd(text);
     if (matchEnd < 0)
         return SheetBody{text, std::nullopt};
-    return SheetBody{text, TextMatch{text, {matchEnd - patternLength, matchEnd}}};
+    return SheetBody{text, TextMatch{text, {matchEnd - query.patternLength(), matchEnd}}};
 }
 
 }  // namespace
 
 SheetBody searchSheetBody(const SearchQuery& query, const QString& fileText)
 {
-    const QString html = withoutMetaBlock(fileText);
+    const std::optional<qsizetype> start = bodyStart(fileText);
+    const QString stripped = start ? QString() : stripMetaTags(fileText);
+    const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
     if (query.isPlain()) {
         if (std::optional<SheetBody> body = plainSheetBody(query, html))
             return std::move(*body);
     }
-    QString text = searchPlainText(html);
+    QString text = searchPlainText(html.toString());
     std::optional<TextMatch> match = query.find(text);
     return {std::move(text), std::move(match)};
 }

@@ -43,6 +43,13 @@ TEST(SearchTextTest, OnePassBodyEqualsThePlainTextAndItsFirstMatch)
         {"no match inside a character", u"<p>cafe\u0301</p>"_qs, u"fe"_qs},
         {"quotes and dashes", u"<p>\u201CNever\u201D \u2014 she said</p>"_qs, u"never\u201D \u2014"_qs},
         {"empty sheet", QString(), u"harbour"_qs},
+        // Long runs of ordinary characters are copied several at a time.
+        {"runs of every length", u"<p>abcdefg abcdefgh abcdefghi abcdefghijklmnopq<b>rstuvwxyz0123456</b>7</p>"_qs,
+         u"pqrstu"_qs},
+        {"a run up to the very end", u"abcdefghijklmnopqrstuvwxyz"_qs, u"xyz"_qs},
+        {"a special character ninth", u"abcdefgh<i>ij</i>klmnopq&amp;rstuvwx\u00A0yz"_qs, u"hij"_qs},
+        {"control and delete characters", u"abcdefgh\u007Fijklmnop\u0001qrst"_qs, u"ijk"_qs},
+        {"units above 0x8000 in a run", u"abcdefg\uFF21hijklmnopqrstuvwxyz"_qs, u"hij"_qs},
     };
     for (const BodyCase& bodyCase : cases) {
         SCOPED_TRACE(bodyCase.name);
