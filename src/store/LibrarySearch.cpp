@@ -32,14 +32,14 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
     const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
 
-    // The sheet file is read once and its text matched as it is made.
-    const SheetBody body = searchSheetBody(query, readText(sheet.sheetFile));
-    if (body.match)
-        return {true, meta, searchSnippet(body.match->text, body.match->range), false};
+    // The sheet file is read once, and its text made only as far as needed.
+    const SheetText body = searchSheetText(query, readText(sheet.sheetFile), meta && !synopsisMatch);
+    if (body.snippet)
+        return {true, meta, *body.snippet, false};
     if (synopsisMatch)
         return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
     if (meta)
-        return {true, true, searchOpening(body.text), false};
+        return {true, true, body.opening, false};
 
     // Notes are read only for sheets that have them, and only when nothing
     // else found the sheet.

@@ -136,86 +136,137 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
     return at - from;
 }
 
-// searchPlainText made in one pass, then the query matched over it: tags are
-// skipped, references decoded, white space collapsed and ends trimmed as the
-// text is written. None as soon as a character is not plain: that text goes
-// the general way.
-std::optional<SheetBody> plainSheetBody(const SearchQuery& query, QStringView html)
-{
-    // The text is never longer than the html read so far, so the copied runs
-    // (see copyOrdinaryRun) stay inside it.
-    QString text(html.size(), Qt::Uninitialized);
-    QChar* const begin = text.data();
-    QChar* out = begin;
-    bool spacePending = false;
-    const auto startWord = [&] {
-        if (spacePending && out != begin)
-            *out++ = u' ';
-        spacePending = false;
-    };
+// searchPlainText written piece by piece, as far as the search needs it: tags
+// are skipped, references decoded, white space collapsed and ends trimmed as
+// the text is written. Stops at a character that is not plain: that text
+// goes the general way.
+class PlainTextWriter {
+public:
+    explicit PlainTextWriter(QStringView html)
+        : m_html(html), m_text(html.size(), Qt::Uninitialized), m_begin(m_text.data()), m_out(m_begin)
+    {
+        // The text is never longer than the html read so far, so the copied
+        // runs (see copyOrdinaryRun) stay inside it.
+    }
 
-    bool tagsLeft = true;  // false once no ">" follows: every "<" is text then
-    const QChar* const units = html.data();
-    const qsizetype size = html.size();
-    for (qsizetype i = 0; i < size;) {
+    // Writes until the text holds at least `length` units or the html ends;
+    // false at a character that is not plain.
+    bool writeUntil(qsizetype length);
+    bool atEnd() const { return m_read == m_html.size(); }
+    QStringView written() const { return {m_begin, m_out}; }
+
+private:
+    void startWord()
+    {
+        if (m_spacePending && m_out != m_begin)
+            *m_out++ = u' ';
+        m_spacePending = false;
+    }
+
+    QStringView m_html;
+    QString m_text;
+    QChar* m_begin;
+    QChar* m_out;
+    qsizetype m_read = 0;
+    bool m_spacePending = false;
+    bool m_tagsLeft = true;  // false once no ">" follows: every "<" is text then
+};
+
+bool PlainTextWriter::writeUntil(qsizetype length)
+{
+    const QChar* const units = m_html.data();
+    const qsizetype size = m_html.size();
+    qsizetype i = m_read;
+    while (i < size && m_out - m_begin < length) {
         QChar c = units[i];
         if (isOrdinary(c)) {
             startWord();
-            const qsizetype run = copyOrdinaryRun(units + i, units + size, out);
-            out += run;
+            const qsizetype run = copyOrdinaryRun(units + i, units + size, m_out);
+            m_out += run;
             i += run;
             continue;
         }
         if (c == u' ') {
-            spacePending = true;
+            m_spacePending = true;
             ++i;
             continue;
         }
-        qsizetype length = 1;
-        if (c == u'<' && tagsLeft) {
-            const qsizetype close = html.indexOf(u'>', i + 1);
-            tagsLeft = close >= 0;
+        qsizetype unitsRead = 1;
+        if (c == u'<' && m_tagsLeft) {
+            const qsizetype close = m_html.indexOf(u'>', i + 1);
+            m_tagsLeft = close >= 0;
             if (close > i + 1) {
-                spacePending = true;
+                m_spacePending = true;
                 i = close + 1;
                 continue;
             }
         } else if (c == u'&') {
-            const Reference reference = referenceAt(html, i);
+            const Reference reference = referenceAt(m_html, i);
             c = reference.character;
-            length = reference.length;
+            unitsRead = reference.length;
         }
-        i += length;
         if (DocumentActions::isWhiteSpace(c.unicode())) {
-            spacePending = true;
+            m_spacePending = true;
+            i += unitsRead;
             continue;
         }
         if (!SearchQuery::isPlainCharacter(c))
-            return std::nullopt;
+            return false;
+        i += unitsRead;
         startWord();
-        *out++ = c;
+        *m_out++ = c;
     }
-    text.truncate(out - begin);
-    const qsizetype matchEnd = query.plainMatchEnd(text);
-    if (matchEnd < 0)
-        return SheetBody{text, std::nullopt};
-    return SheetBody{text, TextMatch{text, {matchEnd - query.patternLength(), matchEnd}}};
+    m_read = i;
+    return true;
+}
+
+// searchSheetText the quick way, when the query and the text are plain:
+// the html is first looked through for the query's anchor, and the text is
+// written only as far as the snippet or the opening reaches.
+std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted)
+{
+    PlainTextWriter writer(html);
+    if (query.plainHtmlMayMatch(html)) {
+        qsizetype state = 0;
+        qsizetype scanned = 0;
+        for (qsizetype length = 1024;; length *= 2) {
+            if (!writer.writeUntil(length))
+                return std::nullopt;
+            const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
+            if (matchEnd >= 0) {
+                // Every plain unit is a character of its own, so the snippet
+                // needs one unit past its context to know it was cut.
+                if (!writer.writeUntil(matchEnd + snippetContext + 1))
+                    return std::nullopt;
+                return SheetText{searchSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+            }
+            if (writer.atEnd())
+                break;
+            scanned = writer.written().size();
+        }
+    }
+    if (!openingWanted)
+        return SheetText{};
+    if (!writer.writeUntil(openingLength + 1))
+        return std::nullopt;
+    return SheetText{std::nullopt, searchOpening(writer.written())};
 }
 
 }  // namespace
 
-SheetBody searchSheetBody(const SearchQuery& query, const QString& fileText)
+SheetText searchSheetText(const SearchQuery& query, const QString& fileText, bool openingWanted)
 {
     const std::optional<qsizetype> start = bodyStart(fileText);
     const QString stripped = start ? QString() : stripMetaTags(fileText);
     const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
     if (query.isPlain()) {
-        if (std::optional<SheetBody> body = plainSheetBody(query, html))
-            return std::move(*body);
+        if (std::optional<SheetText> found = plainSheetText(query, html, openingWanted))
+            return std::move(*found);
     }
-    QString text = searchPlainText(html.toString());
-    std::optional<TextMatch> match = query.find(text);
-    return {std::move(text), std::move(match)};
+    const QString text = searchPlainText(html.toString());
+    if (const std::optional<TextMatch> match = query.find(text))
+        return {searchSnippet(match->text, match->range), {}};
+    return {std::nullopt, openingWanted ? searchOpening(text) : QString()};
 }
 
 QString searchPlainText(const QString& html)
