@@ -32,6 +32,16 @@ Frame frameOf(const ProjectDoc& project)
     return {text.first(items), text.sliced(items, trash - items), text.sliced(trash)};
 }
 
+qsizetype nodeCount(const QList<BinderItem>& items)
+{
+    qsizetype count = items.size();
+    for (const BinderItem& item : items) {
+        if (const GroupPtr group = item.group())
+            count += nodeCount(group->children());
+    }
+    return count;
+}
+
 }  // namespace
 
 QByteArray ManifestText::joined() const
@@ -60,8 +70,11 @@ ManifestText ManifestCache::encode(const ProjectDoc& project)
     ++m_save;
     m_used = 0;
     const Frame frame = frameOf(project);
+    // The first save fills the table: made to size at once.
+    if (m_entries.isEmpty())
+        m_entries.reserve(nodeCount(project.items()) + project.trash().size());
     ManifestText text;
-    text.pieces.reserve(2 * m_entries.size() + 8);
+    text.pieces.reserve(3 * m_entries.size() + 8);
     text.pieces.append(frame.beforeItems);
     appendList(text, project.items(), 2);
     text.pieces.append(frame.beforeTrash);
