@@ -1,5 +1,7 @@
 #include "MarkdownEmphasis.h"
 
+#include "MarkdownText.h"
+
 namespace MarkdownEmphasis {
 namespace {
 
@@ -30,7 +32,16 @@ public:
     }
 
 private:
-    bool markerAt(qsizetype i) const { return i + marker_.size() <= text_.size() && text_.sliced(i, marker_.size()) == marker_; }
+    bool markerAt(qsizetype i) const
+    {
+        if (i + marker_.size() > text_.size())
+            return false;
+        for (qsizetype k = 0; k < marker_.size(); ++k) {
+            if (text_[i + k] != marker_[k])
+                return false;
+        }
+        return true;
+    }
     bool wordCharacterAt(qsizetype i) const { return i >= 0 && i < text_.size() && isAsciiWordCharacter(text_[i]); }
 
     QStringView text_;
@@ -40,8 +51,10 @@ private:
 
 }  // namespace
 
-QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView tag)
+QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView open, QStringView close)
 {
+    if (!MarkdownText::holds(text, marker))
+        return text;
     const Markers markers(text, marker, boundary);
     const qsizetype length = marker.size();
     QString out;
@@ -50,16 +63,20 @@ QString enclose(const QString& text, QStringView marker, Boundary boundary, QStr
     // the earliest acceptable closing position only grows: one forward
     // search serves every opening marker.
     qsizetype closing = 0;
-    for (qsizetype p = 0; p < text.size(); ++p) {
+    const QChar first = marker.front();
+    for (qsizetype p = text.indexOf(first); p >= 0; p = text.indexOf(first, p + 1)) {
         if (!markers.opensAt(p))
             continue;
         closing = qMax(closing, p + length + 1);
-        while (closing < text.size() && !markers.closesAt(closing))
-            ++closing;
+        while (closing < text.size() && !markers.closesAt(closing)) {
+            closing = text.indexOf(first, closing + 1);
+            if (closing < 0)
+                closing = text.size();
+        }
         if (closing >= text.size())
             break;  // no later opening marker can be closed either
         out += QStringView(text).sliced(copied, p - copied);
-        out += u'<' + tag + u'>' + QStringView(text).sliced(p + length, closing - p - length) + u"</" + tag + u'>';
+        out += open + QStringView(text).sliced(p + length, closing - p - length) + close;
         copied = closing + length;
         p = copied - 1;
     }

@@ -41,6 +41,15 @@ bool consistsOnlyOf(QStringView text, QChar c)
     return std::all_of(text.begin(), text.end(), [c](QChar x) { return x == c; });
 }
 
+bool holds(QStringView text, QStringView part)
+{
+    for (qsizetype i = text.indexOf(part.front()); i >= 0; i = text.indexOf(part.front(), i + 1)) {
+        if (text.sliced(i).startsWith(part))
+            return true;
+    }
+    return false;
+}
+
 int graphemeCount(QStringView text)
 {
     if (isSimple(text))

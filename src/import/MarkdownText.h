@@ -11,6 +11,9 @@ namespace MarkdownText {
 bool isWhite(QChar c);
 QString trimmed(QStringView text);
 bool consistsOnlyOf(QStringView text, QChar c);
+// Whether `text` contains `part`, found by looking for its first character:
+// quicker than a general search for the short parts of the reader.
+bool holds(QStringView text, QStringView part);
 
 // Length in characters as a reader sees them (grapheme clusters).
 int graphemeCount(QStringView text);
