@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// The one gate every importer's HTML passes. The HTML is parsed as the
+// The gate every importer's HTML passes (the Markdown reader builds its own
+// within the same allow-list, see MarkdownHtmlTree). The HTML is parsed as the
 // content of a document body, as tolerantly as a browser would, and written
 // back with only what the allow-list keeps: no scripts, event handlers,
 // styles, frames, embedded objects or script addresses survive. HTML that is

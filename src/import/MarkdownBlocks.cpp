@@ -2,24 +2,27 @@
 #include "MarkdownBlocks.h"
 
 #include "HtmlEscape.h"
-#include "HtmlSanitizer.h"
+#include "MarkdownHtmlTree.h"
 #include "MarkdownText.h"
 
 namespace MarkdownBlocks {
 namespace {
 
 using MarkdownText::trimmed;
+using Tag = MarkdownHtmlSink::Tag;
 
 // The pending paragraph: raw lines that become one "p" element.
 class Paragraph {
 public:
     void add(const QString& line) { lines_.append(line); }
     bool isEmpty() const { return lines_.isEmpty(); }
-    void flushInto(QString& out)
+    void flushInto(MarkdownHtmlSink& out)
     {
         if (lines_.isEmpty())
             return;
-        out += u"<p>" + MarkdownReader::paragraphHTML(lines_) + u"</p>";
+        out.start(Tag::P);
+        MarkdownReader::writeParagraph(lines_, out);
+        out.end(Tag::P);
         lines_.clear();
     }
 
@@ -38,13 +41,17 @@ QStringView codeFence(QStringView trimmedLine)
 
 // Fenced code: the lines after the opening fence up to the closing one, or to
 // the end when it is missing. Returns the index after the closing line.
-qsizetype fencedCode(const QStringList& lines, qsizetype opening, QStringView fence, QString& out)
+qsizetype fencedCode(const QStringList& lines, qsizetype opening, QStringView fence, MarkdownHtmlSink& out)
 {
     QStringList code;
     qsizetype i = opening + 1;
     while (i < lines.size() && !trimmed(lines[i]).startsWith(fence))
         code.append(lines[i++]);
-    out += u"<pre><code>" + HtmlEscape::text(code.join(u'\n')) + u"</code></pre>";
+    out.start(Tag::Pre);
+    out.start(Tag::Code);
+    out.text(HtmlEscape::text(code.join(u'\n')));
+    out.end(Tag::Code);
+    out.end(Tag::Pre);
     return i < lines.size() ? i + 1 : i;
 }
 
@@ -59,15 +66,17 @@ int setextLevel(const QString& trimmedLine, const QString& underline)
     return 0;
 }
 
-QString heading(int level, const QString& content)
+void heading(int level, const QString& content, MarkdownHtmlSink& out)
 {
-    const QString tag = u'h' + QString::number(level);
-    return u'<' + tag + u'>' + MarkdownReader::inlineHTML(content) + u"</" + tag + u'>';
+    const Tag tag = Tag(int(Tag::H1) + level - 1);
+    out.start(tag);
+    MarkdownReader::writeInline(content, out);
+    out.end(tag);
 }
 
 // A block quote: the lines that begin with ">", without that mark and one
 // space after it. Returns the index after the quote.
-qsizetype blockQuote(const QStringList& lines, qsizetype first, int depth, QString& out)
+qsizetype blockQuote(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& out)
 {
     QStringList kept;
     qsizetype i = first;
@@ -77,28 +86,29 @@ qsizetype blockQuote(const QStringList& lines, qsizetype first, int depth, QStri
             break;
         kept.append(line.sliced(line.startsWith(u"> ") ? 2 : 1));
     }
-    out += u"<blockquote>" + html(kept, depth + 1) + u"</blockquote>";
+    out.start(Tag::Blockquote);
+    write(kept, depth + 1, out);
+    out.end(Tag::Blockquote);
     return i;
 }
 
 // A pipe table: the header line, the separator, then every following line
 // with a "|" in it. Returns the index after the table.
-qsizetype table(const QStringList& lines, qsizetype header, QString& out)
+qsizetype table(const QStringList& lines, qsizetype header, MarkdownHtmlSink& out)
 {
     QList<QStringList> rows{MarkdownReader::tableCells(lines[header])};
     qsizetype i = header + 2;
     for (; i < lines.size() && lines[i].contains(u'|') && !trimmed(lines[i]).isEmpty(); ++i)
         rows.append(MarkdownReader::tableCells(lines[i]));
-    out += MarkdownReader::tableHTML(rows);
+    MarkdownReader::writeTable(rows, out);
     return i;
 }
 
 }  // namespace
 
-QString html(const QStringList& lines, int depth)
+void write(const QStringList& lines, int depth, MarkdownHtmlSink& out)
 {
     const bool nestingAllowed = depth < maxNesting;
-    QString out;
     Paragraph paragraph;
     qsizetype i = 0;
     while (i < lines.size()) {
@@ -118,20 +128,20 @@ QString html(const QStringList& lines, int depth)
         }
         if (const auto atx = MarkdownReader::atxHeading(trimmedLine)) {
             paragraph.flushInto(out);
-            out += heading(atx->level, atx->content);
+            heading(atx->level, atx->content, out);
             ++i;
             continue;
         }
         if (paragraph.isEmpty() && hasNext && !MarkdownReader::isListItemLine(line)) {
             if (const int level = setextLevel(trimmedLine, lines[i + 1])) {
-                out += heading(level, trimmedLine);
+                heading(level, trimmedLine, out);
                 i += 2;
                 continue;
             }
         }
         if (MarkdownReader::isHorizontalRule(trimmedLine)) {
             paragraph.flushInto(out);
-            out += u"<hr>";
+            out.start(Tag::Hr);
             ++i;
             continue;
         }
@@ -142,9 +152,7 @@ QString html(const QStringList& lines, int depth)
         }
         if (nestingAllowed && MarkdownReader::isListItemLine(line)) {
             paragraph.flushInto(out);
-            const MarkdownReader::ListHTML list = listHTML(lines, i, depth);
-            out += list.html;
-            i = list.next;
+            i = writeList(lines, i, depth, out);
             continue;
         }
         if (hasNext && line.contains(u'|') && MarkdownReader::isTableSeparator(lines[i + 1])) {
@@ -153,9 +161,9 @@ QString html(const QStringList& lines, int depth)
             continue;
         }
         if (trimmedLine.startsWith(u"![")) {
-            if (const auto image = MarkdownReader::imageLineHTML(trimmedLine)) {
+            if (auto image = MarkdownReader::imageLine(trimmedLine)) {
                 paragraph.flushInto(out);
-                out += *image;
+                out.image(std::move(image->src), std::move(image->alt));
                 ++i;
                 continue;
             }
@@ -164,7 +172,6 @@ QString html(const QStringList& lines, int depth)
         ++i;
     }
     paragraph.flushInto(out);
-    return out;
 }
 
 }  // namespace MarkdownBlocks
@@ -173,12 +180,18 @@ namespace MarkdownReader {
 
 QString html(const QStringList& lines)
 {
-    return HtmlSanitizer::sanitize(MarkdownBlocks::html(lines, 0));
+    MarkdownHtmlTree tree;
+    MarkdownBlocks::write(lines, 0, tree);
+    return tree.html();
 }
 
-QString paragraphHTML(const QStringList& lines)
+void write(const QStringList& lines, MarkdownHtmlSink& sink)
 {
-    QString out;
+    MarkdownBlocks::write(lines, 0, sink);
+}
+
+void writeParagraph(const QStringList& lines, MarkdownHtmlSink& out)
+{
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         const bool last = i + 1 == lines.size();
@@ -191,11 +204,14 @@ QString paragraphHTML(const QStringList& lines)
                 hardBreak = line.endsWith(u"  ");
             }
         }
-        out += inlineHTML(MarkdownText::trimmed(line));
-        if (!last)
-            out += hardBreak ? u"<br>" : u" ";
+        writeInline(MarkdownText::trimmed(line), out);
+        if (!last) {
+            if (hardBreak)
+                out.start(MarkdownHtmlSink::Tag::Br);
+            else
+                out.text(u" ");
+        }
     }
-    return out;
 }
 
 std::optional<AtxHeading> atxHeading(const QString& trimmedLine)
@@ -226,7 +242,7 @@ bool isHorizontalRule(const QString& trimmedLine)
     return (first == u'-' || first == u'*' || first == u'_') && MarkdownText::consistsOnlyOf(marks, first);
 }
 
-std::optional<QString> imageLineHTML(const QString& trimmedLine)
+std::optional<ImageLine> imageLine(const QString& trimmedLine)
 {
     static const QRegularExpression image = MarkdownText::pattern(QStringLiteral(R"(^!\[([^\]]*)\]\(([^)\s]+)(?:\s+"[^"]*")?\)$)"));
     static const QRegularExpression backslashEscape = MarkdownText::pattern(QStringLiteral(R"(\\(.))"));
@@ -234,7 +250,7 @@ std::optional<QString> imageLineHTML(const QString& trimmedLine)
     if (!match.hasMatch())
         return std::nullopt;
     const QString alt = match.captured(1).replace(backslashEscape, QStringLiteral("\\1"));
-    return u"<img src=\"" + HtmlEscape::attribute(match.capturedView(2)) + u"\" alt=\"" + HtmlEscape::attribute(alt) + u"\">";
+    return ImageLine{HtmlEscape::attribute(match.capturedView(2)), HtmlEscape::attribute(alt)};
 }
 
 }  // namespace MarkdownReader

@@ -10,7 +10,7 @@ namespace MarkdownBlocks {
 // so that a line of thousands of ">" cannot exhaust the stack or the memory.
 inline constexpr int maxNesting = 40;
 
-QString html(const QStringList& lines, int depth);
-MarkdownReader::ListHTML listHTML(const QStringList& lines, qsizetype first, int depth);
+void write(const QStringList& lines, int depth, MarkdownHtmlSink& sink);
+qsizetype writeList(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& sink);
 
 }  // namespace MarkdownBlocks

@@ -1,5 +1,7 @@
 #include "MarkdownEmphasis.h"
 
+#include "MarkdownText.h"
+
 namespace MarkdownEmphasis {
 namespace {
 
@@ -30,7 +32,16 @@ public:
     }
 
 private:
-    bool markerAt(qsizetype i) const { return i + marker_.size() <= text_.size() && text_.sliced(i, marker_.size()) == marker_; }
+    bool markerAt(qsizetype i) const
+    {
+        if (i + marker_.size() > text_.size())
+            return false;
+        for (qsizetype k = 0; k < marker_.size(); ++k) {
+            if (text_[i + k] != marker_[k])
+                return false;
+        }
+        return true;
+    }
     bool wordCharacterAt(qsizetype i) const { return i >= 0 && i < text_.size() && isAsciiWordCharacter(text_[i]); }
 
     QStringView text_;
@@ -40,8 +51,10 @@ private:
 
 }  // namespace
 
-QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView tag)
+QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView open, QStringView close)
 {
+    if (!MarkdownText::holds(text, marker))
+        return text;
     const Markers markers(text, marker, boundary);
     const qsizetype length = marker.size();
     QString out;
@@ -59,7 +72,7 @@ QString enclose(const QString& text, QStringView marker, Boundary boundary, QStr
         if (closing >= text.size())
             break;  // no later opening marker can be closed either
         out += QStringView(text).sliced(copied, p - copied);
-        out += u'<' + tag + u'>' + QStringView(text).sliced(p + length, closing - p - length) + u"</" + tag + u'>';
+        out += open + QStringView(text).sliced(p + length, closing - p - length) + close;
         copied = closing + length;
         p = copied - 1;
     }

@@ -6,7 +6,7 @@
 // The passes for strong, emphasis, strike-through and highlight. Each finds,
 // left to right, a marker followed by a non-space character, then lazily the
 // first marker after at least one character that follows a non-space
-// character, and encloses what lies between in an element. Underscore
+// character, and encloses what lies between in `open` and `close`. Underscore
 // markers count only outside words: no ASCII letter, digit or underscore may
 // stand before the opening marker or after the closing one.
 //
@@ -19,6 +19,6 @@ namespace MarkdownEmphasis {
 
 enum class Boundary { Anywhere, OutsideWords };
 
-QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView tag);
+QString enclose(const QString& text, QStringView marker, Boundary boundary, QStringView open, QStringView close);
 
 }  // namespace MarkdownEmphasis

@@ -14,8 +14,12 @@ namespace {
 using Replacement = std::function<QString(const QRegularExpressionMatch&)>;
 
 // One pass: every match, left to right and without overlap, is replaced.
-QString replaceAll(const QString& text, const QRegularExpression& expression, const Replacement& replace)
+// `required` is a text every match holds, which spares the search where it
+// is missing.
+QString replaceAll(const QString& text, QStringView required, const QRegularExpression& expression, const Replacement& replace)
 {
+    if (!MarkdownText::holds(text, required))
+        return text;
     QRegularExpressionMatchIterator matches = expression.globalMatch(text);
     if (!matches.hasNext())
         return text;
@@ -32,63 +36,77 @@ QString replaceAll(const QString& text, const QRegularExpression& expression, co
     return out;
 }
 
-QString wrapped(const QString& tag, const QString& inner)
-{
-    return u'<' + tag + u'>' + inner + u"</" + tag + u'>';
-}
-
 // An optional link or image title: white space, then a quoted text. Accepted
 // and dropped.
 #define TW_MARKDOWN_TITLE R"((?:\s+"[^"]*")?)"
 
-}  // namespace
-
-QString inlineHTML(const QString& line)
+// The passes over one line. The result holds placeholders of fragments and
+// the characters of the tags.
+QString convert(const QString& line, MarkdownPlaceholders& placeholders)
 {
     using MarkdownText::pattern;
+    using Mark = MarkdownPlaceholders::Mark;
+    using Overflow = MarkdownPlaceholders::Overflow;
     static const QRegularExpression codeSpan = pattern(QStringLiteral(R"((`+)(.+?)\1)"));
     static const QRegularExpression backslashEscape = pattern(QStringLiteral(R"(\\([\\`*_{}\[\]()#+\-.!|<>~=]))"));
     static const QRegularExpression autoLink = pattern(QStringLiteral(R"(<(https?://[^\s>]+)>)"));
     static const QRegularExpression underlineOrBreak = pattern(QStringLiteral(R"(<u>|</u>|<br\s*/?>)"));
     static const QRegularExpression image = pattern(QStringLiteral(R"(!\[([^\]]*)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
     static const QRegularExpression link = pattern(QStringLiteral(R"(\[([^\]]+)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
+    const auto mark = [&](Mark m) { return placeholders.mark(m); };
 
-    MarkdownPlaceholders placeholders(line);
-
-    QString text = replaceAll(line, codeSpan, [&](const QRegularExpressionMatch& m) -> QString {
+    QString text = replaceAll(line, u"`", codeSpan, [&](const QRegularExpressionMatch& m) -> QString {
         const QString code = HtmlEscape::text(MarkdownText::trimmed(m.capturedView(2)));
-        return placeholders.setAside(wrapped(QStringLiteral("code"), code), code);
+        return placeholders.setAside(mark(Mark::CodeOpen) + code + mark(Mark::CodeClose), code, Overflow::AsMarkup);
     });
-    text = replaceAll(text, backslashEscape, [&](const QRegularExpressionMatch& m) -> QString {
+    text = replaceAll(text, u"\\", backslashEscape, [&](const QRegularExpressionMatch& m) -> QString {
         const QString character = HtmlEscape::text(m.capturedView(1));
-        return placeholders.setAside(character, character);
+        return placeholders.setAside(character, character, Overflow::AsMarkup);
     });
-    text = replaceAll(text, autoLink, [&](const QRegularExpressionMatch& m) -> QString {
+    text = replaceAll(text, u"<http", autoLink, [&](const QRegularExpressionMatch& m) -> QString {
         const QString address = HtmlEscape::text(m.capturedView(1));
-        return placeholders.setAside(u"<a href=\"" + placeholders.attributeValue(address) + u"\">" + address + u"</a>", address);
+        return placeholders.setAside(mark(Mark::LinkOpen) + placeholders.attributeValue(address) + mark(Mark::LinkAddressEnd)
+                + address + mark(Mark::LinkClose),
+            address, Overflow::AsMarkup);
     });
-    text = replaceAll(text, underlineOrBreak, [&](const QRegularExpressionMatch& m) -> QString {
+    text = replaceAll(text, u"<", underlineOrBreak, [&](const QRegularExpressionMatch& m) -> QString {
         const QStringView tag = m.capturedView(0);
-        return placeholders.setAside(tag.startsWith(u"<br") ? QStringLiteral("<br>") : tag.toString(), QString());
+        const Mark tagMark = tag.startsWith(u"<br") ? Mark::Br : tag == u"<u>" ? Mark::UOpen : Mark::UClose;
+        return placeholders.setAside(mark(tagMark), QString(), Overflow::AsMarkup);
     });
     text = HtmlEscape::text(text);
-    text = replaceAll(text, image, [&](const QRegularExpressionMatch& m) -> QString {
+    text = replaceAll(text, u"![", image, [&](const QRegularExpressionMatch& m) -> QString {
         const QStringView alt = m.capturedView(1);
-        return placeholders.setAside(u"<img src=\"" + placeholders.attributeValue(m.capturedView(2)) + u"\" alt=\""
-                + placeholders.attributeValue(alt) + u"\">",
-            alt.toString());
+        return placeholders.setAside(mark(Mark::ImageOpen) + placeholders.attributeValue(m.capturedView(2))
+                + mark(Mark::ImageSourceEnd) + placeholders.attributeValue(alt) + mark(Mark::ImageClose),
+            alt.toString(), Overflow::AsTags);
     });
-    text = replaceAll(text, link, [&](const QRegularExpressionMatch& m) -> QString {
-        return u"<a href=\"" + placeholders.attributeValue(m.capturedView(2)) + u"\">" + m.captured(1) + u"</a>";
+    text = replaceAll(text, u"](", link, [&](const QRegularExpressionMatch& m) -> QString {
+        return mark(Mark::LinkOpen) + placeholders.attributeValue(m.capturedView(2)) + mark(Mark::LinkAddressEnd) + m.capturedView(1)
+            + mark(Mark::LinkClose);
     });
     using MarkdownEmphasis::Boundary;
-    text = MarkdownEmphasis::enclose(text, u"**", Boundary::Anywhere, u"strong");
-    text = MarkdownEmphasis::enclose(text, u"__", Boundary::OutsideWords, u"strong");
-    text = MarkdownEmphasis::enclose(text, u"*", Boundary::Anywhere, u"em");
-    text = MarkdownEmphasis::enclose(text, u"_", Boundary::OutsideWords, u"em");
-    text = MarkdownEmphasis::enclose(text, u"~~", Boundary::Anywhere, u"s");
-    text = MarkdownEmphasis::enclose(text, u"==", Boundary::Anywhere, u"mark");
-    return placeholders.resolve(text, MarkdownPlaceholders::Form::Html);
+    text = MarkdownEmphasis::enclose(text, u"**", Boundary::Anywhere, mark(Mark::StrongOpen), mark(Mark::StrongClose));
+    text = MarkdownEmphasis::enclose(text, u"__", Boundary::OutsideWords, mark(Mark::StrongOpen), mark(Mark::StrongClose));
+    text = MarkdownEmphasis::enclose(text, u"*", Boundary::Anywhere, mark(Mark::EmOpen), mark(Mark::EmClose));
+    text = MarkdownEmphasis::enclose(text, u"_", Boundary::OutsideWords, mark(Mark::EmOpen), mark(Mark::EmClose));
+    text = MarkdownEmphasis::enclose(text, u"~~", Boundary::Anywhere, mark(Mark::SOpen), mark(Mark::SClose));
+    text = MarkdownEmphasis::enclose(text, u"==", Boundary::Anywhere, mark(Mark::HighlightOpen), mark(Mark::HighlightClose));
+    return text;
+}
+
+}  // namespace
+
+QString inlineHTML(const QString& line)
+{
+    MarkdownPlaceholders placeholders(line);
+    return placeholders.markup(placeholders.resolve(convert(line, placeholders), MarkdownPlaceholders::Form::Html));
+}
+
+void writeInline(const QString& line, MarkdownHtmlSink& sink)
+{
+    MarkdownPlaceholders placeholders(line);
+    placeholders.write(convert(line, placeholders), sink);
 }
 
 }  // namespace MarkdownReader

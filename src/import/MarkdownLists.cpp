@@ -36,27 +36,37 @@ qsizetype collectItem(const QStringList& lines, qsizetype first, const MarkdownR
     return j;
 }
 
-QString itemHTML(const QStringList& itemLines, int depth)
+// An item's content is blocks; an empty item holds an empty paragraph.
+void writeItem(const QStringList& itemLines, int depth, MarkdownHtmlSink& out)
 {
-    QString content = html(itemLines, depth);
-    if (!content.startsWith(u'<'))
-        content = u"<p>" + content + u"</p>";
-    return u"<li>" + content + u"</li>";
+    using Tag = MarkdownHtmlSink::Tag;
+    out.start(Tag::Li);
+    const qsizetype before = out.tokenCount();
+    write(itemLines, depth, out);
+    if (out.tokenCount() == before) {
+        out.start(Tag::P);
+        out.end(Tag::P);
+    }
+    out.end(Tag::Li);
 }
 
 }  // namespace
 
-MarkdownReader::ListHTML listHTML(const QStringList& lines, qsizetype first, int depth)
+qsizetype writeList(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& out)
 {
+    using Tag = MarkdownHtmlSink::Tag;
     const auto head = MarkdownReader::listItem(lines[first]);
     if (!head)
-        return {QString(), first + 1};
+        return first + 1;
     const int limit = head->contentColumn;
     const auto belongs = [&](const std::optional<MarkdownReader::ListItem>& item) {
         return item && item->indent < limit && item->ordered == head->ordered;
     };
 
-    QString items;
+    if (head->ordered)
+        out.orderedList(head->start);
+    else
+        out.start(Tag::Ul);
     qsizetype k = first;
     while (k < lines.size()) {
         const auto item = MarkdownReader::listItem(lines[k]);
@@ -64,15 +74,13 @@ MarkdownReader::ListHTML listHTML(const QStringList& lines, qsizetype first, int
             break;
         QStringList itemLines;
         k = collectItem(lines, k, *item, itemLines);
-        items += itemHTML(itemLines, depth + 1);
+        writeItem(itemLines, depth + 1, out);
         // One blank line between two items of the list is passed over.
         if (k + 1 < lines.size() && trimmed(lines[k]).isEmpty() && belongs(MarkdownReader::listItem(lines[k + 1])))
             ++k;
     }
-
-    const QString element = head->ordered ? QStringLiteral("ol") : QStringLiteral("ul");
-    const QString start = head->ordered && head->start != 1 ? u" start=\"" + QString::number(head->start) + u'"' : QString();
-    return {u'<' + element + start + u'>' + items + u"</" + element + u'>', k};
+    out.end(head->ordered ? Tag::Ol : Tag::Ul);
+    return k;
 }
 
 }  // namespace MarkdownBlocks
@@ -87,6 +95,9 @@ bool isListItemLine(const QString& line)
 std::optional<ListItem> listItem(const QString& line)
 {
     static const QRegularExpression marker = MarkdownText::pattern(QStringLiteral(R"(^(\s*)([-*+]|\d{1,9}[.)])(\s+|$))"));
+    // Most lines of prose begin with a letter, which neither white space nor a marker is.
+    if (!line.isEmpty() && line.front().isLetter() && line.front().unicode() < 0x80)
+        return std::nullopt;
     const QRegularExpressionMatch match = marker.match(line);
     if (!match.hasMatch() || isHorizontalRule(MarkdownText::trimmed(line)))
         return std::nullopt;
@@ -104,9 +115,9 @@ std::optional<ListItem> listItem(const QString& line)
     return item;
 }
 
-ListHTML listHTML(const QStringList& lines, qsizetype first)
+qsizetype writeList(const QStringList& lines, qsizetype first, MarkdownHtmlSink& sink)
 {
-    return MarkdownBlocks::listHTML(lines, first, 0);
+    return MarkdownBlocks::writeList(lines, first, 0, sink);
 }
 
 int leadingSpaces(const QString& line)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MarkdownHtmlSink.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,35 +26,42 @@ struct ListItem {
     QString text;           // the rest of the line
 };
 
+struct ImageLine {
+    QString src;
+    QString alt;
+};
+
 struct AtxHeading {
     int level = 1;
     QString content;
 };
 
-struct ListHTML {
-    QString html;
-    qsizetype next = 0;  // the index of the first line after the list
-};
-
 // The HTML of a whole document, given its lines (without line ends, tabs
-// already expanded). This is what import keeps: the result has passed the
-// allow-list of imported HTML. The helpers below give their raw pieces.
+// already expanded). This is what import keeps: the elements are built as a
+// browser builds them and written within the allow-list of imported HTML.
 QString html(const QStringList& lines);
+// The same document as elements given one by one to a sink.
+void write(const QStringList& lines, MarkdownHtmlSink& sink);
 
-// The inline conversion of one line, heading or table cell.
+// The inline conversion of one line, heading or table cell, written out as
+// markup before any tree is built from it; and the same given to a sink.
 QString inlineHTML(const QString& text);
+void writeInline(const QString& text, MarkdownHtmlSink& sink);
 
 // Helpers of the block rules.
-QString paragraphHTML(const QStringList& lines);
+void writeParagraph(const QStringList& lines, MarkdownHtmlSink& sink);
 std::optional<AtxHeading> atxHeading(const QString& trimmedLine);
 bool isHorizontalRule(const QString& trimmedLine);
 bool isListItemLine(const QString& line);
 std::optional<ListItem> listItem(const QString& line);
-ListHTML listHTML(const QStringList& lines, qsizetype first);
+// Returns the index of the first line after the list.
+qsizetype writeList(const QStringList& lines, qsizetype first, MarkdownHtmlSink& sink);
 int leadingSpaces(const QString& line);
 bool isTableSeparator(const QString& line);
 QStringList tableCells(const QString& line);
-QString tableHTML(const QList<QStringList>& rows);
-std::optional<QString> imageLineHTML(const QString& trimmedLine);
+void writeTable(const QList<QStringList>& rows, MarkdownHtmlSink& sink);
+// An image alone on a line: its source and alternative text, escaped for an
+// attribute value.
+std::optional<ImageLine> imageLine(const QString& trimmedLine);
 
 }  // namespace MarkdownReader

@@ -42,25 +42,39 @@ QStringList tableCells(const QString& line)
     return cells;
 }
 
-QString tableHTML(const QList<QStringList>& rows)
+namespace {
+
+void writeCell(MarkdownHtmlSink::Tag tag, const QString& cell, MarkdownHtmlSink& out)
 {
+    out.start(tag);
+    out.start(MarkdownHtmlSink::Tag::P);
+    writeInline(cell, out);
+    out.end(MarkdownHtmlSink::Tag::P);
+    out.end(tag);
+}
+
+}  // namespace
+
+void writeTable(const QList<QStringList>& rows, MarkdownHtmlSink& out)
+{
+    using Tag = MarkdownHtmlSink::Tag;
     if (rows.isEmpty())
-        return QString();
+        return;
     const qsizetype columns = rows.front().size();
-    QString out = QStringLiteral("<table><tbody><tr>");
+    out.start(Tag::Table);
+    out.start(Tag::Tbody);
+    out.start(Tag::Tr);
     for (const QString& cell : rows.front())
-        out += u"<th><p>" + inlineHTML(cell) + u"</p></th>";
-    out += u"</tr>";
+        writeCell(Tag::Th, cell, out);
+    out.end(Tag::Tr);
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        out += u"<tr>";
-        for (qsizetype c = 0; c < columns; ++c) {
-            const QString cell = c < rows[r].size() ? rows[r][c] : QString();
-            out += u"<td><p>" + inlineHTML(cell) + u"</p></td>";
-        }
-        out += u"</tr>";
+        out.start(Tag::Tr);
+        for (qsizetype c = 0; c < columns; ++c)
+            writeCell(Tag::Td, c < rows[r].size() ? rows[r][c] : QString(), out);
+        out.end(Tag::Tr);
     }
-    out += u"</tbody></table>";
-    return out;
+    out.end(Tag::Tbody);
+    out.end(Tag::Table);
 }
 
 }  // namespace MarkdownReader

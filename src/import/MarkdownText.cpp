@@ -41,6 +41,11 @@ bool consistsOnlyOf(QStringView text, QChar c)
     return std::all_of(text.begin(), text.end(), [c](QChar x) { return x == c; });
 }
 
+bool holds(QStringView text, QStringView part)
+{
+    return text.contains(part.front()) && (part.size() == 1 || text.contains(part));
+}
+
 int graphemeCount(QStringView text)
 {
     if (isSimple(text))

@@ -11,6 +11,9 @@ namespace MarkdownText {
 bool isWhite(QChar c);
 QString trimmed(QStringView text);
 bool consistsOnlyOf(QStringView text, QChar c);
+// Whether `text` contains `part`: a quick look for its first character
+// spares the search in most lines.
+bool holds(QStringView text, QStringView part);
 
 // Length in characters as a reader sees them (grapheme clusters).
 int graphemeCount(QStringView text);

@@ -1,8 +1,19 @@
 #include "GroupRef.h"
 
+#include "ModelRevision.h"
 #include "ModelValues.h"
 
-GroupRef::GroupRef(Fields fields) : m_fields(std::move(fields)) {}
+GroupRef::GroupRef(Fields fields) : m_fields(std::move(fields)), m_revision(ModelRevision::next()) {}
+
+// A value is stored even when it announces nothing (another spelling of the
+// same text, the same children as other objects), so the stamp moves on
+// every call.
+template <typename T>
+void GroupRef::update(T& stored, const T& value, void (GroupRef::*changed)())
+{
+    m_revision = ModelRevision::next();
+    ModelValues::update(this, stored, value, changed);
+}
 
 GroupPtr GroupRef::create(Fields fields)
 {
@@ -11,41 +22,42 @@ GroupPtr GroupRef::create(Fields fields)
 
 void GroupRef::setTitle(const QString& title)
 {
-    ModelValues::update(this, m_fields.title, title, &GroupRef::titleChanged);
+    update(m_fields.title, title, &GroupRef::titleChanged);
 }
 
 void GroupRef::setIsExpanded(bool isExpanded)
 {
-    ModelValues::update(this, m_fields.isExpanded, isExpanded, &GroupRef::isExpandedChanged);
+    update(m_fields.isExpanded, isExpanded, &GroupRef::isExpandedChanged);
 }
 
 void GroupRef::setChildren(const QList<BinderItem>& children)
 {
-    ModelValues::update(this, m_fields.children, children, &GroupRef::childrenChanged);
+    update(m_fields.children, children, &GroupRef::childrenChanged);
 }
 
 void GroupRef::setSynopsis(const QString& synopsis)
 {
-    ModelValues::update(this, m_fields.synopsis, synopsis, &GroupRef::synopsisChanged);
+    update(m_fields.synopsis, synopsis, &GroupRef::synopsisChanged);
 }
 
 void GroupRef::setStatus(const std::optional<QString>& status)
 {
-    ModelValues::update(this, m_fields.status, status, &GroupRef::statusChanged);
+    update(m_fields.status, status, &GroupRef::statusChanged);
 }
 
 void GroupRef::setCreationDate(const QDateTime& date)
 {
-    ModelValues::update(this, m_fields.creationDate, date, &GroupRef::creationDateChanged);
+    update(m_fields.creationDate, date, &GroupRef::creationDateChanged);
 }
 
 void GroupRef::setLastModifiedDate(const QDateTime& date)
 {
-    ModelValues::update(this, m_fields.lastModifiedDate, date, &GroupRef::lastModifiedDateChanged);
+    update(m_fields.lastModifiedDate, date, &GroupRef::lastModifiedDateChanged);
 }
 
 void GroupRef::appendChild(const BinderItem& item)
 {
     m_fields.children.append(item);
+    m_revision = ModelRevision::next();
     emit childrenChanged();
 }

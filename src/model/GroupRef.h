@@ -39,6 +39,10 @@ public:
     std::optional<QString> status() const { return m_fields.status; }
     QDateTime creationDate() const { return m_fields.creationDate; }
     QDateTime lastModifiedDate() const { return m_fields.lastModifiedDate; }
+    // Taken anew by every setter call, even one that changes nothing or only
+    // the spelling of a text (ModelRevision). The children's own values are
+    // not covered: each child has its own.
+    quint64 revision() const { return m_revision; }
 
     // Direct children that are sheets, and those that are groups, in order.
     QList<SheetPtr> childSheets() const;
@@ -67,6 +71,9 @@ signals:
 
 private:
     explicit GroupRef(Fields fields);
+    template <typename T>
+    void update(T& stored, const T& value, void (GroupRef::*changed)());
 
     Fields m_fields;
+    quint64 m_revision;
 };

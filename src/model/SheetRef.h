@@ -51,6 +51,9 @@ public:
     // Raised whenever something other than the editor rewrites the file, so an
     // open editor reloads it (not stored).
     qint64 contentRevision() const { return m_contentRevision; }
+    // Taken anew by every setter call, even one that changes nothing or
+    // only the spelling of a text (ModelRevision).
+    quint64 revision() const { return m_revision; }
 
     void setTitle(const QString& title);
     void setFileName(const QString& fileName);
@@ -86,9 +89,12 @@ signals:
 
 private:
     explicit SheetRef(Fields fields);
+    template <typename T>
+    bool update(T& stored, const T& value, void (SheetRef::*changed)());
     void announceChange(bool announced);
 
     Fields m_fields;
     bool m_isMissing = false;
     qint64 m_contentRevision = 0;
+    quint64 m_revision;
 };

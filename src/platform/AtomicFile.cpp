@@ -118,7 +118,10 @@ bool syncFolder(const QString& folderPath)
 bool isTemporaryName(const QString& fileName)
 {
     // "<name>.<6 letters or digits>", where the six are not all lower-case
-    // letters, so that a writer's "Draft.html.backup" never counts.
+    // letters, so that a writer's "Draft.html.backup" never counts. A library
+    // load asks this of every sheet file: most names fail at the dot.
+    if (fileName.size() < 8 || fileName[fileName.size() - 7] != u'.')
+        return false;
     static const QRegularExpression pattern(QStringLiteral("^.+\\.([A-Za-z0-9]{6})$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())

@@ -14,9 +14,36 @@ QByteArray encode(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+// Writes value in count decimal digits, zero-padded, ending just before end.
+void putDigits(char16_t* end, int value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        *--end = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+}
+
+}  // namespace
+
 QString dateText(const QDateTime& date)
 {
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    // Written by hand for the four-digit years: a manifest holds two dates
+    // per node, and the formatter is slow. Anything else goes to the formatter.
+    const QDateTime utc = date.toUTC();
+    const QDate day = utc.date();
+    if (!utc.isValid() || day.year() < 1000 || day.year() > 9999)
+        return utc.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    const QTime time = utc.time();
+    char16_t text[] = u"0000-00-00T00:00:00Z";
+    putDigits(text + 4, day.year(), 4);
+    putDigits(text + 7, day.month(), 2);
+    putDigits(text + 10, day.day(), 2);
+    putDigits(text + 13, time.hour(), 2);
+    putDigits(text + 16, time.minute(), 2);
+    putDigits(text + 19, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 20);
 }
 
 namespace {
@@ -82,7 +109,25 @@ std::optional<QDateTime> parseDate(QStringView text)
 
 QString uuidText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // Spelled out by hand: a manifest holds one per node.
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    char16_t text[36];
+    char16_t* out = text;
+    const auto put = [&out](quint64 value, int count) {
+        for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+            *out++ = digits[(value >> shift) & 0xF];
+    };
+    put(id.data1, 8);
+    *out++ = u'-';
+    put(id.data2, 4);
+    *out++ = u'-';
+    put(id.data3, 4);
+    *out++ = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return QString(reinterpret_cast<const QChar*>(text), 36);
 }
 
 std::optional<QUuid> parseUuid(QStringView text)

@@ -12,11 +12,16 @@
 // folder beside the destination without a sync each, the file system is
 // synced once, and the folder is renamed into place. The destination is then
 // either whole or absent. Runs on any thread; touches nothing but the disk.
+// A few threads write at once: creating a file costs the file system far
+// more than the bytes in it, and that cost spreads over cores.
 namespace StagedFolder {
 
 struct File {
-    QString relativePath;  // "/"-separated, below the destination
+    QString relativePath;  // "/"-separated, below the destination; distinct for every file
     QByteArray bytes;
+    // When set, makes the bytes instead, on whichever writing thread takes
+    // the file, so that making them runs in parallel too.
+    std::function<QByteArray()> make = {};
 };
 
 struct Failure {
@@ -35,6 +40,7 @@ struct Result {
 // Creates `destination` (which must not exist yet) holding the files. On
 // any failure, or when `stop` is set, nothing is left behind. `progress` is
 // called on the calling thread with the number of files written so far.
+// Failures are listed in the order of the files.
 Result write(const QString& destination, const QList<File>& files,
              const std::function<void(qsizetype)>& progress = {}, const std::atomic<bool>* stop = nullptr);
 

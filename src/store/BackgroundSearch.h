@@ -10,7 +10,7 @@ class Workspace;
 // waits for the files: each search takes a snapshot of the model here, reads
 // and matches the files on the global thread pool, and reports its hits back
 // here. Only the latest search reports: one that was superseded by a newer
-// search, or cancelled, is dropped when it ends.
+// search, or cancelled, stops reading files and is dropped.
 class BackgroundSearch final : public QObject {
     Q_OBJECT
 
@@ -31,4 +31,5 @@ signals:
 private:
     quint64 m_generation = 0;
     bool m_searching = false;
+    QFuture<SheetOutcome> m_running;
 };

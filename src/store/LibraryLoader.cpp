@@ -104,8 +104,8 @@ void collectNodeIDs(const QList<ProjectManifest::Node>& nodes, QSet<QUuid>& ids)
 }
 
 // The project of the folder, or null when the folder holds none. A sheet file
-// the binder does not know takes none of the ids in takenIDs.
-ProjectPtr loadProject(const FolderScan& scan, const QSet<QUuid>& takenIDs)
+// the binder does not know takes none of the ids in takenIDs and libraryIDs.
+ProjectPtr loadProject(const FolderScan& scan, const QSet<QUuid>& takenIDs, const QSet<QUuid>& libraryIDs)
 {
     if (!scan.hasManifest)
         return nullptr;
@@ -115,7 +115,9 @@ ProjectPtr loadProject(const FolderScan& scan, const QSet<QUuid>& takenIDs)
         return recoverProject(scan.folder);
     }
     ProjectPtr project = scan.manifest->makeProjectDoc(scan.folder);
-    reconcileSheets(*project, scan.sheets, takenIDs);
+    // Only files the binder does not know need the ids: the union of two
+    // library-sized sets is made only for them.
+    reconcileSheets(*project, scan.sheets, scan.sheets.matchesBinder ? QSet<QUuid>() : takenIDs + libraryIDs);
     return project;
 }
 
@@ -170,18 +172,20 @@ WorkspacePtr loadWorkspace(const QString& root)
     }
     QSet<QUuid> libraryIDs;  // the item ids of the projects loaded so far
     for (const FolderScan& scan : scans) {
-        ProjectPtr project = loadProject(scan, takenIDs + libraryIDs);
+        ProjectPtr project = loadProject(scan, takenIDs, libraryIDs);
         if (!project)
             continue;
-        const QSet<QUuid> ids = ProjectIdentity::itemIDs(*project);
+        QSet<QUuid> ids = ProjectIdentity::itemIDs(*project);
         // A copied folder, or a manifest copied by hand: ids stay unique
         // across the library, the first project keeps them.
-        if (projectIDs.contains(project->id()))
-            project = ProjectIdentity::withOwnIdentity(*project, libraryIDs);
-        else if (ids.intersects(libraryIDs))
-            project = ProjectIdentity::withOwnIdentity(*project, libraryIDs, ProjectIdentity::ProjectID::keep);
+        const bool copied = projectIDs.contains(project->id());
+        if (copied || ids.intersects(libraryIDs)) {
+            project = ProjectIdentity::withOwnIdentity(
+                *project, libraryIDs, copied ? ProjectIdentity::ProjectID::renew : ProjectIdentity::ProjectID::keep);
+            ids = ProjectIdentity::itemIDs(*project);
+        }
         projectIDs.insert(project->id());
-        libraryIDs.unite(ProjectIdentity::itemIDs(*project));
+        libraryIDs.unite(ids);
         projects.append(project);
     }
     sortProjectsByTitle(projects);

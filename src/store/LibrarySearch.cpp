@@ -15,15 +15,6 @@
 
 namespace {
 
-// How one sheet was found: in its title, tags or synopsis (meta), or only in
-// its text or notes.
-struct SheetOutcome {
-    bool found = false;
-    bool meta = false;
-    QString snippet;
-    bool inNotes = false;
-};
-
 // A file that cannot be read as UTF-8 text counts as empty.
 QString readText(const QString& path)
 {
@@ -41,14 +32,14 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
     const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
 
-    // The sheet file is read once and its text matched as it is made.
-    const SheetBody body = searchSheetBody(query, readText(sheet.sheetFile));
-    if (body.match)
-        return {true, meta, searchSnippet(body.match->text, body.match->range), false};
+    // The sheet file is read once, and its text made only as far as needed.
+    const SheetText body = searchSheetText(query, readText(sheet.sheetFile), meta && !synopsisMatch);
+    if (body.snippet)
+        return {true, meta, *body.snippet, false};
     if (synopsisMatch)
         return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
     if (meta)
-        return {true, true, searchOpening(body.text), false};
+        return {true, true, body.opening, false};
 
     // Notes are read only for sheets that have them, and only when nothing
     // else found the sheet.
@@ -76,14 +67,20 @@ SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
     return snapshot;
 }
 
-QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets)
 {
-    const SearchQuery searchQuery(query);
-    if (!searchQuery.isSearchable())
-        return {};
-    const QList<SheetOutcome> outcomes = QtConcurrent::blockingMapped<QList<SheetOutcome>>(
-        sheets, [&searchQuery](const SearchableSheet& sheet) { return examine(searchQuery, sheet); });
+    SearchQuery searchQuery(query);
+    if (!searchQuery.isSearchable()) {
+        static const QList<SheetOutcome> none;
+        return QtFuture::makeReadyFuture(none);
+    }
+    return QtConcurrent::mapped(sheets, [searchQuery = std::move(searchQuery)](const SearchableSheet& sheet) {
+        return examine(searchQuery, sheet);
+    });
+}
 
+QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes)
+{
     QList<SearchFinding> first;
     QList<SearchFinding> later;
     for (qsizetype index = 0; index < outcomes.size(); ++index) {
@@ -92,6 +89,11 @@ QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSh
             (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
     }
     return first + later;
+}
+
+QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+{
+    return searchFindings(startSheetSearch(query, sheets).results());
 }
 
 QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot)

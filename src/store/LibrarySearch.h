@@ -3,6 +3,7 @@
 #include "ModelPtr.h"
 #include "ModelQueries.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,8 +57,26 @@ struct SearchFinding {
     bool inNotes = false;
 };
 
-// The search itself, in result order. Touches no model object and may run
-// on any thread; spreads the files over the global thread pool.
+// How one sheet was found: in its title, tags or synopsis (meta), or only in
+// its text or notes.
+struct SheetOutcome {
+    bool found = false;
+    bool meta = false;
+    QString snippet;
+    bool inNotes = false;
+};
+
+// Starts the search on the global thread pool and returns at once: one
+// outcome per sheet, in the sheets' order. Touches no model object. No task
+// of the search waits inside the pool, so searches started while others run
+// never hold each other up, however few threads the pool has.
+QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets);
+
+// The outcomes in result order: the sheets found by title, tags or synopsis
+// first.
+QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes);
+
+// The whole search, waiting for it on the calling thread.
 QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets);
 
 // The findings as hits, back on the main thread.

@@ -1,28 +1,45 @@
 #include "ProjectStore.h"
 
-#include "AtomicFile.h"
 #include "Clock.h"
-#include "Log.h"
+#include "ManifestCache.h"
+#include "ManifestWriter.h"
 #include "ProjectManifest.h"
-#include "ProjectPaths.h"
+
+#include <QThread>
 
 namespace ProjectStore {
+
+namespace {
+
+// The kept node texts belong to the project's thread, where the model lives.
+ManifestText encodeManifest(ProjectDoc& project)
+{
+    if (QThread::currentThread() != project.thread())
+        return {{ProjectManifest(project).encode()}};
+    return ManifestCache::of(project).encode(project);
+}
+
+}  // namespace
 
 AtomicFile::Result saveManifest(ProjectDoc& project)
 {
     project.setLastModifiedDate(Clock::current().now());
-    const QByteArray bytes = ProjectManifest(project).encode();
-    const QString folder = project.folderURL();
-    ensureDirectory(folder);
-    const AtomicFile::Result written = AtomicFile::write(ProjectPaths::manifest(folder), bytes);
-    if (!written)
-        Log::warning(Log::ProjectStore, QStringLiteral("manifest write failed: ") + written.error);
-    // The copy is what recovery turns to when "project.json" is damaged; it
-    // is written even when the manifest is not, and only logged.
-    ensureDirectory(ProjectPaths::hiddenFolder(folder));
-    if (const auto copied = AtomicFile::write(ProjectPaths::manifestBackup(folder), bytes); !copied)
-        Log::warning(Log::ProjectStore, QStringLiteral("manifest copy write failed: ") + copied.error);
-    return written;
+    const QByteArray bytes = encodeManifest(project).joined();
+    // A write handed to the writer's thread earlier must not land after this one.
+    ManifestWriter::waitForWrites();
+    return ManifestWriter::writeFiles(project.folderURL(), bytes);
+}
+
+void saveManifestInBackground(ProjectDoc& project, QObject* receiver,
+                              std::function<void(const AtomicFile::Result&)> done)
+{
+    project.setLastModifiedDate(Clock::current().now());
+    ManifestWriter::shared().write(project.folderURL(), encodeManifest(project), receiver, std::move(done));
+}
+
+void finishManifestWrites()
+{
+    ManifestWriter::finishIfMade();
 }
 
 }  // namespace ProjectStore

@@ -65,7 +65,7 @@ std::optional<ManuscriptSettings> decodeManuscript(const JsonReader& manifest)
 
 }  // namespace
 
-ProjectManifest::ProjectManifest(const ProjectDoc& project)
+ProjectManifest::ProjectManifest(const ProjectDoc& project, Nodes nodes)
     : id(project.id()),
       title(project.title()),
       description(project.projectDescription()),
@@ -82,6 +82,8 @@ ProjectManifest::ProjectManifest(const ProjectDoc& project)
 {
     if (project.statuses() != defaultStatuses())
         statuses = project.statuses();
+    if (nodes == Nodes::leftOut)
+        return;
     for (const BinderItem& item : project.items())
         items.append(Node(item));
     for (const SheetPtr& sheet : project.trash())

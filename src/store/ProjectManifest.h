@@ -106,8 +106,12 @@ struct ProjectManifest {
     // Group nodes are kept as read but never become part of the project.
     QList<Node> trash;
 
+    // Whether the binder and the trash are taken from the project; left out,
+    // "items" and "trash" are written as empty arrays.
+    enum class Nodes { included, leftOut };
+
     ProjectManifest() = default;
-    explicit ProjectManifest(const ProjectDoc& project);
+    explicit ProjectManifest(const ProjectDoc& project, Nodes nodes = Nodes::included);
 
     // A new project in the given folder (absolute path), never failing.
     ProjectPtr makeProjectDoc(const QString& folderURL) const;

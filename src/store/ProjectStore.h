@@ -5,12 +5,16 @@
 #include "ModelPtr.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 // The library on disk: loading it into a Workspace, saving a project's
 // manifest, recovering a project whose manifest cannot be read, matching a
 // binder with the sheet files present, and the library's tag colours.
 // Everything runs on the main thread; write failures are logged and returned.
+// Manifests saved in the background are written on a thread of their own.
 namespace ProjectStore {
 
 // Reads every project folder of the root (created when missing), sorted by
@@ -21,7 +25,22 @@ WorkspacePtr loadWorkspace(const QString& root);
 // Stamps lastModifiedDate with the current time, then writes "project.json"
 // and the same bytes to ".tarnwicket/project.backup.json", atomically. The
 // result is the manifest's write (a failure is logged too).
+// Only the project's fields and the nodes that changed since its last save
+// are encoded (ManifestCache). Waits for any write still underway on the
+// writer's thread first, so the files keep the newest manifest.
 AtomicFile::Result saveManifest(ProjectDoc& project);
+
+// The same save with the writing done on the manifest writer's thread, in
+// order with every other manifest write: the main thread stamps the date and
+// encodes what changed; done runs on the main thread with the manifest's
+// write result, unless the receiver is gone by then.
+void saveManifestInBackground(ProjectDoc& project, QObject* receiver,
+                              std::function<void(const AtomicFile::Result&)> done);
+
+// Waits until every manifest handed to the writer's thread is written and
+// runs the done calls waiting for them. Called before the program ends and
+// by whoever must see the files as saved.
+void finishManifestWrites();
 
 // A project whose "project.json" does not decode: the damaged bytes are kept
 // beside the backup copy, the backup copy is used when it decodes, and only

@@ -46,22 +46,49 @@ public:
     // only of these needs neither normalizing nor boundary checks.
     static bool isPlainCharacter(QChar c);
 
-    // Matching while a plain text is being made, one code unit at a time.
-    // Only for a searchable query whose every code unit is plain; the state
-    // starts at 0 and reaches patternLength() where a match ends.
+    // Matching a text made only of plain code units. Only for a searchable
+    // query whose every code unit is plain.
     bool isPlain() const { return m_plain; }
     qsizetype patternLength() const { return qsizetype(m_folded.size()); }
-    qsizetype advance(qsizetype state, QChar c) const
+
+    // Where the first match ends in a text that is read piece by piece: the
+    // units from `from` on are read, `state` carries what was matched so far
+    // (0 at the start). -1 while there is none.
+    qsizetype plainMatchEnd(QStringView text, qsizetype from, qsizetype& state) const
     {
-        const char16_t folded = foldedPlain(c.unicode());
-        if (state == qsizetype(m_folded.size()))
-            state = m_fallback[state];
-        while (state > 0 && folded != m_folded[state])
-            state = m_fallback[state];
-        return folded == m_folded[state] ? state + 1 : 0;
+        const qsizetype length = qsizetype(m_folded.size());
+        const char16_t first = m_folded.front();
+        for (qsizetype i = from; i < text.size(); ++i) {
+            const char16_t folded = foldedPlain(text[i].unicode());
+            if (state == 0) {
+                // Most units cannot start a match: pass them by quickly.
+                if (folded == first)
+                    state = 1;
+            } else {
+                while (state > 0 && folded != m_folded[state])
+                    state = m_fallback[state];
+                state = folded == m_folded[state] ? state + 1 : 0;
+            }
+            if (state == length) {
+                state = m_fallback[state];
+                return i + 1;
+            }
+        }
+        return -1;
     }
 
+    // False when a sheet's HTML cannot hold a match in its search text: it is
+    // made only of plain code units and the anchor (the longest part of the
+    // folded query without white space or a character that a reference can
+    // stand for) stands nowhere in it, in any case. In the search text every
+    // character of such a part comes from the HTML unit at its place, and
+    // neighbours from neighbours, as a tag or white space between them would
+    // have become a space.
+    bool plainHtmlMayMatch(QStringView html) const;
+
 private:
+    void findAnchor();
+
     // The simple case folding of a plain character, from a table for the
     // characters below the combining marks.
     static char16_t foldedPlain(char16_t unit);
@@ -75,6 +102,9 @@ private:
     // the longest proper prefix that is also its suffix.
     std::u16string m_folded;
     std::vector<qsizetype> m_fallback;
+    // The anchor, and the plain code units that fold to its first unit.
+    std::u16string m_anchor;
+    std::vector<char16_t> m_anchorStarts;
 };
 
 inline char16_t SearchQuery::foldedPlain(char16_t unit)

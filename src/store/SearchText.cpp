@@ -7,7 +7,12 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <bit>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -35,15 +40,15 @@ bool mentionsMetaNames(QStringView text)
     return false;
 }
 
-// stripMetaTags for the usual sheet file, without its regular expressions:
-// the block as it is written, at the very start, and no other mention of
-// the meta names anywhere. Any other file goes the general way.
-QString withoutMetaBlock(const QString& html)
+// stripMetaTags for the usual sheet file, without its regular expressions
+// or a copy: the block as it is written, at the very start, and no other
+// mention of the meta names anywhere. Where the rest starts, or none when
+// the file must go the general way.
+std::optional<qsizetype> bodyStart(QStringView text)
 {
     static const QString elementStart = QStringLiteral("<meta name=\"");
     static const std::array<QString, 4> names{MetaNames::id, MetaNames::title, MetaNames::synopsis, MetaNames::status};
 
-    const QStringView text(html);
     qsizetype end = 0;
     while (text.sliced(end).startsWith(elementStart)) {
         const qsizetype close = text.indexOf(u'>', end);
@@ -56,8 +61,8 @@ QString withoutMetaBlock(const QString& html)
         end = close + 1;
     }
     if (mentionsMetaNames(text.sliced(end)))
-        return stripMetaTags(html);
-    return html.sliced(end);
+        return std::nullopt;
+    return end;
 }
 
 // The decoded character of the reference at html[at] ("&") and how many
@@ -87,84 +92,181 @@ Reference referenceAt(QStringView html, qsizetype at)
     return {u'&', 1};
 }
 
-// searchPlainText and the query's match in one pass: tags are skipped,
-// references decoded, white space collapsed and ends trimmed as the text is
-// written, and each character written is fed to the matcher. None as soon as
-// a character is not plain: that text goes the general way.
-std::optional<SheetBody> plainSheetBody(const SearchQuery& query, QStringView html)
-{
-    QString text(html.size(), Qt::Uninitialized);
-    QChar* const begin = text.data();
-    QChar* out = begin;
-    bool spacePending = false;
-    qsizetype state = 0;
-    qsizetype matchEnd = -1;
-    const qsizetype patternLength = query.patternLength();
-    const auto write = [&](QChar c) {
-        *out++ = c;
-        if (matchEnd < 0) {
-            state = query.advance(state, c);
-            if (state == patternLength)
-                matchEnd = out - begin;
-        }
-    };
+// Letters, digits and punctuation that stand for themselves: most of a sheet.
+constexpr std::array<bool, 0x80> ordinaryASCII = [] {
+    std::array<bool, 0x80> ordinary{};
+    for (char16_t unit = u'!'; unit < 0x7F; ++unit)
+        ordinary[unit] = unit != u'<' && unit != u'&';
+    return ordinary;
+}();
 
-    bool tagsLeft = true;  // false once no ">" follows: every "<" is text then
-    for (qsizetype i = 0; i < html.size();) {
-        QChar c = html[i];
-        // Most of a sheet is letters and punctuation that need no more.
-        if (c > u' ' && c < u'\x7F' && c != u'<' && c != u'&') {
-            if (spacePending && out != begin)
-                write(u' ');
-            spacePending = false;
-            write(c);
+bool isOrdinary(QChar c)
+{
+    return c.unicode() < 0x80 && ordinaryASCII[c.unicode()];
+}
+
+// Copies the ordinary units that start at `from` (at least one) and returns
+// how many there were. Eight at a time where the processor allows: `to` must
+// have room for eight units more than are copied, wherever `from` has eight
+// more units before `end`.
+qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
+{
+    const QChar* at = from;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i high = _mm_set1_epi16(0x7F);
+    const __m128i tagOpen = _mm_set1_epi16(u'<');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    while (end - at >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (at - from)), units);
+        // Signed comparisons: units from 0x8000 up count as below 0x20.
+        const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(units, low), _mm_cmplt_epi16(units, high));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, tagOpen), _mm_cmpeq_epi16(units, ampersand));
+        const unsigned ordinary = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
+        if (ordinary != 0xFFFF)
+            return (at - from) + std::countr_one(ordinary) / 2;
+        at += 8;
+    }
+#endif
+    while (at < end && isOrdinary(*at)) {
+        to[at - from] = *at;
+        ++at;
+    }
+    return at - from;
+}
+
+// searchPlainText written piece by piece, as far as the search needs it: tags
+// are skipped, references decoded, white space collapsed and ends trimmed as
+// the text is written. Stops at a character that is not plain: that text
+// goes the general way.
+class PlainTextWriter {
+public:
+    explicit PlainTextWriter(QStringView html)
+        : m_html(html), m_text(html.size(), Qt::Uninitialized), m_begin(m_text.data()), m_out(m_begin)
+    {
+        // The text is never longer than the html read so far, so the copied
+        // runs (see copyOrdinaryRun) stay inside it.
+    }
+
+    // Writes until the text holds at least `length` units or the html ends;
+    // false at a character that is not plain.
+    bool writeUntil(qsizetype length);
+    bool atEnd() const { return m_read == m_html.size(); }
+    QStringView written() const { return {m_begin, m_out}; }
+
+private:
+    void startWord()
+    {
+        if (m_spacePending && m_out != m_begin)
+            *m_out++ = u' ';
+        m_spacePending = false;
+    }
+
+    QStringView m_html;
+    QString m_text;
+    QChar* m_begin;
+    QChar* m_out;
+    qsizetype m_read = 0;
+    bool m_spacePending = false;
+    bool m_tagsLeft = true;  // false once no ">" follows: every "<" is text then
+};
+
+bool PlainTextWriter::writeUntil(qsizetype length)
+{
+    const QChar* const units = m_html.data();
+    const qsizetype size = m_html.size();
+    qsizetype i = m_read;
+    while (i < size && m_out - m_begin < length) {
+        QChar c = units[i];
+        if (isOrdinary(c)) {
+            startWord();
+            const qsizetype run = copyOrdinaryRun(units + i, units + size, m_out);
+            m_out += run;
+            i += run;
+            continue;
+        }
+        if (c == u' ') {
+            m_spacePending = true;
             ++i;
             continue;
         }
-        qsizetype length = 1;
-        if (c == u'<' && tagsLeft) {
-            const qsizetype close = html.indexOf(u'>', i + 1);
-            tagsLeft = close >= 0;
+        qsizetype unitsRead = 1;
+        if (c == u'<' && m_tagsLeft) {
+            const qsizetype close = m_html.indexOf(u'>', i + 1);
+            m_tagsLeft = close >= 0;
             if (close > i + 1) {
-                spacePending = true;
+                m_spacePending = true;
                 i = close + 1;
                 continue;
             }
         } else if (c == u'&') {
-            const Reference reference = referenceAt(html, i);
+            const Reference reference = referenceAt(m_html, i);
             c = reference.character;
-            length = reference.length;
+            unitsRead = reference.length;
         }
-        i += length;
         if (DocumentActions::isWhiteSpace(c.unicode())) {
-            spacePending = true;
+            m_spacePending = true;
+            i += unitsRead;
             continue;
         }
         if (!SearchQuery::isPlainCharacter(c))
-            return std::nullopt;
-        if (spacePending && out != begin)
-            write(u' ');
-        spacePending = false;
-        write(c);
+            return false;
+        i += unitsRead;
+        startWord();
+        *m_out++ = c;
     }
-    text.truncate(out - begin);
-    if (matchEnd < 0)
-        return SheetBody{text, std::nullopt};
-    return SheetBody{text, TextMatch{text, {matchEnd - patternLength, matchEnd}}};
+    m_read = i;
+    return true;
+}
+
+// searchSheetText the quick way, when the query and the text are plain:
+// the html is first looked through for the query's anchor, and the text is
+// written only as far as the snippet or the opening reaches.
+std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted)
+{
+    PlainTextWriter writer(html);
+    if (query.plainHtmlMayMatch(html)) {
+        qsizetype state = 0;
+        qsizetype scanned = 0;
+        for (qsizetype length = 1024;; length *= 2) {
+            if (!writer.writeUntil(length))
+                return std::nullopt;
+            const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
+            if (matchEnd >= 0) {
+                // Every plain unit is a character of its own, so the snippet
+                // needs one unit past its context to know it was cut.
+                if (!writer.writeUntil(matchEnd + snippetContext + 1))
+                    return std::nullopt;
+                return SheetText{searchSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+            }
+            if (writer.atEnd())
+                break;
+            scanned = writer.written().size();
+        }
+    }
+    if (!openingWanted)
+        return SheetText{};
+    if (!writer.writeUntil(openingLength + 1))
+        return std::nullopt;
+    return SheetText{std::nullopt, searchOpening(writer.written())};
 }
 
 }  // namespace
 
-SheetBody searchSheetBody(const SearchQuery& query, const QString& fileText)
+SheetText searchSheetText(const SearchQuery& query, const QString& fileText, bool openingWanted)
 {
-    const QString html = withoutMetaBlock(fileText);
+    const std::optional<qsizetype> start = bodyStart(fileText);
+    const QString stripped = start ? QString() : stripMetaTags(fileText);
+    const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
     if (query.isPlain()) {
-        if (std::optional<SheetBody> body = plainSheetBody(query, html))
-            return std::move(*body);
+        if (std::optional<SheetText> found = plainSheetText(query, html, openingWanted))
+            return std::move(*found);
     }
-    QString text = searchPlainText(html);
-    std::optional<TextMatch> match = query.find(text);
-    return {std::move(text), std::move(match)};
+    const QString text = searchPlainText(html.toString());
+    if (const std::optional<TextMatch> match = query.find(text))
+        return {searchSnippet(match->text, match->range), {}};
+    return {std::nullopt, openingWanted ? searchOpening(text) : QString()};
 }
 
 QString searchPlainText(const QString& html)

@@ -15,17 +15,18 @@
 // trimmed.
 QString searchPlainText(const QString& html);
 
-// A sheet's plain text (as searchBodyText makes it) and the query's first
-// match in it.
-struct SheetBody {
-    QString text;
-    std::optional<TextMatch> match;
+// What a sheet's file shows in the results: the snippet around the query's
+// first match in its plain text or, when there is none and it is wanted, the
+// text's opening. Where the text and the query are plain (see
+// SearchQuery::isPlainCharacter) the text is made only as far as they need,
+// and not at all where the query cannot match; otherwise the general way,
+// with the same outcome.
+struct SheetText {
+    std::optional<QString> snippet;
+    QString opening;
 };
 
-// Made in one pass over the file's text, which matches as it goes, whenever
-// the text and the query are plain (see SearchQuery::isPlainCharacter);
-// otherwise the general way, with the same outcome.
-SheetBody searchSheetBody(const SearchQuery& query, const QString& fileText);
+SheetText searchSheetText(const SearchQuery& query, const QString& fileText, bool openingWanted);
 
 // The lines of a synopsis or of notes joined by single spaces; every kind of
 // line break separates lines, and empty lines are dropped.

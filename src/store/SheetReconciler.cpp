@@ -173,7 +173,10 @@ SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& 
     SheetsListing listing{namesIn(ProjectPaths::sheetsFolder(projectFolder))};
     // Each listed name ticks off a name of the binder; a sheet file that
     // ticks off none is one reconciling would take in.
-    QSet<QString> unlisted(sheetFileNames.begin(), sheetFileNames.end());
+    QSet<QString> unlisted;
+    unlisted.reserve(sheetFileNames.size());
+    for (const QString& name : sheetFileNames)
+        unlisted.insert(name);
     bool unknownSheetFile = false;
     for (const QString& name : std::as_const(listing.entries)) {
         if (!unlisted.remove(name) && isSheetFileName(name))

@@ -6,6 +6,7 @@
 #include "HtmlSanitizer.h"
 #include "ImportText.h"
 #include "MarkdownReader.h"
+#include "MarkupTranscript.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,18 @@ TEST(CommonMarkCorpus, EveryExampleConverts)
             EXPECT_FALSE(holdsPrivateUse(html)) << qPrintable(what);
         }
         expectCleanAndStable(DocumentImporter::cleanHTML(example.html), what + QStringLiteral(" as HTML"));
+    }
+}
+
+// The reader builds its tree without parsing HTML; its elements written out
+// as markup, parsed and cleaned, give the same HTML.
+TEST(CommonMarkCorpus, EveryExampleBuildsAsAParserWouldBuildIt)
+{
+    for (const Example& example : examples()) {
+        const QStringList lines = DocumentImporter::markdownLines(example.markdown);
+        MarkupTranscript transcript;
+        MarkdownReader::write(lines, transcript);
+        EXPECT_EQ(MarkdownReader::html(lines), HtmlSanitizer::sanitize(transcript.markup())) << "example " << example.number;
     }
 }
 

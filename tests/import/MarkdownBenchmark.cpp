@@ -1,5 +1,7 @@
-// Converts a Markdown file of 200,000 words, and times pandoc on the same
-// file in the same run when it is installed; and one pathological line.
+// Converts a Markdown file of 200,000 words, and times cmark on the same
+// file in the same run, the two taking turns, with wall and CPU time for
+// each; then pandoc on the same file when it is installed, and one
+// pathological line.
 #include "ImportText.h"
 #include "MarkdownReader.h"
 
@@ -11,7 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -44,13 +52,78 @@ QString longMarkdown()
     return markdown;
 }
 
-void convertWithReader(benchmark::State& state, const QString& path)
+qsizetype convertWithReader(const QString& path)
 {
-    for (auto _ : state) {
-        const DocumentImporter::TextResult text = DocumentImporter::readText(path);
-        const QString html = MarkdownReader::html(DocumentImporter::markdownLines(text.text));
-        benchmark::DoNotOptimize(html.size());
+    const DocumentImporter::TextResult text = DocumentImporter::readText(path);
+    return MarkdownReader::html(DocumentImporter::markdownLines(text.text)).size();
+}
+
+bool convertWithCmark(const QString& cmark, const QString& path)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(cmark, {path});
+    return process.waitForFinished(-1) && process.exitCode() == 0;
+}
+
+// CPU time in milliseconds of this process, or of its finished children.
+double cpuMilliseconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Timing {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+
+void measure(Timing& timing, int who, const std::function<void()>& work)
+{
+    const double cpuBefore = cpuMilliseconds(who);
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    timing.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    timing.cpu.push_back(cpuMilliseconds(who) - cpuBefore);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Ours and cmark in turns, so that both see the same load on the machine.
+void compareWithCmark(const QString& path)
+{
+    const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark"));
+    if (cmark.isEmpty()) {
+        std::printf("cmark is not installed: no comparison in this run\n");
+        return;
     }
+    constexpr int rounds = 15;
+    Timing ours;
+    Timing theirs;
+    for (int round = 0; round < rounds; ++round) {
+        measure(ours, RUSAGE_SELF, [&] { benchmark::DoNotOptimize(convertWithReader(path)); });
+        measure(theirs, RUSAGE_CHILDREN, [&] {
+            if (!convertWithCmark(cmark, path))
+                std::printf("cmark failed\n");
+        });
+    }
+    std::printf("Markdown to HTML, 200,000 words, medians of %d rounds taken in turns:\n", rounds);
+    std::printf("  reader: %7.1f ms wall, %7.1f ms CPU\n", median(ours.wall), median(ours.cpu));
+    std::printf("  cmark:  %7.1f ms wall, %7.1f ms CPU (a process of its own, start-up included)\n", median(theirs.wall),
+        median(theirs.cpu));
+    std::printf("  ratio:  %7.2fx wall, %7.2fx CPU\n", median(ours.wall) / median(theirs.wall), median(ours.cpu) / median(theirs.cpu));
+}
+
+void benchmarkReader(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(convertWithReader(path));
 }
 
 // One long line full of markers that never close.
@@ -86,7 +159,9 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    benchmark::RegisterBenchmark("MarkdownReader/200000 words", convertWithReader, path)
+    compareWithCmark(path);
+
+    benchmark::RegisterBenchmark("MarkdownReader/200000 words", benchmarkReader, path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("MarkdownReader/220,000-character line of unclosed markers", convertUnclosedMarkers)

@@ -12,6 +12,30 @@ TEST(JsonText, DatesAreWrittenInUtcWithWholeSecondsAndZ)
     EXPECT_EQ(JsonText::dateText(local), "2024-06-01T10:30:15Z");
 }
 
+TEST(JsonText, DatesAreWrittenAsTheGeneralFormatterWritesThem)
+{
+    const auto formatted = [](const QDateTime& date) {
+        return date.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
+    };
+    const QDateTime cases[] = {
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999), Qt::UTC),
+        QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500), Qt::UTC),
+        QDateTime(QDate(1000, 1, 1), QTime(0, 0, 1), Qt::UTC),
+        QDateTime(QDate(999, 12, 31), QTime(23, 0), Qt::UTC),
+        QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(-44, 3, 15), QTime(12, 0), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 0), QTimeZone(-3600 * 2)),
+        QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC),
+        QDateTime(QDate(2024, 6, 1), QTime(1, 2, 3), QTimeZone(3600 * 5)),
+        QDateTime(QDate(2024, 6, 1), QTime(1, 2, 3), Qt::LocalTime),
+        QDateTime(),
+    };
+    for (const QDateTime& date : cases)
+        EXPECT_EQ(JsonText::dateText(date), formatted(date)) << formatted(date).toStdString();
+}
+
 TEST(JsonText, ReadsInternetDateTimesOnly)
 {
     const QDateTime ten(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC);
@@ -47,6 +71,8 @@ TEST(JsonText, UuidsAreWrittenUpperCaseAndReadInEitherCaseWithoutBraces)
 {
     const QUuid id("{3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b}");
     EXPECT_EQ(JsonText::uuidText(id), "3F2A9C1E-5B7D-4E8F-9A0B-1C2D3E4F5A6B");
+    for (const QUuid& any : {QUuid(), QUuid::createUuid(), QUuid::createUuid(), QUuid::fromString(u"ffffffff-ffff-ffff-ffff-ffffffffffff")})
+        EXPECT_EQ(JsonText::uuidText(any), any.toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(JsonText::parseUuid(u"3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b"), id);
     EXPECT_EQ(JsonText::parseUuid(u"3F2A9C1E-5B7D-4E8F-9A0B-1C2D3E4F5A6B"), id);
     for (const char16_t* bad : {u"{3f2a9c1e-5b7d-4e8f-9a0b-1c2d3e4f5a6b}", u"3f2a9c1e5b7d4e8f9a0b1c2d3e4f5a6b",

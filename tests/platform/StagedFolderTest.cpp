@@ -60,4 +60,35 @@ TEST(StagedFolder, AnyFailureLeavesNothingBehind)
     EXPECT_EQ(entriesOf(root.path()), QStringList{"Taken"});
 }
 
+TEST(StagedFolder, ManyFilesAreWrittenOnSeveralThreadsWithTheirFailuresInOrder)
+{
+    QTemporaryDir root;
+    QList<StagedFolder::File> files;
+    for (int i = 0; i < 600; ++i) {
+        const QString folder = QStringLiteral("part-%1/").arg(i % 3);
+        if (i % 2 == 0)
+            files.append({folder + QString::number(i), QByteArray::number(i)});
+        else
+            files.append({folder + QString::number(i), {}, [i] { return QByteArray::number(i * 10); }});
+    }
+    qsizetype reported = 0;
+    const QString destination = root.filePath("Project");
+    const StagedFolder::Result result =
+        StagedFolder::write(destination, files, [&](qsizetype written) { reported = written; });
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(reported, 600);
+    for (const int i : {0, 1, 298, 599})
+        EXPECT_EQ(read(destination + QStringLiteral("/part-%1/%2").arg(i % 3).arg(i)),
+                  QByteArray::number(i % 2 == 0 ? i : i * 10));
+    EXPECT_EQ(entriesOf(destination + "/part-1").size(), 200);
+
+    files[450].relativePath = "../out";
+    files[7].relativePath = "part-0";  // a folder of the others
+    const StagedFolder::Result refused = StagedFolder::write(root.filePath("Other"), files);
+    ASSERT_EQ(refused.failures.size(), 2);
+    EXPECT_EQ(refused.failures[0].index, 7);
+    EXPECT_EQ(refused.failures[1].index, 450);
+    EXPECT_EQ(entriesOf(root.path()), QStringList{"Project"});
+}
+
 }  // namespace

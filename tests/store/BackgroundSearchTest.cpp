@@ -82,4 +82,21 @@ TEST_F(BackgroundSearchTest, HitsStayValidWhenTheModelChangesMeanwhile)
     EXPECT_EQ(reports.first().first().sheet->title(), u"Rain"_qs);
 }
 
+TEST_F(BackgroundSearchTest, SearchesTypedQuicklyEndOnAOneThreadPool)
+{
+    // As on a machine with one core: every search must still end.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    for (const QString& query : {u"ra"_qs, u"rai"_qs, u"rain"_qs})
+        background.search(query, *workspace);
+    const bool ended = pool.waitForDone(10000);
+    pool.setMaxThreadCount(threads);
+    ASSERT_TRUE(ended);
+    settle();
+
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(titles(reports.first()), names({u"Rain"_qs, u"Hills"_qs}));
+}
+
 }  // namespace

@@ -15,9 +15,17 @@ struct BodyCase {
     QString query;
 };
 
-// The sheet body made and matched in one pass must equal the general way:
-// plain text first, then the query's first match in it.
-TEST(SearchTextTest, OnePassBodyEqualsThePlainTextAndItsFirstMatch)
+QString repeated(const QString& text, int times)
+{
+    QString result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// What the quick way shows must equal the general way: plain text first,
+// then the snippet of the query's first match in it, or its opening.
+TEST(SearchTextTest, SheetTextEqualsTheGeneralWay)
 {
     const QString metaBlock = u"<meta name=\"tarnwicket:id\" content=\"x\">"_qs;
     const QList<BodyCase> cases{
@@ -43,19 +51,45 @@ TEST(SearchTextTest, OnePassBodyEqualsThePlainTextAndItsFirstMatch)
         {"no match inside a character", u"<p>cafe\u0301</p>"_qs, u"fe"_qs},
         {"quotes and dashes", u"<p>\u201CNever\u201D \u2014 she said</p>"_qs, u"never\u201D \u2014"_qs},
         {"empty sheet", QString(), u"harbour"_qs},
+        // Long runs of ordinary characters are copied several at a time.
+        {"runs of every length", u"<p>abcdefg abcdefgh abcdefghi abcdefghijklmnopq<b>rstuvwxyz0123456</b>7</p>"_qs,
+         u"pqrstu"_qs},
+        {"a run up to the very end", u"abcdefghijklmnopqrstuvwxyz"_qs, u"xyz"_qs},
+        {"a special character ninth", u"abcdefgh<i>ij</i>klmnopq&amp;rstuvwx\u00A0yz"_qs, u"hij"_qs},
+        {"control and delete characters", u"abcdefgh\u007Fijklmnop\u0001qrst"_qs, u"ijk"_qs},
+        {"units above 0x8000 in a run", u"abcdefg\uFF21hijklmnopqrstuvwxyz"_qs, u"hij"_qs},
+        // The text is made only as far as the snippet or the opening needs.
+        {"a match far into a long text", repeated(u"<p>Rain on the <i>roof</i> again.</p>"_qs, 300) + u"<p>quixotic</p>"_qs
+             + repeated(u"<p>more rain</p>"_qs, 50), u"quixotic"_qs},
+        {"a match across the first piece's end", repeated(u"x"_qs, 1020) + u" harbour wall"_qs, u"harbour wall"_qs},
+        {"a long text without a match", repeated(u"<p>Rain on the roof again.</p>"_qs, 300), u"harbour"_qs},
+        {"a decomposed letter after the snippet", u"<p>the harbour</p>"_qs + repeated(u"a"_qs, 60) + u"e\u0301"_qs,
+         u"harbour"_qs},
+        {"a decomposed letter far after the match", u"<p>the harbour</p>"_qs + repeated(u"b "_qs, 200) + u"cafe\u0301"_qs,
+         u"harbour"_qs},
+        {"a decomposed letter before the match", u"<p>cafe\u0301</p>"_qs + repeated(u"b "_qs, 200) + u"harbour"_qs,
+         u"harbour"_qs},
+        {"the anchor cut by a tag", u"<p>qui<b>xotic</b> ideas</p>"_qs, u"qui xotic"_qs},
+        {"the anchor cut by a reference", u"<p>fish&amp;chips, fish &amp; chips</p>"_qs, u"fish & chips"_qs},
+        {"a query of references only", u"<p>a &lt;&amp; b</p>"_qs, u"<&"_qs},
+        {"the anchor inside a tag only", u"<p class=\"harbour\">boats</p>"_qs, u"harbour"_qs},
+        {"a Kelvin sign for a K", u"<p>3 \u212Am walk</p>"_qs, u"3 km"_qs},
+        {"a long s for an s", u"<p>the \u017Fea</p>"_qs, u"SEA"_qs},
+        {"a long opening", repeated(u"<p>Rain on the roof again.</p>"_qs, 20), u"zz"_qs},
     };
     for (const BodyCase& bodyCase : cases) {
         SCOPED_TRACE(bodyCase.name);
         const SearchQuery query(bodyCase.query);
-        const QString expectedText = searchPlainText(stripMetaTags(bodyCase.fileText));
-        const std::optional<TextMatch> expectedMatch = query.find(expectedText);
+        const QString text = searchPlainText(stripMetaTags(bodyCase.fileText));
+        const std::optional<TextMatch> match = query.find(text);
+        const std::optional<QString> expectedSnippet =
+            match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt;
 
-        const SheetBody body = searchSheetBody(query, bodyCase.fileText);
-        EXPECT_EQ(body.text, expectedText);
-        ASSERT_EQ(body.match.has_value(), expectedMatch.has_value());
-        if (expectedMatch) {
-            EXPECT_EQ(body.match->text, expectedMatch->text);
-            EXPECT_EQ(body.match->range, expectedMatch->range);
+        for (const bool openingWanted : {false, true}) {
+            SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
+            const SheetText found = searchSheetText(query, bodyCase.fileText, openingWanted);
+            EXPECT_EQ(found.snippet, expectedSnippet);
+            EXPECT_EQ(found.opening, !match && openingWanted ? searchOpening(text) : QString());
         }
     }
 }

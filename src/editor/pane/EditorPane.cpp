@@ -34,7 +34,8 @@ EditorPane::EditorPane(SheetPtr sheet, ProjectPtr project, EditorController& con
 
 EditorPane::~EditorPane()
 {
-    // Whoever listened may be half gone by now; the counts still reach the manifest.
+    // Whoever listened may be half gone by now; the counts still reach the
+    // manifest, which is on disk when the pane is gone.
     const QSignalBlocker quiet(this);
     finishSaves();
 }
@@ -87,6 +88,7 @@ void EditorPane::attach(TiptapBridge* bridge)
 
 void EditorPane::handleContentChanged(const QString& html, const QString& json)
 {
+    ++m_textSaves;
     const SheetWriteResult written = writeSheetFiles(*m_sheet, *m_project, html, json);
     if (!written.htmlError.isEmpty()) {
         // The file still holds the older text: counting or recording this
@@ -130,20 +132,39 @@ void EditorPane::applyCount(qint64 newCount)
     sheet.setLastModifiedDate(Clock::current().now());
     if (delta > 0)
         GoalsManager::recordWords(delta, *m_project);
-    saveManifest();
+    saveManifestInBackground();
 }
 
 void EditorPane::finishSaves()
 {
     m_worker.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    ProjectStore::finishManifestWrites();
+}
+
+// The manifest of a large project takes long to write; the writer's thread
+// writes it while the main thread goes on, and its result comes back here.
+void EditorPane::saveManifestInBackground()
+{
+    ++m_savesUnderway;
+    ProjectStore::saveManifestInBackground(*m_project, this,
+                                           [this, textSave = m_textSaves](const AtomicFile::Result& saved) {
+                                               --m_savesUnderway;
+                                               // A later text save has said how things stand since.
+                                               if (textSave == m_textSaves)
+                                                   showManifestResult(saved);
+                                           });
 }
 
 void EditorPane::saveManifest()
 {
+    showManifestResult(ProjectStore::saveManifest(*m_project));
+}
+
+void EditorPane::showManifestResult(const AtomicFile::Result& saved)
+{
     // The text is safe in its file, but the project's list (word count,
     // dates) is not: the writer is told, as for the text, and can try again.
-    const AtomicFile::Result saved = ProjectStore::saveManifest(*m_project);
     m_manifestUnsaved = !saved.ok();
     setSaveProblem(saved.error);
 }

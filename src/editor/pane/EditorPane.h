@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ModelPtr.h"
 #include "TiptapTypes.h"
 
@@ -50,17 +51,19 @@ public:
     // restarts auto-naming; then, on the pane's worker thread, counts the
     // words and offers the text to the automatic snapshot; back on this
     // thread, in the order of the saves, it dates the sheet, records growth in
-    // the writing activity and saves the manifest. When the HTML file cannot
-    // be written, neither the count nor the date nor the activity change and a
+    // the writing activity and hands the manifest to the manifest writer's
+    // thread, whose result comes back as a save problem or its end. When the
+    // HTML file cannot be written, neither the count nor the date nor the activity change and a
     // save problem stays on show until a later write succeeds.
     void handleContentChanged(const QString& html, const QString& json);
-    // Whether a save still has work on the worker thread or waiting to be applied.
+    // Whether a save still has work on the worker thread or the manifest
+    // writer's, or waiting to be applied.
     bool isSaving() const { return m_savesUnderway > 0; }
-    // Waits for the worker and applies everything it found (also done when
-    // the pane goes away, so no count is lost).
+    // Waits for the worker and the manifest writer and applies everything
+    // they found (also done when the pane goes away, so no count is lost).
     void finishSaves();
     // Runs the save road again for the report whose HTML could not be
-    // written, or saves the manifest again when only that failed.
+    // written, or saves the manifest again, at once, when only that failed.
     void retrySave();
     QString saveProblem() const { return m_saveProblem; }
 
@@ -101,6 +104,8 @@ signals:
 private:
     void setSaveProblem(const QString& problem);
     void saveManifest();
+    void saveManifestInBackground();
+    void showManifestResult(const AtomicFile::Result& saved);
     void startWorkerPart(const QString& html, bool written);
     void applyCount(qint64 newCount);
     void settingsChanged();
@@ -123,7 +128,11 @@ private:
     std::optional<std::pair<QString, QString>> m_unsaved;
     // One thread, so the saves' work is done and applied in order.
     QThreadPool m_worker;
+    // Work on the worker or the manifest writer's thread not yet applied.
     int m_savesUnderway = 0;
+    // Content reports handled so far; a manifest result that a later one
+    // overtook is not shown.
+    quint64 m_textSaves = 0;
     bool m_typewriter;
     std::function<void()> m_invalidateTypewriterTip;
 };

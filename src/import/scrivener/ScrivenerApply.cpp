@@ -137,15 +137,9 @@ Prepared prepare(const Plan& plan, const QString& name, const QSet<QUuid>& inclu
     if (!plan.projectNotes.trimmed().isEmpty())
         staging->addFile(projectNotesURL(*project), plan.projectNotes.toUtf8(), tr("Project Notes"));
     project->setLastModifiedDate(now());
-    // Both copies from one encoding, made with the other bytes.
-    auto manifest = std::make_shared<std::optional<QByteArray>>();
-    const auto encoded = [project, manifest] {
-        if (!*manifest)
-            *manifest = ProjectManifest(*project).encode();
-        return **manifest;
-    };
-    staging->addFile(ProjectPaths::manifest(folder), encoded, project->title());
-    staging->addFile(ProjectPaths::manifestBackup(folder), encoded, project->title());
+    // Both copies from one encoding, made while the other files are written.
+    staging->addFilesMadeAhead({ProjectPaths::manifest(folder), ProjectPaths::manifestBackup(folder)},
+                               [project] { return ProjectManifest(*project).encode(); }, project->title());
     return {std::move(staging), {}};
 }
 
@@ -198,7 +192,7 @@ SheetPtr ScrivenerImportPlan::createSheet(const Sheet& planned, ScrivenerImportS
         QString name = normalizedTagName(tag.name);
         if (name.isEmpty())
             continue;
-        for (const TagUse& known : std::as_const(staging.libraryTags)) {
+        for (const TagUse& known : staging.libraryTags()) {
             if (known.name.compare(name, Qt::CaseInsensitive) == 0) {
                 name = known.name;
                 break;
@@ -239,9 +233,7 @@ ScrivenerImportPlan::ApplyResult ScrivenerImportPlan::apply(const ScrivenerImpor
     const Prepared prepared = prepare(plan, name, included, workspace);
     if (!prepared.staging)
         return {.project = nullptr, .error = prepared.error, .failures = {}, .stopped = false};
-    prepared.staging->materialize();
-    const StagedFolder::Result written =
-        StagedFolder::write(prepared.staging->project->folderURL(), prepared.staging->files);
+    const StagedFolder::Result written = prepared.staging->write();
     if (!written.ok())
         return failed(*prepared.staging, written);
     return finish(*prepared.staging, workspace);
@@ -282,11 +274,9 @@ void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, con
                      });
     // Until the watcher reports, only the worker reads the staged project;
     // it keeps it alive when the context goes first.
-    watcher->setFuture(QtConcurrent::run([staging = prepared.staging, folder, total, receiver, progress, stop] {
-        staging->materialize();
+    watcher->setFuture(QtConcurrent::run([staging = prepared.staging, total, receiver, progress, stop] {
         qsizetype reported = -1;
-        return StagedFolder::write(
-            folder, staging->files,
+        return staging->write(
             [&](qsizetype written) {
                 // About a hundred reports in all, whatever the number of files.
                 const qsizetype percent = written * 100 / total;

@@ -1,7 +1,8 @@
-// The editor on a long sheet in a library of 10,000 sheets: how long the pane
-// takes to open it, how much of the main thread each typed key and each save
-// costs, and what one content report costs the host today against the form
-// the page used to send (both measured in the same run, interleaved).
+// The editor on a long sheet in a project of 10,000 sheets, and on one in a
+// project of 500: how long the pane takes to open it, how much of the main
+// thread each typed key and each save costs, and what one content report
+// costs the host today against the form the page used to send (both measured
+// in the same run, interleaved).
 // Prints its figures; not run by CTest.
 #include "EditorController.h"
 #include "EditorPageProbe.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr int timeoutMs = 600000;
 constexpr int librarySheets = 10000;
+constexpr int smallerProjectSheets = 500;
 constexpr int typedKeys = 40;
 constexpr int keyIntervalMs = 80;
 constexpr int reportRounds = 15;
@@ -233,16 +235,21 @@ int main(int argc, char** argv)
     defaults.setValue(u"auto_name_sheets"_s, false);
     EditorController controller;
     EditorSettings settings;
-    const QString projectFolder = folder.filePath(u"Library/Bench"_s);
-    QDir().mkpath(projectFolder + u"/sheets"_s);
-    const ProjectPtr project = ProjectDoc::create(
-        {.id = QUuid::createUuid(), .folderURL = projectFolder, .title = u"Bench"_s, .statuses = defaultStatuses()});
-    // The library's other sheets are only in its list: each save writes the list whole.
-    for (int i = 0; i < librarySheets; ++i)
-        project->appendItem(BinderItem(SheetRef::create({.id = QUuid::createUuid(),
-                                                          .title = u"Sheet %1"_s.arg(i),
-                                                          .fileName = u"Sheet %1.html"_s.arg(i),
-                                                          .wordCount = 800})));
+    // The library's other sheets are only in their project's list: each save writes the list whole.
+    const auto makeProject = [&folder](const QString& name, int sheets) {
+        const QString projectFolder = folder.filePath(u"Library/"_s + name);
+        QDir().mkpath(projectFolder + u"/sheets"_s);
+        const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = projectFolder,
+                                                       .title = name, .statuses = defaultStatuses()});
+        for (int i = 0; i < sheets; ++i)
+            project->appendItem(BinderItem(SheetRef::create({.id = QUuid::createUuid(),
+                                                              .title = u"Sheet %1"_s.arg(i),
+                                                              .fileName = u"Sheet %1.html"_s.arg(i),
+                                                              .wordCount = 800})));
+        return project;
+    };
+    const ProjectPtr project = makeProject(u"Bench"_s, librarySheets);
+    const ProjectPtr smallerProject = makeProject(u"Smaller"_s, smallerProjectSheets);
 
     {
         // The web engine starts with the first view; that cost is not the sheet's.
@@ -255,9 +262,11 @@ int main(int argc, char** argv)
     EditorView::Environment environment;
     environment.controller = &controller;
     environment.settings = &settings;
-    std::printf("library of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
+    std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
     for (const int words : {10000, 200000})
         measure(words, project, environment);
+    std::printf("project of %d sheets\n", smallerProjectSheets + 1);
+    measure(200000, smallerProject, environment);
     UserDefaults::setStandard(nullptr);
     return 0;
 }

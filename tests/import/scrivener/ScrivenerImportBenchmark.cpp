@@ -2,7 +2,8 @@
 // (synopses, notes, and a comment on every tenth): planning beside the RTF
 // reader, converter and allow-list alone over the same files, and applying
 // beside writing the same HTML files plainly with one sync, the fastest of a
-// few rounds of each.
+// few rounds of each. The process's CPU time (all threads: the apply writes
+// on several) is shown beside the wall time.
 
 #include "HtmlSanitizer.h"
 #include "RichTextToHtml.h"
@@ -19,10 +20,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Milliseconds of CPU time the whole process (every thread) has used.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// One timed round: wall and CPU milliseconds.
+struct Round {
+    qint64 wallMs = 0;
+    double cpuMs = 0;
+    bool operator<(const Round& other) const { return wallMs < other.wallMs; }
+};
 
 // Every content file of the project, in binder order.
 void contentFiles(const ScrivenerProject& project, const QList<ScrivenerProject::Item>& items, QStringList& files)
@@ -86,43 +103,45 @@ int main(int argc, char** argv)
     // Rounds of both, alternating, so that a busy moment of the machine
     // falls on either; the fastest round of each is compared.
     constexpr int rounds = 5;
-    QList<qint64> plainTimes;
-    QList<qint64> applyTimes;
+    QList<Round> plainTimes;
+    QList<Round> applyTimes;
     bool allApplied = true;
     for (int round = 0; round < rounds; ++round) {
         const QString plainFolder = temporary.filePath(QStringLiteral("plain-%1").arg(round));
         QDir().mkpath(plainFolder);
         syncFileSystem(plainFolder);
         timer.restart();
+        double cpu = processCpuMs();
         for (qsizetype i = 0; i < html.size(); ++i) {
             QFile file(QDir(plainFolder).filePath(QStringLiteral("%1.html").arg(i)));
             if (file.open(QIODevice::WriteOnly))
                 file.write(html[i]);
         }
         syncFileSystem(plainFolder);
-        plainTimes.append(timer.elapsed());
+        plainTimes.append({timer.elapsed(), processCpuMs() - cpu});
 
         syncFileSystem(temporary.path());
         timer.restart();
+        cpu = processCpuMs();
         const ScrivenerImportPlan::ApplyResult applied =
             ScrivenerImportPlan::apply(plan, QStringLiteral("Novel %1").arg(round), {}, *workspace);
-        applyTimes.append(timer.elapsed());
+        applyTimes.append({timer.elapsed(), processCpuMs() - cpu});
         allApplied = allApplied && applied.ok();
     }
     std::sort(plainTimes.begin(), plainTimes.end());
     std::sort(applyTimes.begin(), applyTimes.end());
-    const qint64 plainWriteMs = plainTimes.first();
-    const qint64 applyMs = applyTimes.first();
+    const qint64 plainWriteMs = plainTimes.first().wallMs;
+    const qint64 applyMs = applyTimes.first().wallMs;
 
     std::printf("documents: %lld (%lld bytes of HTML from the converter alone)\n", qlonglong(html.size()),
                 qlonglong(baselineBytes));
     std::printf("planning: %lld ms; reader, converter and allow-list alone: %lld ms; ratio %.2f (target <= 2)\n",
                 qlonglong(planMs), qlonglong(convertMs), double(planMs) / double(std::max<qint64>(1, convertMs)));
-    std::printf("applying, fastest of %d: %lld ms (%s, median %lld ms); plain HTML writes and one sync: %lld ms "
-                "(median %lld ms); ratio %.2f (target <= 2, under 1000 ms)\n",
-                rounds, qlonglong(applyMs), allApplied ? "ok" : "FAILED", qlonglong(applyTimes[rounds / 2]),
-                qlonglong(plainWriteMs), qlonglong(plainTimes[rounds / 2]),
-                double(applyMs) / double(std::max<qint64>(1, plainWriteMs)));
+    std::printf("applying, fastest of %d: %lld ms, CPU %.1f ms (%s, median %lld ms); plain HTML writes and one sync: "
+                "%lld ms, CPU %.1f ms (median %lld ms); ratio %.2f (target <= 2, under 1000 ms)\n",
+                rounds, qlonglong(applyMs), applyTimes.first().cpuMs, allApplied ? "ok" : "FAILED",
+                qlonglong(applyTimes[rounds / 2].wallMs), qlonglong(plainWriteMs), plainTimes.first().cpuMs,
+                qlonglong(plainTimes[rounds / 2].wallMs), double(applyMs) / double(std::max<qint64>(1, plainWriteMs)));
     UserDefaults::setStandard(nullptr);
     return allApplied ? 0 : 1;
 }
