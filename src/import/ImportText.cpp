@@ -12,6 +12,8 @@ namespace {
 
 QString withUnixLineEnds(const QString& text)
 {
+    if (!text.contains(u'\r'))
+        return text;
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 

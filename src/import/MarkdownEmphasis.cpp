@@ -63,12 +63,16 @@ QString enclose(const QString& text, QStringView marker, Boundary boundary, QStr
     // the earliest acceptable closing position only grows: one forward
     // search serves every opening marker.
     qsizetype closing = 0;
-    for (qsizetype p = 0; p < text.size(); ++p) {
+    const QChar first = marker.front();
+    for (qsizetype p = text.indexOf(first); p >= 0; p = text.indexOf(first, p + 1)) {
         if (!markers.opensAt(p))
             continue;
         closing = qMax(closing, p + length + 1);
-        while (closing < text.size() && !markers.closesAt(closing))
-            ++closing;
+        while (closing < text.size() && !markers.closesAt(closing)) {
+            closing = text.indexOf(first, closing + 1);
+            if (closing < 0)
+                closing = text.size();
+        }
         if (closing >= text.size())
             break;  // no later opening marker can be closed either
         out += QStringView(text).sliced(copied, p - copied);

@@ -82,7 +82,19 @@ int MarkdownPlaceholders::markIndex(char32_t c) const
 
 QString MarkdownPlaceholders::mark(Mark mark) const
 {
+    // In almost every line the tags take the same characters: those strings
+    // are made once.
+    static const std::array<QString, int(Mark::Count)> usual = [] {
+        std::array<QString, int(Mark::Count)> strings;
+        for (int i = 0; i < int(Mark::Count); ++i) {
+            const char32_t c = privateUse[2].last - char32_t(i);
+            strings[i] = QString::fromUcs4(&c, 1);
+        }
+        return strings;
+    }();
     const char32_t c = marks_[int(mark)];
+    if (c == privateUse[2].last - char32_t(mark))
+        return usual[int(mark)];
     return QString::fromUcs4(&c, 1);
 }
 

@@ -43,7 +43,11 @@ bool consistsOnlyOf(QStringView text, QChar c)
 
 bool holds(QStringView text, QStringView part)
 {
-    return text.contains(part.front()) && (part.size() == 1 || text.contains(part));
+    for (qsizetype i = text.indexOf(part.front()); i >= 0; i = text.indexOf(part.front(), i + 1)) {
+        if (text.sliced(i).startsWith(part))
+            return true;
+    }
+    return false;
 }
 
 int graphemeCount(QStringView text)

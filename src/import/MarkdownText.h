@@ -11,8 +11,8 @@ namespace MarkdownText {
 bool isWhite(QChar c);
 QString trimmed(QStringView text);
 bool consistsOnlyOf(QStringView text, QChar c);
-// Whether `text` contains `part`: a quick look for its first character
-// spares the search in most lines.
+// Whether `text` contains `part`, found by looking for its first character:
+// quicker than a general search for the short parts of the reader.
 bool holds(QStringView text, QStringView part);
 
 // Length in characters as a reader sees them (grapheme clusters).
