@@ -2,9 +2,20 @@
 
 #include "GeneratedPageProfile.h"
 
+#include <QWebEngineLoadingInfo>
+
 GeneratedPage::GeneratedPage(QObject* parent)
     : QWebEnginePage(GeneratedPageProfile::shared().profile(), parent)
 {
+    connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (m_clearLoading && info.url().scheme() == QLatin1String("data")
+            && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+            clearLoadEnded();
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_clearLoading)
+            clearLoadEnded();
+    });
 }
 
 GeneratedPage::~GeneratedPage()
@@ -17,7 +28,10 @@ QUrl GeneratedPage::show(const QString& html, GeneratedPageStore::Assets assets)
     withdraw();
     m_url = GeneratedPageProfile::shared().store().publish(html.toUtf8(), assets);
     m_mayNavigate = true;
-    m_clearing = false;
+    if (m_clearLoading) {
+        m_showWaiting = true;
+        return m_url;
+    }
     load(m_url);
     return m_url;
 }
@@ -26,7 +40,19 @@ void GeneratedPage::clear()
 {
     withdraw();
     m_clearing = true;
+    m_clearLoading = true;
+    m_showWaiting = false;
     setContent({}, QStringLiteral("text/html"));
+}
+
+void GeneratedPage::clearLoadEnded()
+{
+    m_clearLoading = false;
+    m_clearing = false;
+    if (m_showWaiting) {
+        m_showWaiting = false;
+        load(m_url);
+    }
 }
 
 void GeneratedPage::withdraw()
