@@ -138,10 +138,13 @@ bool isSheetMeta(QStringView html, qsizetype at, qsizetype close)
         const char16_t c = inside[from].unicode();
         if (c < 0x80 && (c | 0x20) != u'n')
             continue;
+        // As written (the usual case) before any letter case.
         const QStringView rest = inside.sliced(from);
-        if (std::any_of(std::begin(names), std::end(names),
-                        [&](const QString& name) { return rest.startsWith(name, Qt::CaseInsensitive); }))
-            return true;
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (std::any_of(std::begin(names), std::end(names),
+                            [&](const QString& name) { return rest.startsWith(name, sensitivity); }))
+                return true;
+        }
     }
     return false;
 }

@@ -200,20 +200,29 @@ qsizetype blockEndFrom(const QString& html, qsizetype from)
 
 // The first unit at or after `from` that is U+0900 or above (a letter of
 // some scripts, a symbol or a surrogate); the size when there is none.
-// Eight units at a time where the processor allows: this runs over every
+// Many units at a time where the processor allows: this runs over every
 // sheet of an export.
 qsizetype firstUnitFrom0900(const char16_t* units, qsizetype from, qsizetype size)
 {
     static constexpr char16_t lastBelow = 0x08FF;
     qsizetype at = from;
 #if defined(__SSE2__)
+    // The saturating subtraction leaves zero exactly where a unit is below
+    // U+0900; 32 units are looked at together, then eight.
     const __m128i limit = _mm_set1_epi16(short(lastBelow));
-    for (; at + 8 <= size; at += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-        // The saturating subtraction leaves zero exactly where a unit is below U+0900.
-        const __m128i over = _mm_subs_epu16(eight, limit);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+    const auto overAt = [&](qsizetype from) {
+        return _mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + from)), limit);
+    };
+    const auto allBelow = [](__m128i over) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) == 0xFFFF;
+    };
+    for (; at + 32 <= size; at += 32) {
+        const __m128i over = _mm_or_si128(_mm_or_si128(overAt(at), overAt(at + 8)),
+                                          _mm_or_si128(overAt(at + 16), overAt(at + 24)));
+        if (!allBelow(over))
             break;
+    }
+    for (; at + 8 <= size && allBelow(overAt(at)); at += 8) {
     }
 #endif
     while (at < size && units[at] <= lastBelow)
@@ -316,6 +325,7 @@ std::optional<BlockStart> firstBlockInOnePass(const QString& html, qsizetype eno
     if (!hasLocalCharacters(text))
         return std::nullopt;
     QString block;
+    block.reserve(enough + 1);
     bool blockHasText = false;
     qsizetype runStart = 0;
     for (qsizetype at = 0; at < text.size();) {
@@ -371,7 +381,7 @@ std::optional<QString> titleFromHead(QStringView title, QStringView head, qsizet
 // characters: enough for ordinary text.
 qsizetype titleStartSpan(qsizetype maxLength)
 {
-    return maxLength * 2 + 16;
+    return maxLength + 16;
 }
 
 // The title of a block whose text starts with `start`, when that start
