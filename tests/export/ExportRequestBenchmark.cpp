@@ -25,13 +25,24 @@ constexpr int sheetCount = 500;
 constexpr int wordsPerSheet = 400;
 constexpr int defaultRounds = 15;
 
+// Prose as the editor writes it: paragraphs of words with an apostrophe,
+// a dash, an emphasised word and quotation marks outside ASCII.
 QString sheetText(int index)
 {
     QString text;
     for (int paragraph = 0; paragraph < wordsPerSheet / 40; ++paragraph) {
         text += QStringLiteral("<p>");
-        for (int word = 0; word < 40; ++word)
-            text += QStringLiteral("word%1 ").arg((index + word) % 97);
+        for (int word = 0; word < 40; ++word) {
+            const int number = (index + paragraph + word) % 97;
+            if (word % 10 == 3)
+                text += QStringLiteral("<em>word%1</em> ").arg(number);
+            else if (word % 10 == 6)
+                text += QStringLiteral("\u201Cword%1\u2019s\u201D ").arg(number);
+            else if (word % 10 == 8)
+                text += QStringLiteral("word%1 \u2014 ").arg(number);
+            else
+                text += QStringLiteral("word%1 ").arg(number);
+        }
         text += QStringLiteral("</p>");
     }
     return text;
