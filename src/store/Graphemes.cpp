@@ -108,6 +108,15 @@ QStringView left(QStringView text, qsizetype n)
 {
     if (n <= 0)
         return text.left(0);
+    // Ordinary text is one character per code unit: the rules are asked
+    // only from the first pair that needs them.
+    qsizetype simple = 0;
+    while (simple < n && simple + 1 < text.size() && simplePair(text[simple].unicode(), text[simple + 1].unicode()))
+        ++simple;
+    if (simple == n)
+        return text.left(n);
+    if (simple + 1 >= text.size())
+        return text;
     QTextBoundaryFinder finder = finderFor(text);
     qsizetype end = 0;
     for (qsizetype taken = 0; taken < n; ++taken) {
@@ -129,6 +138,15 @@ QList<QStringView> split(QStringView text)
         start = end;
     }
     return characters;
+}
+
+bool isOneUnitEach(QStringView text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!simplePair(text[i].unicode(), text[i + 1].unicode()))
+            return false;
+    }
+    return true;
 }
 
 bool isBoundary(QStringView text, qsizetype pos)

@@ -386,6 +386,32 @@ private:
         return list;
     }
 
+    // Statuses and tag lists come back node after node: a value spelled
+    // exactly as the last one takes its text, already read, instead of
+    // making another.
+    QString repeatedString(QByteArrayView& last, QString& value)
+    {
+        bool plain = false;
+        const QByteArrayView raw = rawString(plain);
+        if (raw != last || last.isNull()) {
+            value = plain ? QString::fromLatin1(raw) : unescaped(raw);
+            last = raw;
+        }
+        return value;
+    }
+    QStringList repeatedStrings()
+    {
+        const char* start = m_at;
+        const QByteArrayView raw = rawValue();
+        if (raw == m_lastTagsRaw && !m_lastTagsRaw.isNull())
+            return m_lastTags;
+        // Anything else is read and checked element by element.
+        m_at = start;
+        m_lastTags = strings();
+        m_lastTagsRaw = QByteArrayView(start, m_at - start);
+        return m_lastTags;
+    }
+
     QSet<int> weekdays()
     {
         QSet<int> days;
@@ -434,6 +460,10 @@ private:
     const char* m_at;
     const char* m_end;
     int m_depth = 0;
+    QByteArrayView m_lastStatusRaw;
+    QString m_lastStatus;
+    QByteArrayView m_lastTagsRaw;
+    QStringList m_lastTags;
 };
 
 Node Parser::node()
@@ -455,12 +485,12 @@ Node Parser::node()
         case nodeID: stored.id = uuid(); break;
         case nodeTitle: stored.title = string(); break;
         case nodeSynopsis: stored.synopsis = string(); break;
-        case nodeStatus: stored.status = string(); break;
+        case nodeStatus: stored.status = repeatedString(m_lastStatusRaw, m_lastStatus); break;
         case nodeFile: stored.file = string(); break;
         case nodeWordCount: stored.wordCount = integer(); break;
         case nodeIsFavorite: stored.isFavorite = boolean(); break;
         case nodeIsReference: stored.isReference = boolean(); break;
-        case nodeTags: stored.tags = strings(); break;
+        case nodeTags: stored.tags = repeatedStrings(); break;
         case nodeIsExpanded: stored.isExpanded = boolean(); break;
         case nodeChildren: stored.children = nodes(); break;
         case nodeCreated: stored.created = date(); break;

@@ -21,16 +21,22 @@ const QString groupType = QStringLiteral("group");
 // gives "x.html"; a trailing "/" does not end a component). A component that
 // could name anything but a file inside "sheets" (empty, ".", "..", a NUL
 // that would cut the path short) gives the name made from the title.
-QString sheetFileName(const std::optional<QString>& file, const QString& title)
+QString sheetFileName(std::optional<QString> file, const QString& title)
 {
     if (file) {
         QStringView path = *file;
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
-        const QStringView last = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const qsizetype start = path.lastIndexOf(QLatin1Char('/')) + 1;
+        const QStringView last = path.mid(start);
         if (!last.isEmpty() && last != QLatin1String(".") && last != QLatin1String("..") &&
-            !last.contains(QChar(u'\0')))
-            return last.toString();
+            !last.contains(QChar(u'\0'))) {
+            // Cut out of the stored text itself: a load reads one per sheet.
+            QString name = std::move(*file);
+            name.truncate(start + last.size());
+            name.remove(0, start);
+            return name;
+        }
     }
     return ProjectStore::fileNameBase(title, QStringLiteral("Untitled")) + QStringLiteral(".html");
 }
@@ -143,7 +149,7 @@ Node::Node(Stored stored)
       modified(stored.modified)
 {
     if (type == NodeType::sheet) {
-        fileName = sheetFileName(stored.file, title);
+        fileName = sheetFileName(std::move(stored.file), title);
         wordCount = stored.wordCount.value_or(0);
         isFavorite = stored.isFavorite.value_or(false);
         isReference = stored.isReference.value_or(false);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -20,10 +21,32 @@ QRegularExpression metaPattern(const QString& name, const QString& suffix)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// The next "<" at or after `from`; -1 when none. Looks for its low byte
+// with memchr, which outruns a search by UTF-16 unit on long texts.
+qsizetype nextOpening(QStringView html, qsizetype from)
+{
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the low byte of a UTF-16 unit comes first");
+    const auto* begin = reinterpret_cast<const unsigned char*>(html.utf16());
+    const unsigned char* end = begin + html.size() * 2;
+    for (const unsigned char* at = begin + std::max<qsizetype>(from, 0) * 2; at < end;) {
+        const auto* found = static_cast<const unsigned char*>(std::memchr(at, '<', size_t(end - at)));
+        if (!found)
+            return -1;
+        const qsizetype offset = found - begin;
+        if (offset % 2 == 0 && found[1] == 0)
+            return offset / 2;
+        at = found + 1;
+    }
+    return -1;
+}
+
 // The next "<meta", in any letter case, at or after `from`; -1 when none.
 qsizetype findMetaStart(QStringView html, qsizetype from)
 {
-    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+    for (qsizetype at = nextOpening(html, from); at >= 0; at = nextOpening(html, at + 1)) {
+        // Most tags are told apart by their first letter, without folding case.
+        if (at + 1 < html.size() && html[at + 1].unicode() < 0x80 && (html[at + 1].unicode() | 0x20) != u'm')
+            continue;
         if (html.mid(at + 1, 4).compare(u"meta", Qt::CaseInsensitive) == 0)
             return at;
     }
@@ -97,34 +120,97 @@ QString escapeMetaValue(const QString& value)
     return escaped;
 }
 
-QString stripMetaTags(const QString& html)
+namespace {
+
+constexpr qsizetype metaStartLength = 5;  // "<meta"
+
+// Whether the element from the "<meta" at `at` to `close` carries one of the
+// four names (any letter case).
+bool isSheetMeta(QStringView html, qsizetype at, qsizetype close)
 {
     static const QString names[] = {
         QStringLiteral("name=\"") + MetaNames::id + u'"', QStringLiteral("name=\"") + MetaNames::title + u'"',
         QStringLiteral("name=\"") + MetaNames::synopsis + u'"', QStringLiteral("name=\"") + MetaNames::status + u'"'};
-    static constexpr qsizetype metaStartLength = 5;  // "<meta"
-    QString stripped = html;
+    const QStringView inside = html.sliced(at + metaStartLength, close - at - metaStartLength);
+    // Each name is tried only where an "n" (or a letter that might fold to
+    // one) stands: a search folding the case of every character costs more.
+    for (qsizetype from = 0; from < inside.size(); ++from) {
+        const char16_t c = inside[from].unicode();
+        if (c < 0x80 && (c | 0x20) != u'n')
+            continue;
+        const QStringView rest = inside.sliced(from);
+        if (std::any_of(std::begin(names), std::end(names),
+                        [&](const QString& name) { return rest.startsWith(name, Qt::CaseInsensitive); }))
+            return true;
+    }
+    return false;
+}
+
+// One pass over the text: every element found is removed in place and the
+// search goes on right after it.
+bool removeOnePass(QString& stripped)
+{
+    bool removed = false;
+    for (qsizetype at = findMetaStart(stripped, 0); at >= 0; at = findMetaStart(stripped, at)) {
+        const qsizetype close = stripped.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        if (isSheetMeta(stripped, at, close)) {
+            stripped.remove(at, close + 1 - at);
+            removed = true;
+        } else {
+            ++at;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+QString stripMetaTags(QString html)
+{
     // An element of the four names runs from its "<meta" to the first ">"
     // and carries one of the names there (any letter case). Removing one
     // can join the text around it into another ("<me" + element +
     // "ta name=…>"), so strip until nothing is left.
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (qsizetype at = findMetaStart(stripped, 0); at >= 0; at = findMetaStart(stripped, at)) {
-            const qsizetype close = stripped.indexOf(u'>', at);
-            if (close < 0)
-                break;
-            const QStringView inside = QStringView(stripped).sliced(at + metaStartLength, close - at - metaStartLength);
-            const bool named = std::any_of(std::begin(names), std::end(names), [&](const QString& name) {
-                return inside.contains(name, Qt::CaseInsensitive);
-            });
-            if (named) {
-                stripped.remove(at, close + 1 - at);
-                removed = true;
-            } else {
-                ++at;
-            }
+    //
+    // The first pass copies the kept text once instead of moving the rest
+    // of the text at every removal, and copies nothing when all it removes
+    // stands at the start (the usual meta block). It finds what a pass
+    // removing in place finds: each look reaches only forward, over text
+    // not yet touched. Another pass can find more only where a join meets
+    // text that an earlier look read across: a "<" whose first ">" comes
+    // after the join.
+    QString stripped;
+    bool removed = false;
+    qsizetype copied = 0;
+    bool joinsNewText = false;
+    for (qsizetype at = findMetaStart(html, 0); at >= 0; at = findMetaStart(html, at)) {
+        const qsizetype close = html.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        if (!isSheetMeta(html, at, close)) {
+            ++at;
+            continue;
         }
+        removed = true;
+        if (at > copied) {
+            if (stripped.isEmpty())
+                stripped.reserve(html.size());
+            stripped.append(QStringView(html).sliced(copied, at - copied));
+        }
+        if (!stripped.isEmpty()) {
+            const qsizetype lastOpen = stripped.lastIndexOf(u'<');
+            joinsNewText = joinsNewText || (lastOpen >= 0 && stripped.lastIndexOf(u'>') < lastOpen);
+        }
+        at = copied = close + 1;
+    }
+    if (!removed)
+        return html;
+    if (stripped.isEmpty())
+        return html.remove(0, copied);  // no copy when html is not shared
+    stripped.append(QStringView(html).sliced(copied));
+    while (joinsNewText && removeOnePass(stripped)) {
     }
     return stripped;
 }

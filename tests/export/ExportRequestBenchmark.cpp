@@ -1,5 +1,8 @@
 // Compiles a project of 500 sheets (200,000 words in all) into an export
-// request, beside a bare read and decode of the same files.
+// request, beside a bare read and decode of the same files. The two run in
+// turn, round after round, so both meet the same machine load and the same
+// page cache; wall and CPU time are shown for each.
+// Usage: export_request_benchmark [rounds]   (more rounds for a profiler)
 
 #include "ExportLibraryFixture.h"
 
@@ -9,15 +12,18 @@
 #include "TextDecoding.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int sheetCount = 500;
 constexpr int wordsPerSheet = 400;
-constexpr int rounds = 5;
+constexpr int defaultRounds = 15;
 
 QString sheetText(int index)
 {
@@ -31,16 +37,36 @@ QString sheetText(int index)
     return text;
 }
 
-double bestOf(const std::function<void()>& work)
+double nowMs(clockid_t clock)
 {
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct Timing {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void measure(const std::function<void()>& work)
+    {
+        const double wallStart = nowMs(CLOCK_MONOTONIC);
+        const double cpuStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
         work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        cpu.push_back(nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
+        wall.push_back(nowMs(CLOCK_MONOTONIC) - wallStart);
     }
-    return best;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 }  // namespace
@@ -48,6 +74,7 @@ double bestOf(const std::function<void()>& work)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
     ExportLibraryFixture library;
     QList<BinderItem> items;
     QList<SheetPtr> sheets;
@@ -61,17 +88,29 @@ int main(int argc, char** argv)
         items.append(BinderItem(library.group(QStringLiteral("Chapter %1").arg(group + 1), children)));
     }
     const ProjectPtr project = library.project(QStringLiteral("Book"), items);
+    QStringList paths;
+    for (const SheetPtr& sheet : sheets)
+        paths.append(sheetFileURL(*sheet, *project));
 
     qsizetype bareCharacters = 0;
-    const double bare = bestOf([&] {
-        for (const SheetPtr& sheet : sheets)
-            bareCharacters += TextDecoding::decodeHtml(*FileBytes::read(sheetFileURL(*sheet, *project))).size();
-    });
     qsizetype requestCharacters = 0;
-    const double request = bestOf([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
+    Timing bare;
+    Timing request;
+    for (int round = 0; round < rounds; ++round) {
+        bare.measure([&] {
+            for (const QString& path : paths)
+                bareCharacters += TextDecoding::decodeHtml(*FileBytes::read(path)).size();
+        });
+        request.measure([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
+    }
 
-    std::printf("forProject, %d sheets, %d words: %.1f ms\n", sheetCount, sheetCount * wordsPerSheet, request);
-    std::printf("bare read and decode of the same files: %.1f ms\n", bare);
-    std::printf("ratio: %.2fx (target at most 2x)\n", request / bare);
+    std::printf("%d sheets, %d words, %d interleaved rounds (ms: best / median)\n", sheetCount,
+                sheetCount * wordsPerSheet, rounds);
+    std::printf("forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(request.wall),
+                median(request.wall), best(request.cpu), median(request.cpu));
+    std::printf("bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(bare.wall),
+                median(bare.wall), best(bare.cpu), median(bare.cpu));
+    std::printf("ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x)\n",
+                median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu));
     return bareCharacters > 0 && requestCharacters > 0 ? 0 : 1;
 }

@@ -131,6 +131,45 @@ TEST(ManifestQuickReader, LeavesAnythingUnusualToTheDocumentReader)
         EXPECT_FALSE(readsLikeTheDocumentReader(cases[i])) << "case " << i;
 }
 
+// Sheets whose statuses and tags repeat from node to node, spelled alike
+// and not, the way a planned novel has them.
+const QJsonObject repeatingManifest = [] {
+    QJsonObject object = minimalManifest();
+    const auto both = [&object](const QString& node, const QJsonValue& status, const QJsonValue& tags) {
+        object = edited(object, node + ".status", status);
+        object = edited(object, node + ".tags", tags);
+    };
+    both("items.0", "todo", QJsonArray{"sea", "night"});
+    both("items.1.children.0.children.0", "todo", QJsonArray{"sea", "night"});
+    both("trash.0", "", QJsonArray{"sea"});
+    return object;
+}();
+
+TEST(ManifestQuickReader, StatusesAndTagsThatRepeatAreReadAsTheDocumentReaderReadsThem)
+{
+    const QByteArray bytes = written(repeatingManifest);
+    const QByteArray cases[] = {
+        bytes,
+        // The same values spelled otherwise, and a different list after a repeated one.
+        replaced(bytes, "\"status\": \"\"", "\"status\": \"t\\u006fdo\""),
+        replaced(bytes, "\"status\": \"\"", "\"status\": \"todo\""),
+        QJsonDocument(repeatingManifest).toJson(QJsonDocument::Compact),
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i)
+        EXPECT_TRUE(readsLikeTheDocumentReader(cases[i])) << "case " << i;
+
+    const auto manifest = ManifestQuickReader::read(bytes);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->trash[0].status, QString());
+    EXPECT_EQ(manifest->trash[0].tags, QStringList{"sea"});
+    EXPECT_EQ(manifest->items[1].children[0].children[0].tags, (QStringList{"sea", "night"}));
+
+    // A list that only looks like the one before is still read element by element.
+    const QByteArray compact = QJsonDocument(repeatingManifest).toJson(QJsonDocument::Compact);
+    EXPECT_FALSE(ManifestQuickReader::read(replaced(compact, "\"tags\":[\"sea\"]", "\"tags\":[\"sea\",1]")));
+    EXPECT_FALSE(ManifestQuickReader::read(replaced(compact, "\"tags\":[\"sea\"]", "\"tags\":{\"sea\":1}")));
+}
+
 TEST(ManifestQuickReader, LeavesADeepBinderToTheDocumentReader)
 {
     EXPECT_TRUE(ManifestQuickReader::read(nestedManifest(20)));

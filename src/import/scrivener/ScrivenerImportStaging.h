@@ -55,7 +55,7 @@ struct ScrivenerImportStaging {
     QString takeSheetFileName(const QString& title);
 
     // The library's tags, gathered the first time a planned sheet has tags.
-    // Only while the apply is prepared (the workspace is not kept beyond).
+    // Only while the apply is prepared: the workspace may be gone after that.
     const QList<TagUse>& libraryTags();
 
 private:
