@@ -40,7 +40,18 @@ qsizetype nextMetaCandidate(QStringView html, qsizetype from)
     const __m128i caseBit = _mm_set1_epi16(0x20);
     const __m128i lastASCII = _mm_set1_epi16(0x7F);
     const __m128i zero = _mm_setzero_si128();
+    const auto opensIn = [&](qsizetype offset) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset)), open);
+    };
     for (; at + 9 <= size; at += 8) {
+        // Most of a text holds no "<": 32 units are passed over at once.
+        while (at + 33 <= size
+               && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(opensIn(at), opensIn(at + 8)),
+                                                 _mm_or_si128(opensIn(at + 16), opensIn(at + 24))))
+                      == 0)
+            at += 32;
+        if (at + 9 > size)
+            break;
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
         const __m128i nextIsM = _mm_cmpeq_epi16(_mm_or_si128(next, caseBit), lowerM);

@@ -226,7 +226,16 @@ qsizetype firstUnitToCheck(const char16_t* units, qsizetype from, qsizetype size
         return _mm_or_si128(below, inPunctuation);
     };
     const auto allPassed = [](__m128i passed) { return _mm_movemask_epi8(passed) == 0xFFFF; };
+    const auto belowAt = [&](qsizetype offset) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset));
+        return _mm_subs_epu16(eight, lastBelow);
+    };
     for (; at + 32 <= size; at += 32) {
+        // Most text lies below U+0900 throughout: that is told first.
+        const __m128i over = _mm_or_si128(_mm_or_si128(belowAt(at), belowAt(at + 8)),
+                                          _mm_or_si128(belowAt(at + 16), belowAt(at + 24)));
+        if (allPassed(_mm_cmpeq_epi16(over, zero)))
+            continue;
         const __m128i passed = _mm_and_si128(_mm_and_si128(passedAt(at), passedAt(at + 8)),
                                              _mm_and_si128(passedAt(at + 16), passedAt(at + 24)));
         if (!allPassed(passed))
