@@ -15,22 +15,25 @@ constexpr int deepestHeading = 6;
 
 namespace {
 
-void appendSection(QString& html, const SheetRef& sheet, const ProjectDoc& project, ExportSheetReader& reader)
+// The body is gathered as pieces and joined once, at its final size.
+void appendSection(QStringList& pieces, const SheetRef& sheet, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    html += QStringLiteral("<section class=\"tw-sheet\">");
-    html += reader.text(sheet, project);
-    html += QStringLiteral("</section>");
+    pieces.append(QStringLiteral("<section class=\"tw-sheet\">"));
+    pieces.append(reader.text(sheet, project));
+    pieces.append(QStringLiteral("</section>"));
 }
 
-void appendGroup(QString& html, const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
+void appendGroup(QStringList& pieces, const GroupRef& group, const ProjectDoc& project, int depth,
+                 ExportSheetReader& reader)
 {
     const QString level = QString::number(std::min(depth, deepestHeading));
-    html += QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level + u'>';
+    pieces.append(QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level
+                  + u'>');
     for (const BinderItem& child : group.children()) {
         if (const GroupPtr subgroup = child.group())
-            appendGroup(html, *subgroup, project, depth + 1, reader);
+            appendGroup(pieces, *subgroup, project, depth + 1, reader);
         else if (const SheetPtr sheet = child.sheet(); !sheet->isReference())
-            appendSection(html, *sheet, project, reader);
+            appendSection(pieces, *sheet, project, reader);
     }
 }
 
@@ -38,29 +41,29 @@ void appendGroup(QString& html, const GroupRef& group, const ProjectDoc& project
 
 QString compileGroupHTML(const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
 {
-    QString html;
-    appendGroup(html, group, project, depth, reader);
-    return html;
+    QStringList pieces;
+    appendGroup(pieces, group, project, depth, reader);
+    return pieces.join(QString());
 }
 
 QString compileItemsHTML(const QList<BinderItem>& items, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    QString html;
+    QStringList pieces;
     for (const BinderItem& item : items) {
         if (const GroupPtr group = item.group())
-            appendGroup(html, *group, project, 1, reader);
+            appendGroup(pieces, *group, project, 1, reader);
         else if (const SheetPtr sheet = item.sheet(); !sheet->isReference())
-            appendSection(html, *sheet, project, reader);
+            appendSection(pieces, *sheet, project, reader);
     }
-    return html;
+    return pieces.join(QString());
 }
 
 QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader& reader)
 {
-    QString html;
+    QStringList pieces;
     for (const SheetInProject& pair : sheets)
-        appendSection(html, *pair.sheet, *pair.project, reader);
-    return html;
+        appendSection(pieces, *pair.sheet, *pair.project, reader);
+    return pieces.join(QString());
 }
 
 EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader)

@@ -1,22 +1,17 @@
 #include "ExportSheetReader.h"
 
-#include "SheetFileStore.h"
 #include "SheetRef.h"
-#include "SheetTextForEditor.h"
-
-#include <QFileInfo>
 
 QString ExportSheetReader::text(const SheetRef& sheet, const ProjectDoc& project)
 {
     if (const auto known = m_texts.constFind(sheet.id()); known != m_texts.cend())
         return *known;
-    QString text;
-    const QFileInfo file(sheetFileURL(sheet, project));
-    const SheetTextForEditor read = file.exists() ? readSheetForEditor(sheet, project) : SheetTextForEditor{};
-    if (!file.exists() || !read.isSaveable())
+    auto reader = m_readers.constFind(&project);
+    if (reader == m_readers.cend())
+        reader = m_readers.insert(&project, SheetTextReader(project));
+    const SheetTextForEditor read = reader->read(sheet);
+    if (read.isMissing || !read.isSaveable())
         m_unreadableTitles.append(sheet.title());
-    else
-        text = read.html;
-    m_texts.insert(sheet.id(), text);
-    return text;
+    m_texts.insert(sheet.id(), read.html);
+    return read.html;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SheetTextForEditor.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,5 +24,6 @@ public:
 
 private:
     QHash<QUuid, QString> m_texts;
+    QHash<const ProjectDoc*, SheetTextReader> m_readers;
     QStringList m_unreadableTitles;
 };

@@ -45,9 +45,26 @@ struct Window {
     }
 };
 
+// Whether a code unit is a character that neither extends, joins nor
+// prepends: everything below U+0300, and the spaces, dashes, quotation
+// marks and other punctuation of U+2000 to U+205E (not the joiners, marks
+// and separators among them).
+bool standsAlone(char16_t c)
+{
+    return c < 0x300 || (c >= 0x2000 && c <= 0x200A) || (c >= 0x2010 && c <= 0x2027) || (c >= 0x202F && c <= 0x205E);
+}
+
 // Whether the two code units a and b, side by side, are two characters for
-// certain without asking the rules: below U+0300 nothing extends, joins or
-// prepends, and only a carriage return and a line feed pair up.
+// certain without asking the rules: of those standing alone, only a
+// carriage return and a line feed pair up.
+bool standApart(char16_t a, char16_t b)
+{
+    return standsAlone(a) && standsAlone(b) && !(a == u'\r' && b == u'\n');
+}
+
+// The same for units below U+0300 only: the steps through a window of the
+// text (below) take this narrower rule, so that they stop where they always
+// did.
 bool simplePair(char16_t a, char16_t b)
 {
     return a < 0x300 && b < 0x300 && !(a == u'\r' && b == u'\n');
@@ -108,6 +125,15 @@ QStringView left(QStringView text, qsizetype n)
 {
     if (n <= 0)
         return text.left(0);
+    // Ordinary text is one character per code unit: the rules are asked
+    // only from the first pair that needs them.
+    qsizetype simple = 0;
+    while (simple < n && simple + 1 < text.size() && standApart(text[simple].unicode(), text[simple + 1].unicode()))
+        ++simple;
+    if (simple == n)
+        return text.left(n);
+    if (simple + 1 >= text.size())
+        return text;
     QTextBoundaryFinder finder = finderFor(text);
     qsizetype end = 0;
     for (qsizetype taken = 0; taken < n; ++taken) {
@@ -129,6 +155,15 @@ QList<QStringView> split(QStringView text)
         start = end;
     }
     return characters;
+}
+
+bool isOneUnitEach(QStringView text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!standApart(text[i].unicode(), text[i + 1].unicode()))
+            return false;
+    }
+    return true;
 }
 
 bool isBoundary(QStringView text, qsizetype pos)

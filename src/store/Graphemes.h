@@ -15,6 +15,10 @@ QStringView left(QStringView text, qsizetype n);
 // The characters of text in order.
 QList<QStringView> split(QStringView text);
 
+// Whether every code unit of text is a character of its own, so that
+// counts and cuts in characters are those in code units.
+bool isOneUnitEach(QStringView text);
+
 // The following three look only at the text around pos, so that their cost
 // does not grow with the length of the text. pos is a code-unit offset.
 

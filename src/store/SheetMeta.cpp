@@ -7,6 +7,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -20,10 +25,55 @@ QRegularExpression metaPattern(const QString& name, const QString& suffix)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
+// The next "<" at or after `from` that may open a meta element: one
+// followed by an "m" of either case, or by a letter outside ASCII (which
+// might fold to one); -1 when none. Eight units at a time where the
+// processor allows: sheets hold a tag every few words.
+qsizetype nextMetaCandidate(QStringView html, qsizetype from)
+{
+    const char16_t* units = html.utf16();
+    const qsizetype size = html.size();
+    qsizetype at = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(u'<');
+    const __m128i lowerM = _mm_set1_epi16(u'm');
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i lastASCII = _mm_set1_epi16(0x7F);
+    const __m128i zero = _mm_setzero_si128();
+    const auto opensIn = [&](qsizetype offset) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset)), open);
+    };
+    for (; at + 9 <= size; at += 8) {
+        // Most of a text holds no "<": 32 units are passed over at once.
+        while (at + 33 <= size
+               && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(opensIn(at), opensIn(at + 8)),
+                                                 _mm_or_si128(opensIn(at + 16), opensIn(at + 24))))
+                      == 0)
+            at += 32;
+        if (at + 9 > size)
+            break;
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
+        const __m128i nextIsM = _mm_cmpeq_epi16(_mm_or_si128(next, caseBit), lowerM);
+        const __m128i nextIsASCII = _mm_cmpeq_epi16(_mm_subs_epu16(next, lastASCII), zero);
+        // A "<" unless followed by ASCII other than "m".
+        const __m128i passed = _mm_andnot_si128(nextIsM, nextIsASCII);
+        const __m128i candidates = _mm_andnot_si128(passed, _mm_cmpeq_epi16(here, open));
+        if (const int mask = _mm_movemask_epi8(candidates))
+            return at + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; at + 1 < size; ++at) {
+        if (units[at] == u'<' && (units[at + 1] >= 0x80 || (units[at + 1] | 0x20) == u'm'))
+            return at;
+    }
+    return -1;
+}
+
 // The next "<meta", in any letter case, at or after `from`; -1 when none.
 qsizetype findMetaStart(QStringView html, qsizetype from)
 {
-    for (qsizetype at = html.indexOf(u'<', from); at >= 0; at = html.indexOf(u'<', at + 1)) {
+    for (qsizetype at = nextMetaCandidate(html, from); at >= 0; at = nextMetaCandidate(html, at + 1)) {
         if (html.mid(at + 1, 4).compare(u"meta", Qt::CaseInsensitive) == 0)
             return at;
     }
@@ -97,34 +147,100 @@ QString escapeMetaValue(const QString& value)
     return escaped;
 }
 
-QString stripMetaTags(const QString& html)
+namespace {
+
+constexpr qsizetype metaStartLength = 5;  // "<meta"
+
+// Whether the element from the "<meta" at `at` to `close` carries one of the
+// four names (any letter case).
+bool isSheetMeta(QStringView html, qsizetype at, qsizetype close)
 {
     static const QString names[] = {
         QStringLiteral("name=\"") + MetaNames::id + u'"', QStringLiteral("name=\"") + MetaNames::title + u'"',
         QStringLiteral("name=\"") + MetaNames::synopsis + u'"', QStringLiteral("name=\"") + MetaNames::status + u'"'};
-    static constexpr qsizetype metaStartLength = 5;  // "<meta"
-    QString stripped = html;
+    const QStringView inside = html.sliced(at + metaStartLength, close - at - metaStartLength);
+    // Each name is tried only where an "n" (or a letter that might fold to
+    // one) stands: a search folding the case of every character costs more.
+    for (qsizetype from = 0; from < inside.size(); ++from) {
+        const char16_t c = inside[from].unicode();
+        if (c < 0x80 && (c | 0x20) != u'n')
+            continue;
+        // As written (the usual case) before any letter case.
+        const QStringView rest = inside.sliced(from);
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (std::any_of(std::begin(names), std::end(names),
+                            [&](const QString& name) { return rest.startsWith(name, sensitivity); }))
+                return true;
+        }
+    }
+    return false;
+}
+
+// One pass over the text: every element found is removed in place and the
+// search goes on right after it.
+bool removeOnePass(QString& stripped)
+{
+    bool removed = false;
+    for (qsizetype at = findMetaStart(stripped, 0); at >= 0; at = findMetaStart(stripped, at)) {
+        const qsizetype close = stripped.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        if (isSheetMeta(stripped, at, close)) {
+            stripped.remove(at, close + 1 - at);
+            removed = true;
+        } else {
+            ++at;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+QString stripMetaTags(QString html)
+{
     // An element of the four names runs from its "<meta" to the first ">"
     // and carries one of the names there (any letter case). Removing one
     // can join the text around it into another ("<me" + element +
     // "ta name=…>"), so strip until nothing is left.
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (qsizetype at = findMetaStart(stripped, 0); at >= 0; at = findMetaStart(stripped, at)) {
-            const qsizetype close = stripped.indexOf(u'>', at);
-            if (close < 0)
-                break;
-            const QStringView inside = QStringView(stripped).sliced(at + metaStartLength, close - at - metaStartLength);
-            const bool named = std::any_of(std::begin(names), std::end(names), [&](const QString& name) {
-                return inside.contains(name, Qt::CaseInsensitive);
-            });
-            if (named) {
-                stripped.remove(at, close + 1 - at);
-                removed = true;
-            } else {
-                ++at;
-            }
+    //
+    // The first pass copies the kept text once instead of moving the rest
+    // of the text at every removal, and copies nothing when all it removes
+    // stands at the start (the usual meta block). It finds what a pass
+    // removing in place finds: each look reaches only forward, over text
+    // not yet touched. Another pass can find more only where a join meets
+    // text that an earlier look read across: a "<" whose first ">" comes
+    // after the join.
+    QString stripped;
+    bool removed = false;
+    qsizetype copied = 0;
+    bool joinsNewText = false;
+    for (qsizetype at = findMetaStart(html, 0); at >= 0; at = findMetaStart(html, at)) {
+        const qsizetype close = html.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        if (!isSheetMeta(html, at, close)) {
+            ++at;
+            continue;
         }
+        removed = true;
+        if (at > copied) {
+            if (stripped.isEmpty())
+                stripped.reserve(html.size());
+            stripped.append(QStringView(html).sliced(copied, at - copied));
+        }
+        if (!stripped.isEmpty()) {
+            const qsizetype lastOpen = stripped.lastIndexOf(u'<');
+            joinsNewText = joinsNewText || (lastOpen >= 0 && stripped.lastIndexOf(u'>') < lastOpen);
+        }
+        at = copied = close + 1;
+    }
+    if (!removed)
+        return html;
+    if (stripped.isEmpty())
+        return html.remove(0, copied);  // no copy when html is not shared
+    stripped.append(QStringView(html).sliced(copied));
+    while (joinsNewText && removeOnePass(stripped)) {
     }
     return stripped;
 }

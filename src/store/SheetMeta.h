@@ -20,7 +20,9 @@ class SheetRef;
 QString embedMetaBlock(const QString& html, const SheetRef& sheet);
 
 // The HTML without any meta element of the four names, wherever they stand.
-QString stripMetaTags(const QString& html);
+// Taken by value: a text handed over whole loses a meta block at its start
+// without being copied.
+QString stripMetaTags(QString html);
 
 // A content value made safe for a double-quoted attribute; a CR LF pair
 // becomes a single line feed, written as "&#10;".

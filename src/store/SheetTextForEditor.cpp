@@ -1,30 +1,104 @@
 #include "SheetTextForEditor.h"
 
 #include "ContainedFiles.h"
+#include "FileBytes.h"
 #include "ProjectDoc.h"
-#include "SheetFileStore.h"
+#include "ProjectPaths.h"
 #include "SheetMeta.h"
+#include "SheetRef.h"
 #include "TextDecoding.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 
-SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& project)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file name that stands right inside the folder it is joined to.
+bool isPlainName(const QString& name)
 {
-    const QString path = sheetFileURL(sheet, project);
-    const QFileInfo file(path);
-    if (!file.exists() && !file.isSymLink())
-        return {};
-    if (file.isSymLink()) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+struct SheetTextReader::FolderHandle {
+    explicit FolderHandle(const QString& path)
+        : descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~FolderHandle()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    const int descriptor;
+};
+
+SheetTextReader::SheetTextReader(const ProjectDoc& project)
+    : m_project(&project)
+    , m_sheetsFolder(ProjectPaths::sheetsFolder(project.folderURL()))
+{
+    // With a clean absolute project path, a sheet file's path is its sheets
+    // folder's path and its name, so the link check of the file is that of
+    // the folder plus the file itself (which read() looks at anyway).
+    const QString base = project.folderURL();
+    m_checksFolderOnce = QDir::isAbsolutePath(base) && QDir::cleanPath(base) == base;
+}
+
+bool SheetTextReader::folderCrossesLink() const
+{
+    if (!m_folderCrossesLink) {
+        const QString base = m_project->folderURL();
+        m_folderCrossesLink = ContainedFiles::crossesLink(ProjectPaths::sheetsFolder(base), base);
+    }
+    return *m_folderCrossesLink;
+}
+
+int SheetTextReader::folderHandle() const
+{
+    if (!m_folderHandle)
+        m_folderHandle = std::make_shared<const FolderHandle>(m_sheetsFolder.path());
+    return m_folderHandle->descriptor;
+}
+
+SheetTextForEditor SheetTextReader::read(const SheetRef& sheet) const
+{
+    // sheetFileURL, with the folder made once.
+    const QString path = m_sheetsFolder.filePath(sheet.fileName());
+    const bool isPlain = isPlainName(sheet.fileName());
+    struct stat entry {};
+    const int looked = isPlain && folderHandle() >= 0
+                           ? ::fstatat(folderHandle(), QFile::encodeName(sheet.fileName()).constData(), &entry,
+                                       AT_SYMLINK_NOFOLLOW)
+                           : ::lstat(QFile::encodeName(path).constData(), &entry);
+    if (looked != 0)
+        return {QString(), QString(), true};
+    if (S_ISLNK(entry.st_mode)) {
         return {QString(), QCoreApplication::translate(
                                "EditorPane", "The file of this sheet is a symbolic link, which Tarnwicket never "
                                              "follows, so nothing typed here is saved. Its file is left as it is.")};
     }
-    const std::optional<QByteArray> bytes = ContainedFiles::read(path, project.folderURL());
+    const bool crossesLink = m_checksFolderOnce && isPlain
+                                 ? folderCrossesLink()
+                                 : ContainedFiles::crossesLink(path, m_project->folderURL());
+    const std::optional<QByteArray> bytes = crossesLink ? std::nullopt : FileBytes::read(path);
     if (!bytes) {
         return {QString(), QCoreApplication::translate(
                                "EditorPane", "The file of this sheet could not be read, so nothing typed here is "
                                              "saved. Its file is left as it is.")};
     }
     return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
+}
+
+SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return SheetTextReader(project).read(sheet);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 class ProjectDoc;
 class SheetRef;
@@ -15,8 +19,36 @@ struct SheetTextForEditor {
     QString html;
     // Why the file could not be read; empty when it could (or is missing).
     QString unreadableReason;
+    // Whether there is no file at all.
+    bool isMissing = false;
 
     bool isSaveable() const { return unreadableReason.isEmpty(); }
 };
 
 SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& project);
+
+// Reads the sheets of one project one after another, as readSheetForEditor
+// does: the way from the project folder to its sheets folder is checked for
+// links once, when the reader is made, and not again for every file.
+class SheetTextReader {
+public:
+    explicit SheetTextReader(const ProjectDoc& project);
+
+    SheetTextForEditor read(const SheetRef& sheet) const;
+
+private:
+    struct FolderHandle;
+
+    bool folderCrossesLink() const;
+    // The open sheets folder, so that each file is looked up by its name
+    // alone; -1 when it cannot be opened.
+    int folderHandle() const;
+
+    const ProjectDoc* m_project;
+    QDir m_sheetsFolder;
+    mutable std::shared_ptr<const FolderHandle> m_folderHandle;
+    // Whether the project path is clean and absolute, so that the sheets
+    // folder's check holds for every file named plainly inside it.
+    bool m_checksFolderOnce = false;
+    mutable std::optional<bool> m_folderCrossesLink;
+};

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace DocumentActions {
 namespace {
 
@@ -26,6 +30,14 @@ bool isBlank(char32_t c)
     if (c < 0x80)
         return c == u' ' || c == u'\t';
     return QChar::category(c) == QChar::Separator_Space;
+}
+
+// isWhiteSpace, written so that it is inlined where it is used in a loop.
+inline bool isWhiteSpaceInline(char32_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || c == u'\t' || (c >= 0x0A && c <= 0x0D);
+    return isBlank(c) || isLineBreak(c);
 }
 
 bool isSpaceOrTab(char32_t c)
@@ -95,8 +107,12 @@ QString collapsed(QStringView text)
     for (qsizetype i = 0; i < text.size();) {
         const auto [c, units] = codePointAt(text, i);
         const bool inRunNow = inRun(c);
-        if (!inRunNow)
-            out = std::copy_n(text.data() + i, units, out);
+        if (!inRunNow) {
+            // One unit but for a surrogate pair: no copy call for each character.
+            *out++ = text[i];
+            if (units == 2)
+                *out++ = text[i + 1];
+        }
         else if (!inside)
             *out++ = u' ';
         inside = inRunNow;
@@ -115,6 +131,10 @@ struct SpaceCut {
 
 SpaceCut lastSpace(QStringView text)
 {
+    if (Graphemes::isOneUnitEach(text)) {
+        const qsizetype at = text.lastIndexOf(u' ');
+        return {at, at};
+    }
     SpaceCut cut;
     qsizetype character = 0;
     for (const QStringView c : Graphemes::split(text)) {
@@ -129,7 +149,7 @@ SpaceCut lastSpace(QStringView text)
 
 bool isWhiteSpace(char32_t c)
 {
-    return isBlank(c) || isLineBreak(c);
+    return isWhiteSpaceInline(c);
 }
 
 QString plainText(const QString& html, bool collapseNewlines)
@@ -141,7 +161,7 @@ QString plainText(const QString& html, bool collapseNewlines)
         text.replace(QLatin1String("&lt;"), QLatin1String("<"));
         text.replace(QLatin1String("&gt;"), QLatin1String(">"));
     }
-    text = collapseNewlines ? collapsed<isWhiteSpace>(text) : collapsed<isSpaceOrTab>(text);
+    text = collapseNewlines ? collapsed<isWhiteSpaceInline>(text) : collapsed<isSpaceOrTab>(text);
     // Trimmed in place: most texts lose a space at either end, if anything.
     const QStringView kept = trimmed(text, isWhiteSpace);
     const qsizetype start = kept.data() - text.constData();
@@ -178,22 +198,240 @@ qsizetype blockEndFrom(const QString& html, qsizetype from)
     return -1;
 }
 
-std::optional<QString> titleFromBlock(const QString& block, qsizetype maxLength)
+// Whether a code unit is below U+0900 or general punctuation (U+2000 to
+// U+206F): neither a surrogate nor a letter of a script.
+bool isBelow0900OrPunctuation(char16_t c)
 {
-    const QString line = collapsed<isWhiteSpace>(block);
-    QStringView title = trimmed(line, isBlank);
-    if (title.isEmpty())
-        return std::nullopt;
+    return c < 0x0900 || char16_t(c - 0x2000) < 0x70;
+}
 
-    const QStringView head = Graphemes::left(title, maxLength);
+// The first unit at or after `from` that is not below U+0900 nor general
+// punctuation; the size when there is none. Many units at a time where the
+// processor allows: this runs over every sheet of an export.
+qsizetype firstUnitToCheck(const char16_t* units, qsizetype from, qsizetype size)
+{
+    qsizetype at = from;
+#if defined(__SSE2__)
+    // A saturating subtraction leaves zero exactly where a unit is at most
+    // the limit; 32 units are looked at together, then eight.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lastBelow = _mm_set1_epi16(0x08FF);
+    const __m128i punctuation = _mm_set1_epi16(0x2000);
+    const __m128i lastPunctuation = _mm_set1_epi16(0x006F);
+    const auto passedAt = [&](qsizetype offset) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset));
+        const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(eight, lastBelow), zero);
+        const __m128i inPunctuation =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(eight, punctuation), lastPunctuation), zero);
+        return _mm_or_si128(below, inPunctuation);
+    };
+    const auto allPassed = [](__m128i passed) { return _mm_movemask_epi8(passed) == 0xFFFF; };
+    const auto belowAt = [&](qsizetype offset) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset));
+        return _mm_subs_epu16(eight, lastBelow);
+    };
+    for (; at + 32 <= size; at += 32) {
+        // Most text lies below U+0900 throughout: that is told first.
+        const __m128i over = _mm_or_si128(_mm_or_si128(belowAt(at), belowAt(at + 8)),
+                                          _mm_or_si128(belowAt(at + 16), belowAt(at + 24)));
+        if (allPassed(_mm_cmpeq_epi16(over, zero)))
+            continue;
+        const __m128i passed = _mm_and_si128(_mm_and_si128(passedAt(at), passedAt(at + 8)),
+                                             _mm_and_si128(passedAt(at + 16), passedAt(at + 24)));
+        if (!allPassed(passed))
+            break;
+    }
+    for (; at + 8 <= size && allPassed(passedAt(at)); at += 8) {
+    }
+#endif
+    while (at < size && isBelow0900OrPunctuation(units[at]))
+        ++at;
+    return at;
+}
+
+// Whether the characters of text can be told apart locally: every
+// surrogate is half of a pair (no regular expression matches in a text
+// holding a lone one) and no letter belongs to a script whose characters
+// the boundary finder tailors (Devanagari to Thai, Tibetan, Myanmar,
+// Khmer). In such a script a character's end can depend on text far after
+// it: the finder gives the script to the punctuation and symbols before it.
+// Units below U+0900 and general punctuation (spaces, dashes, quotation
+// marks and joiners) are of neither kind.
+bool hasLocalCharacters(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype at = firstUnitToCheck(units, 0, size); at < size; at = firstUnitToCheck(units, at + 1, size)) {
+        char32_t c = units[at];
+        if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || at + 1 >= size || !QChar::isLowSurrogate(units[at + 1]))
+                return false;
+            c = QChar::surrogateToUcs4(units[at], units[at + 1]);
+            ++at;
+        }
+        const QChar::Script script = QChar::script(c);
+        if ((script >= QChar::Script_Devanagari && script <= QChar::Script_Thai) || script == QChar::Script_Tibetan
+            || script == QChar::Script_Myanmar || script == QChar::Script_Khmer)
+            return false;
+    }
+    return true;
+}
+
+// The length of the block end that starts at `at` (a "<"), as blockEnd()
+// would match it there; 0 when none starts there. Tags of ASCII letters are
+// read here; one holding another letter (the Kelvin sign folds to "k") is
+// left to the regular expression.
+qsizetype blockEndLength(QStringView text, qsizetype at)
+{
+    static constexpr std::u16string_view closedNames[] = {u"h1", u"h2", u"h3", u"h4",  u"h5",         u"h6",
+                                                           u"p",  u"li", u"div", u"pre", u"blockquote", u"tr"};
+    static constexpr qsizetype longestName = 10;
+    const auto regularExpressionLength = [&] {
+        static constexpr qsizetype window = 64;
+        // The window never ends between the halves of a pair.
+        const qsizetype size = window + (at + window < text.size() && text[at + window].isLowSurrogate());
+        return blockEnd()
+            .match(text.mid(at, size), 0, QRegularExpression::NormalMatch,
+                   QRegularExpression::AnchorAtOffsetMatchOption)
+            .capturedLength();
+    };
+    const auto lower = [](char16_t c) { return char16_t(c >= u'A' && c <= u'Z' ? c + 0x20 : c); };
+    const QStringView rest = text.sliced(at);
+    if (rest.size() < 3)
+        return 0;
+    if (rest[1] == u'/') {
+        for (qsizetype end = 2; end < rest.size() && end <= longestName + 2; ++end) {
+            const char16_t c = rest[end].unicode();
+            if (c >= 0x80)
+                return regularExpressionLength();
+            if (c != u'>')
+                continue;
+            const QStringView name = rest.sliced(2, end - 2);
+            const bool known = std::any_of(std::begin(closedNames), std::end(closedNames), [&](std::u16string_view closed) {
+                return qsizetype(closed.size()) == name.size()
+                       && std::equal(closed.begin(), closed.end(), name.begin(),
+                                     [&](char16_t a, QChar b) { return a == lower(b.unicode()); });
+            });
+            return known ? end + 1 : 0;
+        }
+        return 0;
+    }
+    if (rest[1].unicode() >= 0x80 || rest[2].unicode() >= 0x80)
+        return regularExpressionLength();
+    if (lower(rest[1].unicode()) != u'b' || lower(rest[2].unicode()) != u'r')
+        return 0;
+    // "\s" without Unicode properties: the ASCII blanks and line breaks.
+    qsizetype end = 3;
+    while (end < rest.size() && (rest[end] == u' ' || (rest[end] >= u'\t' && rest[end] <= u'\r')))
+        ++end;
+    if (end < rest.size() && rest[end] == u'/')
+        ++end;
+    return end < rest.size() && rest[end] == u'>' ? end + 1 : 0;
+}
+
+// The start of the first block of html, read in one pass, as paragraphs()
+// would give it before trimming: the whole block, or its start once that
+// holds `enough` code units.
+struct BlockStart {
+    QString text;  // empty when html holds no block
+    bool isWhole = true;
+};
+
+// Nothing when the text holds what only the general reading gets right:
+// characters that cannot be told apart locally, an entity, a line break
+// other than a line feed, a "<" that opens no plain tag.
+std::optional<BlockStart> firstBlockInOnePass(const QString& html, qsizetype enough)
+{
+    const QStringView text(html);
+    if (!hasLocalCharacters(text))
+        return std::nullopt;
+    QString block;
+    block.reserve(enough + 1);
+    bool blockHasText = false;
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const char16_t c = text[at].unicode();
+        const qsizetype endLength = c == u'\n' ? 1 : c == u'<' ? blockEndLength(text, at) : 0;
+        if (endLength > 0) {
+            if (blockHasText)
+                return BlockStart{block.append(text.sliced(runStart, at - runStart))};
+            block.clear();
+            runStart = at += endLength;
+            continue;
+        }
+        if (c == u'<') {
+            // A tag becomes a space, unless it is no plain tag.
+            const qsizetype close = text.indexOf(u'>', at + 1);
+            if (close <= at + 1 || text.sliced(at + 1, close - at - 1).contains(u'<'))
+                return std::nullopt;
+            block.append(text.sliced(runStart, at - runStart)).append(u' ');
+            runStart = at = close + 1;
+            continue;
+        }
+        if (c == u'&' || isLineBreak(c))
+            return std::nullopt;
+        blockHasText = blockHasText || !isBlank(c);
+        ++at;
+        if (blockHasText && block.size() + (at - runStart) >= enough)
+            return BlockStart{block.append(text.sliced(runStart, at - runStart)), false};
+    }
+    if (!blockHasText)
+        return BlockStart{};
+    return BlockStart{block.append(text.sliced(runStart))};
+}
+
+// The title made of a block's text with its white space collapsed and
+// trimmed (title) when its first maxLength characters are head.
+std::optional<QString> titleFromHead(QStringView title, QStringView head, qsizetype maxLength)
+{
     if (head.size() < title.size()) {
         const SpaceCut space = lastSpace(head);
         title = space.offset >= 0 && space.character >= maxLength / 2 ? head.left(space.offset) : head;
     }
     title = trimmed(title, isBlankOrTitlePunctuation);
-    if (ProjectStore::sanitizeFileName(title.toString(), QString()).isEmpty())
+    // An ASCII letter or digit survives sanitising: most titles need not be.
+    const bool plainlyUsable = std::any_of(title.begin(), title.end(), [](QChar c) {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
+    });
+    if (!plainlyUsable && ProjectStore::sanitizeFileName(title.toString(), QString()).isEmpty())
         return std::nullopt;
     return title.toString();
+}
+
+// How much of a block's start is read first for a title of maxLength
+// characters: enough for ordinary text.
+qsizetype titleStartSpan(qsizetype maxLength)
+{
+    return maxLength + 16;
+}
+
+// The title of a block whose text starts with `start`, when that start
+// already holds more than maxLength characters: those are the same
+// characters as in the whole block (in text of local characters, whether a
+// character ends at a point depends on the text before it and on the code
+// point there, never on what follows), and the rest is cut off anyway.
+// False when the start is too short to tell.
+bool titleFromStart(QStringView start, qsizetype maxLength, std::optional<QString>& title)
+{
+    // A pair cut in half would read as another character.
+    if (!start.isEmpty() && start.back().isHighSurrogate())
+        start.chop(1);
+    const QString line = collapsed<isWhiteSpaceInline>(start);
+    const QStringView text = trimmed(line, isBlank);
+    const QStringView head = Graphemes::left(text, maxLength);
+    if (head.size() >= text.size())
+        return false;
+    title = titleFromHead(text, head, maxLength);
+    return true;
+}
+
+std::optional<QString> titleFromBlock(QStringView block, qsizetype maxLength)
+{
+    const QString line = collapsed<isWhiteSpaceInline>(block);
+    const QStringView text = trimmed(line, isBlank);
+    if (text.isEmpty())
+        return std::nullopt;
+    return titleFromHead(text, Graphemes::left(text, maxLength), maxLength);
 }
 
 }  // namespace
@@ -218,6 +456,12 @@ QStringList paragraphs(const QString& html)
 
 std::optional<QString> titleFromHTML(const QString& html, qsizetype maxLength)
 {
+    if (const std::optional<BlockStart> block = firstBlockInOnePass(html, titleStartSpan(maxLength))) {
+        if (block->isWhole)
+            return block->text.isEmpty() ? std::nullopt : titleFromBlock(block->text, maxLength);
+        if (std::optional<QString> title; titleFromStart(block->text, maxLength, title))
+            return title;
+    }
     // Only the first block counts: a start of the text that ends where a
     // block ends and holds a block gives the title of the whole, so a long
     // sheet is read only as far as it must be.

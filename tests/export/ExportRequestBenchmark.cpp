@@ -1,5 +1,10 @@
 // Compiles a project of 500 sheets (200,000 words in all) into an export
-// request, beside a bare read and decode of the same files.
+// request, beside a bare read and decode of the same files. The two run in
+// turn, round after round, so both meet the same machine load and the same
+// page cache; wall and CPU time are shown for each. Two books: prose as the
+// editor writes it, and plain ASCII words (whose decoding costs least, so
+// the request's own work weighs most).
+// Usage: export_request_benchmark [rounds]   (more rounds for a profiler)
 
 #include "ExportLibraryFixture.h"
 
@@ -9,17 +14,43 @@
 #include "TextDecoding.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <vector>
 
 namespace {
 
 constexpr int sheetCount = 500;
 constexpr int wordsPerSheet = 400;
-constexpr int rounds = 5;
+constexpr int defaultRounds = 15;
 
-QString sheetText(int index)
+// Prose as the editor writes it: paragraphs of words with an apostrophe,
+// a dash, an emphasised word and quotation marks outside ASCII.
+QString proseText(int index)
+{
+    QString text;
+    for (int paragraph = 0; paragraph < wordsPerSheet / 40; ++paragraph) {
+        text += QStringLiteral("<p>");
+        for (int word = 0; word < 40; ++word) {
+            const int number = (index + paragraph + word) % 97;
+            if (word % 10 == 3)
+                text += QStringLiteral("<em>word%1</em> ").arg(number);
+            else if (word % 10 == 6)
+                text += QStringLiteral("\u201Cword%1\u2019s\u201D ").arg(number);
+            else if (word % 10 == 8)
+                text += QStringLiteral("word%1 \u2014 ").arg(number);
+            else
+                text += QStringLiteral("word%1 ").arg(number);
+        }
+        text += QStringLiteral("</p>");
+    }
+    return text;
+}
+
+QString plainWordsText(int index)
 {
     QString text;
     for (int paragraph = 0; paragraph < wordsPerSheet / 40; ++paragraph) {
@@ -31,24 +62,41 @@ QString sheetText(int index)
     return text;
 }
 
-double bestOf(const std::function<void()>& work)
+double nowMs(clockid_t clock)
 {
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-}  // namespace
+struct Timing {
+    std::vector<double> wall;
+    std::vector<double> cpu;
 
-int main(int argc, char** argv)
+    void measure(const std::function<void()>& work)
+    {
+        const double wallStart = nowMs(CLOCK_MONOTONIC);
+        const double cpuStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+        work();
+        cpu.push_back(nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
+        wall.push_back(nowMs(CLOCK_MONOTONIC) - wallStart);
+    }
+};
+
+double median(std::vector<double> values)
 {
-    QCoreApplication app(argc, argv);
-    ExportLibraryFixture library;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Builds the book in the library, then times both sides and prints them.
+bool measureBook(const char* name, QString (*sheetText)(int), ExportLibraryFixture& library, int rounds)
+{
     QList<BinderItem> items;
     QList<SheetPtr> sheets;
     for (int group = 0; group < 10; ++group) {
@@ -61,17 +109,41 @@ int main(int argc, char** argv)
         items.append(BinderItem(library.group(QStringLiteral("Chapter %1").arg(group + 1), children)));
     }
     const ProjectPtr project = library.project(QStringLiteral("Book"), items);
+    QStringList paths;
+    for (const SheetPtr& sheet : sheets)
+        paths.append(sheetFileURL(*sheet, *project));
 
     qsizetype bareCharacters = 0;
-    const double bare = bestOf([&] {
-        for (const SheetPtr& sheet : sheets)
-            bareCharacters += TextDecoding::decodeHtml(*FileBytes::read(sheetFileURL(*sheet, *project))).size();
-    });
     qsizetype requestCharacters = 0;
-    const double request = bestOf([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
+    Timing bare;
+    Timing request;
+    for (int round = 0; round < rounds; ++round) {
+        bare.measure([&] {
+            for (const QString& path : paths)
+                bareCharacters += TextDecoding::decodeHtml(*FileBytes::read(path)).size();
+        });
+        request.measure([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
+    }
 
-    std::printf("forProject, %d sheets, %d words: %.1f ms\n", sheetCount, sheetCount * wordsPerSheet, request);
-    std::printf("bare read and decode of the same files: %.1f ms\n", bare);
-    std::printf("ratio: %.2fx (target at most 2x)\n", request / bare);
-    return bareCharacters > 0 && requestCharacters > 0 ? 0 : 1;
+    std::printf("%s: %d sheets, %d words, %d interleaved rounds (ms: best / median)\n", name, sheetCount,
+                sheetCount * wordsPerSheet, rounds);
+    std::printf("  forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(request.wall),
+                median(request.wall), best(request.cpu), median(request.cpu));
+    std::printf("  bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(bare.wall),
+                median(bare.wall), best(bare.cpu), median(bare.cpu));
+    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x)\n",
+                median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu));
+    return bareCharacters > 0 && requestCharacters > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
+    ExportLibraryFixture library;
+    const bool prose = measureBook("prose", proseText, library, rounds);
+    const bool plain = measureBook("plain ASCII words", plainWordsText, library, rounds);
+    return prose && plain ? 0 : 1;
 }

@@ -120,4 +120,15 @@ TEST(StripMetaTags, AnyLetterCaseAnywhereAndJoinedByARemoval)
     EXPECT_EQ(stripMetaTags("<meta name=\"tarnwicket:id\" no end"), "<meta name=\"tarnwicket:id\" no end");
 }
 
+TEST(StripMetaTags, LeavesTheCallersTextAsItWas)
+{
+    const QString html = block + "<p>a</p>" + titleMeta + "<p>b</p>";
+    const QString before = html;
+    EXPECT_EQ(stripMetaTags(html), "<p>a</p><p>b</p>");
+    EXPECT_EQ(html, before);
+    const QString atStart = block + "<p>c</p>";
+    EXPECT_EQ(stripMetaTags(atStart), "<p>c</p>");
+    EXPECT_EQ(atStart, block + "<p>c</p>");
+}
+
 }  // namespace

@@ -105,6 +105,32 @@ TEST(TitleFromHTMLLongText, TheFirstBlockDecidesHoweverLongTheSheet)
     EXPECT_EQ(titleFromHTML(repeated("<p>...</p>", 1) + repeated("<p></p>", 200) + body, 50), std::nullopt);
 }
 
+TEST(TitleFromHTMLFirstBlock, EndsWhereTheGeneralReadingEndsIt)
+{
+    const QString family = QString::fromUtf16(u"\U0001F469\u200D\U0001F467");
+    const struct {
+        QString html;
+        QString title;
+    } cases[] = {
+        // A long first block is read only as far as the title needs, never
+        // cutting a character (here a pair of surrogates) in half.
+        {"<p>" + repeated("a", 40) + repeated(family, 20) + "</p>", repeated("a", 40) + repeated(family, 10)},
+        // The Kelvin sign folds to "k": this closes the quote.
+        {QString::fromUtf16(u"<p>Chapter One</bloc\u212Aquote><p>Next</p>"), "Chapter One"},
+        {"<p>First line<br" + repeated(" ", 70) + "/>second</p>", "First line"},
+        // A carriage return and the line feed of a block end are one break.
+        {"<p>one\r</p><p>two</p>", "one two"},
+        {"<p>Tom &amp; Jerry</p>", "Tom & Jerry"},
+        {"<p><b></b></p><p>Real</p>", "Real"},
+        // A "<" in the text opens a tag up to the next ">".
+        {"<p>x < y</p><p>z</p>", "x z"},
+        {QString::fromUtf16(u"<p>\U0001F44D\U0001F3FD \u0915\u093F</p><p>Next</p>"),
+         QString::fromUtf16(u"\U0001F44D\U0001F3FD \u0915\u093F")},
+    };
+    for (const auto& [html, title] : cases)
+        EXPECT_EQ(titleFromHTML(html, 50), title) << html.toStdString();
+}
+
 TEST(SentenceSummary, KeepsShortTextUntouched)
 {
     EXPECT_EQ(sentenceSummary("  Short text.  ", 280), "  Short text.  ");

@@ -8,6 +8,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,54 @@ TEST_F(SheetTextForEditorTest, AFileThatCannotBeReadOpensUnsaveable)
     const SheetTextForEditor text = readSheetForEditor(*sheet, *project);
     EXPECT_FALSE(text.isSaveable());
     EXPECT_FALSE(text.unreadableReason.isEmpty());
+}
+
+TEST_F(SheetTextForEditorTest, NoSheetIsReadThroughALink)
+{
+    const QString outside = temporary.filePath(u"outside"_s);
+    ASSERT_TRUE(QDir().mkpath(outside));
+    TestFiles::write(outside + u"/"_s + sheet->fileName(), "<p>Elsewhere</p>");
+    const QString path = sheetFileURL(*sheet, *project);
+
+    // The file itself a link.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(outside + u"/"_s + sheet->fileName(), path));
+    SheetTextForEditor text = readSheetForEditor(*sheet, *project);
+    EXPECT_TRUE(text.html.isEmpty());
+    EXPECT_FALSE(text.isSaveable());
+    EXPECT_FALSE(text.isMissing);
+
+    // The sheets folder a link: every sheet read through one reader is refused.
+    const QString sheets = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir(sheets).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, sheets));
+    const SheetTextReader reader(*project);
+    for (int round = 0; round < 2; ++round) {
+        text = reader.read(*sheet);
+        EXPECT_TRUE(text.html.isEmpty());
+        EXPECT_FALSE(text.isSaveable());
+    }
+}
+
+TEST_F(SheetTextForEditorTest, OneReaderReadsSheetAfterSheetAsEachAlone)
+{
+    const SheetPtr second = addSheet(project, u"Second"_s, u"<p>Two</p>"_s);
+    const SheetPtr gone = addSheet(project, u"Gone"_s, u"<p>Three</p>"_s);
+    ASSERT_TRUE(QFile::remove(sheetFileURL(*gone, *project)));
+    TestFiles::write(sheetFileURL(*sheet, *project), embedMetaBlock(u"<p>One</p>"_s, *sheet).toUtf8());
+
+    const SheetTextReader reader(*project);
+    for (const SheetPtr& each : {sheet, second, gone}) {
+        const SheetTextForEditor together = reader.read(*each);
+        const SheetTextForEditor alone = readSheetForEditor(*each, *project);
+        EXPECT_EQ(together.html, alone.html);
+        EXPECT_EQ(together.unreadableReason, alone.unreadableReason);
+        EXPECT_EQ(together.isMissing, alone.isMissing);
+    }
+    EXPECT_EQ(reader.read(*sheet).html, u"<p>One</p>"_s);
+    EXPECT_EQ(reader.read(*second).html, u"<p>Two</p>"_s);
+    EXPECT_TRUE(reader.read(*gone).isMissing);
+    EXPECT_TRUE(reader.read(*gone).isSaveable());
 }
 
 TEST_F(SheetTextForEditorTest, ALegacyFileIsSavedBackAsUtf8)

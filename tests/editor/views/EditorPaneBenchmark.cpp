@@ -2,7 +2,9 @@
 // project of 500: how long the pane takes to open it, how much of the main
 // thread each typed key and each save costs, and what one content report
 // costs the host today against the form the page used to send (both measured
-// in the same run, interleaved).
+// in the same run, interleaved). A sheet of 100 words comes first: what a key
+// costs there is the web engine's own handling of a key and of the frame it
+// draws, below which no sheet can go.
 // Prints its figures; not run by CTest.
 #include "EditorController.h"
 #include "EditorPageProbe.h"
@@ -263,7 +265,7 @@ int main(int argc, char** argv)
     environment.controller = &controller;
     environment.settings = &settings;
     std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
-    for (const int words : {10000, 200000})
+    for (const int words : {100, 10000, 200000})
         measure(words, project, environment);
     std::printf("project of %d sheets\n", smallerProjectSheets + 1);
     measure(200000, smallerProject, environment);
