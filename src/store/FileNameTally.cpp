@@ -30,8 +30,8 @@ FileNameTally::FileNameTally(const QStringList& names)
     for (const QString& name : names) {
         const qsizetype start = m_bytes.size();
         if (isAscii(name)) {
-            for (const QChar c : name)
-                m_bytes.append(char(c.unicode()));
+            m_bytes.resize(start + name.size());
+            std::transform(name.cbegin(), name.cend(), m_bytes.data() + start, [](QChar c) { return char(c.unicode()); });
         } else {
             const QByteArray bytes = name.toUtf8();
             if (QString::fromUtf8(bytes) != name) {

@@ -12,6 +12,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+bool isAsciiLetterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
 FolderNames::FolderNames(const QString& path)
 {
     const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -48,7 +57,8 @@ QStringList FolderNames::temporaryNames() const
         // A temporary's name ends in a dot and six ASCII letters or digits,
         // which are the same bytes before decoding: only such names are
         // decoded and asked.
-        if (name.size() < 8 || name[name.size() - 7] != '.')
+        if (name.size() < 8 || name[name.size() - 7] != '.'
+            || !std::all_of(name.end() - 6, name.end(), [](char c) { return isAsciiLetterOrDigit(c); }))
             continue;
         const QString text = decoded(name);
         if (AtomicFile::isTemporaryName(text))
