@@ -27,44 +27,67 @@ bool isScopeBoundary(Tag tag)
     return tag == Tag::Root || tag == Tag::Table || tag == Tag::Td || tag == Tag::Th;
 }
 
-bool isLoneSurrogate(QStringView text, qsizetype i)
+// Characters the parser that cleans imported HTML does not take as they are:
+// control characters (but tab, line feed, form feed and carriage return) and
+// noncharacters, which it reads as the replacement character; a null
+// character, which it drops from text and replaces in an attribute; a
+// carriage return, which it reads as a line feed; and a lone surrogate, which
+// the encoding for it wrote as a question mark.
+bool isReplacedByParser(char32_t c)
 {
-    const QChar c = text[i];
-    if (c.isHighSurrogate())
-        return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
-    return c.isLowSurrogate() && (i == 0 || !text[i - 1].isHighSurrogate());
+    return (c >= 0x01 && c <= 0x08) || c == 0x0B || (c >= 0x0E && c <= 0x1F) || (c >= 0x7F && c <= 0x9F)
+        || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
 }
 
-// Text as it reaches the tree: the encoding for the parser writes a lone
-// surrogate as a question mark.
-bool needsNormalizing(QStringView text)
+bool isReadAsItStands(QChar c)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == QChar(0) || c == u'\r' || c.isSurrogate(); });
+    const char16_t u = c.unicode();
+    if (u < 0x20)
+        return u == u'\t' || u == u'\n' || u == u'\f';
+    return !(u >= 0x7F && u <= 0x9F) && !(u >= 0xD800 && u <= 0xDFFF) && !(u >= 0xFDD0 && u <= 0xFDEF) && u < 0xFFFE;
 }
 
-QString withoutLoneSurrogates(QString text)
+enum class Place { Text, Attribute };
+
+QString asParsed(QStringView text, Place place)
 {
+    QString out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLoneSurrogate(text, i))
-            text[i] = u'?';
-        else if (text[i].isHighSurrogate())
+        const QChar c = text[i];
+        if (isReadAsItStands(c)) {
+            out += c;
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (isReplacedByParser(point))
+                out += QChar::ReplacementCharacter;
+            else
+                out += text.sliced(i, 2);
             ++i;
+        } else if (c.isSurrogate()) {
+            out += u'?';
+        } else if (c == QChar(0)) {
+            if (place == Place::Attribute)
+                out += QChar::ReplacementCharacter;
+        } else if (c == u'\r') {
+            out += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out += QChar::ReplacementCharacter;
+        }
     }
-    return text;
+    return out;
 }
 
-// What a parser reads in an attribute value: a null character becomes the
-// replacement character, a carriage return a line feed.
+bool needsParsing(QStringView text)
+{
+    return !std::all_of(text.begin(), text.end(), isReadAsItStands);
+}
+
 QString attributeValue(QString escaped)
 {
-    if (!needsNormalizing(escaped))
-        return escaped;
-    escaped = withoutLoneSurrogates(std::move(escaped));
-    if (escaped.contains(u'\r'))
-        escaped.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    if (escaped.contains(QChar(0)))
-        escaped.replace(QChar(0), QChar::ReplacementCharacter);
-    return escaped;
+    return needsParsing(escaped) ? asParsed(escaped, Place::Attribute) : escaped;
 }
 
 QString unescaped(const QString& escaped)
@@ -460,31 +483,16 @@ void MarkdownHtmlTree::endElement(Tag tag)
 
 void MarkdownHtmlTree::insertText(QStringView escaped)
 {
-    // A parser drops null characters from text and reads a carriage return
-    // as a line feed.
-    if (!needsNormalizing(escaped)) {
+    if (!needsParsing(escaped)) {
         reconstructFormatting();
         appendText(escaped);
         return;
     }
-    const QString text = withoutLoneSurrogates(escaped.toString());
-    QString normalized;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QChar(0))
-            continue;
-        if (c == u'\r') {
-            normalized += u'\n';
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            continue;
-        }
-        normalized += c;
-    }
-    if (normalized.isEmpty())
+    const QString text = asParsed(escaped, Place::Text);
+    if (text.isEmpty())
         return;
     reconstructFormatting();
-    appendText(normalized);
+    appendText(text);
 }
 
 // Writing.

@@ -45,9 +45,26 @@ struct Window {
     }
 };
 
+// Whether a code unit is a character that neither extends, joins nor
+// prepends: everything below U+0300, and the spaces, dashes, quotation
+// marks and other punctuation of U+2000 to U+205E (not the joiners, marks
+// and separators among them).
+bool standsAlone(char16_t c)
+{
+    return c < 0x300 || (c >= 0x2000 && c <= 0x200A) || (c >= 0x2010 && c <= 0x2027) || (c >= 0x202F && c <= 0x205E);
+}
+
 // Whether the two code units a and b, side by side, are two characters for
-// certain without asking the rules: below U+0300 nothing extends, joins or
-// prepends, and only a carriage return and a line feed pair up.
+// certain without asking the rules: of those standing alone, only a
+// carriage return and a line feed pair up.
+bool standApart(char16_t a, char16_t b)
+{
+    return standsAlone(a) && standsAlone(b) && !(a == u'\r' && b == u'\n');
+}
+
+// The same for units below U+0300 only: the steps through a window of the
+// text (below) take this narrower rule, so that they stop where they always
+// did.
 bool simplePair(char16_t a, char16_t b)
 {
     return a < 0x300 && b < 0x300 && !(a == u'\r' && b == u'\n');
@@ -111,7 +128,7 @@ QStringView left(QStringView text, qsizetype n)
     // Ordinary text is one character per code unit: the rules are asked
     // only from the first pair that needs them.
     qsizetype simple = 0;
-    while (simple < n && simple + 1 < text.size() && simplePair(text[simple].unicode(), text[simple + 1].unicode()))
+    while (simple < n && simple + 1 < text.size() && standApart(text[simple].unicode(), text[simple + 1].unicode()))
         ++simple;
     if (simple == n)
         return text.left(n);
@@ -143,7 +160,7 @@ QList<QStringView> split(QStringView text)
 bool isOneUnitEach(QStringView text)
 {
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (!simplePair(text[i].unicode(), text[i + 1].unicode()))
+        if (!standApart(text[i].unicode(), text[i + 1].unicode()))
             return false;
     }
     return true;

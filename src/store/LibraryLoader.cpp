@@ -1,6 +1,7 @@
 #include "ProjectStore.h"
 
 #include "AtomicFile.h"
+#include "FolderNames.h"
 #include "LocalizedOrder.h"
 #include "Log.h"
 #include "ProjectIdentity.h"
@@ -87,9 +88,12 @@ FolderScan scanFolder(const QString& folder)
     scan.manifest = ProjectManifest::decode(file.readAll());
     if (scan.manifest) {
         scan.sheets = listSheetsFolder(folder, scan.manifest->sheetFileNames());
-        removeStaleTemporaries(ProjectPaths::sheetsFolder(folder), scan.sheets.entries);
+        removeStaleTemporaries(ProjectPaths::sheetsFolder(folder), scan.sheets.temporaries);
+        // The hidden folder is listed in full, and in QDir's order, only
+        // when it holds a temporary at all.
         const QString hidden = ProjectPaths::hiddenFolder(folder);
-        removeStaleTemporaries(hidden, QDir(hidden).entryList(QDir::Files | QDir::Hidden | QDir::System));
+        if (!FolderNames(hidden).temporaryNames().isEmpty())
+            removeStaleTemporaries(hidden, QDir(hidden).entryList(QDir::Files | QDir::Hidden | QDir::System));
     }
     return scan;
 }
@@ -101,6 +105,15 @@ void collectNodeIDs(const QList<ProjectManifest::Node>& nodes, QSet<QUuid>& ids)
         ids.insert(node.id);
         collectNodeIDs(node.children, ids);
     }
+}
+
+// How many sheets and groups the nodes hold, at every depth.
+qsizetype countNodes(const QList<ProjectManifest::Node>& nodes)
+{
+    qsizetype count = nodes.size();
+    for (const ProjectManifest::Node& node : nodes)
+        count += countNodes(node.children);
+    return count;
 }
 
 // The project of the folder, or null when the folder holds none. A sheet file
@@ -163,14 +176,23 @@ WorkspacePtr loadWorkspace(const QString& root)
     // A sheet file copied from one project into another must not bring its
     // id along: the ids every manifest names are taken before any folder's
     // unknown files are adopted.
+    // Only a folder with sheet files its binder does not know needs them.
     QSet<QUuid> takenIDs;
-    for (const FolderScan& scan : scans) {
-        if (scan.manifest) {
-            collectNodeIDs(scan.manifest->items, takenIDs);
-            collectNodeIDs(scan.manifest->trash, takenIDs);
+    qsizetype nodeCount = 0;
+    for (const FolderScan& scan : scans)
+        nodeCount += scan.manifest ? countNodes(scan.manifest->items) + countNodes(scan.manifest->trash) : 0;
+    if (std::any_of(scans.cbegin(), scans.cend(),
+                    [](const FolderScan& scan) { return scan.manifest && !scan.sheets.matchesBinder; })) {
+        takenIDs.reserve(nodeCount);
+        for (const FolderScan& scan : scans) {
+            if (scan.manifest) {
+                collectNodeIDs(scan.manifest->items, takenIDs);
+                collectNodeIDs(scan.manifest->trash, takenIDs);
+            }
         }
     }
     QSet<QUuid> libraryIDs;  // the item ids of the projects loaded so far
+    libraryIDs.reserve(nodeCount);
     for (const FolderScan& scan : scans) {
         ProjectPtr project = loadProject(scan, takenIDs, libraryIDs);
         if (!project)

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Keys = ManifestKeys;
 using Node = ProjectManifest::Node;
@@ -58,6 +61,17 @@ std::array<QByteArray, count> latin1(const std::array<const QString*, count>& ke
     return bytes;
 }
 
+// Keys are short, and most differ in their first bytes: a loop beats a
+// call of memcmp.
+bool sameBytes(QByteArrayView key, const QByteArray& known)
+{
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i] != known[i])
+            return false;
+    }
+    return true;
+}
+
 // The index of a known key, marked as seen; an unknown or repeated key
 // gives up. The search starts after the furthest key found so far: written
 // files hold their keys in the tables' order.
@@ -67,7 +81,7 @@ int keyIndex(QByteArrayView key, const std::array<QByteArray, count>& keys, quin
     const std::size_t after = seen ? std::size_t(32 - qCountLeadingZeroBits(seen)) : 0;
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t i = (after + step) % count;
-        if (keys[i].size() == key.size() && std::equal(key.begin(), key.end(), keys[i].begin())) {
+        if (keys[i].size() == key.size() && sameBytes(key, keys[i])) {
             if (seen & (1u << i))
                 throw GiveUp{};
             seen |= 1u << i;
@@ -210,10 +224,21 @@ private:
     void skipSpace()
     {
         const char* at = m_at;
-        // Indentation comes in long runs of spaces.
-        constexpr char eightSpaces[] = "        ";
-        while (m_end - at >= 8 && std::memcmp(at, eightSpaces, 8) == 0)
-            at += 8;
+        while (at != m_end && (*at == '\n' || *at == '\r' || *at == '\t'))
+            ++at;
+        // Indentation comes in long runs of spaces: sixteen at a time.
+#ifdef __SSE2__
+        const __m128i spaces = _mm_set1_epi8(' ');
+        while (m_end - at >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const unsigned others = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, spaces))) & 0xFFFFu;
+            if (others != 0) {
+                at += qCountTrailingZeroBits(others);
+                break;
+            }
+            at += 16;
+        }
+#endif
         while (at != m_end && (*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t'))
             ++at;
         m_at = at;

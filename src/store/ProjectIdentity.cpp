@@ -50,10 +50,13 @@ void moveSheetStores(const QString& folder, const QUuid& from, const QUuid& to)
 
 QSet<QUuid> itemIDs(const ProjectDoc& project)
 {
+    const QList<SheetPtr> sheets = collectSheets(project.items()) + project.trash();
+    const QList<GroupPtr> groups = collectGroups(project.items());
     QSet<QUuid> ids;
-    for (const SheetPtr& sheet : collectSheets(project.items()) + project.trash())
+    ids.reserve(sheets.size() + groups.size());
+    for (const SheetPtr& sheet : sheets)
         ids.insert(sheet->id());
-    for (const GroupPtr& group : collectGroups(project.items()))
+    for (const GroupPtr& group : groups)
         ids.insert(group->id());
     return ids;
 }

@@ -7,7 +7,11 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,21 +25,47 @@ QRegularExpression metaPattern(const QString& name, const QString& suffix)
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-// The next "<" at or after `from`; -1 when none. Looks for its low byte
-// with memchr, which outruns a search by UTF-16 unit on long texts.
-qsizetype nextOpening(QStringView html, qsizetype from)
+// The next "<" at or after `from` that may open a meta element: one
+// followed by an "m" of either case, or by a letter outside ASCII (which
+// might fold to one); -1 when none. Eight units at a time where the
+// processor allows: sheets hold a tag every few words.
+qsizetype nextMetaCandidate(QStringView html, qsizetype from)
 {
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the low byte of a UTF-16 unit comes first");
-    const auto* begin = reinterpret_cast<const unsigned char*>(html.utf16());
-    const unsigned char* end = begin + html.size() * 2;
-    for (const unsigned char* at = begin + std::max<qsizetype>(from, 0) * 2; at < end;) {
-        const auto* found = static_cast<const unsigned char*>(std::memchr(at, '<', size_t(end - at)));
-        if (!found)
-            return -1;
-        const qsizetype offset = found - begin;
-        if (offset % 2 == 0 && found[1] == 0)
-            return offset / 2;
-        at = found + 1;
+    const char16_t* units = html.utf16();
+    const qsizetype size = html.size();
+    qsizetype at = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(u'<');
+    const __m128i lowerM = _mm_set1_epi16(u'm');
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i lastASCII = _mm_set1_epi16(0x7F);
+    const __m128i zero = _mm_setzero_si128();
+    const auto opensIn = [&](qsizetype offset) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset)), open);
+    };
+    for (; at + 9 <= size; at += 8) {
+        // Most of a text holds no "<": 32 units are passed over at once.
+        while (at + 33 <= size
+               && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(opensIn(at), opensIn(at + 8)),
+                                                 _mm_or_si128(opensIn(at + 16), opensIn(at + 24))))
+                      == 0)
+            at += 32;
+        if (at + 9 > size)
+            break;
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at + 1));
+        const __m128i nextIsM = _mm_cmpeq_epi16(_mm_or_si128(next, caseBit), lowerM);
+        const __m128i nextIsASCII = _mm_cmpeq_epi16(_mm_subs_epu16(next, lastASCII), zero);
+        // A "<" unless followed by ASCII other than "m".
+        const __m128i passed = _mm_andnot_si128(nextIsM, nextIsASCII);
+        const __m128i candidates = _mm_andnot_si128(passed, _mm_cmpeq_epi16(here, open));
+        if (const int mask = _mm_movemask_epi8(candidates))
+            return at + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; at + 1 < size; ++at) {
+        if (units[at] == u'<' && (units[at + 1] >= 0x80 || (units[at + 1] | 0x20) == u'm'))
+            return at;
     }
     return -1;
 }
@@ -43,10 +73,7 @@ qsizetype nextOpening(QStringView html, qsizetype from)
 // The next "<meta", in any letter case, at or after `from`; -1 when none.
 qsizetype findMetaStart(QStringView html, qsizetype from)
 {
-    for (qsizetype at = nextOpening(html, from); at >= 0; at = nextOpening(html, at + 1)) {
-        // Most tags are told apart by their first letter, without folding case.
-        if (at + 1 < html.size() && html[at + 1].unicode() < 0x80 && (html[at + 1].unicode() | 0x20) != u'm')
-            continue;
+    for (qsizetype at = nextMetaCandidate(html, from); at >= 0; at = nextMetaCandidate(html, at + 1)) {
         if (html.mid(at + 1, 4).compare(u"meta", Qt::CaseInsensitive) == 0)
             return at;
     }
@@ -138,10 +165,13 @@ bool isSheetMeta(QStringView html, qsizetype at, qsizetype close)
         const char16_t c = inside[from].unicode();
         if (c < 0x80 && (c | 0x20) != u'n')
             continue;
+        // As written (the usual case) before any letter case.
         const QStringView rest = inside.sliced(from);
-        if (std::any_of(std::begin(names), std::end(names),
-                        [&](const QString& name) { return rest.startsWith(name, Qt::CaseInsensitive); }))
-            return true;
+        for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+            if (std::any_of(std::begin(names), std::end(names),
+                            [&](const QString& name) { return rest.startsWith(name, sensitivity); }))
+                return true;
+        }
     }
     return false;
 }

@@ -1,6 +1,9 @@
 #include "ProjectStore.h"
 
+#include "AtomicFile.h"
 #include "Clock.h"
+#include "FileNameTally.h"
+#include "FolderNames.h"
 #include "Log.h"
 #include "ProjectPaths.h"
 #include "SheetFileStore.h"
@@ -18,9 +21,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
-
-#include <dirent.h>
 
 namespace ProjectStore {
 namespace {
@@ -142,20 +142,12 @@ void matchFiles(ProjectDoc& project, const QString& sheetsFolder, const QStringL
 }
 
 // Every name in the folder but "." and "..", in the folder's own order.
-// Names only, straight from the directory: QDir would make a QFileInfo of
-// each entry and collate the names, which costs more than a whole project's
-// reconciliation.
 QStringList namesIn(const QString& path)
 {
     QStringList names;
-    DIR* folder = ::opendir(QFile::encodeName(path).constData());
-    if (!folder)
-        return names;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.append(QFile::decodeName(entry->d_name));
-    }
-    ::closedir(folder);
+    const FolderNames folder(path);
+    for (const QByteArrayView name : folder.names())
+        names.append(FolderNames::decoded(name));
     return names;
 }
 
@@ -170,28 +162,38 @@ QStringList listSheetsFolder(const QString& projectFolder)
 
 SheetsListing listSheetsFolder(const QString& projectFolder, const QStringList& sheetFileNames)
 {
-    SheetsListing listing{namesIn(ProjectPaths::sheetsFolder(projectFolder))};
+    const FolderNames folder(ProjectPaths::sheetsFolder(projectFolder));
     // Each listed name ticks off a name of the binder; a sheet file that
-    // ticks off none is one reconciling would take in.
-    QSet<QString> unlisted;
-    unlisted.reserve(sheetFileNames.size());
-    for (const QString& name : sheetFileNames)
-        unlisted.insert(name);
+    // ticks off none is one reconciling would take in. Only such names are
+    // decoded: a folder that matches its binder needs the text of none.
+    FileNameTally unlisted(sheetFileNames);
     bool unknownSheetFile = false;
-    for (const QString& name : std::as_const(listing.entries)) {
-        if (!unlisted.remove(name) && isSheetFileName(name))
+    for (const QByteArrayView name : folder.names()) {
+        if (!unlisted.tickOff(name) && isSheetFileName(FolderNames::decoded(name)))
             unknownSheetFile = true;
     }
-    listing.matchesBinder = unlisted.isEmpty() && !unknownSheetFile;
+    SheetsListing listing;
+    listing.matchesBinder = unlisted.allTickedOff() && !unknownSheetFile;
+    if (listing.matchesBinder) {
+        listing.temporaries = folder.temporaryNames();
+        return listing;
+    }
     // Reconciling goes through the entries in order; nothing else needs one.
-    if (!listing.matchesBinder)
-        std::sort(listing.entries.begin(), listing.entries.end());
+    for (const QByteArrayView name : folder.names())
+        listing.entries.append(FolderNames::decoded(name));
+    std::sort(listing.entries.begin(), listing.entries.end());
+    for (const QString& name : std::as_const(listing.entries)) {
+        if (AtomicFile::isTemporaryName(name))
+            listing.temporaries.append(name);
+    }
     return listing;
 }
 
 void reconcileSheets(ProjectDoc& project)
 {
-    reconcileSheets(project, SheetsListing{listSheetsFolder(project.folderURL())});
+    SheetsListing listing;
+    listing.entries = listSheetsFolder(project.folderURL());
+    reconcileSheets(project, listing);
 }
 
 void reconcileSheets(ProjectDoc& project, const SheetsListing& listing, const QSet<QUuid>& otherIDs)

@@ -19,9 +19,13 @@ QStringList listSheetsFolder(const QString& projectFolder);
 // binder whose sheets are all marked present: every sheet's file is listed
 // and no other ".html" file is, so reconciling would change nothing.
 struct SheetsListing {
-    // Sorted by code point, unless the listing matches the binder.
+    // Every name, sorted by code point; left empty when the listing matches
+    // the binder.
     QStringList entries;
     bool matchesBinder = false;
+    // The names AtomicFile::isTemporaryName takes: in the order of entries,
+    // or in the folder's own order when entries is left empty.
+    QStringList temporaries;
 };
 
 // Lists the folder and compares it with the file names of the sheets of a

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +25,22 @@ bool isPlainName(const QString& name)
 }
 
 }  // namespace
+
+struct SheetTextReader::FolderHandle {
+    explicit FolderHandle(const QString& path)
+        : descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~FolderHandle()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    const int descriptor;
+};
 
 SheetTextReader::SheetTextReader(const ProjectDoc& project)
     : m_project(&project)
@@ -44,19 +62,31 @@ bool SheetTextReader::folderCrossesLink() const
     return *m_folderCrossesLink;
 }
 
+int SheetTextReader::folderHandle() const
+{
+    if (!m_folderHandle)
+        m_folderHandle = std::make_shared<const FolderHandle>(m_sheetsFolder.path());
+    return m_folderHandle->descriptor;
+}
+
 SheetTextForEditor SheetTextReader::read(const SheetRef& sheet) const
 {
     // sheetFileURL, with the folder made once.
     const QString path = m_sheetsFolder.filePath(sheet.fileName());
+    const bool isPlain = isPlainName(sheet.fileName());
     struct stat entry {};
-    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+    const int looked = isPlain && folderHandle() >= 0
+                           ? ::fstatat(folderHandle(), QFile::encodeName(sheet.fileName()).constData(), &entry,
+                                       AT_SYMLINK_NOFOLLOW)
+                           : ::lstat(QFile::encodeName(path).constData(), &entry);
+    if (looked != 0)
         return {QString(), QString(), true};
     if (S_ISLNK(entry.st_mode)) {
         return {QString(), QCoreApplication::translate(
                                "EditorPane", "The file of this sheet is a symbolic link, which Tarnwicket never "
                                              "follows, so nothing typed here is saved. Its file is left as it is.")};
     }
-    const bool crossesLink = m_checksFolderOnce && isPlainName(sheet.fileName())
+    const bool crossesLink = m_checksFolderOnce && isPlain
                                  ? folderCrossesLink()
                                  : ContainedFiles::crossesLink(path, m_project->folderURL());
     const std::optional<QByteArray> bytes = crossesLink ? std::nullopt : FileBytes::read(path);

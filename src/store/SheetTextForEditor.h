@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class ProjectDoc;
@@ -36,10 +37,16 @@ public:
     SheetTextForEditor read(const SheetRef& sheet) const;
 
 private:
+    struct FolderHandle;
+
     bool folderCrossesLink() const;
+    // The open sheets folder, so that each file is looked up by its name
+    // alone; -1 when it cannot be opened.
+    int folderHandle() const;
 
     const ProjectDoc* m_project;
     QDir m_sheetsFolder;
+    mutable std::shared_ptr<const FolderHandle> m_folderHandle;
     // Whether the project path is clean and absolute, so that the sheets
     // folder's check holds for every file named plainly inside it.
     bool m_checksFolderOnce = false;

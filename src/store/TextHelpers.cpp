@@ -198,25 +198,53 @@ qsizetype blockEndFrom(const QString& html, qsizetype from)
     return -1;
 }
 
-// The first unit at or after `from` that is U+0900 or above (a letter of
-// some scripts, a symbol or a surrogate); the size when there is none.
-// Eight units at a time where the processor allows: this runs over every
-// sheet of an export.
-qsizetype firstUnitFrom0900(const char16_t* units, qsizetype from, qsizetype size)
+// Whether a code unit is below U+0900 or general punctuation (U+2000 to
+// U+206F): neither a surrogate nor a letter of a script.
+bool isBelow0900OrPunctuation(char16_t c)
 {
-    static constexpr char16_t lastBelow = 0x08FF;
+    return c < 0x0900 || char16_t(c - 0x2000) < 0x70;
+}
+
+// The first unit at or after `from` that is not below U+0900 nor general
+// punctuation; the size when there is none. Many units at a time where the
+// processor allows: this runs over every sheet of an export.
+qsizetype firstUnitToCheck(const char16_t* units, qsizetype from, qsizetype size)
+{
     qsizetype at = from;
 #if defined(__SSE2__)
-    const __m128i limit = _mm_set1_epi16(short(lastBelow));
-    for (; at + 8 <= size; at += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-        // The saturating subtraction leaves zero exactly where a unit is below U+0900.
-        const __m128i over = _mm_subs_epu16(eight, limit);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+    // A saturating subtraction leaves zero exactly where a unit is at most
+    // the limit; 32 units are looked at together, then eight.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lastBelow = _mm_set1_epi16(0x08FF);
+    const __m128i punctuation = _mm_set1_epi16(0x2000);
+    const __m128i lastPunctuation = _mm_set1_epi16(0x006F);
+    const auto passedAt = [&](qsizetype offset) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset));
+        const __m128i below = _mm_cmpeq_epi16(_mm_subs_epu16(eight, lastBelow), zero);
+        const __m128i inPunctuation =
+            _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(eight, punctuation), lastPunctuation), zero);
+        return _mm_or_si128(below, inPunctuation);
+    };
+    const auto allPassed = [](__m128i passed) { return _mm_movemask_epi8(passed) == 0xFFFF; };
+    const auto belowAt = [&](qsizetype offset) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + offset));
+        return _mm_subs_epu16(eight, lastBelow);
+    };
+    for (; at + 32 <= size; at += 32) {
+        // Most text lies below U+0900 throughout: that is told first.
+        const __m128i over = _mm_or_si128(_mm_or_si128(belowAt(at), belowAt(at + 8)),
+                                          _mm_or_si128(belowAt(at + 16), belowAt(at + 24)));
+        if (allPassed(_mm_cmpeq_epi16(over, zero)))
+            continue;
+        const __m128i passed = _mm_and_si128(_mm_and_si128(passedAt(at), passedAt(at + 8)),
+                                             _mm_and_si128(passedAt(at + 16), passedAt(at + 24)));
+        if (!allPassed(passed))
             break;
     }
+    for (; at + 8 <= size && allPassed(passedAt(at)); at += 8) {
+    }
 #endif
-    while (at < size && units[at] <= lastBelow)
+    while (at < size && isBelow0900OrPunctuation(units[at]))
         ++at;
     return at;
 }
@@ -227,11 +255,13 @@ qsizetype firstUnitFrom0900(const char16_t* units, qsizetype from, qsizetype siz
 // the boundary finder tailors (Devanagari to Thai, Tibetan, Myanmar,
 // Khmer). In such a script a character's end can depend on text far after
 // it: the finder gives the script to the punctuation and symbols before it.
+// Units below U+0900 and general punctuation (spaces, dashes, quotation
+// marks and joiners) are of neither kind.
 bool hasLocalCharacters(QStringView text)
 {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
-    for (qsizetype at = firstUnitFrom0900(units, 0, size); at < size; at = firstUnitFrom0900(units, at + 1, size)) {
+    for (qsizetype at = firstUnitToCheck(units, 0, size); at < size; at = firstUnitToCheck(units, at + 1, size)) {
         char32_t c = units[at];
         if (QChar::isSurrogate(c)) {
             if (!QChar::isHighSurrogate(c) || at + 1 >= size || !QChar::isLowSurrogate(units[at + 1]))
@@ -316,6 +346,7 @@ std::optional<BlockStart> firstBlockInOnePass(const QString& html, qsizetype eno
     if (!hasLocalCharacters(text))
         return std::nullopt;
     QString block;
+    block.reserve(enough + 1);
     bool blockHasText = false;
     qsizetype runStart = 0;
     for (qsizetype at = 0; at < text.size();) {
@@ -371,7 +402,7 @@ std::optional<QString> titleFromHead(QStringView title, QStringView head, qsizet
 // characters: enough for ordinary text.
 qsizetype titleStartSpan(qsizetype maxLength)
 {
-    return maxLength * 2 + 16;
+    return maxLength + 16;
 }
 
 // The title of a block whose text starts with `start`, when that start

@@ -1,7 +1,9 @@
 // Compiles a project of 500 sheets (200,000 words in all) into an export
 // request, beside a bare read and decode of the same files. The two run in
 // turn, round after round, so both meet the same machine load and the same
-// page cache; wall and CPU time are shown for each.
+// page cache; wall and CPU time are shown for each. Two books: prose as the
+// editor writes it, and plain ASCII words (whose decoding costs least, so
+// the request's own work weighs most).
 // Usage: export_request_benchmark [rounds]   (more rounds for a profiler)
 
 #include "ExportLibraryFixture.h"
@@ -25,7 +27,30 @@ constexpr int sheetCount = 500;
 constexpr int wordsPerSheet = 400;
 constexpr int defaultRounds = 15;
 
-QString sheetText(int index)
+// Prose as the editor writes it: paragraphs of words with an apostrophe,
+// a dash, an emphasised word and quotation marks outside ASCII.
+QString proseText(int index)
+{
+    QString text;
+    for (int paragraph = 0; paragraph < wordsPerSheet / 40; ++paragraph) {
+        text += QStringLiteral("<p>");
+        for (int word = 0; word < 40; ++word) {
+            const int number = (index + paragraph + word) % 97;
+            if (word % 10 == 3)
+                text += QStringLiteral("<em>word%1</em> ").arg(number);
+            else if (word % 10 == 6)
+                text += QStringLiteral("\u201Cword%1\u2019s\u201D ").arg(number);
+            else if (word % 10 == 8)
+                text += QStringLiteral("word%1 \u2014 ").arg(number);
+            else
+                text += QStringLiteral("word%1 ").arg(number);
+        }
+        text += QStringLiteral("</p>");
+    }
+    return text;
+}
+
+QString plainWordsText(int index)
 {
     QString text;
     for (int paragraph = 0; paragraph < wordsPerSheet / 40; ++paragraph) {
@@ -69,13 +94,9 @@ double best(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Builds the book in the library, then times both sides and prints them.
+bool measureBook(const char* name, QString (*sheetText)(int), ExportLibraryFixture& library, int rounds)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
-    ExportLibraryFixture library;
     QList<BinderItem> items;
     QList<SheetPtr> sheets;
     for (int group = 0; group < 10; ++group) {
@@ -104,13 +125,25 @@ int main(int argc, char** argv)
         request.measure([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
     }
 
-    std::printf("%d sheets, %d words, %d interleaved rounds (ms: best / median)\n", sheetCount,
+    std::printf("%s: %d sheets, %d words, %d interleaved rounds (ms: best / median)\n", name, sheetCount,
                 sheetCount * wordsPerSheet, rounds);
-    std::printf("forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(request.wall),
+    std::printf("  forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(request.wall),
                 median(request.wall), best(request.cpu), median(request.cpu));
-    std::printf("bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(bare.wall),
+    std::printf("  bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(bare.wall),
                 median(bare.wall), best(bare.cpu), median(bare.cpu));
-    std::printf("ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x)\n",
+    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x)\n",
                 median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu));
-    return bareCharacters > 0 && requestCharacters > 0 ? 0 : 1;
+    return bareCharacters > 0 && requestCharacters > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
+    ExportLibraryFixture library;
+    const bool prose = measureBook("prose", proseText, library, rounds);
+    const bool plain = measureBook("plain ASCII words", plainWordsText, library, rounds);
+    return prose && plain ? 0 : 1;
 }

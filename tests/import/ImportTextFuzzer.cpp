@@ -1,8 +1,11 @@
 // Arbitrary bytes as a text file, a Markdown file and an HTML file: nothing
-// may crash, and whatever HTML comes out must pass the allow-list.
+// may crash, and whatever HTML comes out must pass the allow-list. The
+// Markdown reader's tree must match its elements parsed as markup.
 #include "AllowListCheck.h"
+#include "HtmlSanitizer.h"
 #include "ImportText.h"
 #include "MarkdownReader.h"
+#include "MarkupTranscript.h"
 #include "TextDecoding.h"
 
 #include <QByteArrayView>
@@ -37,8 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TextDecoding::decode(bytes);
 
     const QString text = QString::fromUtf8(bytes);
-    const QString markdown = MarkdownReader::html(DocumentImporter::markdownLines(text));
+    const QStringList lines = DocumentImporter::markdownLines(text);
+    const QString markdown = MarkdownReader::html(lines);
     requireClean(markdown, "Markdown");
+    MarkupTranscript transcript;
+    MarkdownReader::write(lines, transcript);
+    if (HtmlSanitizer::sanitize(transcript.markup()) != markdown) {
+        std::fprintf(stderr, "the Markdown tree differs from its elements parsed as markup\n");
+        std::abort();
+    }
     if (!holdsPrivateUse(text) && holdsPrivateUse(markdown)) {
         std::fprintf(stderr, "a placeholder leaked into the Markdown HTML\n");
         std::abort();

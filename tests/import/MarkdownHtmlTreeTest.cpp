@@ -68,8 +68,11 @@ TEST(MarkdownHtmlTree, TrickyMarkdownBuildsAsAParserWouldBuildIt)
     for (const char* markdown : cases)
         expectAsParsed(QString::fromUtf8(markdown), markdown);
     // Characters an HTML parser reads in its own way: a null character, a
-    // lone surrogate, a carriage return; in text and in addresses.
-    const QString odd = QStringLiteral("a") + QChar(0) + QStringLiteral("b ") + QChar(0xD800) + QStringLiteral(" c\rd");
+    // lone surrogate, a carriage return, control characters and
+    // noncharacters; in text and in addresses.
+    const QString odd = QStringLiteral("a") + QChar(0) + QStringLiteral("b ") + QChar(0xD800) + QStringLiteral(" c\rd")
+        + QChar(0x01) + QChar(0x0B) + QChar(0x0C) + QChar(0x7F) + QChar(0x9F) + QChar(0xFDD0) + QChar(0xFFFF)
+        + QStringLiteral("\U0010FFFF\U0001F600");
     expectAsParsed(odd + QStringLiteral(" [x](") + odd.simplified().remove(u' ') + QStringLiteral(") ![y](") + QChar(0xDC00)
             + QStringLiteral(")"),
         "odd characters");

@@ -58,7 +58,9 @@ private:
             QStringLiteral("\\|"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("("), QStringLiteral(")"),
             QStringLiteral("!"), QStringLiteral("\u00e9"), QStringLiteral("e\u0301"), QStringLiteral("\U0001F600"),
             QStringLiteral("\uE000"), QString(QChar(0)), QStringLiteral("\r"), QString(QChar(0xD800)), QStringLiteral("\u00a0"),
-            QStringLiteral("\t"), QStringLiteral("x_y_z"), QStringLiteral("<!-- c -->"), QStringLiteral("<![CDATA[x]]>"),
+            QStringLiteral("\t"), QString(QChar(0x01)), QString(QChar(0x0B)), QString(QChar(0x0C)), QString(QChar(0x7F)),
+            QString(QChar(0x85)), QString(QChar(0xFDD0)), QString(QChar(0xFFFE)), QStringLiteral("\U0001FFFF"),
+            QStringLiteral("x_y_z"), QStringLiteral("<!-- c -->"), QStringLiteral("<![CDATA[x]]>"),
             // An opening marker in the text whose closing one falls inside a link's address.
             QStringLiteral("*w [x](y*)"), QStringLiteral("**w [x](y**)"), QStringLiteral("~~w [x](y~~)"),
             QStringLiteral(" _w [x](y_)"), QStringLiteral("==w [x](y==)"), QStringLiteral("[x](y*) z*"),

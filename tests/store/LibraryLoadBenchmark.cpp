@@ -2,7 +2,8 @@
 // (10,000 binder nodes in groups of 25), every sheet file present, next to
 // reading and parsing the same manifests with a bare QJsonDocument. The
 // load's "ratio" counter is its time over the bare parse's (the median of a
-// separate series); it should stay under 1.5.
+// separate series); run pinned to one core (taskset -c N), it should stay
+// under 1.2.
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetMeta.h"
