@@ -4,6 +4,7 @@
 // load's "ratio" counter is its time over the bare parse's (the median of a
 // separate series); run pinned to one core (taskset -c N), it should stay
 // under 1.2.
+#include "CpuClock.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetMeta.h"
@@ -19,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace {
 
@@ -79,14 +79,6 @@ const QString& library()
     return path;
 }
 
-// CPU time of the whole process, every thread included.
-double processCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
-}
-
 // Reading and parsing every manifest, and nothing else.
 qint64 bareParseNanoseconds()
 {
@@ -114,9 +106,9 @@ const Baseline& baseline()
         QList<double> wall;
         QList<double> cpu;
         for (int run = 0; run < 21; ++run) {
-            const double cpuStart = processCpuNanoseconds();
+            const double cpuStart = CpuClock::processMs() * 1e6;
             wall.append(double(bareParseNanoseconds()));
-            cpu.append(processCpuNanoseconds() - cpuStart);
+            cpu.append(CpuClock::processMs() * 1e6 - cpuStart);
         }
         std::sort(wall.begin(), wall.end());
         std::sort(cpu.begin(), cpu.end());
@@ -139,12 +131,12 @@ void loadLibrary(benchmark::State& state)
     double total = 0;
     double cpuTotal = 0;
     for (auto _ : state) {
-        const double cpuStart = processCpuNanoseconds();
+        const double cpuStart = CpuClock::processMs() * 1e6;
         QElapsedTimer timer;
         timer.start();
         WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
         const qint64 elapsed = timer.nsecsElapsed();
-        cpuTotal += processCpuNanoseconds() - cpuStart;
+        cpuTotal += CpuClock::processMs() * 1e6 - cpuStart;
         total += double(elapsed);
         state.SetIterationTime(double(elapsed) / 1e9);
         if (workspace->projects().size() != projectCount || workspace->projects()[0]->allSheets().size() != 500)

@@ -5,6 +5,7 @@
 // written on the main thread (saveManifest) and handed to the writer's thread
 // (saveManifestInBackground). Interleaved round by round in one run; main
 // thread CPU beside wall time. Prints its figures; not run by CTest.
+#include "CpuClock.h"
 #include "ManifestWriter.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -26,27 +26,7 @@ namespace {
 constexpr int rounds = 30;
 constexpr int sheetsPerGroup = 25;
 
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-struct Span {
-    double cpu = 0;
-    double wall = 0;
-};
-
-template <typename Work>
-Span measure(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = threadCpuMs();
-    work();
-    return {threadCpuMs() - cpu, double(timer.nsecsElapsed()) / 1e6};
-}
+using CpuClock::Span;
 
 // Chapters of 25 scenes, each with tags, a synopsis and a status, as a
 // planned novel has them.
@@ -112,7 +92,7 @@ void run(const QString& root, int sheets)
 
     // The first save encodes every node; later ones only what changed.
     touch(*all[sheets / 2], 0);
-    const Span cold = measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); });
+    const Span cold = CpuClock::measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); });
     ProjectStore::finishManifestWrites();
     bool same = fileMatches(doc);
 
@@ -120,17 +100,17 @@ void run(const QString& root, int sheets)
     for (int round = 0; round < rounds; ++round) {
         SheetRef& sheet = *all[(round * 7919) % sheets];
         touch(sheet, round);
-        add(whole, measure([&] { wholeSave(doc); }));
+        add(whole, CpuClock::measure([&] { wholeSave(doc); }));
         same = same && fileMatches(doc);
 
         touch(sheet, round);
-        add(kept, measure([&] { ProjectStore::saveManifest(doc); }));
+        add(kept, CpuClock::measure([&] { ProjectStore::saveManifest(doc); }));
         same = same && fileMatches(doc);
 
         touch(sheet, round);
         QElapsedTimer timer;
         timer.start();
-        add(handedOver, measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); }));
+        add(handedOver, CpuClock::measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); }));
         ProjectStore::finishManifestWrites();
         handedOverWritten.wall += double(timer.nsecsElapsed()) / 1e6;
         same = same && fileMatches(doc);

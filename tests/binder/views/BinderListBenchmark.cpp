@@ -8,6 +8,7 @@
 // for each.
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
+#include "CpuClock.h"
 #include "Navigation.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -70,18 +70,12 @@ public:
     void restart()
     {
         m_wall.start();
-        m_cpu = cpuNow();
+        m_cpu = CpuClock::threadMs();
     }
     double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
-    double cpuMs() const { return cpuNow() - m_cpu; }
+    double cpuMs() const { return CpuClock::threadMs() - m_cpu; }
 
 private:
-    static double cpuNow()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-    }
     QElapsedTimer m_wall;
     double m_cpu = 0;
 };

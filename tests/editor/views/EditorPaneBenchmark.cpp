@@ -6,6 +6,7 @@
 // costs there is the web engine's own handling of a key and of the frame it
 // draws, below which no sheet can go.
 // Prints its figures; not run by CTest.
+#include "CpuClock.h"
 #include "EditorController.h"
 #include "EditorPageProbe.h"
 #include "EditorSettings.h"
@@ -30,7 +31,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -62,40 +62,18 @@ QString sheetOfWords(int words)
     return html + u"</p>"_s;
 }
 
-// Time this thread spent on a processor, in milliseconds.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 double milliseconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Main-thread processor time and wall time of a stretch of work.
-struct Span {
-    double cpu = 0;
-    double wall = 0;
-};
-
-template <typename Work>
-Span measureSpan(Work work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const double cpu = threadCpuMs();
-    work();
-    return {threadCpuMs() - cpu, milliseconds(timer)};
-}
+using CpuClock::Span;
 
 // Types keys into the editor at a writer's pace with the event loop running
 // between them, as it does for a writer.
 Span typeKeys(QWidget* target)
 {
-    return measureSpan([target] {
+    return CpuClock::measure([target] {
         for (int i = 0; i < typedKeys; ++i) {
             QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
             QElapsedTimer pause;
@@ -142,8 +120,8 @@ void compareReports(const QString& html, const QString& json)
     bridge.loadContent(QString(), u"S"_s);
     Span ours, baseline;
     for (int round = 0; round < reportRounds; ++round) {
-        const Span b = measureSpan([&] { receiveWire(bridge, olderWire, true); });
-        const Span o = measureSpan([&] { receiveWire(bridge, wire, false); });
+        const Span b = CpuClock::measure([&] { receiveWire(bridge, olderWire, true); });
+        const Span o = CpuClock::measure([&] { receiveWire(bridge, wire, false); });
         baseline.cpu += b.cpu;
         baseline.wall += b.wall;
         ours.cpu += o.cpu;
@@ -158,7 +136,7 @@ void compareReports(const QString& html, const QString& json)
 // come back.
 Span saveOnce(EditorPane& pane, const QString& html, const QString& json)
 {
-    return measureSpan([&] {
+    return CpuClock::measure([&] {
         pane.handleContentChanged(html, json);
         EventLoopWait::until([&] { return !pane.isSaving(); }, timeoutMs);
     });
@@ -202,7 +180,7 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
 
     // Typing: the keys end before the debounced save, which is counted apart.
     waitForEditorFocus(view->webView()->page(), timeoutMs);
-    const Span idle = measureSpan([] {
+    const Span idle = CpuClock::measure([] {
         QElapsedTimer pause;
         pause.start();
         EventLoopWait::until([&] { return pause.elapsed() >= typedKeys * keyIntervalMs; }, timeoutMs);

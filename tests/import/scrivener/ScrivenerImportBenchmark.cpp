@@ -5,6 +5,7 @@
 // few rounds of each. The process's CPU time (all threads: the apply writes
 // on several) is shown beside the wall time.
 
+#include "CpuClock.h"
 #include "HtmlSanitizer.h"
 #include "RichTextToHtml.h"
 #include "RtfReader.h"
@@ -20,19 +21,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-// Milliseconds of CPU time the whole process (every thread) has used.
-double processCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-}
 
 // One timed round: wall and CPU milliseconds.
 struct Round {
@@ -111,21 +103,21 @@ int main(int argc, char** argv)
         QDir().mkpath(plainFolder);
         syncFileSystem(plainFolder);
         timer.restart();
-        double cpu = processCpuMs();
+        double cpu = CpuClock::processMs();
         for (qsizetype i = 0; i < html.size(); ++i) {
             QFile file(QDir(plainFolder).filePath(QStringLiteral("%1.html").arg(i)));
             if (file.open(QIODevice::WriteOnly))
                 file.write(html[i]);
         }
         syncFileSystem(plainFolder);
-        plainTimes.append({timer.elapsed(), processCpuMs() - cpu});
+        plainTimes.append({timer.elapsed(), CpuClock::processMs() - cpu});
 
         syncFileSystem(temporary.path());
         timer.restart();
-        cpu = processCpuMs();
+        cpu = CpuClock::processMs();
         const ScrivenerImportPlan::ApplyResult applied =
             ScrivenerImportPlan::apply(plan, QStringLiteral("Novel %1").arg(round), {}, *workspace);
-        applyTimes.append({timer.elapsed(), processCpuMs() - cpu});
+        applyTimes.append({timer.elapsed(), CpuClock::processMs() - cpu});
         allApplied = allApplied && applied.ok();
     }
     std::sort(plainTimes.begin(), plainTimes.end());
