@@ -191,7 +191,7 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
     connect(m_back, &QPushButton::clicked, m_flow, &OnboardingFlow::goBack);
     connect(m_continue, &QPushButton::clicked, m_flow, &OnboardingFlow::goForward);
     // Return presses the default button, as in a dialog.
-    for (const QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [this] {
             if (m_continue->isEnabled())
