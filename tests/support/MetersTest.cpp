@@ -1,0 +1,92 @@
+// The benchmarks' meters: they must see the stall or the processor time they
+// claim to, in the process they claim to.
+#include "CpuClock.h"
+#include "EventLoopWait.h"
+#include "MainLoopGapMeter.h"
+#include "SchedulerCpu.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWebEnginePage>
+
+class MetersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void gapMeterSeesABlockedLoop();
+    void schedstatLinesAreRead_data();
+    void schedstatLinesAreRead();
+    void rendererTimeIsTheRenderersNotOurs();
+};
+
+void MetersTest::gapMeterSeesABlockedLoop()
+{
+    MainLoopGapMeter meter;
+    meter.start();
+    const auto runLoopFor = [](int ms) {
+        QElapsedTimer wait;
+        wait.start();
+        EventLoopWait::until([&] { return wait.elapsed() >= ms; }, ms * 2);
+    };
+    runLoopFor(30);
+    QTimer::singleShot(0, [] {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 120) {
+        }
+    });
+    runLoopFor(200);
+    meter.stop();
+    QVERIFY2(meter.longestGapMs() >= 110, qPrintable(QString::number(meter.longestGapMs())));
+    QVERIFY(meter.gapsOver(100) >= 1);
+    QVERIFY(meter.gaps().size() > 10);
+}
+
+void MetersTest::schedstatLinesAreRead_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<qint64>("nanoseconds");  // -1: unreadable
+    QTest::newRow("kernel's form") << QByteArray("1234567 89 10\n") << qint64(1234567);
+    QTest::newRow("empty (process gone)") << QByteArray() << qint64(-1);
+    QTest::newRow("two fields") << QByteArray("1 2\n") << qint64(-1);
+    QTest::newRow("not a number") << QByteArray("x 2 3\n") << qint64(-1);
+}
+
+void MetersTest::schedstatLinesAreRead()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(qint64, nanoseconds);
+    QCOMPARE(SchedulerCpu::runNanoseconds(line).value_or(-1), nanoseconds);
+}
+
+// A page busy with a fixed amount of script work: its renderer's main thread
+// takes the time, this process's main thread, waiting, does not.
+void MetersTest::rendererTimeIsTheRenderersNotOurs()
+{
+    QWebEnginePage page;
+    bool loaded = false;
+    connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page.setHtml(QStringLiteral("<p>busy</p>"));
+    QVERIFY(EventLoopWait::until([&] { return loaded && page.renderProcessPid() > 0; }, 20000));
+    const qint64 renderer = page.renderProcessPid();
+    QVERIFY(SchedulerCpu::descendants().contains(renderer));
+    QVERIFY(!SchedulerCpu::descendants().contains(QCoreApplication::applicationPid()));
+
+    const auto before = SchedulerCpu::of(renderer);
+    QVERIFY(before);
+    const double hostBefore = CpuClock::threadMs();
+    bool done = false;
+    page.runJavaScript(QStringLiteral("let x = 0; for (let i = 0; i < 4e8; ++i) x = (x + i) % 1000003; x"),
+                       [&](const QVariant&) { done = true; });
+    QVERIFY(EventLoopWait::until([&] { return done; }, 60000));
+    const double host = CpuClock::threadMs() - hostBefore;
+    const auto after = SchedulerCpu::of(renderer);
+    QVERIFY(after);
+    const double rendererMain = after->mainThread - before->mainThread;
+    QVERIFY2(rendererMain >= 100 && rendererMain > 2 * host,
+             qPrintable(QStringLiteral("renderer %1 ms, host %2 ms").arg(rendererMain).arg(host)));
+    QVERIFY(after->allThreads - before->allThreads >= rendererMain);
+    QVERIFY(!SchedulerCpu::of(-5));
+}
+
+QTEST_MAIN(MetersTest)
+#include "MetersTest.moc"
