@@ -1,10 +1,14 @@
 // The editor on a long sheet in a project of 10,000 sheets, and on one in a
-// project of 500: how long the pane takes to open it, how much of the main
-// thread each typed key and each save costs, and what one content report
-// costs the host today against the form the page used to send (both measured
-// in the same run, interleaved). A sheet of 100 words comes first: what a key
-// costs there is the web engine's own handling of a key and of the frame it
-// draws, below which no sheet can go.
+// project of 500: how long the pane takes to open it; for keys typed 80 ms
+// apart, the page's renderer time per key (its main thread, from the
+// scheduler's statistics), the host main thread's time per key (median and
+// worst) and the main loop's longest stall; what each save costs, and what
+// one content report costs the host today against the form the page used to
+// send (both measured in the same run, interleaved). A sheet of 100 words
+// comes first: what a key costs there is the web engine's own handling of a
+// key and of the frame it draws, below which no sheet can go.
+// Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
+// key <= 16 ms, no main-loop stall over 50 ms; at 10,000 words renderer <= 8 ms.
 // Prints its figures; not run by CTest.
 #include "CpuClock.h"
 #include "EditorController.h"
@@ -13,7 +17,9 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "MainLoopGapMeter.h"
 #include "ProjectDoc.h"
+#include "SchedulerCpu.h"
 #include "ScriptMessageBody.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
@@ -30,8 +36,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -69,18 +77,66 @@ double milliseconds(const QElapsedTimer& timer)
 
 using CpuClock::Span;
 
-// Types keys into the editor at a writer's pace with the event loop running
-// between them, as it does for a writer.
-Span typeKeys(QWidget* target)
+// Runs the event loop until the clock has passed the given time.
+void runLoopUntil(const QElapsedTimer& clock, qint64 ms)
 {
-    return CpuClock::measure([target] {
-        for (int i = 0; i < typedKeys; ++i) {
+    EventLoopWait::until([&] { return clock.elapsed() >= ms; }, int(std::max<qint64>(ms - clock.elapsed(), 0)) + 1000);
+}
+
+// What each key cost: the host's main thread and the page renderer's, over
+// the 80 ms that key has to itself.
+struct Keys {
+    std::vector<double> host;
+    std::vector<double> renderer;
+    double longestGap = 0;
+    int gapsOver16 = 0;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+double rendererMs(qint64 pid)
+{
+    return SchedulerCpu::of(pid).value_or(SchedulerCpu::ProcessTimes{}).mainThread;
+}
+
+// Types keys into the editor at a writer's pace with the event loop running
+// between them, as it does for a writer; with no target, only lets the same
+// time pass (what the host and the page spend while nobody types).
+Keys typeKeys(QWidget* target, qint64 rendererPid)
+{
+    Keys keys;
+    MainLoopGapMeter gaps;
+    gaps.start();
+    QElapsedTimer clock;
+    clock.start();
+    double host = CpuClock::threadMs();
+    double renderer = rendererMs(rendererPid);
+    for (int i = 0; i < typedKeys; ++i) {
+        if (target)
             QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
-            QElapsedTimer pause;
-            pause.start();
-            EventLoopWait::until([&] { return pause.elapsed() >= keyIntervalMs; }, keyIntervalMs * 2);
-        }
-    });
+        runLoopUntil(clock, qint64(i + 1) * keyIntervalMs);
+        const double hostNow = CpuClock::threadMs();
+        const double rendererNow = rendererMs(rendererPid);
+        keys.host.push_back(hostNow - host);
+        keys.renderer.push_back(rendererNow - renderer);
+        host = hostNow;
+        renderer = rendererNow;
+    }
+    gaps.stop();
+    keys.longestGap = gaps.longestGapMs();
+    keys.gapsOver16 = gaps.gapsOver(16);
+    return keys;
 }
 
 // One content report as the host receives it: the web channel's message
@@ -180,18 +236,19 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
 
     // Typing: the keys end before the debounced save, which is counted apart.
     waitForEditorFocus(view->webView()->page(), timeoutMs);
-    const Span idle = CpuClock::measure([] {
-        QElapsedTimer pause;
-        pause.start();
-        EventLoopWait::until([&] { return pause.elapsed() >= typedKeys * keyIntervalMs; }, timeoutMs);
-    });
+    const qint64 rendererPid = view->webView()->page()->renderProcessPid();
+    const Keys idle = typeKeys(nullptr, rendererPid);
     const qint64 before = pane.stats().words;
-    const Span typing = typeKeys(view->webView()->focusProxy());
+    const Keys typing = typeKeys(view->webView()->focusProxy(), rendererPid);
     const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
-    std::printf("  per typed key on the main thread: %.2f ms CPU (idle loop %.2f ms subtracted), %.1f ms wall "
-                "between keys%s\n",
-                (typing.cpu - idle.cpu) / typedKeys, idle.cpu / typedKeys, typing.wall / typedKeys,
+    std::printf("  per key, %d keys %d ms apart%s:\n", typedKeys, keyIntervalMs,
                 typed ? "" : " (the keys did not reach the editor)");
+    std::printf("    page renderer main thread: median %.1f ms, worst %.1f ms (idle %.1f)\n", median(typing.renderer),
+                worst(typing.renderer), median(idle.renderer));
+    std::printf("    host main thread: median %.2f ms, worst %.2f ms (idle %.2f)\n", median(typing.host),
+                worst(typing.host), median(idle.host));
+    std::printf("    host main loop: longest stall %.1f ms, %d over 16 ms (idle: longest %.1f ms)\n", typing.longestGap,
+                typing.gapsOver16, idle.longestGap);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
     const QString edited = html.chopped(4) + u" more</p>"_s;
