@@ -72,21 +72,26 @@ const editor = new Editor({
   editorProps: { attributes: { spellcheck: 'false' } },
   // Only changes of the document are reported; a caret that moves changes
   // the selection's figures alone.
-  onUpdate: () => page.contentReport.request(),
-  onSelectionUpdate: () => page.selectionReport.request(),
+  onUpdate: () => {
+    page.contentReport.request();
+    page.statsReport.request();
+  },
+  onSelectionUpdate: () => page.statsReport.request(),
   onBlur: () => page.contentReport.flush(),
 });
 
 // One report per frame however fast the writer types. The document's JSON
-// travels as text, so the application stores it without reading it.
+// travels as text, so the application stores it without reading it. The
+// statistics follow the document and the selection, counted once a frame
+// whichever of them changed.
+page.statsReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
 page.contentReport = new OncePerFrame(() => {
   const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
   if (page.sheetId !== null) message.sheetId = page.sheetId;
   post(message);
-  page.reporter.reportStats(editor.state);
+  page.statsReport.flush();
   page.reporter.reportOutline(editor.state.doc);
 });
-page.selectionReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
 window.addEventListener('pagehide', () => page.contentReport.flush());
 
 tableBarHolder.append(createTableBar(editor));

@@ -1,25 +1,35 @@
+import { countDocument, countRange } from './counting.js';
 import { post } from './host.js';
 
-function countWords(text) {
-  return text.split(/\s+/).filter((word) => word.length > 0).length;
-}
+const nothingSelected = { words: 0, chars: 0 };
 
-// Characters as the writer sees them: code points, without the breaks
-// between blocks.
-function countChars(text) {
-  return [...text.replace(/\n/g, '')].length;
-}
+// The statistics of the editor's state. The document's counts are kept per
+// block, so only what an edit changed is counted again; a selection is
+// counted again only when it or the document changed.
+export class StatsCounter {
+  constructor() {
+    this.selection = { doc: null, from: 0, to: 0, counts: nothingSelected };
+  }
 
-export function computeStats(state) {
-  const { doc, selection } = state;
-  const text = doc.textBetween(0, doc.content.size, '\n', '\n');
-  const selected = selection.empty ? '' : doc.textBetween(selection.from, selection.to, '\n', '\n');
-  return {
-    words: countWords(text),
-    chars: countChars(text),
-    selectionWords: countWords(selected),
-    selectionChars: countChars(selected),
-  };
+  compute(state) {
+    const { doc, selection } = state;
+    const document = countDocument(doc);
+    const selected = selection.empty ? nothingSelected : this.countSelection(doc, selection.from, selection.to);
+    return {
+      words: document.words,
+      chars: document.chars,
+      selectionWords: selected.words,
+      selectionChars: selected.chars,
+    };
+  }
+
+  countSelection(doc, from, to) {
+    const last = this.selection;
+    if (last.doc !== doc || last.from !== from || last.to !== to) {
+      this.selection = { doc, from, to, counts: countRange(doc, from, to) };
+    }
+    return this.selection.counts;
+  }
 }
 
 // Headings and annotations in document order. Neighbouring text pieces that
@@ -51,13 +61,14 @@ export function computeOutline(doc) {
 // Sends "stats" and "outline" only when they differ from what was sent last.
 export class Reporter {
   constructor() {
+    this.stats = new StatsCounter();
     this.lastStats = '';
     this.lastOutline = '';
     this.outlineEnabled = false;
   }
 
   reportStats(state) {
-    const stats = computeStats(state);
+    const stats = this.stats.compute(state);
     const key = JSON.stringify(stats);
     if (key === this.lastStats) return;
     this.lastStats = key;

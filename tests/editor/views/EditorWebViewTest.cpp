@@ -70,6 +70,9 @@ struct OpenEditor {
     QList<QPair<QString, QString>> contents;
     int readyCount = 0;
 
+    // The view goes first: it delivers a waiting report as it goes.
+    ~OpenEditor() { view.reset(); }
+
     TiptapBridge* bridge() const { return view->bridge(); }
     QWebEnginePage* page() const { return view->page(); }
 };
@@ -236,8 +239,11 @@ private:
     // One editor shared by the data-driven rows, each loading its own sheet.
     OpenEditor& sharedEditor()
     {
-        if (!m_shared)
+        if (!m_shared) {
             m_shared = openEditor(QString(), u"shared#0"_s);
+            QObject::connect(m_shared->bridge(), &TiptapBridge::statsReported,
+                             [this](const TiptapStats& stats) { m_sharedStats = stats; });
+        }
         return *m_shared;
     }
     void loadShared(const QString& html)
@@ -247,6 +253,7 @@ private:
     }
 
     std::unique_ptr<OpenEditor> m_shared;
+    std::optional<TiptapStats> m_sharedStats;  // the last the shared editor reported
     int m_loads = 0;
 
 private slots:
@@ -257,6 +264,8 @@ private slots:
     void theLinkAndAnnotationRequestsDescribeTheSelection();
     void anImageAskedForByThePageIsInsertedFromTheChosenFile();
     void statsAndOutlineAreReported();
+    void theStatisticsCountAsTheyAlwaysHave_data();
+    void theStatisticsCountAsTheyAlwaysHave();
     void aSplitAtTheCaretCoversTheWholeSheet();
     void undoRightAfterLoadingKeepsTheSheet();
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
@@ -451,6 +460,88 @@ void EditorWebViewTest::statsAndOutlineAreReported()
     sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, false}});
     QObject::disconnect(statsConnection);
     QObject::disconnect(outlineConnection);
+}
+
+// How the page counted before it kept counts per block: the whole text with
+// a line break between blocks and for every other leaf, split at white space
+// for the words, its code points without line breaks for the characters.
+const char* statisticsAsTheyWereCounted = R"JS(
+(function () {
+  const { doc, selection } = document.querySelector('.ProseMirror').editor.state;
+  const words = (text) => text.split(/\s+/).filter((word) => word.length > 0).length;
+  const chars = (text) => [...text.replace(/\n/g, '')].length;
+  const text = doc.textBetween(0, doc.content.size, '\n', '\n');
+  const selected = selection.empty ? '' : doc.textBetween(selection.from, selection.to, '\n', '\n');
+  return [words(text), chars(text), words(selected), chars(selected)];
+})()
+)JS";
+
+void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("script");  // run on the editor `ed` once the sheet is loaded
+
+    // Text as typed, which the HTML reader would tidy: a paragraph per string.
+    const auto paragraphs = [](const QStringList& texts) {
+        QStringList blocks;
+        for (const QString& text : texts) {
+            const QString content = text.isEmpty() ? QString()
+                                                   : u"content: [{type: 'text', text: %1}]"_s.arg(
+                                                         QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(
+                                                             QJsonDocument::Compact)).mid(1).chopped(1));
+            blocks.append(u"{type: 'paragraph', %1}"_s.arg(content));
+        }
+        return u"ed.commands.setContent({type: 'doc', content: [%1]});"_s.arg(blocks.join(u", "_s));
+    };
+    const QString manyBlocks = u"<h1>Title</h1><p>one two three</p><ul><li><p>four five</p></li><li><p>six</p></li></ul>"
+                               "<blockquote><p>seven</p><p>eight nine</p></blockquote><p>ten</p>"_s;
+
+    QTest::newRow("blanks of every kind") << QString()
+        << paragraphs({u"  one \t two\u00a0three\u3000four\u2003five  "_s, u" \t\u00a0 "_s, u"\u200bsix\ufeffseven\u200b eight"_s});
+    QTest::newRow("blank blocks only") << u"<p>&nbsp;</p><p></p><p>&nbsp; &nbsp;</p>"_s << QString();
+    QTest::newRow("line breaks between blocks") << manyBlocks << QString();
+    QTest::newRow("hard breaks, marks and a link") << u"<p>one<br>two<strong>three</strong> <em>four</em>"
+                                                      "<a href=\"https://x.org\">five</a>six<br><br></p>"_s << QString();
+    QTest::newRow("emoji and combining marks") << QString()
+        << paragraphs({u"\U0001F469\u200D\U0001F469\u200D\U0001F467 cafe\u0301 caf\u00e9 \u2615\uFE0F"_s,
+                       u"\U0001F1EB\U0001F1F7\U0001F44D\U0001F3FD a\u0308\u0332"_s});
+    QTest::newRow("lone surrogates at the edges of blocks") << QString()
+        << paragraphs({u"x"_s + QChar(0xD83D), QString(QChar(0xDE00)) + u"y"_s, QString(QChar(0xD83D)), QString(),
+                       QString(QChar(0xDE00))});
+    QTest::newRow("empty blocks") << u"<p></p><p>a</p><p></p><ul><li><p></p></li></ul><blockquote><p></p></blockquote>"_s
+                                  << QString();
+    QTest::newRow("leaves: rule, image, formula, table") << u"<p>a</p><hr><img src=\"data:image/gif;base64,R0lGODlh\">"
+        "<p>b</p><table><tbody><tr><td><p>c d</p></td><td><p>e</p></td></tr><tr><td><p></p></td><td><p>f</p></td></tr>"
+        "</tbody></table>"_s << u"ed.commands.setTextSelection(3); ed.commands.insertEquation();"_s;
+    QTest::newRow("a code block keeps its line breaks") << QString()
+        << u"ed.commands.setContent({type: 'doc', content: [{type: 'codeBlock', content: [{type: 'text', "
+           "text: 'a\\nb  c\\r\\n\\nd '}]}, {type: 'paragraph', content: [{type: 'text', text: 'e'}]}]});"_s;
+    QTest::newRow("a selection across blocks and inside words") << manyBlocks
+        << u"ed.commands.setTextSelection({from: 12, to: 33});"_s;
+    QTest::newRow("a selection of blanks") << QString() << paragraphs({u"one   two"_s})
+        + u"ed.commands.setTextSelection({from: 5, to: 7});"_s;
+    QTest::newRow("a selection splitting a surrogate pair") << QString()
+        << paragraphs({u"a\U0001F600b \U0001F600"_s}) + u"ed.commands.setTextSelection({from: 3, to: 7});"_s;
+    QTest::newRow("everything selected") << manyBlocks << u"ed.commands.selectAll();"_s;
+    QTest::newRow("one block of many edited") << manyBlocks
+        << u"ed.commands.insertContentAt(20, ' new words '); ed.commands.setTextSelection({from: 8, to: 40});"_s;
+    QTest::newRow("blocks split and joined") << manyBlocks
+        << u"ed.chain().setTextSelection(13).splitBlock().run(); ed.commands.setTextSelection(8); "
+           "ed.commands.joinBackward(); ed.chain().setTextSelection({from: 3, to: 30}).deleteSelection().run();"_s;
+}
+
+void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, script);
+    OpenEditor& editor = sharedEditor();
+    loadShared(html.isEmpty() ? u"<p></p>"_s : html);
+    evaluate(editor.page(), u"(function () { const ed = document.querySelector('.ProseMirror').editor; %1 })(); 0"_s.arg(script));
+    const QVariantList counted = evaluate(editor.page(), QString::fromUtf8(statisticsAsTheyWereCounted)).toList();
+    QCOMPARE(counted.size(), 4);
+    const TiptapStats expected{counted[0].toLongLong(), counted[1].toLongLong(), counted[2].toLongLong(),
+                               counted[3].toLongLong()};
+    QTRY_COMPARE_WITH_TIMEOUT(m_sharedStats.value_or(TiptapStats{-1, -1, -1, -1}), expected, 5000);
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
