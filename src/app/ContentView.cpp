@@ -920,8 +920,7 @@ void ContentView::backUpNow()
 
 void ContentView::flushEditor()
 {
-    if (TiptapBridge* bridge = m_editorController.activeBridge())
-        bridge->flushPendingChange();
+    m_editorController.flushActiveEditor();
 }
 
 FlushPendingEdit ContentView::editorFlush()

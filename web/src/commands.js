@@ -88,6 +88,12 @@ export function createCommands(editor, page) {
       type: 'content', requestId: cmd.requestId, html: editor.getHTML(), json: JSON.stringify(editor.getJSON()),
     })],
     ['split', (cmd) => post({ type: 'split', requestId: cmd.requestId, ok: true, ...splitAtCaret(editor) })],
+    // The application is about to read the sheet: the report held back for
+    // the next frame leaves now, and the answer follows it.
+    ['flush', (cmd) => {
+      page.contentReport.flush();
+      post({ type: 'flushed', requestId: cmd.requestId });
+    }],
     ['focus', () => editor.commands.focus()],
     ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],

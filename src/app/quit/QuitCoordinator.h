@@ -55,6 +55,10 @@ public:
     // SIGTERM and SIGINT only: a self-pipe read by a socket notifier.
     void installSignalHandlers();
 
+    // Ends the program some other way than Hooks::exit from now on (a test
+    // that must outlive the quit).
+    void setExit(std::function<void(int exitCode, bool backupStillRunning)> exit) { m_hooks.exit = std::move(exit); }
+
     // Asks to quit; only the first request counts.
     void requestQuit();
     // Writes pending edits without quitting (the session is ending).

@@ -50,6 +50,19 @@ DetailColumn::Shown DetailColumn::wanted() const
 
 void DetailColumn::refresh()
 {
+    if (m_deliveringEdit)
+        return;  // the refresh under way reads the state once the edit is in
+    if (editorView() && wanted() != m_shown) {
+        // The editor is about to go: its page's last words reach the sheet
+        // first. That runs the event loop for a moment, so what is wanted is
+        // read again afterwards.
+        const QPointer<DetailColumn> self(this);
+        m_deliveringEdit = true;
+        m_content.flushEditor();
+        if (!self)
+            return;
+        m_deliveringEdit = false;
+    }
     const Shown shown = wanted();
     if (shown == m_shown) {
         if (std::holds_alternative<Several>(shown))

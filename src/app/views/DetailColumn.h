@@ -60,4 +60,5 @@ private:
     EditorView::Environment m_environment;
     Shown m_shown;
     QPointer<QWidget> m_view;
+    bool m_deliveringEdit = false;
 };

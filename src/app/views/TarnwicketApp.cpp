@@ -22,7 +22,6 @@
 #include "ReviewRules.h"
 #include "SettingsView.h"
 #include "ProjectStore.h"
-#include "TiptapBridge.h"
 #include "Updater.h"
 #include "UserDefaults.h"
 #include "ViewMenus.h"
@@ -52,8 +51,7 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
 {
     QuitCoordinator::Hooks hooks;
     hooks.deliverPendingEdits = [this] {
-        if (TiptapBridge* bridge = m_editorController->activeBridge())
-            bridge->flushPendingChange();
+        m_editorController->flushActiveEditor();
         // The editor pane goes, and with it whatever its editors still hold.
         if (m_mainWindow)
             m_mainWindow->takeDownEditor();

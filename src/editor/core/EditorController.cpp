@@ -19,6 +19,12 @@ void EditorController::releaseBridge(TiptapBridge* bridge)
         setActiveBridge(nullptr);
 }
 
+void EditorController::flushActiveEditor()
+{
+    if (TiptapBridge* bridge = m_activeBridge)
+        bridge->flushFromPage();
+}
+
 void EditorController::updateReadAloudState(const QString& state)
 {
     setReadingAloud(state != "stopped"_L1);

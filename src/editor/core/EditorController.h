@@ -27,6 +27,10 @@ public:
     // An editor was taken down: clears the active bridge only when it is that
     // editor's bridge or already gone, so a newer editor keeps its place.
     void releaseBridge(TiptapBridge* bridge);
+    // The writer's last words in the editor on screen reach its sheet's file
+    // before the caller reads or replaces it (TiptapBridge::flushFromPage);
+    // nothing without an editor.
+    void flushActiveEditor();
     // A "readAloudState" report: every state but "stopped" means reading.
     void updateReadAloudState(const QString& state);
 

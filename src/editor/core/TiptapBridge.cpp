@@ -4,8 +4,10 @@
 #include "TiptapMessageFields.h"
 #include "TiptapScript.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QLocale>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 namespace Fields = TiptapMessageFields;
@@ -20,6 +22,8 @@ TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
 TiptapBridge::~TiptapBridge()
 {
     cancelDebounce();
+    for (QEventLoop* wait : std::as_const(m_flushWaits))
+        wait->quit();
 }
 
 void TiptapBridge::setScriptSink(ScriptSink* sink)
@@ -60,6 +64,52 @@ void TiptapBridge::flushPendingChange()
     deliverContentChange();
 }
 
+void TiptapBridge::flushFromPage()
+{
+    if (m_editorReady && m_sink && !m_readOnly && !m_pageProcessEnded) {
+        const QPointer<TiptapBridge> self(this);
+        const bool answered = waitForPageFlush();
+        // Whatever ran while waiting may have taken this editor away.
+        if (!self)
+            return;
+        if (!answered && !m_pageProcessEnded)
+            Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
+                                      u"application holds"_s.arg(pageFlushWait.count()));
+    }
+    flushPendingChange();
+}
+
+bool TiptapBridge::waitForPageFlush()
+{
+    const qint64 id = ++m_flushCounter;
+    QEventLoop wait;
+    m_flushWaits.insert(id, &wait);
+    // The page answers after the report it held back, so both have arrived
+    // once the answer has.
+    send({{"type"_L1, "flush"_L1}, {"requestId"_L1, id}});
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
+    bound.start(pageFlushWait);
+    const QPointer<TiptapBridge> self(this);
+    // Timers, queued work and the page's messages run meanwhile; the
+    // writer's clicks and keys wait, so nothing they start overlaps the
+    // caller's work.
+    if (m_flushWaits.contains(id))
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return self && !m_flushWaits.remove(id);
+}
+
+void TiptapBridge::pageProcessEnded()
+{
+    if (std::exchange(m_pageProcessEnded, true))
+        return;
+    Log::warning(Log::Tiptap, u"the editor page's renderer ended; flushes keep the text the application holds"_s);
+    for (QEventLoop* wait : std::exchange(m_flushWaits, {}))
+        wait->quit();
+}
+
 void TiptapBridge::setLink(const QString& href, const QString& text)
 {
     QJsonObject command{{"type"_L1, "setLink"_L1}, {"href"_L1, href}};
@@ -87,8 +137,9 @@ void TiptapBridge::reveal(qint64 from, qint64 to)
 
 bool TiptapBridge::requestSplit(std::function<void(std::optional<SplitParts>)> completion)
 {
-    flushPendingChange();
-    return startRequest("split", m_pendingSplits, std::move(completion));
+    const QPointer<TiptapBridge> self(this);
+    flushFromPage();
+    return self && startRequest("split", m_pendingSplits, std::move(completion));
 }
 
 bool TiptapBridge::requestContent(std::function<void(const QString&, const QString&)> completion)
@@ -124,6 +175,8 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
         handleContentReply(message);
     } else if (*type == "split"_L1) {
         handleSplitReply(message);
+    } else if (*type == "flushed"_L1) {
+        handleFlushAnswer(message);
     } else if (*type == "requestLink"_L1) {
         emit linkRequested({QUuid::createUuid(), Fields::string(message, "href"_L1).value_or(QString()),
                             Fields::boolean(message, "hasSelection"_L1).value_or(false)});
@@ -188,6 +241,12 @@ void TiptapBridge::handleSplitReply(const QJsonObject& message)
     const auto completion = m_pendingSplits.take(Fields::integer(message, "requestId"_L1).value_or(-1));
     if (completion)
         completion(Fields::splitParts(message));
+}
+
+void TiptapBridge::handleFlushAnswer(const QJsonObject& message)
+{
+    if (QEventLoop* wait = m_flushWaits.take(Fields::integer(message, "requestId"_L1).value_or(-1)))
+        wait->quit();
 }
 
 void TiptapBridge::scheduleContentChange()

@@ -15,15 +15,21 @@
 #include <memory>
 #include <optional>
 
+class QEventLoop;
+
 // The one channel between the application and the editor page. Commands go
 // to the page as scripts; the page's messages on the "tiptap" channel come in
 // through receive() and leave as signals. Content reports are debounced:
 // the latest one is delivered 0.6 s after the last, or at once on a flush.
+// The page itself holds its newest report back until its next frame, so a
+// flush that must see every word asks the page first (flushFromPage()).
 // Main thread only.
 class TiptapBridge : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds changeDebounce{600};
+    // The longest flushFromPage() waits for the page's answer.
+    static constexpr std::chrono::milliseconds pageFlushWait{1000};
 
     // Without a scheduler the bridge uses timers of its own.
     explicit TiptapBridge(Scheduler* scheduler = nullptr, QObject* parent = nullptr);
@@ -39,6 +45,16 @@ public:
     void loadContent(const QString& html, const QString& sheetId);
     // Delivers a waiting content report at once.
     void flushPendingChange();
+    // Delivers the writer's last words before a caller reads or replaces the
+    // sheet: asks the page to send the report it still holds back, waits for
+    // its answer (at most pageFlushWait, running the event loop without user
+    // input), then flushPendingChange(). A page that is not ready, or whose
+    // renderer ended, is not asked; one that does not answer in time leaves
+    // what the host holds, with one log line.
+    void flushFromPage();
+    // The page's renderer process ended (crashed or was killed): nothing
+    // waits for it any more.
+    void pageProcessEnded();
 
     void setLink(const QString& href, const QString& text = QString());
     void insertImage(const QString& src, const QString& alt);
@@ -48,7 +64,7 @@ public:
     // as the page itself can; with no one listening nothing happens.
     void requestImage() { emit imageRequested(); }
 
-    // Asks the page to cut the sheet at the caret, after flushing. False when
+    // Asks the page to cut the sheet at the caret, after flushFromPage(). False when
     // the page is not ready (nothing is sent); otherwise the completion runs
     // once with the reply's parts, or with nothing when the page could not split.
     bool requestSplit(std::function<void(std::optional<SplitParts>)> completion);
@@ -93,6 +109,9 @@ private:
     void handleContentChanged(const QJsonObject& message);
     void handleContentReply(const QJsonObject& message);
     void handleSplitReply(const QJsonObject& message);
+    void handleFlushAnswer(const QJsonObject& message);
+    // True when the page answered the flush request in time.
+    bool waitForPageFlush();
     void scheduleContentChange();
     void cancelDebounce();
     void deliverContentChange();
@@ -117,6 +136,11 @@ private:
     qint64 m_requestCounter = 0;
     QHash<qint64, std::function<void(const QString&, const QString&)>> m_pendingGets;
     QHash<qint64, std::function<void(std::optional<SplitParts>)>> m_pendingSplits;
+    // Flushes are numbered apart from the other requests.
+    qint64 m_flushCounter = 0;
+    // The event loop of each flush waiting for the page, by request number.
+    QHash<qint64, QEventLoop*> m_flushWaits;
+    bool m_pageProcessEnded = false;
     std::optional<Scheduler::TaskId> m_debounceTask;
     bool m_hasPendingChange = false;
 };

@@ -204,10 +204,7 @@ void EditorView::showInspector()
         if (TiptapBridge* bridge = controller->activeBridge())
             bridge->reveal(from, to);
     };
-    feeds.flushEditor = [controller] {
-        if (TiptapBridge* bridge = controller->activeBridge())
-            bridge->flushPendingChange();
-    };
+    feeds.flushEditor = [controller] { controller->flushActiveEditor(); };
     m_inspector = new DocumentInspector(sheet, project, std::move(feeds), m_pane->outline(), m_columns);
     m_inspector->setMinimumWidth(220);
     m_inspector->setMaximumWidth(380);

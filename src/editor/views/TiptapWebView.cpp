@@ -112,6 +112,7 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
 
     m_bridge->setScriptSink(new PageScriptSink(page));
+    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
 

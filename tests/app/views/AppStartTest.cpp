@@ -20,6 +20,7 @@
 #include "OnboardingFlow.h"
 #include "OnboardingState.h"
 #include "OnboardingView.h"
+#include "PrivateHome.h"
 #include "ProjectActivity.h"
 #include "ProjectGoalPopover.h"
 #include "SidebarColumn.h"
@@ -89,11 +90,7 @@ public:
     // An empty home for the whole process, before anything reads it.
     static void initMain()
     {
-        const QByteArray path = QFile::encodeName(home().path());
-        qputenv("HOME", path);
-        qputenv("XDG_CONFIG_HOME", path + "/.config");
-        qputenv("XDG_DATA_HOME", path + "/.local/share");
-        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        usePrivateHome(home().path());
         EditorWebRuntime::prepareProcess();
     }
 

@@ -8,6 +8,7 @@
 #include "EventLoopWait.h"
 #include "FeedbackSheet.h"
 #include "MainWindow.h"
+#include "PrivateHome.h"
 #include "TarnwicketApp.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
@@ -56,11 +57,7 @@ class GuidanceInAppTest : public QObject {
 public:
     static void initMain()
     {
-        const QByteArray path = QFile::encodeName(home().path());
-        qputenv("HOME", path);
-        qputenv("XDG_CONFIG_HOME", path + "/.config");
-        qputenv("XDG_DATA_HOME", path + "/.local/share");
-        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        usePrivateHome(home().path());
         EditorWebRuntime::prepareProcess();
     }
 

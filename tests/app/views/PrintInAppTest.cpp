@@ -7,6 +7,7 @@
 #include "ExternalTool.h"
 #include "MainWindow.h"
 #include "PrintDialog.h"
+#include "PrivateHome.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "TarnwicketApp.h"
@@ -53,11 +54,7 @@ class PrintInAppTest : public QObject {
 public:
     static void initMain()
     {
-        const QByteArray path = QFile::encodeName(home().path());
-        qputenv("HOME", path);
-        qputenv("XDG_CONFIG_HOME", path + "/.config");
-        qputenv("XDG_DATA_HOME", path + "/.local/share");
-        qputenv("XDG_DOCUMENTS_DIR", path + "/Documents");
+        usePrivateHome(home().path());
         EditorWebRuntime::prepareProcess();
     }
 

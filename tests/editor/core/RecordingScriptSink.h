@@ -6,11 +6,18 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <functional>
+
 // Stands in for the editor page: keeps every script the bridge sends and can
 // read the command back out of it.
 class RecordingScriptSink final : public ScriptSink {
 public:
-    void evaluate(const QString& script) override { scripts.append(script); }
+    void evaluate(const QString& script) override
+    {
+        scripts.append(script);
+        if (onCommand)
+            onCommand(command(script));
+    }
 
     // The command inside a script, undoing the template-literal escaping.
     static QJsonObject command(const QString& script)
@@ -46,4 +53,6 @@ public:
     }
 
     QStringList scripts;
+    // Plays the page's part: runs for every command, after it was recorded.
+    std::function<void(const QJsonObject&)> onCommand;
 };

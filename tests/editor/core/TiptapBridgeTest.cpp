@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,11 @@ protected:
         QObject::connect(&bridge, &TiptapBridge::contentChanged, [this](const QString& html, const QString& json) {
             delivered.append({html, json});
         });
+        // The page answers a flush at once; it holds nothing back here.
+        page.onCommand = [this](const QJsonObject& command) {
+            if (command.value(u"type"_s) == u"flush"_s)
+                bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, command.value(u"requestId"_s)}});
+        };
     }
 
     void receive(const char* json) { bridge.receive(u"tiptap"_s, parse(json)); }
@@ -115,6 +121,108 @@ TEST_F(TiptapBridgeTest, FlushDeliversAWaitingReportOnceAndOnlyOnce)
     bridge.flushPendingChange();
     scheduler.advance(1s);
     EXPECT_EQ(delivered.size(), 1);
+}
+
+// What a flush that asks the page delivers, however the page behaves: the
+// report it still held back arrives before its answer, and a page that is
+// silent, gone or not there yet leaves what the host holds.
+TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
+{
+    struct Case {
+        const char* name;
+        bool ready;
+        std::function<void(TiptapBridge&, const QJsonObject& flush)> page;  // runs on the next turn
+        bool rendererEndedBefore;
+        QStringList sent;
+        QString deliveredHtml;
+        qsizetype logLines;
+    };
+    const auto answer = [](TiptapBridge& to, const QJsonObject& flush, const char* html) {
+        if (html)
+            to.receive(u"tiptap"_s, parse(html));
+        to.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, flush.value(u"requestId"_s)}});
+    };
+    const Case cases[] = {
+        {"the page sends its last report, then answers", true,
+         [&](TiptapBridge& to, const QJsonObject& flush) {
+             answer(to, flush, R"({"type":"contentChanged","sheetId":"S","html":"<p>held, last</p>"})");
+         },
+         false, {u"flush"_s}, u"<p>held, last</p>"_s, 0},
+        {"the page held nothing new", true,
+         [&](TiptapBridge& to, const QJsonObject& flush) { answer(to, flush, nullptr); }, false, {u"flush"_s},
+         u"<p>held</p>"_s, 0},
+        {"an answer to another flush does not end the wait; the page's own does", true,
+         [&](TiptapBridge& to, const QJsonObject& flush) {
+             to.receive(u"tiptap"_s, parse(R"({"type":"flushed","requestId":99})"));
+             to.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","html":"<p>after 99</p>"})"));
+             QTimer::singleShot(20, &to, [&to, flush] {
+                 to.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, flush.value(u"requestId"_s)}});
+             });
+         },
+         false, {u"flush"_s}, u"<p>after 99</p>"_s, 0},
+        {"the page never answers", true, [](TiptapBridge&, const QJsonObject&) {}, false, {u"flush"_s},
+         u"<p>held</p>"_s, 1},
+        {"the renderer ends while the host waits", true,
+         [](TiptapBridge& to, const QJsonObject&) { to.pageProcessEnded(); }, false, {u"flush"_s}, u"<p>held</p>"_s, 1},
+        {"the renderer had ended", true, {}, true, {}, u"<p>held</p>"_s, 1},
+        {"the page is not ready", false, {}, false, {}, u"<p>held</p>"_s, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingScriptSink silentPage;
+        TiptapBridge fresh(&scheduler);
+        fresh.setScriptSink(&silentPage);
+        QList<QString> got;
+        QObject::connect(&fresh, &TiptapBridge::contentChanged, [&](const QString& html) { got.append(html); });
+        fresh.loadContent(u"<p>start</p>"_s, u"S"_s);
+        if (test.ready)
+            fresh.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","html":"<p>held</p>"})"));
+        silentPage.scripts.clear();
+        silentPage.onCommand = [&](const QJsonObject& command) {
+            if (command.value(u"type"_s) == u"flush"_s && test.page)
+                QTimer::singleShot(0, &fresh, [&fresh, &test, command] { test.page(fresh, command); });
+        };
+        LogCapture log;
+        if (test.rendererEndedBefore)
+            fresh.pageProcessEnded();
+        fresh.flushFromPage();
+        EXPECT_EQ(silentPage.types(), test.sent);
+        if (!test.sent.isEmpty()) {
+            EXPECT_EQ(silentPage.commands().first(), parse(R"({"type":"flush","requestId":1})"));
+        }
+        EXPECT_EQ(got, QList<QString>{test.deliveredHtml});
+        EXPECT_FALSE(fresh.hasPendingChange());
+        EXPECT_EQ(log.linesStartingWith(u"[Tiptap] "_s).size(), test.logLines)
+            << log.lines().join(u'\n').toStdString();
+
+        // A late answer, or a second flush with nothing new, delivers nothing more.
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"flushed","requestId":1})"));
+        scheduler.advance(1s);
+        EXPECT_EQ(got.size(), 1);
+    }
+}
+
+TEST_F(TiptapBridgeTest, ReadOnlyAsksThePageForNothing)
+{
+    makeReady();
+    bridge.setReadOnly(true);
+    bridge.flushFromPage();
+    EXPECT_TRUE(page.scripts.isEmpty());
+}
+
+// An editor taken away while its flush waits (the page's answer comes after
+// the window closed it): the flush ends without touching it.
+TEST(TiptapBridgeFlush, ABridgeGoneDuringTheWaitEndsTheFlush)
+{
+    RecordingScriptSink page;
+    auto* bridge = new TiptapBridge;
+    QPointer<TiptapBridge> watch(bridge);
+    bridge->setScriptSink(&page);
+    bridge->receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+    page.onCommand = [bridge](const QJsonObject&) { QTimer::singleShot(0, [bridge] { delete bridge; }); };
+    bridge->flushFromPage();
+    EXPECT_TRUE(watch.isNull());
 }
 
 TEST_F(TiptapBridgeTest, LoadingADocumentDiscardsAWaitingReport)
