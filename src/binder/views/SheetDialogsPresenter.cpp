@@ -4,6 +4,7 @@
 #include "SheetDialogState.h"
 #include "SheetDialogs.h"
 #include "TagEditorSheet.h"
+#include "WindowContext.h"
 #include "WorkspaceModels.h"
 
 #include <QDialog>
@@ -97,7 +98,8 @@ void SheetDialogsPresenter::present()
                                          : askMerge(m_host, SheetDialogs::mergeTitle(merge.size()),
                                                     SheetDialogs::mergeMessage(), tr("Merge"));
         if (confirmed)
-            reportSaveError(SheetDialogs::confirmMerge(merge, m_workspace, m_selection, m_flush));
+            reportSaveError(SheetDialogs::confirmMerge(merge, m_workspace, m_selection,
+                                                       WindowContext::of(m_host).flushPendingEdit));
         m_state.setPendingMerge({});
     }
     if (const QSet<QUuid> doomed = m_state.pendingDelete(); !doomed.isEmpty()) {

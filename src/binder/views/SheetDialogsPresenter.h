@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PendingEdit.h"
 #include "SelectionBinding.h"
 
 #include <QObject>
@@ -16,14 +15,13 @@ class Workspace;
 // for good, Add Tag, the tag editor — over the view's window, performs the
 // command when the writer confirms, and empties the request however the
 // dialog closes. A command that could not write all it changed is then
-// reported in an alert.
+// reported in an alert. A merge first takes the editor's last words through
+// the window's flush.
 class SheetDialogsPresenter final : public QObject {
     Q_OBJECT
 
 public:
     SheetDialogsPresenter(SheetDialogState& state, SelectionBinding selection, Workspace& workspace, QWidget* host);
-
-    void setFlush(FlushPendingEdit flush) { m_flush = std::move(flush); }
 
     // Tests answer the questions themselves: the confirmation, and the
     // text of the Add Tag field (none for Cancel).
@@ -42,7 +40,6 @@ private:
     SelectionBinding m_selection;
     Workspace& m_workspace;
     QWidget* m_host;
-    FlushPendingEdit m_flush;
     Confirm m_confirm;
     AskTag m_askTag;
     Alert m_alert;

@@ -12,6 +12,7 @@
 #include "SheetDialogState.h"
 #include "SheetFileStore.h"
 #include "StatusOperations.h"
+#include "StrictUtf8.h"
 #include "TemporaryLibrary.h"
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
@@ -170,6 +171,31 @@ private slots:
         QVERIFY(library.novel->trash().isEmpty());
         QTRY_COMPARE(column.trashCountLabel()->text(), QStringLiteral("0 sheets"));
         QVERIFY(!column.emptyTrashButton()->isEnabled());
+    }
+
+    // The merge reads the sheets' files: the window's flush delivers what the
+    // editor still holds first.
+    void aMergeTakesTheEditorsLastWordsFirst()
+    {
+        Library library;
+        QWidget window;
+        auto* context = new WindowContext(&window);
+        int flushes = 0;
+        context->flushPendingEdit = [&] {
+            ++flushes;
+            QVERIFY(writeSheetFiles(*library.a, *library.novel, QStringLiteral("<p>Alpha, last words.</p>"), {}));
+        };
+        ContentListColumn column(*library.workspace, {}, &window);
+        column.setSidebarSelection(SidebarSelection::project(library.novel->id()));
+        column.setConfirm([](const QString&, const QString&, const QString&) { return true; });
+        column.setSelectedSheetIDs({library.a->id(), library.b->id()});
+        const QList<MenuEntry> menu = column.menuForRow(rowNamed(*column.treeView()->model(), "A"));
+        findMenuEntry(menu, QStringLiteral("Merge 2 Sheets…"))->action();
+        QTRY_COMPARE(library.novel->trash().size(), 2);
+        QCOMPARE(flushes, 1);
+        const SheetPtr merged = library.novel->allSheets().first();
+        const QString text = StrictUtf8::readFile(sheetFileURL(*merged, *library.novel)).value_or(QString());
+        QVERIFY2(text.contains(QStringLiteral("last words")), qPrintable(text));
     }
 
     void dropsMoveIntoGroupsAndReorderUnderManual()
