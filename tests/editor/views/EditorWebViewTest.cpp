@@ -30,6 +30,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <csignal>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -288,6 +289,8 @@ private slots:
     void readingAloudSpeaksTheSentencesInOrderThroughTheHost();
     void withNoVoicesThePageSaysSo();
     void noInspectorPortIsOpenedByDefault();
+    // Ends the page's renderer: keep it last.
+    void aFlushWaitsForNoPageWhoseRendererEnded();
 };
 
 void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
@@ -856,6 +859,26 @@ void EditorWebViewTest::noInspectorPortIsOpenedByDefault()
     QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
     QVERIFY(sharedEditor().bridge()->isEditorReady());
     QCOMPARE(listeningSocketsOfThisProcess(), 0);
+}
+
+void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
+{
+    m_shared.reset();  // its page may share the renderer
+    auto editor = openEditor(u"<p>Kept</p>"_s, u"ENDED#0"_s);
+    reveal(*editor, 5, 5);
+    QTest::keyClicks(editor->view->focusProxy(), u" words"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->bridge()->latestHtml(), u"<p>Kept words</p>"_s, 5000);
+
+    LogCapture log;
+    QSignalSpy ended(editor->page(), &QWebEnginePage::renderProcessTerminated);
+    QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
+    QVERIFY(ended.wait(10000));
+    editor->bridge()->flushFromPage();
+    QCOMPARE(editor->contents.last().first, u"<p>Kept words</p>"_s);
+    QVERIFY(!editor->bridge()->hasPendingChange());
+    // Told once that the page is gone, and never that it failed to answer.
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] "_s),
+             QStringList{u"[Tiptap] the editor page's renderer ended; flushes keep the text the application holds"_s});
 }
 
 void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
