@@ -1,8 +1,8 @@
 #include "HtmlBounds.h"
 
+#include "HtmlNesting.h"
+
 #include <QHash>
-#include <QList>
-#include <QSet>
 
 namespace HtmlBounds {
 namespace {
@@ -17,41 +17,17 @@ bool isSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool isVoid(const QString& name)
+// As many reopened elements as a long document with some formatting left
+// open needs; a hostile one would need millions.
+qsizetype reopenBudget(const QString& html)
 {
-    static const QSet<QString> names{"area", "base", "br", "col", "embed", "hr", "img", "input", "keygen",
-                                     "link", "meta", "param", "source", "track", "wbr"};
-    return names.contains(name);
-}
-
-// Elements whose content the parser takes as text up to their end tag.
-bool holdsRawText(const QString& name)
-{
-    static const QSet<QString> names{"script", "style", "textarea", "title", "xmp", "iframe", "noembed",
-                                     "noframes", "noscript"};
-    return names.contains(name);
-}
-
-// Elements a new one of the same name closes, as the parser does.
-bool closesItsSibling(const QString& name)
-{
-    static const QSet<QString> names{"p", "li", "dt", "dd", "option", "tr", "td", "th"};
-    return names.contains(name);
-}
-
-// Block elements whose start closes an open paragraph.
-bool closesParagraph(const QString& name)
-{
-    static const QSet<QString> names{"address", "article", "aside", "blockquote", "div", "dl", "fieldset",
-                                     "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6", "header",
-                                     "hr", "main", "nav", "ol", "p", "pre", "section", "table", "ul"};
-    return names.contains(name);
+    return 10'000 + html.size() / 8;
 }
 
 class Bounder {
 public:
     Bounder(const QString& html, int depthLimit, int attributeLimit)
-        : m_html(html), m_depthLimit(depthLimit), m_attributeLimit(attributeLimit)
+        : m_html(html), m_depthLimit(depthLimit), m_attributeLimit(attributeLimit), m_nesting(reopenBudget(html))
     {
         m_out.reserve(html.size());
     }
@@ -62,11 +38,10 @@ public:
         while (m_at < size) {
             const qsizetype tag = m_html.indexOf(u'<', m_at);
             if (tag < 0) {
-                m_out += QStringView(m_html).sliced(m_at);
+                text(size);
                 break;
             }
-            m_out += QStringView(m_html).sliced(m_at, tag - m_at);
-            m_at = tag;
+            text(tag);
             markup();
         }
         return m_out;
@@ -74,6 +49,13 @@ public:
 
 private:
     QChar at(qsizetype index) const { return index < m_html.size() ? m_html[index] : QChar(); }
+
+    void text(qsizetype end)
+    {
+        if (end > m_at)
+            m_nesting.text();
+        copyThrough(end);
+    }
 
     void copyThrough(qsizetype end)
     {
@@ -100,38 +82,36 @@ private:
         else if (isAsciiLetter(next))
             startTag();
         else
-            copyThrough(m_at + 1);  // a "<" that opens nothing is text
+            text(m_at + 1);  // a "<" that opens nothing is text
     }
 
-    QString readName(qsizetype& index) const
+    HtmlNesting::Name readName(qsizetype& index) const
     {
         const qsizetype start = index;
         while (index < m_html.size() && !isSpace(m_html[index]) && m_html[index] != u'/' && m_html[index] != u'>')
             ++index;
-        return m_html.sliced(start, index - start).toLower();
+        return HtmlNesting::name(m_html.sliced(start, index - start).toLower());
     }
 
     void endTag()
     {
         qsizetype index = m_at + 2;
-        const QString name = readName(index);
+        const HtmlNesting::Name name = readName(index);
         const qsizetype end = after(u">", index);
-        const qsizetype open = m_open.lastIndexOf(name);
-        if (open >= 0) {
-            m_open.resize(open);
-        } else if (m_dropped.value(name) > 0) {
+        if (!m_nesting.close(name) && m_dropped.value(name.text) > 0) {
             // The end of a start tag that was dropped goes with it.
-            --m_dropped[name];
+            --m_dropped[name.text];
             m_at = end;
             return;
         }
+        m_out += m_nesting.takeExplicitEnds();
         copyThrough(end);
     }
 
     void startTag()
     {
         qsizetype index = m_at + 1;
-        const QString name = readName(index);
+        const HtmlNesting::Name name = readName(index);
         // Rebuilt only when attributes must go; otherwise copied as written.
         QString tag = m_html.sliced(m_at, index - m_at);
         bool selfClosing = false;
@@ -162,33 +142,26 @@ private:
             tag += selfClosing ? QStringLiteral(" />") : QStringLiteral(">");
         m_at = index;
 
-        if (isVoid(name)) {
+        if (name.isVoid()) {
+            m_nesting.openVoid(name);
+            m_out += m_nesting.takeExplicitEnds() + tag;
+            return;
+        }
+        if (name.holdsRawText()) {
+            m_out += tag;
+            rawText(name.text);
+            return;
+        }
+        // Inside a fragment these only add attributes to what is there.
+        if (name.text == u"html" || name.text == u"body" || name.text == u"head") {
             m_out += tag;
             return;
         }
-        if (holdsRawText(name)) {
-            m_out += tag;
-            rawText(name);
+        if (!m_nesting.open(name, selfClosing, m_depthLimit)) {
+            ++m_dropped[name.text];
             return;
         }
-        if (closesItsSibling(name)) {
-            const qsizetype sibling = m_open.lastIndexOf(name);
-            // Only a sibling: an item in a list inside the item stays nested.
-            if (sibling >= 0 && sibling >= m_open.size() - 2)
-                m_open.resize(sibling);
-        }
-        if (closesParagraph(name) && !m_open.isEmpty() && m_open.last() == u"p")
-            m_open.removeLast();
-        if (selfClosing) {
-            m_out += tag;
-            return;
-        }
-        if (m_open.size() >= m_depthLimit) {
-            ++m_dropped[name];
-            return;
-        }
-        m_open.append(name);
-        m_out += tag;
+        m_out += m_nesting.takeExplicitEnds() + tag;
     }
 
     // One attribute: a name, and a value after "=" that may be quoted.
@@ -241,7 +214,7 @@ private:
     const int m_attributeLimit;
     qsizetype m_at = 0;
     QString m_out;
-    QList<QString> m_open;          // open elements, innermost last
+    HtmlNesting m_nesting;
     QHash<QString, int> m_dropped;  // start tags dropped, by name, whose end tags go too
 };
 

@@ -7,11 +7,12 @@
 // earlier attribute for every attribute, so 100,000 nested elements or
 // attributes take it minutes. One pass over the markup drops the start tags
 // that would nest deeper than `maxDepth` (with their end tags) and the
-// attributes past `maxAttributes` of an element; all text stays, and
-// markup within the limits passes unchanged. The nesting is followed as the
-// parser will build it, closely enough: void elements open nothing, the
-// content of script, style and the like is text, and a new paragraph, list
-// item or table cell closes the one before.
+// attributes past `maxAttributes` of an element, and ends formatting that a
+// block closed explicitly where the parser would reopen too much of it
+// around every later paragraph; all text stays, and markup within the limits
+// passes unchanged. The nesting is followed as the parser will build it
+// (HtmlNesting); void elements open nothing, and the content of script,
+// style and the like is text.
 namespace HtmlBounds {
 
 inline constexpr int maxDepth = 512;

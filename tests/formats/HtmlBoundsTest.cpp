@@ -1,6 +1,8 @@
 #include "HtmlBounds.h"
 #include "HtmlFragment.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,79 @@ TEST(HtmlBounds, NestingPastTheLimitLosesItsTagsButNotItsText)
     EXPECT_EQ(bounded(deep, 3), QStringLiteral("<div><div><div>text</div></div></div>"));
     EXPECT_EQ(bounded(QStringLiteral("<b><i><u><s>x</s></u></i></b>after"), 2), QStringLiteral("<b><i>x</i></b>after"));
     EXPECT_EQ(bounded(QStringLiteral("<b>").repeated(6) + QStringLiteral("x"), 2), QStringLiteral("<b><b>x"));
+}
+
+// The deepest element of the parsed tree, counted from the fragment's root.
+int parsedDepth(const QString& html)
+{
+    const HtmlFragment fragment(html);
+    int deepest = 0;
+    QList<std::pair<const GumboNode*, int>> pending{{&fragment.root(), 0}};
+    while (!pending.isEmpty()) {
+        const auto [node, depth] = pending.takeLast();
+        deepest = std::max(deepest, depth);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            pending.append({static_cast<const GumboNode*>(children.data[i]), depth + 1});
+    }
+    return deepest - 1;  // the text below the deepest element is no element
+}
+
+// Markup whose nesting the parser builds differently from the way it is
+// written: closed by a later start tag or not, opened by the parser itself,
+// an end tag it ignores. Repeated, each would nest past the limit unless the
+// bound follows the parser.
+TEST(HtmlBounds, NestingIsCountedAsTheParserBuildsIt)
+{
+    struct Case {
+        const char* name;
+        QString repeated;
+    };
+    const Case cases[] = {
+        {"nested lists", QStringLiteral("<ul><li>x")},
+        {"nested lists with paragraphs", QStringLiteral("<ol><li><p>x</p>")},
+        {"self-closing elements open", QStringLiteral("<div/>x")},
+        {"an end tag past a block", QStringLiteral("<b><div>x</b>")},
+        {"an item end tag past a list", QStringLiteral("<li><ul>x</li>")},
+        {"a paragraph end tag past a button", QStringLiteral("<p><button>x</p>")},
+        {"rows and bodies the parser adds", QStringLiteral("<table><td>x")},
+        {"definitions", QStringLiteral("<dl><dt>x<dd>x")},
+        {"a span end tag past a block", QStringLiteral("<span><blockquote>x</span>")},
+    };
+    const int limit = 8;
+    for (const Case& c : cases) {
+        const QString html = c.repeated.repeated(60);
+        const QString kept = bounded(html, limit);
+        EXPECT_LE(parsedDepth(kept), limit) << c.name;
+        EXPECT_EQ(kept.count(u'x'), html.count(u'x')) << c.name;
+    }
+}
+
+// A parser reopens unclosed formatting in every later paragraph: 2,000 bold
+// tags, each with its own attributes, before 2,000 paragraphs made two
+// million elements. Past a budget the formatting is closed instead, while a
+// little of it still carries on as the parser would carry it.
+TEST(HtmlBounds, FormattingLeftOpenIsNotReopenedWithoutEnd)
+{
+    QString html;
+    for (int i = 0; i < 2000; ++i)
+        html += QStringLiteral("<b id=%1><p>x").arg(i);
+    const HtmlFragment fragment(html);
+    int elements = 0;
+    QList<const GumboNode*> pending{&fragment.root()};
+    while (!pending.isEmpty()) {
+        const GumboNode* node = pending.takeLast();
+        if (node->type != GUMBO_NODE_ELEMENT)
+            continue;
+        ++elements;
+        const GumboVector& children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            pending.append(static_cast<const GumboNode*>(children.data[i]));
+    }
+    EXPECT_LT(elements, 50'000);
+    EXPECT_EQ(bounded(QStringLiteral("<p><u>a<p>b")), QStringLiteral("<p><u>a<p>b"));
 }
 
 TEST(HtmlBounds, AttributesPastTheLimitGo)
