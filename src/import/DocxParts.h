@@ -14,6 +14,9 @@
 // ("w:style"), with namespace processing off.
 namespace DocxImporter {
 
+// Word lists have nine levels, 0 to 8; a deeper level goes on at the last.
+inline constexpr int deepestListLevel = 8;
+
 struct Style {
     QString name;                     // as written, "" until its name is seen
     std::optional<int> outlineLevel;  // 0 for the first level

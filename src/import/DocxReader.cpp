@@ -122,7 +122,8 @@ void DocumentBuilder::start(const QXmlStreamReader& xml)
             m_paragraphStyle = attribute(xml, "w:val");
     } else if (name == u"w:ilvl") {
         if (m_inParagraph)
-            m_numLevel = parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0);
+            m_numLevel = std::clamp(parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0), 0,
+                                    deepestListLevel);
     } else if (name == u"w:numId") {
         if (m_inParagraph)
             m_numID = attribute(xml, "w:val");
@@ -246,7 +247,7 @@ void DocumentBuilder::flushParagraph()
 {
     QString& target = blockTarget();
     if (m_numID && *m_numID != u"0") {
-        const int depth = std::max(m_numLevel, 0) + 1;
+        const int depth = m_numLevel + 1;
         const QString tag = m_parts.isOrderedList(*m_numID, m_numLevel) ? QStringLiteral("ol") : QStringLiteral("ul");
         if (depth < m_openLists.size())
             closeLists(depth);

@@ -12,6 +12,9 @@ namespace {
 
 // How far a chain of parent styles is followed.
 constexpr int maximumStyleChain = 16;
+// The levels a list style describes; a list nested deeper goes on at the
+// deepest of them.
+constexpr int maximumListDepth = 10;
 
 struct TextStyle {
     std::optional<bool> bold;
@@ -291,7 +294,8 @@ void ContentReader::endParagraph()
     }
     if (!m_lists.isEmpty()) {
         QList<TextList> lists;
-        for (int level = 1; level <= m_lists.size(); ++level) {
+        const int depth = std::min(int(m_lists.size()), maximumListDepth);
+        for (int level = 1; level <= depth; ++level) {
             const bool numbered = m_styles.lists.value(m_lists.at(level - 1).style).value(level, false);
             lists.append({numbered ? QStringLiteral("{decimal}.") : QStringLiteral("{disc}")});
         }

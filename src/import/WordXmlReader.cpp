@@ -99,7 +99,8 @@ void DocumentReader::start(const QXmlStreamReader& xml)
     } else if (name == u"w:ilfo") {
         m_ilfo = attribute(xml, "w:val");
     } else if (name == u"w:ilvl" && m_inParagraph) {
-        m_listLevel = std::clamp(DocxImporter::parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0), 0, 8);
+        m_listLevel = std::clamp(DocxImporter::parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0), 0,
+                                 DocxImporter::deepestListLevel);
     } else if (name == u"w:hlink") {
         m_link = attribute(xml, "w:dest").value_or(QString());
         if (m_link.isEmpty()) {

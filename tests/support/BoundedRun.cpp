@@ -1,0 +1,132 @@
+#include "BoundedRun.h"
+
+#include <QFile>
+
+#include <new>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace BoundedRun {
+namespace {
+
+constexpr int finishedCode = 0;
+constexpr int outOfMemoryCode = 3;
+// The sanitizer builds are unoptimised and check every access: the same work
+// takes them several times as long.
+constexpr int sanitizerSlowdown = 6;
+
+bool underAddressSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+// The address space the process uses now, in bytes.
+qint64 addressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            return;
+        written += n;
+    }
+}
+
+[[noreturn]] void runChild(const std::function<QByteArray()>& work, std::chrono::seconds time, qint64 memoryBytes,
+                           int reportFd)
+{
+    if (!underAddressSanitizer()) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(addressSpaceInUse() + memoryBytes);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    // The default action of the alarm ends the process.
+    alarm(unsigned(time.count()) * (underAddressSanitizer() ? sanitizerSlowdown : 1));
+    try {
+        writeAll(reportFd, work());
+    } catch (const std::bad_alloc&) {
+        _exit(outOfMemoryCode);
+    }
+    _exit(finishedCode);
+}
+
+}  // namespace
+
+QByteArray Outcome::describe() const
+{
+    if (finished)
+        return "finished: " + report;
+    if (timedOut)
+        return "ran out of time";
+    if (outOfMemory)
+        return "ran out of memory";
+    // Qt aborts where it cannot allocate.
+    return "ended by signal " + QByteArray::number(signal);
+}
+
+Outcome run(const std::function<QByteArray()>& work, std::chrono::seconds time, qint64 memoryBytes)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        runChild(work, time, memoryBytes, pipeEnds[1]);
+    }
+    close(pipeEnds[1]);
+    Outcome outcome;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        outcome.report.append(buffer, n);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        outcome.finished = WEXITSTATUS(status) == finishedCode;
+        outcome.outOfMemory = WEXITSTATUS(status) == outOfMemoryCode;
+    } else if (WIFSIGNALED(status)) {
+        outcome.timedOut = WTERMSIG(status) == SIGALRM;
+        outcome.signal = WTERMSIG(status);
+    }
+    return outcome;
+}
+
+}  // namespace BoundedRun
