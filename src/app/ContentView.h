@@ -207,7 +207,8 @@ public:
     void saveVersion(const SheetPtr& sheet, const ProjectPtr& project);
     void showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project);
     void backUpNow();
-    // The active editor delivers its waiting change at once.
+    // The active editor delivers its waiting change, the page's last keys
+    // included (the window context's flushPendingEdit).
     void flushEditor();
     FlushPendingEdit editorFlush();
 

@@ -56,7 +56,8 @@ public:
 
     // Delivers a waiting content report, stops reading aloud and unhooks the
     // page; the bridge announces released() on the next turn. The destructor
-    // does this too.
+    // does this too. It never waits for the page: whoever takes the editor
+    // away asks the bridge to flushFromPage() first.
     void takeDown();
 
     // How long after "ready" the editor takes the keyboard focus.

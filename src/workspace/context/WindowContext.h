@@ -60,8 +60,9 @@ public:
     WindowAction<const EbookPreviewTarget&> openEbookPreview;
     WindowAction<> openSettings;
     WindowAction<> showWritingStatistics;
-    // Delivers the active editor's waiting change at once; empty without one,
-    // which is what the binder operations expect for "no editor".
+    // Delivers the active editor's waiting change, the page's last keys
+    // included (see PendingEdit.h); empty without one, which is what the
+    // binder operations expect for "no editor".
     FlushPendingEdit flushPendingEdit;
 
 signals:
