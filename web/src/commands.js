@@ -78,10 +78,14 @@ export function createCommands(editor, page) {
   const toggle = (name) => () => editor.chain().focus()[name]().run();
   const enabled = (cmd) => cmd.enabled === true;
   const commands = new Map([
+    // A loaded document starts at its top, where the caret is, with its own
+    // statistics even when they equal the document's before.
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;
       loadDocument(editor, cmd.html);
-      page.reporter.reportStats(editor.state);
+      page.findBar.close();
+      window.scrollTo(0, 0);
+      page.reporter.reportStats(editor.state, true);
       page.reporter.reportOutline(editor.state.doc, true);
     }],
     ['getContent', (cmd) => post({

@@ -159,6 +159,12 @@ export function createFindBar(editor) {
 
   return {
     element: bar,
+    // Hides the bar without taking the keyboard (another document came).
+    close() {
+      bar.hidden = true;
+      query.value = '';
+      showCount();
+    },
     // Opens the bar with the selected text (if any) as the query.
     open() {
       const { from, to, empty } = editor.state.selection;

@@ -67,10 +67,10 @@ export class Reporter {
     this.outlineEnabled = false;
   }
 
-  reportStats(state) {
+  reportStats(state, force = false) {
     const stats = this.stats.compute(state);
     const key = JSON.stringify(stats);
-    if (key === this.lastStats) return;
+    if (key === this.lastStats && !force) return;
     this.lastStats = key;
     post({ type: 'stats', ...stats });
   }

@@ -72,9 +72,13 @@ void DetailColumn::refresh()
     }
     m_shown = shown;
     // The old view goes first, so an editor delivers its waiting edit before
-    // the next one loads.
+    // the next one loads; another sheet's editor loads into the same page.
+    TiptapWebView* editorPage = nullptr;
+    if (std::holds_alternative<Editor>(shown))
+        if (EditorView* editor = editorView())
+            editorPage = editor->handOverWebView(this);
     removeView();
-    m_view = makeView(shown);
+    m_view = makeView(shown, editorPage);
     layout()->addWidget(m_view);
     if (std::holds_alternative<Several>(shown))
         updateSeveral();
@@ -84,7 +88,7 @@ void DetailColumn::refresh()
         m_view->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* DetailColumn::makeView(const Shown& shown)
+QWidget* DetailColumn::makeView(const Shown& shown, TiptapWebView* editorPage)
 {
     if (std::holds_alternative<Board>(shown)) {
         ContentView& content = m_content;
@@ -101,7 +105,7 @@ QWidget* DetailColumn::makeView(const Shown& shown)
     }
     if (std::holds_alternative<Editor>(shown)) {
         const auto sheet = m_content.editorSheet();
-        auto* editor = new EditorView(sheet->sheet, sheet->project, m_environment, this);
+        auto* editor = new EditorView(sheet->sheet, sheet->project, m_environment, this, editorPage);
         m_content.rememberEditedSheet(sheet->sheet, sheet->project);
         return editor;
     }

@@ -14,8 +14,9 @@ class ContentUnavailableView;
 // The detail column: the index-card board of the board location, the editor
 // for the one selected sheet, "No Document Selected", or the summary of
 // several selected sheets, decided in that order. Another sheet, another
-// sidebar row or another trail makes a new view; a change of the card
-// selection alone keeps the board.
+// sidebar row or another trail makes a new view (the editor of another
+// sheet in the page of the one before); a change of the card selection alone
+// keeps the board.
 class DetailColumn final : public QWidget {
     Q_OBJECT
 public:
@@ -51,7 +52,7 @@ private:
     using Shown = std::variant<std::monostate, Board, Editor, Nothing, Several>;
 
     Shown wanted() const;
-    QWidget* makeView(const Shown& shown);
+    QWidget* makeView(const Shown& shown, TiptapWebView* editorPage);
     void updateSeveral();
     void updateBoardSelection();
     void removeView();

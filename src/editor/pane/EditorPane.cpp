@@ -75,6 +75,8 @@ void EditorPane::attach(TiptapBridge* bridge)
     connect(bridge, &TiptapBridge::linkRequested, this, &EditorPane::handleLinkRequest);
     connect(bridge, &TiptapBridge::annotationRequested, this, &EditorPane::handleAnnotationRequest);
     connect(bridge, &TiptapBridge::spellCheckChanged, this, [this](bool on) { m_settings.setSpellCheck(on); });
+    // A bridge handed from pane to pane keeps one hook to the controller.
+    disconnect(bridge, nullptr, &m_controller, nullptr);
     connect(bridge, &TiptapBridge::readAloudStateChanged, &m_controller, &EditorController::updateReadAloudState);
     connect(bridge, &TiptapBridge::readAloudSettingsChanged, this, [this](const QString& voice, double rate) {
         m_settings.setReadAloudVoice(voice);

@@ -36,7 +36,8 @@ bool inspectorShown()
 
 }  // namespace
 
-EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent)
+EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent,
+                       TiptapWebView* handedOver)
     : QWidget(parent)
     , m_sheet(sheet)
     , m_project(project)
@@ -123,7 +124,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     });
 
     m_wordCount->setText(m_pane->wordCountText());
-    makeWebView();
+    makeWebView(handedOver);
     showInspector();
 }
 
@@ -134,7 +135,7 @@ EditorView::~EditorView()
         m_webView->takeDown();
 }
 
-void EditorView::makeWebView()
+void EditorView::makeWebView(TiptapWebView* handedOver)
 {
     if (m_webView) {
         m_webView->takeDown();
@@ -142,13 +143,31 @@ void EditorView::makeWebView()
         m_webView->deleteLater();
     }
     m_webViewWritingTools = m_environment.settings->allowsWritingTools();
-    m_webView = new TiptapWebView(m_editorArea);
+    m_webView = handedOver ? handedOver : new TiptapWebView(m_editorArea);
+    if (handedOver)
+        handedOver->setParent(m_editorArea);
     m_webView->setReadAloud(m_environment.settings->readAloudVoice(), m_environment.settings->readAloudRate());
     auto* grid = static_cast<QGridLayout*>(m_editorArea->layout());
     grid->addWidget(m_webView, 0, 0);
     m_webView->lower();
     m_pane->attach(m_webView->bridge());
     refresh();
+    if (handedOver) {
+        handedOver->show();
+        if (handedOver->bridge()->isEditorReady())
+            handedOver->enterDocument();
+    }
+}
+
+TiptapWebView* EditorView::handOverWebView(QWidget* keeper)
+{
+    TiptapWebView* view = m_webView;
+    if (!view)
+        return nullptr;
+    view->leaveDocument();
+    m_webView = nullptr;
+    view->setParent(keeper);
+    return view;
 }
 
 void EditorView::refresh()

@@ -22,7 +22,8 @@ class Workspace;
 // and the word count over it, a notice while the sheet cannot be saved, the
 // link and annotation dialogs and the hint to select text first. One view
 // shows one sheet; the window makes a new one for another sheet, and the
-// old one delivers its waiting edit when it goes.
+// old one delivers its waiting edit when it goes, handing its loaded editor
+// page on to the new one.
 class EditorView : public QWidget {
     Q_OBJECT
 public:
@@ -45,8 +46,16 @@ public:
         Workspace* workspace = nullptr;
     };
 
-    EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr);
+    // With an editor handed over by the pane of another sheet, the new sheet
+    // loads into that editor's page; otherwise a new page is made.
+    EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr,
+               TiptapWebView* handedOver = nullptr);
     ~EditorView() override;
+
+    // Gives this pane's editor up for the next sheet's pane: the waiting edit
+    // reaches this pane's save road and reading aloud stops, then the editor
+    // goes to the keeper until the next pane takes it.
+    TiptapWebView* handOverWebView(QWidget* keeper);
 
     EditorPane& pane() { return *m_pane; }
     TiptapWebView* webView() const { return m_webView; }
@@ -65,7 +74,7 @@ public:
     static QMessageBox* makeSelectTextHint(QWidget* parent);
 
 private:
-    void makeWebView();
+    void makeWebView(TiptapWebView* handedOver = nullptr);
     void refresh();
     void showNotice();
     void showLinkSheet();

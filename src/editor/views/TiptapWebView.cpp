@@ -196,8 +196,28 @@ void TiptapWebView::applyAppearance()
 void TiptapWebView::editorDidBecomeReady()
 {
     applyAppearance();
+    enterDocument();
+}
+
+void TiptapWebView::enterDocument()
+{
+    if (m_takenDown)
+        return;
     m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
     QTimer::singleShot(focusDelay, this, &TiptapWebView::focusEditor);
+}
+
+void TiptapWebView::leaveDocument()
+{
+    if (!m_takenDown)
+        stopDocument();
+}
+
+void TiptapWebView::stopDocument()
+{
+    m_bridge->flushPendingChange();
+    m_bridge->send({{"type"_L1, "readAloudStop"_L1}, {"reason"_L1, "editorSwitch"_L1}});
+    m_readAloud->stop();
 }
 
 void TiptapWebView::focusEditor()
@@ -223,9 +243,7 @@ void TiptapWebView::takeDown()
     if (m_takenDown)
         return;
     m_takenDown = true;
-    m_bridge->flushPendingChange();
-    m_bridge->send({{"type"_L1, "readAloudStop"_L1}, {"reason"_L1, "editorSwitch"_L1}});
-    m_readAloud->stop();
+    stopDocument();
     m_receiver->detach();
     m_channel->deregisterObject(m_receiver);
     // The bridge outlives this view by one turn, so whoever listens can still

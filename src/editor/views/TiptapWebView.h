@@ -60,6 +60,14 @@ public:
     // away asks the bridge to flushFromPage() first.
     void takeDown();
 
+    // Another sheet's pane takes this editor over, page and bridge: the
+    // waiting content report is delivered and reading aloud stops, as in a
+    // take-down, but the page stays loaded for the next document.
+    void leaveDocument();
+    // The taking pane has loaded its document: the page starts on it as on a
+    // new page's "ready" (read-aloud voice, then the keyboard a moment later).
+    void enterDocument();
+
     // How long after "ready" the editor takes the keyboard focus.
     static constexpr std::chrono::milliseconds focusDelay{100};
 
@@ -74,6 +82,7 @@ protected:
 private:
     void applyAppearance();
     void editorDidBecomeReady();
+    void stopDocument();
     void focusEditor();
     void insertImageFromChooser();
 

@@ -1,8 +1,12 @@
 // How fast the main window is on screen over a large library: 20 projects of
 // 500 sheets. Prints the library's load, the time until the first frame is
 // painted with the launch selection applied, and until the editor page of
-// the launch sheet reports "ready". Target: load plus first frame ≤ 1 s.
+// the launch sheet reports "ready"; then switching from sheet to sheet in the
+// binder list until the new sheet's text is in the editor (the page reported
+// its counts). Targets: load plus first frame ≤ 1 s, a switch ≤ 150 ms.
 #include "ContentView.h"
+#include "DetailColumn.h"
+#include "EditorView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "EditorWebRuntime.h"
@@ -21,12 +25,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int projectCount = 20;
 constexpr int sheetsPerProject = 500;
+constexpr int switches = 20;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -97,5 +104,27 @@ int main(int argc, char** argv)
                 painted ? "launch sheet selected" : "no launch selection");
     std::printf("editor ready:                 %6lld ms\n", static_cast<long long>(ready));
     std::printf("load plus first frame:        %6lld ms (target 1000)\n", static_cast<long long>(firstFrame));
+
+    // From sheet to sheet of the launch sheet's project, each shown once.
+    const ProjectPtr project = window.content().editorSheet()->project;
+    std::vector<double> times;
+    for (int i = 1; i <= switches; ++i) {
+        const QUuid next = project->allSheets().at(i)->id();
+        QElapsedTimer switchClock;
+        switchClock.start();
+        window.content().setSelectedSheetIDs({next});
+        const bool shown = EventLoopWait::until(
+            [&] {
+                EditorView* editor = window.detail().editorView();
+                return editor && editor->pane().sheet()->id() == next && editor->pane().stats().words > 0;
+            },
+            60000);
+        times.push_back(double(switchClock.nsecsElapsed()) / 1e6);
+        if (!shown)
+            std::printf("sheet %d was not shown\n", i);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("switch to another sheet:      median %.0f ms, worst %.0f ms over %d (target 150)\n",
+                times[times.size() / 2], times.back(), switches);
     return 0;
 }
