@@ -1,6 +1,7 @@
 #include "BinderItemModels.h"
 
 #include "BinderColumn.h"
+#include "BinderDragItem.h"
 #include "WorkspaceModels.h"
 
 struct BinderTreeModel::Node {
@@ -202,15 +203,31 @@ QVariant BinderTreeModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags BinderTreeModel::flags(const QModelIndex& index) const
 {
+    // The top level takes drops between its rows.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
     const std::optional<BinderItem> shown = item(index);
     if (!shown)
         return Qt::NoItemFlags;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    // Items are dropped into groups; a sheet row is only a place between rows.
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (shown->isSheet())
         flags |= Qt::ItemIsSelectable;
+    else
+        flags |= Qt::ItemIsDropEnabled;
     if (m_project && !m_project->isGuide())
         flags |= Qt::ItemIsDragEnabled;
     return flags;
+}
+
+QStringList BinderTreeModel::mimeTypes() const
+{
+    return {BinderDragItem::mimeType, QStringLiteral("text/uri-list")};
+}
+
+Qt::DropActions BinderTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 FlatSheetModel::FlatSheetModel(QObject* parent) : QAbstractListModel(parent) {}

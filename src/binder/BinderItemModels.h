@@ -47,6 +47,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The binder's own drag payload and files from outside: declared, so
+    // that a list places its drop above, onto or below a row.
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
 
 signals:
     // The rows were rebuilt: views restore what the model says of groups.

@@ -132,8 +132,9 @@ void ExportDialogModel::exportNow()
     const ExportFormat format = m_format;
     const ExportOptions options = manuscript ? effectiveOptions() : m_options;
     emit closeRequested();
-    // The save panel opens once the dialog is gone.
-    QTimer::singleShot(0, this, [onExport = m_onExport, format, options] {
+    // The save panel opens once the dialog is gone; the dialog takes this
+    // model with it, so the call must not depend on either.
+    QTimer::singleShot(0, QCoreApplication::instance(), [onExport = m_onExport, format, options] {
         if (onExport)
             onExport(format, options);
     });

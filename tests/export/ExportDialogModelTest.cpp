@@ -102,6 +102,15 @@ TEST_F(ExportDialogModelTest, TheFormatIsRememberedAtOnceAndTheRestOnlyOnExport)
     EXPECT_FALSE(defaults.contains("export_paper_size"));
 }
 
+// The dialog asked to close goes, with its model, before the export runs.
+TEST_F(ExportDialogModelTest, TheExportRunsAfterTheDialogIsGone)
+{
+    auto model = dialog();
+    QObject::connect(model.get(), &ExportDialogModel::closeRequested, model.get(), &QObject::deleteLater);
+    model.release()->exportNow();
+    EXPECT_TRUE(EventLoopWait::until([&] { return exported.size() == 1; }, 2000));
+}
+
 TEST_F(ExportDialogModelTest, ExportSavesOptionsClosesThenHandsOn)
 {
     const auto model = dialog();

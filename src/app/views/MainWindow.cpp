@@ -284,10 +284,14 @@ void MainWindow::presentExport()
     }
     m_exportSheet = new ExportSheet(
         *request, &m_content->workspace(), UserDefaults::standard(),
-        [this, request = *request](ExportFormat format, const ExportOptions& options) {
-            exporter().performExport(
-                request, format, options, [this] { m_content->exportSucceeded(); },
-                [this](const QString& reason) { m_content->exportFailed(reason); });
+        [window = QPointer<MainWindow>(this), request = *request](ExportFormat format, const ExportOptions& options) {
+            // It runs after the dialog is gone: the window may have gone too.
+            if (!window)
+                return;
+            MainWindow* self = window;
+            self->exporter().performExport(
+                request, format, options, [self] { self->m_content->exportSucceeded(); },
+                [self](const QString& reason) { self->m_content->exportFailed(reason); });
         },
         this);
     m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
@@ -337,7 +341,10 @@ void MainWindow::printTarget(const ExportTarget& target)
 ExportDispatcher& MainWindow::exporter()
 {
     if (!m_exporter) {
-        m_savePanel = std::make_unique<FileDialogSavePanel>(this);
+        if (!m_savePanel) {
+            m_fileDialogPanel = std::make_unique<FileDialogSavePanel>(this);
+            m_savePanel = m_fileDialogPanel.get();
+        }
         m_exporter = std::make_unique<ExportDispatcher>(*m_savePanel, PdfRenderer::shared());
         new ExportProgressWindow(*m_exporter, this);
     }

@@ -26,6 +26,7 @@ class WindowContext;
 // splitter, or the detail column alone with "Show Columns" over it. It shows
 // ContentView's state, fills the window context its views read, and
 // presents the dialogs the state asks for.
+class SavePanel;
 class ScrivenerImportSheet;
 class TranscribeAudioSheet;
 
@@ -52,6 +53,9 @@ public:
     // Prints ask with this dialog from now on (the desktop's until set); it
     // outlives the window.
     void setPrintDialog(PrintDialog& dialog) { m_printDialog = &dialog; }
+    // Exports ask where to save with this panel (the desktop's file dialog
+    // until set); set before the first export, it outlives the window.
+    void setSavePanel(SavePanel& panel) { m_savePanel = &panel; }
 
 signals:
     // The writer closes the window: the program ends.
@@ -93,7 +97,8 @@ private:
     QPointer<QMessageBox> m_saveAlert;
     QPointer<ExportSheet> m_exportSheet;
     // Made at the first export: the PDF renderer starts a web engine.
-    std::unique_ptr<FileDialogSavePanel> m_savePanel;
+    std::unique_ptr<FileDialogSavePanel> m_fileDialogPanel;
+    SavePanel* m_savePanel = nullptr;
     std::unique_ptr<ExportDispatcher> m_exporter;
     QPointer<QDialog> m_whatsNew;
     QPointer<TranscribeAudioSheet> m_transcribe;

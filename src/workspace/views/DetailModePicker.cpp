@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -85,7 +86,10 @@ void DetailModePicker::refresh()
 
 void DetailModePicker::choose(bool cards)
 {
+    // The window may answer by replacing the view that holds this picker.
+    const QPointer<DetailModePicker> self(this);
     WindowContext::of(this).setDetailMode(cards ? DetailMode(DetailMode::cards) : DetailMode(DetailMode::editor));
     // The window answers through the context; until it does, show its mode.
-    refresh();
+    if (self)
+        refresh();
 }
