@@ -10,6 +10,12 @@ namespace {
 // Ctrl+Alt with a digit is taken by the main window's view switch, and
 // Ctrl+Alt+T opens a terminal on most desktops.
 const QList<Entry> table{
+    {Command::undo, "Ctrl+Z"},
+    {Command::redo, "Ctrl+Shift+Z"},
+    {Command::cut, "Ctrl+X"},
+    {Command::copy, "Ctrl+C"},
+    {Command::paste, "Ctrl+V"},
+    {Command::selectAll, "Ctrl+A"},
     {Command::find, "Ctrl+F"},
     {Command::insertLink, "Ctrl+K"},
     {Command::insertAnnotation, "Ctrl+Shift+K"},

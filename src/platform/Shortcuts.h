@@ -10,6 +10,12 @@
 namespace Shortcuts {
 
 enum class Command {
+    undo,
+    redo,
+    cut,
+    copy,
+    paste,
+    selectAll,
     find,
     insertLink,
     insertAnnotation,

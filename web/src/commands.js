@@ -99,6 +99,8 @@ export function createCommands(editor, page) {
       post({ type: 'flushed', requestId: cmd.requestId });
     }],
     ['focus', () => editor.commands.focus()],
+    ['undo', () => editor.chain().focus().undo().run()],
+    ['redo', () => editor.chain().focus().redo().run()],
     ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],
     ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],

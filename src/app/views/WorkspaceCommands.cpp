@@ -1,6 +1,7 @@
 #include "WorkspaceCommands.h"
 
 #include "ContentView.h"
+#include "EditingActions.h"
 #include "FormatMenus.h"
 #include "MenuActions.h"
 #include "UserDefaults.h"
@@ -63,6 +64,11 @@ WorkspaceCommands::WorkspaceCommands(QMenuBar& bar, FormatMenus& format, ViewMen
     m_actions.insert(tr("Quit"), quit);
 
     QMenu* edit = bar.addMenu(tr("&Edit"));
+    const QList<QAction*> editing = EditingActions::make(edit);
+    edit->addActions(editing.mid(0, 2));
+    edit->addSeparator();
+    edit->addActions(editing.mid(2));
+    edit->addSeparator();
     edit->addActions(format.editActions());
     edit->addSeparator();
     edit->addActions(view.editActions());

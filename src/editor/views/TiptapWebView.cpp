@@ -4,6 +4,7 @@
 #include "EditorUIStrings.h"
 #include "EditorWebRuntime.h"
 #include "ImageInsert.h"
+#include "MenuKeysFirst.h"
 #include "PageMessageReceiver.h"
 #include "ScriptSink.h"
 #include "TiptapPage.h"
@@ -116,6 +117,7 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
 
+    MenuKeysFirst::install(this);
     load(EditorWebRuntime::editorStartUrl());
 }
 

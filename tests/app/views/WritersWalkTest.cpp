@@ -1,0 +1,335 @@
+// The writer's walk: the main roads of the window, taken in the running
+// program with the mouse and the keyboard only.
+#include "ContentListColumn.h"
+#include "DetailColumn.h"
+#include "DetailModePicker.h"
+#include "EditorPathBar.h"
+#include "EditorToolbar.h"
+#include "EditorView.h"
+#include "ExportSheet.h"
+#include "ExternalTool.h"
+#include "EventLoopWait.h"
+#include "IndexCardsView.h"
+#include "LinkSheet.h"
+#include "MainWindow.h"
+#include "TiptapWebView.h"
+#include "WritersWalk.h"
+#include "ZipReader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The titles of the project's top level, as its manifest holds them.
+QStringList storedOrder(const QString& projectTitle)
+{
+    QFile file(QDir(WritersWalk::libraryFolder()).filePath(projectTitle + QStringLiteral("/project.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList titles;
+    for (const QJsonValue& item : QJsonDocument::fromJson(file.readAll()).object().value(u"items").toArray())
+        titles.append(item.toObject().value(u"title").toString());
+    return titles;
+}
+
+// The widget of that type on screen, once there is one.
+template <typename Widget>
+Widget* shown(int timeoutMs = 5000)
+{
+    Widget* found = nullptr;
+    EventLoopWait::until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (Widget* candidate : top->findChildren<Widget*>()) {
+                    if (candidate->isVisible())
+                        found = candidate;
+                }
+                if (auto* itself = qobject_cast<Widget*>(top); itself && itself->isVisible())
+                    found = itself;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
+
+// What an exported file says, as far as a writer would read it.
+QString exportedText(const QString& path)
+{
+    if (path.endsWith(u".pdf")) {
+        const ExternalTool::Output output = ExternalTool::run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        return output.ok() ? QString::fromUtf8(output.out) : QString();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (!path.endsWith(u".docx") && !path.endsWith(u".epub"))
+        return QString::fromUtf8(bytes);
+    QString text;
+    const std::optional<ZipReader> archive = ZipReader::fromData(bytes);
+    if (!archive)
+        return {};
+    for (const QString& name : archive->entries().keys())
+        text += QString::fromUtf8(archive->data(name).value_or(QByteArray()));
+    return text;
+}
+
+// Counts the shortcut events an action receives and keeps them from it, so
+// that a key proves it reached the menu item without the item's effect.
+class ShortcutCatcher final : public QObject {
+public:
+    explicit ShortcutCatcher(QAction* action) : m_action(action) { action->installEventFilter(this); }
+    ~ShortcutCatcher() override { m_action->removeEventFilter(this); }
+    int caught = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_action && event->type() == QEvent::Shortcut) {
+            ++caught;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAction* m_action;
+};
+
+// Every item of the menu bar's menus, submenus included.
+QList<QAction*> menuItems(QMenuBar* bar)
+{
+    QList<QAction*> items;
+    QList<QMenu*> menus;
+    for (QAction* action : bar->actions()) {
+        if (action->menu())
+            menus.append(action->menu());
+    }
+    while (!menus.isEmpty()) {
+        for (QAction* action : menus.takeFirst()->actions()) {
+            if (action->menu())
+                menus.append(action->menu());
+            else if (!action->isSeparator())
+                items.append(action);
+        }
+    }
+    return items;
+}
+
+// A project of one sheet reading "Alpha beta gamma", open in the editor with
+// its last word selected.
+struct WordSelected {
+    WordSelected()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha beta gamma</p>"));
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
+    }
+    bool open(Walk& walk)
+    {
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        if (!walk.readyEditor())
+            return false;
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+        Walk::press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left));
+        return EventLoopWait::until([&] { return walk.editorSelection() == QStringLiteral("gamma"); }, 3000);
+    }
+};
+
+}  // namespace
+
+class WritersWalkTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { WritersWalk::prepareProcess(); }
+
+private slots:
+    void theCardsButtonOverTheEditorShowsTheBoard()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>First words.</p>"));
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>More words.</p>"));
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        auto* picker = editor->findChild<DetailModePicker*>();
+        QVERIFY(picker && picker->isVisible());
+        Walk::click(picker->cardsButton());
+        QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
+        QVERIFY(walk.window().isVisible());
+    }
+
+    void exportWritesEveryFormatWhereTheSavePanelSays()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Quietly the lamplighter waited.</p>"));
+        Walk walk;
+        AnsweringSavePanel panel;
+        walk.window().setSavePanel(panel);
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+
+        const QStringList formats{QStringLiteral("Markdown"), QStringLiteral("HTML"), QStringLiteral("Word (DOCX)"),
+                                  QStringLiteral("EPUB"), QStringLiteral("PDF")};
+        for (const QString& format : formats) {
+            walk.chooseMenuItem(QStringLiteral("File"), QStringLiteral("Export…"));
+            ExportSheet* dialog = shown<ExportSheet>();
+            QVERIFY2(dialog, qPrintable(format));
+            auto* formatBox = dialog->findChild<QComboBox*>();
+            Walk::click(formatBox);
+            auto* popup = formatBox->view();
+            QTRY_VERIFY(popup->isVisible());
+            // The list takes no click until a double click's time has passed.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            const QModelIndex row = formatBox->model()->index(formatBox->findText(format), 0);
+            Walk::click(popup->viewport(), popup->visualRect(row).center());
+            QTRY_COMPARE(formatBox->currentText(), format);
+            QPushButton* exportButton = nullptr;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Export…"))
+                    exportButton = button;
+            }
+            QVERIFY(exportButton);
+            const qsizetype asked = panel.answers.size();
+            Walk::click(exportButton);
+            QVERIFY2(EventLoopWait::until([&] { return panel.answers.size() > asked; }, 5000), qPrintable(format));
+            const QString path = panel.answers.last();
+            QVERIFY2(EventLoopWait::until([&] { return exportedText(path).contains(u"lamplighter"); }, 60000),
+                     qPrintable(path));
+        }
+    }
+
+    void ctrlKOpensTheLinkSheetAndTheSelectedWordStays()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_K));
+        LinkSheet* link = shown<LinkSheet>();
+        QVERIFY(link);
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+        link->reject();
+        QTRY_VERIFY(!link->isVisible());
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+    }
+
+    void everyMenuShortcutReachesItsItemWhileTheEditorHasTheKeys()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(page && walk.window().detail().editorView()->isAncestorOf(page));
+        QStringList pressed;
+        for (QAction* item : menuItems(walk.window().menuBar())) {
+            if (item->shortcut().isEmpty() || !item->isEnabled())
+                continue;
+            ShortcutCatcher catcher(item);
+            Walk::press(item->shortcut());
+            QVERIFY2(catcher.caught == 1, qPrintable(item->text() + u' ' + item->shortcut().toString()));
+            QCOMPARE(QApplication::focusWidget(), page);
+            pressed.append(item->shortcut().toString());
+        }
+        // The editing keys are among them, and the page ran none of its own bindings.
+        for (const QString& key : {QStringLiteral("Ctrl+K"), QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+Z"),
+                                   QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+A")})
+            QVERIFY2(pressed.contains(key), qPrintable(key));
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+    }
+
+    void theEditMenuActsOnThePageAndOnATextField()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        const auto edit = [&](const QString& item) { walk.chooseMenuItem(QStringLiteral("Edit"), item); };
+        const auto pageReads = [&](const QString& text) {
+            return EventLoopWait::until([&] { return walk.editorText().trimmed() == text; }, 5000);
+        };
+        edit(QStringLiteral("Cut"));
+        QVERIFY2(pageReads(QStringLiteral("Alpha beta")), qPrintable(walk.editorText()));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("gamma"));
+        edit(QStringLiteral("Undo"));
+        QVERIFY2(pageReads(QStringLiteral("Alpha beta gamma")), qPrintable(walk.editorText()));
+        edit(QStringLiteral("Redo"));
+        QVERIFY2(pageReads(QStringLiteral("Alpha beta")), qPrintable(walk.editorText()));
+        edit(QStringLiteral("Paste"));
+        QVERIFY2(pageReads(QStringLiteral("Alpha beta gamma")), qPrintable(walk.editorText()));
+        edit(QStringLiteral("Select All"));
+        edit(QStringLiteral("Copy"));
+        QTRY_COMPARE(QApplication::clipboard()->text().trimmed(), QStringLiteral("Alpha beta gamma"));
+
+        // The synopsis field of the inspector.
+        Walk::click(walk.window().detail().editorView()->toolbar()->inspectorButton());
+        QPlainTextEdit* field = shown<QPlainTextEdit>();
+        QVERIFY(field);
+        Walk::click(field);
+        Walk::type(QStringLiteral("A quiet start"));
+        edit(QStringLiteral("Select All"));
+        edit(QStringLiteral("Cut"));
+        QCOMPARE(field->toPlainText(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A quiet start"));
+        edit(QStringLiteral("Undo"));
+        QCOMPARE(field->toPlainText(), QStringLiteral("A quiet start"));
+    }
+
+    void draggingARowAboveOrBelowAnotherReordersTheProject()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+            library.addSheet(novel, title, QStringLiteral("<p>%1</p>").arg(title));
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        QTRY_VERIFY(walk.listRow(QStringLiteral("Three")).isValid());
+
+        struct Case {
+            QString from;
+            QString to;
+            Walk::Drop where;
+            QStringList order;
+        };
+        const QList<Case> cases{
+            {QStringLiteral("Three"), QStringLiteral("One"), Walk::Drop::above,
+             {QStringLiteral("Three"), QStringLiteral("One"), QStringLiteral("Two")}},
+            {QStringLiteral("Three"), QStringLiteral("Two"), Walk::Drop::below,
+             {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}},
+            {QStringLiteral("One"), QStringLiteral("Three"), Walk::Drop::above,
+             {QStringLiteral("Two"), QStringLiteral("One"), QStringLiteral("Three")}},
+            // A sheet's middle is between rows too: its lower half puts the row below.
+            {QStringLiteral("Three"), QStringLiteral("Two"), Walk::Drop::onto,
+             {QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("One")}},
+        };
+        for (const Case& step : cases) {
+            QVERIFY2(walk.dragListRow(step.from, step.to, step.where), qPrintable(step.from + QStringLiteral(" to ") + step.to));
+            QTRY_COMPARE(storedOrder(QStringLiteral("Novel")), step.order);
+            QTRY_COMPARE(walk.listTitles(), step.order);
+        }
+    }
+};
+
+QTEST_MAIN(WritersWalkTest)
+#include "WritersWalkTest.moc"

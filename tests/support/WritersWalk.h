@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ModelPtr.h"
+#include "SavePanel.h"
+
+#include <QKeySequence>
+#include <QModelIndex>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class EditorView;
+class MainWindow;
+class QAbstractItemView;
+class QWidget;
+class TarnwicketApp;
+
+// The writer's walk: the real program's main window on a library the test
+// made, driven only through input events on its widgets (clicks and keys at
+// widget positions, drags delivered to a list's viewport), never by calling
+// the model behind a button. Tests read the outcome where a writer would
+// find it: on screen, in the page, in the files.
+namespace WritersWalk {
+
+// Points HOME and the XDG folders at a folder of the test process and
+// prepares the web engine; call from the test class's initMain().
+void prepareProcess();
+QString home();
+// Documents/Tarnwicket under the walk's home.
+QString libraryFolder();
+
+// Saves a picture of the widget as "<name>.png" in the folder TW_GRAB_FOLDER
+// names; nothing without one.
+void grab(QWidget* widget, const QString& name);
+
+}  // namespace WritersWalk
+
+// The library the next walk opens: empty, with the first run done and the
+// what's-new list seen, so the main window comes up alone. Built through the
+// store before the program starts; the program loads it afresh.
+class WalkLibrary {
+public:
+    WalkLibrary();
+    ~WalkLibrary();
+
+    ProjectPtr addProject(const QString& title);
+    GroupPtr addGroup(const ProjectPtr& project, const QString& title, const GroupPtr& parent = {});
+    // A sheet whose file holds `html`.
+    SheetPtr addSheet(const ProjectPtr& project, const QString& title, const QString& html,
+                      const GroupPtr& parent = {});
+
+private:
+    WorkspacePtr m_workspace;
+};
+
+// Answers every save panel with a path in the walk's home, named after the
+// proposed name; remembers what it was asked.
+class AnsweringSavePanel final : public SavePanel {
+public:
+    std::optional<QString> chooseFile(const Request& request) override;
+
+    QList<Request> requests;
+    QStringList answers;
+};
+
+// The program started on the walk's library, its main window on screen.
+class Walk {
+public:
+    Walk();
+    ~Walk();
+
+    TarnwicketApp& app() const { return *m_app; }
+    MainWindow& window() const;
+
+    // A left click at `at` (the widget's centre when null).
+    static void click(QWidget* widget, QPoint at = {});
+    // Keys to the widget that has the keyboard now.
+    static void press(const QKeySequence& keys);
+    static void type(const QString& text);
+
+    // The sidebar row showing `text`, clicked.
+    void clickSidebarRow(const QString& text);
+    // The binder list's row of that title (in the list on screen), and a
+    // click on it.
+    QModelIndex listRow(const QString& title) const;
+    QAbstractItemView* listView() const;
+    // The titles of the list's top rows, top to bottom.
+    QStringList listTitles() const;
+    void clickListRow(const QString& title);
+    enum class Drop { above, onto, below };
+    // Drags the row `from` in the binder list as a writer does and drops it
+    // above, onto or below the row `to`; true when the list took the drop.
+    bool dragListRow(const QString& from, const QString& to, Drop where);
+
+    // The editor on screen once its page is ready and holds the keyboard.
+    EditorView* readyEditor(int timeoutMs = 20000) const;
+    // A click into the editor's text, which takes the keyboard as for a writer.
+    void clickIntoEditor();
+    // The text selected in the editor page.
+    QString editorSelection() const;
+    // The text of the editor page, as the page holds it.
+    QString editorText() const;
+
+    // Opens the menu bar's menu `menu` and clicks its item `item`, as a
+    // writer does with the mouse.
+    void chooseMenuItem(const QString& menu, const QString& item);
+
+private:
+    std::unique_ptr<TarnwicketApp> m_app;
+};
