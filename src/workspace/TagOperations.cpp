@@ -107,11 +107,11 @@ void setTagColor(const std::optional<QString>& colorKey, const QString& tag, Wor
     ProjectStore::saveTagColors(workspace);
 }
 
-void renameTag(const QString& oldName, const QString& newName, Workspace& workspace)
+std::optional<QString> renameTag(const QString& oldName, const QString& newName, Workspace& workspace)
 {
     const QString collapsed = newName.simplified();
     if (collapsed.isEmpty())
-        return;
+        return std::nullopt;
     // Forms of the old tag are passed over, so a case-only rename takes the
     // case as typed. The match uses the uncut name.
     const QString newTag = existingForm(workspace, collapsed, [&](const QString& form) {
@@ -146,6 +146,7 @@ void renameTag(const QString& oldName, const QString& newName, Workspace& worksp
         if (projectChanged)
             ProjectStore::saveManifest(*project);
     }
+    return newTag;
 }
 
 void deleteTag(const QString& tag, Workspace& workspace)

@@ -30,8 +30,9 @@ void setTagColor(const std::optional<QString>& colorKey, const QString& tag, Wor
 
 // Renames the tag on every sheet of the library, trashed sheets included, and
 // moves its colour unless the new name has one. Renaming to a case variant of
-// the old name changes its case everywhere.
-void renameTag(const QString& oldName, const QString& newName, Workspace& workspace);
+// the old name changes its case everywhere. Gives the name the tag is stored
+// under now; nothing when no text is left and nothing changed.
+std::optional<QString> renameTag(const QString& oldName, const QString& newName, Workspace& workspace);
 
 // Takes the tag off every sheet of the library, trashed sheets included, and
 // drops its colour.

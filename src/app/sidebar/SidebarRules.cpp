@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "ProjectColor.h"
 #include "ProjectStore.h"
-#include "TrimBlanks.h"
 #include "WorkspaceModels.h"
 
 #include <algorithm>
@@ -51,18 +50,13 @@ void archiveProject(ProjectDoc& project)
     ProjectStore::saveManifest(project);
 }
 
-std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, const QString& typed,
-                                                        const std::optional<SidebarSelection>& selection,
-                                                        const Workspace& workspace)
+std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName,
+                                                        const std::optional<QString>& storedName,
+                                                        const std::optional<SidebarSelection>& selection)
 {
-    if (selection != SidebarSelection::tag(oldName))
+    if (selection != SidebarSelection::tag(oldName) || !storedName)
         return selection;
-    const QString wanted = trimBlanks(typed);
-    for (const TagUse& tag : workspace.allTags()) {
-        if (tag.name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return SidebarSelection::tag(tag.name);
-    }
-    return selection;
+    return SidebarSelection::tag(*storedName);
 }
 
 std::optional<SidebarSelection> selectionAfterTagDelete(const QString& tag,

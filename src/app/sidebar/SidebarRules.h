@@ -24,11 +24,12 @@ bool showsGoalRing(const ProjectDoc& project);
 // Out of the projects list into the archive, stamped and saved.
 void archiveProject(ProjectDoc& project);
 
-// After "Rename Tag": a selected tag follows its new name (or the tag it
-// merged into); any other selection stays.
-std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName, const QString& typed,
-                                                        const std::optional<SidebarSelection>& selection,
-                                                        const Workspace& workspace);
+// After "Rename Tag": a selected tag follows the name the rename stored (the
+// tag it merged into included); any other selection stays, and so does the
+// tag when nothing was stored.
+std::optional<SidebarSelection> selectionAfterTagRename(const QString& oldName,
+                                                        const std::optional<QString>& storedName,
+                                                        const std::optional<SidebarSelection>& selection);
 // After "Delete Tag": a selected tag leaves nothing selected.
 std::optional<SidebarSelection> selectionAfterTagDelete(const QString& tag,
                                                         const std::optional<SidebarSelection>& selection);

@@ -79,18 +79,16 @@ TEST_F(SidebarRulesTest, TheSelectedTagFollowsItsRenameAndLeavesWithItsDeletion)
     addSheet(novel, u"B"_qs, {u"Plot Twist"_qs});
     const auto selected = std::optional(SidebarSelection::tag(u"plot"_qs));
 
-    renameTag(u"plot"_qs, u"  Twist "_qs, *workspace);
-    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"plot"_qs, u"  Twist "_qs, selected, *workspace),
-              SidebarSelection::tag(u"Twist"_qs));
-    renameTag(u"Twist"_qs, u"PLOT TWIST"_qs, *workspace);
-    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Twist"_qs, u"PLOT TWIST"_qs, SidebarSelection::tag(u"Twist"_qs),
-                                                    *workspace),
+    const auto twist = renameTag(u"plot"_qs, u"  Twist "_qs, *workspace);
+    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"plot"_qs, twist, selected), SidebarSelection::tag(u"Twist"_qs));
+    const auto merged = renameTag(u"Twist"_qs, u"PLOT TWIST"_qs, *workspace);
+    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Twist"_qs, merged, SidebarSelection::tag(u"Twist"_qs)),
               SidebarSelection::tag(u"Plot Twist"_qs));
     // Another row stays; a blank name leaves the tag selected as it was.
     const auto project = std::optional(SidebarSelection::project(novel->id()));
-    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Plot Twist"_qs, u"x"_qs, project, *workspace), project);
-    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Plot Twist"_qs, u"  "_qs, SidebarSelection::tag(u"Plot Twist"_qs),
-                                                    *workspace),
+    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Plot Twist"_qs, u"x"_qs, project), project);
+    const auto blank = renameTag(u"Plot Twist"_qs, u"  "_qs, *workspace);
+    EXPECT_EQ(SidebarRules::selectionAfterTagRename(u"Plot Twist"_qs, blank, SidebarSelection::tag(u"Plot Twist"_qs)),
               SidebarSelection::tag(u"Plot Twist"_qs));
 
     EXPECT_EQ(SidebarRules::selectionAfterTagDelete(u"Plot Twist"_qs, SidebarSelection::tag(u"Plot Twist"_qs)),

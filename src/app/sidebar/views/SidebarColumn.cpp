@@ -307,9 +307,8 @@ void SidebarColumn::askTagRename(const QString& tag)
 
 void SidebarColumn::renameTag(const QString& oldName, const QString& typed)
 {
-    ::renameTag(oldName, typed, m_workspace);
-    const std::optional<SidebarSelection> next =
-        SidebarRules::selectionAfterTagRename(oldName, typed, m_selection, m_workspace);
+    const std::optional<QString> stored = ::renameTag(oldName, typed, m_workspace);
+    const std::optional<SidebarSelection> next = SidebarRules::selectionAfterTagRename(oldName, stored, m_selection);
     if (next != m_selection) {
         m_selection = next;
         showSelection();

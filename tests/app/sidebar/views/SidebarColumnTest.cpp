@@ -142,6 +142,37 @@ private slots:
         QCOMPARE(chosen.size(), 2);
     }
 
+    // The selection follows the tag under the name it was stored with: blanks
+    // folded, the length cut, as on the sheets.
+    void aSelectedTagFollowsTheNameItWasStoredUnder()
+    {
+        const QString longName = QString(45, u'x');
+        const QList<std::pair<QString, QString>> renames{
+            {QStringLiteral("Plot  Twist"), QStringLiteral("Plot Twist")},
+            {QStringLiteral("Dark\tTurn"), QStringLiteral("Dark Turn")},
+            {longName, longName.left(40)},
+        };
+        Library library;
+        const ProjectPtr novel = library.add(QStringLiteral("Novel"));
+        const SheetPtr sheet = ModelFactories::sheet(QStringLiteral("A"));
+        sheet->setTags({QStringLiteral("plot")});
+        novel->appendItem(BinderItem(sheet));
+        SidebarColumn sidebar(*library.workspace);
+        QString current = QStringLiteral("plot");
+        for (const auto& [typed, stored] : renames) {
+            sidebar.setSelection(SidebarSelection::tag(current));
+            std::optional<SidebarSelection> chosen;
+            const QMetaObject::Connection follow = connect(
+                &sidebar, &SidebarColumn::selectionChanged, this,
+                [&](const std::optional<SidebarSelection>& selection) { chosen = selection; });
+            sidebar.renameTag(current, typed);
+            disconnect(follow);
+            QCOMPARE(sheet->tags(), QStringList{stored});
+            QCOMPARE(chosen, std::optional(SidebarSelection::tag(stored)));
+            current = stored;
+        }
+    }
+
     void projectSheetCreatesAndEdits()
     {
         Library library;
