@@ -77,6 +77,9 @@ Conversion htmlFromFile(const QString& givenPath, const ConversionOptions& optio
     const QFileInfo file(path);
     const QString name = file.fileName();
     const QString unreadable = ImportError::unreadable(name).message();
+    // Every reader below stops at the same limit; this gives the reason.
+    if (file.isFile() && file.size() > FileBytes::documentLimit)
+        return {QString(), ImportError::tooLarge(name).message()};
     const QString extension = file.suffix().toLower();
     switch (kindOf(extension)) {
     case Kind::Markdown: {

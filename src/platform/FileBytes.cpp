@@ -2,17 +2,72 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace FileBytes {
 
-std::optional<QByteArray> read(const QString& path)
+namespace {
+
+Loaded failed(Failure failure)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return {std::nullopt, failure};
+}
+
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+}  // namespace
+
+Loaded load(const QString& path, qint64 limit)
+{
+    // Without O_NONBLOCK, opening a pipe that no one writes to waits for ever.
+    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (file.fd < 0)
+        return failed(Failure::unreadable);
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        return failed(Failure::unreadable);
+    if (!S_ISREG(status.st_mode))
+        return failed(Failure::notARegularFile);
+    if (status.st_size > limit)
+        return failed(Failure::tooLarge);
+
+    // The size found on opening is only the first guess: the file may shrink
+    // or grow while it is read (files of /proc say 0), never past the limit.
+    // One byte more than the size shows that the end was reached.
+    QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() + 64 * 1024);
+        const ssize_t count = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return failed(Failure::unreadable);
+        if (count == 0)
+            break;
+        filled += count;
+        if (filled > limit)
+            return failed(Failure::tooLarge);
+    }
+    bytes.truncate(qsizetype(filled));
+    return {std::move(bytes), Failure::unreadable};
+}
+
+std::optional<QByteArray> read(const QString& path, qint64 limit)
+{
+    return load(path, limit).bytes;
 }
 
 }  // namespace FileBytes

@@ -7,9 +7,30 @@
 
 namespace FileBytes {
 
-// The whole content of a file, or nothing when it cannot be opened (a
-// folder cannot) or cannot be read to its end: a partly read file must never
-// pass for the whole of it.
-std::optional<QByteArray> read(const QString& path);
+// The most a document read whole may hold. Far above any real document,
+// and low enough that a mistaken pick (a disk image, a video) is refused
+// before it fills the memory.
+inline constexpr qint64 documentLimit = qint64(512) << 20;  // 512 MiB
+
+// Why a file gave no bytes.
+enum class Failure {
+    unreadable,         // it cannot be opened, or not read to its end
+    notARegularFile,    // a folder, a device, a pipe or a socket
+    tooLarge,           // it holds more than the limit
+};
+
+struct Loaded {
+    std::optional<QByteArray> bytes;
+    Failure failure = Failure::unreadable;  // meaningful without bytes only
+};
+
+// The whole content of a regular file of at most `limit` bytes. Anything
+// else gives no bytes: a device or a pipe could give bytes for ever, or none
+// and never end (it is opened without waiting, and refused once open), and a
+// partly read file must never pass for the whole of it.
+Loaded load(const QString& path, qint64 limit = documentLimit);
+
+// The bytes of load(), for callers that need no reason.
+std::optional<QByteArray> read(const QString& path, qint64 limit = documentLimit);
 
 }  // namespace FileBytes

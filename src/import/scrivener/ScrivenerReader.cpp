@@ -140,7 +140,8 @@ QString locateProject(const QString& root)
 
 ReadResult readArchive(const QString& path, const Options& options)
 {
-    std::optional<QByteArray> bytes = FileBytes::read(path);
+    // A backup of a project with its research can outgrow any document.
+    std::optional<QByteArray> bytes = FileBytes::read(path, options.unpackLimit);
     if (!bytes)
         return failed(ReadError::unreadableZip);
     const std::optional<ZipReader> archive = ZipReader::fromData(std::move(*bytes));

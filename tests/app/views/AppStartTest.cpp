@@ -42,15 +42,21 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -178,6 +184,47 @@ private slots:
             },
             5000));
         QVERIFY(!window->content().editorSheet()->project->isGuide());
+
+        // Files a later launch hands over take the same road. A device that
+        // never ends and a pipe no one writes to are refused at once, in the
+        // import alert, and the window goes on answering.
+        const QString name = QStringLiteral("tarnwicket-handover-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        connect(&running, &SingleInstance::filesOpened, &app, &TarnwicketApp::openFiles);
+        const QString pipe = QDir(home().path()).filePath(QStringLiteral("pipe.md"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peakBefore = usage.ru_maxrss;
+        for (const auto& [path, message] : {std::pair{QStringLiteral("/dev/zero"), QStringLiteral("Couldn't read “zero”.")},
+                                            std::pair{pipe, QStringLiteral("Couldn't read “pipe.md”.")}}) {
+            QElapsedTimer timer;
+            timer.start();
+            QVERIFY(SingleInstance(name).sendToRunningCopy({path}));
+            QPointer<QMessageBox> alert;
+            QVERIFY(EventLoopWait::until(
+                [&] {
+                    for (QMessageBox* box : window->findChildren<QMessageBox*>())
+                        if (box->isVisible() && box->windowTitle() == QStringLiteral("Import"))
+                            alert = box;
+                    return alert != nullptr;
+                },
+                5000));
+            QCOMPARE(alert->text(), message);
+            QVERIFY(timer.elapsed() < 5000);
+            QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+            // The closed alert goes as the main loop would let it go.
+            QVERIFY(EventLoopWait::until(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return !alert;
+                },
+                5000));
+            QVERIFY(!window->content().importMessage());
+        }
+        getrusage(RUSAGE_SELF, &usage);
+        QVERIFY(usage.ru_maxrss - peakBefore < 300 * 1024);
     }
 
     void theMenusListTheirItemsWithTheirKeys()

@@ -1,6 +1,7 @@
 #include "BinderFixture.h"
 #include "CreationCounts.h"
 #include "DocumentImport.h"
+#include "FileBytes.h"
 #include "ProjectDoc.h"
 #include "GroupRef.h"
 #include "SheetFileStore.h"
@@ -8,9 +9,14 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +138,38 @@ TEST_F(DocumentImportTest, AWordFileTheReaderRefusesGivesItsOwnMessage)
         DocumentImporter::importFiles({source("fake.docx", "not a zip"), source("ok.txt", "fine")}, novel, nullptr);
     EXPECT_EQ(result.failures, QStringList{"This isn't a Word document Tarnwicket can read."});
     EXPECT_EQ(titlesOf(result.sheets), QStringList{"ok"});
+}
+
+// The largest this process has been, in bytes.
+qint64 peakMemory()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// A device that never ends, a pipe no one writes to and a file past the
+// limit are each refused at once with a message; the files around them
+// still come in.
+TEST_F(DocumentImportTest, EndlessSilentAndHugeFilesAreRefusedAtOnce)
+{
+    const QString pipe = temporary.filePath(QStringLiteral("incoming/pipe.md"));
+    source("before.txt", "before");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = source("huge.txt", "");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), FileBytes::documentLimit + 1), 0);
+    const QStringList files{temporary.filePath(QStringLiteral("incoming/before.txt")), QStringLiteral("/dev/zero"), pipe,
+                            huge, source("after.md", "after")};
+
+    const qint64 memoryBefore = peakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const DocumentImporter::ImportResult result = DocumentImporter::importFiles(files, novel, nullptr);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(peakMemory() - memoryBefore, qint64(300) << 20);
+    EXPECT_EQ(result.failures, (QStringList{"Couldn't read “zero”.", "Couldn't read “pipe.md”.",
+                                            "“huge.txt” is too large to import."}));
+    EXPECT_EQ(titlesOf(result.sheets), (QStringList{"before", "after"}));
 }
 
 }  // namespace
