@@ -1,8 +1,8 @@
 #include "ScrivenerReader.h"
 #include "ScrivenerValues.h"
+#include "ScrivenerXml.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFileInfo>
 
 #include <cmath>
@@ -13,10 +13,6 @@ namespace {
 
 using ScrivenerValues::readDecimal;
 using ScrivenerValues::trimmedKeepingLineBreaks;
-
-// Deeper binders and keyword trees are not read further: no real project
-// comes near, and the recursion stays bounded.
-constexpr int maximumDepth = 100;
 
 QDomElement firstChild(const QDomElement& parent, const QString& name)
 {
@@ -77,7 +73,9 @@ struct BinderParse {
     bool documentsOnly = false;
     bool usedUUIDs = false;
 
-    std::optional<ScrivenerProject::Item> item(const QDomElement& element, int depth)
+    // The recursion follows the binder's folders, which the document's
+    // nesting limit keeps shallow.
+    std::optional<ScrivenerProject::Item> item(const QDomElement& element)
     {
         const std::optional<QString> uuid = attribute(element, QStringLiteral("UUID"));
         const std::optional<QString> id = attribute(element, QStringLiteral("ID"));
@@ -105,13 +103,11 @@ struct BinderParse {
                      [&](const QDomElement& keyword) {
                          item.keywordIDs.append(trimmedKeepingLineBreaks(keyword.text()).toString());
                      });
-        if (depth < maximumDepth) {
-            forEachChild(firstChild(element, QStringLiteral("Children")), QStringLiteral("BinderItem"),
-                         [&](const QDomElement& child) {
-                             if (auto parsed = this->item(child, depth + 1))
-                                 item.children.append(std::move(*parsed));
-                         });
-        }
+        forEachChild(firstChild(element, QStringLiteral("Children")), QStringLiteral("BinderItem"),
+                     [&](const QDomElement& child) {
+                         if (auto parsed = this->item(child))
+                             item.children.append(std::move(*parsed));
+                     });
         item.type = ScrivenerProject::ItemType::fromStored(
             attribute(element, QStringLiteral("Type")).value_or(QStringLiteral("Text")));
         item.title = firstChild(element, QStringLiteral("Title")).text();
@@ -142,7 +138,7 @@ QList<ScrivenerProject::Named> readDefinitions(const QDomElement& list, const QS
     return definitions;
 }
 
-void readKeywords(const QDomElement& parent, QMap<QString, ScrivenerProject::Named>& keywords, int depth)
+void readKeywords(const QDomElement& parent, QMap<QString, ScrivenerProject::Named>& keywords)
 {
     forEachChild(parent, QStringLiteral("Keyword"), [&](const QDomElement& keyword) {
         const std::optional<QString> id = attribute(keyword, QStringLiteral("ID"));
@@ -152,8 +148,8 @@ void readKeywords(const QDomElement& parent, QMap<QString, ScrivenerProject::Nam
             keywords.insert(*id, {*id, title, color.isNull() ? std::nullopt : readColor(color.text())});
         }
         const QDomElement children = firstChild(keyword, QStringLiteral("Children"));
-        if (!children.isNull() && depth < maximumDepth)
-            readKeywords(children, keywords, depth + 1);
+        if (!children.isNull())
+            readKeywords(children, keywords);
     });
 }
 
@@ -186,10 +182,10 @@ QString withoutExtension(const QString& name)
 
 std::optional<ScrivenerProject> parseBinder(QByteArrayView bytes, const QString& projectFolder)
 {
-    QDomDocument document;
-    if (!document.setContent(bytes.toByteArray()))
+    const std::optional<QDomDocument> document = ScrivenerXml::parse(bytes);
+    if (!document)
         return std::nullopt;
-    const QDomElement root = document.documentElement();
+    const QDomElement root = document->documentElement();
     if (root.isNull() || root.tagName() != u"ScrivenerProject")
         return std::nullopt;
     const QDomElement binder = firstChild(root, QStringLiteral("Binder"));
@@ -206,7 +202,7 @@ std::optional<ScrivenerProject> parseBinder(QByteArrayView bytes, const QString&
 
     ScrivenerProject project;
     forEachChild(binder, QStringLiteral("BinderItem"), [&](const QDomElement& element) {
-        if (auto item = parse.item(element, 0))
+        if (auto item = parse.item(element))
             project.items.append(std::move(*item));
     });
     project.statuses = readDefinitions(
@@ -215,7 +211,7 @@ std::optional<ScrivenerProject> parseBinder(QByteArrayView bytes, const QString&
     project.labels = readDefinitions(
         firstChild(firstChild(root, QStringLiteral("LabelSettings")), QStringLiteral("Labels")),
         QStringLiteral("Label"), true);
-    readKeywords(firstChild(root, QStringLiteral("Keywords")), project.keywords, 0);
+    readKeywords(firstChild(root, QStringLiteral("Keywords")), project.keywords);
     const QDomElement targets = firstChild(root, QStringLiteral("ProjectTargets"));
     if (!targets.isNull())
         readTargets(targets, project);

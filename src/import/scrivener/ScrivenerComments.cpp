@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "RtfReader.h"
+#include "ScrivenerXml.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -34,10 +35,10 @@ ScrivenerText::Comments ScrivenerText::readComments(const QString& path)
 {
     Comments comments;
     const std::optional<QByteArray> bytes = FileBytes::read(path);
-    QDomDocument document;
-    if (!bytes || !document.setContent(*bytes))
+    const std::optional<QDomDocument> document = bytes ? ScrivenerXml::parse(*bytes) : std::nullopt;
+    if (!document)
         return comments;
-    const QDomElement root = document.documentElement();
+    const QDomElement root = document->documentElement();
     for (QDomElement element = root.firstChildElement(QStringLiteral("Comment")); !element.isNull();
          element = element.nextSiblingElement(QStringLiteral("Comment"))) {
         const QString id = element.attribute(QStringLiteral("ID"));

@@ -1,5 +1,6 @@
 #include "ScrivenerProject.h"
 
+#include "ContainedFiles.h"
 #include "ScrivenerValues.h"
 
 #include <QDir>
@@ -7,10 +8,13 @@
 
 namespace {
 
-std::optional<QString> existing(const QString& path)
+// A file reached through a symbolic link below the project folder counts as
+// missing: the link could lead anywhere.
+std::optional<QString> existing(const QString& path, const QString& projectFolder)
 {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
+    if (ContainedFiles::crossesLink(path, projectFolder))
+        return std::nullopt;
+    if (QFileInfo::exists(path))
         return path;
     return std::nullopt;
 }
@@ -56,21 +60,21 @@ ScrivenerProject::DocumentFiles ScrivenerProject::documentFiles(const Item& item
     const QDir files(QDir(folder).filePath(QStringLiteral("Files")));
     if (layout == Layout::scrivener3) {
         const QDir data(files.filePath(QStringLiteral("Data/")) + item.id);
-        return {.content = existing(data.filePath(QStringLiteral("content.rtf"))),
-                .plainText = existing(data.filePath(QStringLiteral("content.txt"))),
-                .synopsis = existing(data.filePath(QStringLiteral("synopsis.txt"))),
-                .notes = existing(data.filePath(QStringLiteral("notes.rtf"))),
-                .comments = existing(data.filePath(QStringLiteral("content.comments")))};
+        return {.content = existing(data.filePath(QStringLiteral("content.rtf")), folder),
+                .plainText = existing(data.filePath(QStringLiteral("content.txt")), folder),
+                .synopsis = existing(data.filePath(QStringLiteral("synopsis.txt")), folder),
+                .notes = existing(data.filePath(QStringLiteral("notes.rtf")), folder),
+                .comments = existing(data.filePath(QStringLiteral("content.comments")), folder)};
     }
     const QString base = files.filePath(QStringLiteral("Docs/")) + item.id;
-    std::optional<QString> content = existing(base + QStringLiteral(".rtf"));
+    std::optional<QString> content = existing(base + QStringLiteral(".rtf"), folder);
     if (!content)
-        content = existing(base + QStringLiteral(".rtfd/TXT.rtf"));
+        content = existing(base + QStringLiteral(".rtfd/TXT.rtf"), folder);
     return {.content = content,
-            .plainText = existing(base + QStringLiteral(".txt")),
-            .synopsis = existing(base + QStringLiteral("_synopsis.txt")),
-            .notes = existing(base + QStringLiteral("_notes.rtf")),
-            .comments = existing(base + QStringLiteral(".comments"))};
+            .plainText = existing(base + QStringLiteral(".txt"), folder),
+            .synopsis = existing(base + QStringLiteral("_synopsis.txt"), folder),
+            .notes = existing(base + QStringLiteral("_notes.rtf"), folder),
+            .comments = existing(base + QStringLiteral(".comments"), folder)};
 }
 
 std::optional<QSet<int>> ScrivenerProject::writingDaySet() const

@@ -58,7 +58,8 @@ struct ScrivenerProject {
         bool operator==(const Named&) const = default;
     };
 
-    // Each path is absolute and present only when something exists there.
+    // Each path is absolute and present only when something exists there,
+    // reached without passing a symbolic link below the project folder.
     struct DocumentFiles {
         std::optional<QString> content;
         std::optional<QString> plainText;

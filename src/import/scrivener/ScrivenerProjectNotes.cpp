@@ -1,6 +1,7 @@
 #include "ScrivenerText.h"
 
-#include "FileBytes.h"
+#include "ContainedFiles.h"
+#include "ScrivenerXml.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -13,11 +14,15 @@ struct NoteFile {
     QString path;
 };
 
-QList<NoteFile> noteFiles(const QDir& files)
+// Files reached through a symbolic link below the project are left out: the
+// link could lead anywhere.
+QList<NoteFile> noteFiles(const QDir& files, const QString& projectFolder)
 {
     QList<NoteFile> notes;
     const QDir folder(files.filePath(QStringLiteral("ProjectNotes")));
     for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (ContainedFiles::crossesLink(entry.filePath(), projectFolder))
+            continue;
         const QString suffix = entry.suffix().toLower();
         if (suffix == u"rtf")
             notes.append({entry.completeBaseName(), entry.filePath()});
@@ -25,7 +30,7 @@ QList<NoteFile> noteFiles(const QDir& files)
             notes.append({entry.completeBaseName(), QDir(entry.filePath()).filePath(QStringLiteral("TXT.rtf"))});
     }
     const QString single = files.filePath(QStringLiteral("ProjectNotes.rtfd/TXT.rtf"));
-    if (notes.isEmpty() && QFileInfo::exists(single))
+    if (notes.isEmpty() && QFileInfo::exists(single) && !ContainedFiles::crossesLink(single, projectFolder))
         notes.append({QString(), single});
     return notes;
 }
@@ -67,7 +72,7 @@ struct Titles {
     QHash<QString, QString> byID;  // upper-cased id to title
 };
 
-Titles readTitles(const QDir& files, const QList<NoteFile>& notes)
+Titles readTitles(const QDir& files, const QList<NoteFile>& notes, const QString& projectFolder)
 {
     Titles titles;
     if (notes.isEmpty())
@@ -77,11 +82,11 @@ Titles readTitles(const QDir& files, const QList<NoteFile>& notes)
          folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         if (entry.suffix().toLower() != u"xml")
             continue;
-        const std::optional<QByteArray> bytes = FileBytes::read(entry.filePath());
-        QDomDocument document;
-        if (!bytes || !document.setContent(*bytes))
+        const std::optional<QByteArray> bytes = ContainedFiles::read(entry.filePath(), projectFolder);
+        const std::optional<QDomDocument> document = bytes ? ScrivenerXml::parse(*bytes) : std::nullopt;
+        if (!document)
             continue;
-        forEachElement(document, [&](const QDomElement& element) {
+        forEachElement(*document, [&](const QDomElement& element) {
             const std::optional<QString> id = identifierOf(element);
             if (!id)
                 return;
@@ -114,8 +119,8 @@ bool namePrecedes(const QString& a, const QString& b)
 QString ScrivenerText::projectNotes(const ScrivenerProject& project)
 {
     const QDir files(QDir(project.folder).filePath(QStringLiteral("Files")));
-    QList<NoteFile> notes = noteFiles(files);
-    const Titles titles = readTitles(files, notes);
+    QList<NoteFile> notes = noteFiles(files, project.folder);
+    const Titles titles = readTitles(files, notes, project.folder);
     std::stable_sort(notes.begin(), notes.end(), [&](const NoteFile& a, const NoteFile& b) {
         const qsizetype left = titles.order.indexOf(a.name.toUpper());
         const qsizetype right = titles.order.indexOf(b.name.toUpper());

@@ -1,10 +1,13 @@
 #include "ScrivenerReader.h"
 
+#include "ContainedFiles.h"
 #include "FileBytes.h"
 #include "ScrivenerUnpack.h"
+#include "ScrivenerXml.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -44,31 +47,39 @@ ReadResult failed(ReadError error)
 
 // Binder files of the folder, the project's own clean name first, then
 // its own name marked as a copy, then other clean names, then the rest;
-// among equals in name order.
-QStringList rankedBinders(const QStringList& names, const QString& projectName)
+// among equals the most recently modified first (a stale copy left beside
+// the binder must not win by its name), then in name order.
+QStringList rankedBinders(const QDir& folder, const QStringList& names, const QString& projectName)
 {
     static const QRegularExpression marked(QStringLiteral("conflict|copy|backup|\\(\\d+\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
-    QList<std::pair<int, QString>> ranked;
+    struct Candidate {
+        int rank;
+        QDateTime modified;
+        QString name;
+    };
+    QList<Candidate> ranked;
     for (const QString& name : names) {
         if (!name.toLower().endsWith(u".scrivx") || name.startsWith(u"._"))
             continue;
         const QString base = withoutExtension(name);
         const int rank = (base.compare(projectName, Qt::CaseInsensitive) == 0 ? 4 : 0)
                          + (marked.match(base).hasMatch() ? 0 : 2);
-        ranked.append({rank, name});
+        ranked.append({rank, QFileInfo(folder.filePath(name)).lastModified(), name});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Candidate& a, const Candidate& b) {
+        return a.rank != b.rank ? a.rank > b.rank : a.modified > b.modified;
+    });
     QStringList result;
-    for (const auto& [rank, name] : std::as_const(ranked))
-        result.append(name);
+    for (const Candidate& candidate : std::as_const(ranked))
+        result.append(candidate.name);
     return result;
 }
 
 // The first binder file found inside one of the project's binder backups.
-std::optional<QByteArray> binderFromBackup(const QString& path)
+std::optional<QByteArray> binderFromBackup(const QString& path, const QString& projectFolder)
 {
-    std::optional<QByteArray> bytes = FileBytes::read(path);
+    std::optional<QByteArray> bytes = ContainedFiles::read(path, projectFolder);
     if (!bytes)
         return std::nullopt;
     const std::optional<ZipReader> archive = ZipReader::fromData(std::move(*bytes));
@@ -92,13 +103,15 @@ ReadResult readFolder(const QString& folder)
         return failed(ReadError::scrivener1Mac);
     const QString projectName = withoutExtension(QFileInfo(folder).fileName());
 
+    // Nothing inside the project is read through a symbolic link: it could
+    // lead anywhere.
     QList<QByteArray> texts;
-    for (const QString& name : rankedBinders(names, projectName)) {
-        if (std::optional<QByteArray> bytes = FileBytes::read(directory.filePath(name)))
+    for (const QString& name : rankedBinders(directory, names, projectName)) {
+        if (std::optional<QByteArray> bytes = ContainedFiles::read(directory.filePath(name), folder))
             texts.append(std::move(*bytes));
     }
     for (const char* backup : {"Files/binder.autosave", "Files/binder.backup"}) {
-        if (std::optional<QByteArray> bytes = binderFromBackup(directory.filePath(QLatin1String(backup))))
+        if (std::optional<QByteArray> bytes = binderFromBackup(directory.filePath(QLatin1String(backup)), folder))
             texts.append(std::move(*bytes));
     }
     for (const QByteArray& text : std::as_const(texts)) {
@@ -107,6 +120,8 @@ ReadResult readFolder(const QString& folder)
             return {.project = std::move(project), .error = std::nullopt, .fileSystemError = {}, .stopped = false};
         }
     }
+    if (std::any_of(texts.cbegin(), texts.cend(), ScrivenerXml::nestsTooDeeply))
+        return failed(ReadError::binderTooDeep);
     if (!texts.isEmpty() || exists(directory.filePath(QStringLiteral("Files/Data")))
         || exists(directory.filePath(QStringLiteral("Files/Docs"))))
         return failed(ReadError::unreadableBinder);
@@ -187,6 +202,12 @@ QString message(ReadError error, const QString& site)
         if (site.isEmpty())
             return tr("The project’s binder (.scrivx) can’t be read.");
         return tr("The project’s binder (.scrivx) can’t be read. The free converter on %1 can recover the text without it.")
+            .arg(site);
+    case ReadError::binderTooDeep:
+        if (site.isEmpty())
+            return tr("The project’s binder (.scrivx) nests its folders too deeply to import.");
+        return tr("The project’s binder (.scrivx) nests its folders too deeply to import. The free converter on %1 can "
+                  "recover the text without it.")
             .arg(site);
     case ReadError::unreadableZip:
         return tr("This .zip can’t be opened. Unzip it in your file manager, then choose the .scriv inside.");

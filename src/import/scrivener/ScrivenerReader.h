@@ -15,7 +15,7 @@
 namespace ScrivenerReader {
 
 // Why a project could not be opened, as the writer is told.
-enum class ReadError { notAProject, scrivener1Mac, unreadableBinder, unreadableZip };
+enum class ReadError { notAProject, scrivener1Mac, unreadableBinder, unreadableZip, binderTooDeep };
 
 // The domain of the product's web site, which offers the free converter; a
 // build setting, empty when the build names none.

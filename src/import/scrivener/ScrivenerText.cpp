@@ -32,9 +32,32 @@ bool isBlank(QChar c)
     return c.isSpace();
 }
 
+// Paragraph-style markers, "{\Scrv_ps=<style>\end_Scrv_ps}", written as
+// literal text. Found by plain search, so that openers without an end cost
+// one pass and not one per opener.
+QList<TextRange> styleMarkers(const QString& text)
+{
+    static const QString opening = QStringLiteral("{\\Scrv_ps=");
+    static const QString closing = QStringLiteral("\\end_Scrv_ps}");
+    QList<TextRange> ranges;
+    for (qsizetype start = text.indexOf(opening); start >= 0; start = text.indexOf(opening, start)) {
+        const qsizetype end = text.indexOf(closing, start + opening.size());
+        if (end < 0)
+            break;
+        ranges.append({int(start), int(end + closing.size() - start)});
+        start = end + closing.size();
+    }
+    return ranges;
+}
+
+// Scrivener's own markup that carries no text: placeholder tags and style
+// markers.
 void removePlaceholders(AttributedText& text)
 {
-    const QList<TextRange> ranges = ScrivenerText::matchRanges(ScrivenerText::placeholderPattern(), text);
+    QList<TextRange> ranges = ScrivenerText::matchRanges(ScrivenerText::placeholderPattern(), text);
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        text.remove(*it);
+    ranges = styleMarkers(text.string());
     for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
         text.remove(*it);
 }

@@ -235,24 +235,37 @@ TEST_F(ScrivenerBinderTest, IdsAndLayoutFollowTheDocumentFolders)
     EXPECT_EQ(both->layout, ScrivenerProject::Layout::scrivener3);
 }
 
-TEST_F(ScrivenerBinderTest, HugeAndDeepBindersAreReadWithoutCrashing)
+// Folders nested as deeply as the document class can take in time are read
+// whole, every level; deeper binders are refused rather than read in part.
+TEST_F(ScrivenerBinderTest, HugeAndDeepBindersAreReadWholeOrRefused)
 {
     QString many;
     for (int i = 0; i < 20000; ++i)
         many += QStringLiteral("<BinderItem UUID=\"%1\"/>").arg(i);
     EXPECT_EQ(parse(binder(many))->items.size(), 20000);
 
-    QString deep;
-    for (int i = 0; i < 3000; ++i)
-        deep += QStringLiteral("<BinderItem UUID=\"%1\"><Children>").arg(i);
-    for (int i = 0; i < 3000; ++i)
-        deep += QStringLiteral("</Children></BinderItem>");
-    const auto project = parse(binder(deep));
+    const auto nested = [](int levels) {
+        QString deep;
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("<BinderItem UUID=\"%1\"><Title>Level %1</Title><MetaData><StatusID>1</StatusID>"
+                                   "</MetaData><Children>")
+                        .arg(i);
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("</Children></BinderItem>");
+        return binder(deep);
+    };
+    const auto project = parse(nested(125));
     ASSERT_TRUE(project);
-    int depth = 0;
-    for (const ScrivenerProject::Item* level = &project->items[0]; !level->children.isEmpty(); level = &level->children[0])
+    int depth = 1;
+    const ScrivenerProject::Item* level = &project->items[0];
+    for (; !level->children.isEmpty(); level = &level->children[0])
         ++depth;
-    EXPECT_EQ(depth, 100);
+    EXPECT_EQ(depth, 125);
+    EXPECT_EQ(level->title, "Level 124");
+    EXPECT_EQ(level->statusID, "1");
+
+    EXPECT_FALSE(parse(nested(127)));
+    EXPECT_FALSE(parse(nested(3000)));
 }
 
 }  // namespace

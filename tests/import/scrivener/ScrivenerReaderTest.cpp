@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -61,6 +62,9 @@ TEST_F(ScrivenerReaderTest, MessagesNameTheConverterSite)
               "This .zip can’t be opened. Unzip it in your file manager, then choose the .scriv inside.");
     EXPECT_EQ(ScrivenerReader::message(ReadError::scrivener1Mac, {}),
               "This project was made with Scrivener 1 for Mac, which Tarnwicket can’t open.");
+    EXPECT_EQ(ScrivenerReader::message(ReadError::binderTooDeep, site),
+              "The project’s binder (.scrivx) nests its folders too deeply to import. The free converter on "
+              "example.invalid can recover the text without it.");
 }
 
 TEST_F(ScrivenerReaderTest, ChoosesTheProjectsOwnBinderAndFallsBackInTurn)
@@ -254,6 +258,33 @@ TEST_F(ScrivenerReaderTest, ReadingChangesNothingInTheProject)
     const QByteArray before = ScrivenerFixture::treeDigest(path("Novel.scriv"));
     ASSERT_TRUE(ScrivenerReader::read(path("Novel.scriv")).ok());
     EXPECT_EQ(ScrivenerFixture::treeDigest(path("Novel.scriv")), before);
+}
+
+// The document class takes minutes over 100,000 nested items (a few MB);
+// the binder is refused before it is built, and says why.
+TEST_F(ScrivenerReaderTest, ABinderNestedBeyondReachIsRefusedAtOnce)
+{
+    QByteArray deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<BinderItem UUID=\"" + QByteArray::number(i) + "\"><Children>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</Children></BinderItem>";
+    write("Deep.scriv/Deep.scrivx", binder(QString::fromLatin1(deep)));
+    write("Deep.zip", ScrivenerFixture::zip({{"Deep.scriv/Deep.scrivx", binder(QString::fromLatin1(deep))}}));
+
+    for (const char* chosen : {"Deep.scriv", "Deep.zip"}) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const long peakBefore = usage.ru_maxrss;
+        QElapsedTimer timer;
+        timer.start();
+        const ScrivenerReader::ReadResult result = ScrivenerReader::read(path(chosen));
+        EXPECT_LT(timer.elapsed(), 5000) << chosen;
+        getrusage(RUSAGE_SELF, &usage);
+        EXPECT_LT(usage.ru_maxrss - peakBefore, 300 * 1024) << chosen;
+        EXPECT_EQ(result.error, ReadError::binderTooDeep) << chosen;
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 }  // namespace
