@@ -12,10 +12,6 @@ namespace {
 // Negative window bits select raw DEFLATE.
 constexpr int RawWindowBits = -15;
 
-// DEFLATE cannot expand data by more than this factor: a 258-byte match
-// costs at least two bits.
-constexpr qint64 MaxExpansion = 1032;
-
 // The first output buffer never exceeds this; it then grows with the output.
 constexpr qint64 InitialOutputLimit = qint64(1) << 20;
 
@@ -78,7 +74,7 @@ std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size)
 {
     if (size <= 0)
         return QByteArray();
-    if (size > compressed.size() * MaxExpansion)
+    if (size > compressed.size() * maxExpansion)
         return std::nullopt;
 
     z_stream z{};

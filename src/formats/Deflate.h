@@ -30,6 +30,10 @@ private:
     std::unique_ptr<Stream> m_stream;
 };
 
+// DEFLATE cannot expand data by more than this factor: a 258-byte match
+// costs at least two bits.
+inline constexpr qint64 maxExpansion = 1032;
+
 // Decodes a raw DEFLATE stream into exactly `size` bytes. A stream that would
 // yield more is cut at `size`; one that ends early or is damaged gives
 // nothing. The output buffer grows only as real output arrives, so a size

@@ -98,6 +98,11 @@ qint64 ZipReader::Entry::unpackedSize() const
     return method == MethodStored ? compressedSize : uncompressedSize;
 }
 
+bool ZipReader::Entry::sizeCanBeTrue() const
+{
+    return method != MethodDeflated || uncompressedSize <= compressedSize * Deflate::maxExpansion;
+}
+
 ZipReader::ZipReader(QByteArray data, QHash<QString, Entry> entries)
     : m_data(std::move(data)), m_entries(std::move(entries))
 {
@@ -139,7 +144,8 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
         if (entry.compressedSize == Zip64Field || entry.uncompressedSize == Zip64Field
             || entry.localHeaderOffset == Zip64Field)
             return zip64;
-        unpacked += entry.unpackedSize();
+        if (entry.sizeCanBeTrue())
+            unpacked += entry.unpackedSize();
         if (unpacked > budget)
             return {std::nullopt, tr("The archive is too large: it would unpack to more than %1.").arg(gibibytes(budget))};
         records.append(entry);

@@ -13,7 +13,8 @@
 //
 // Hostile archives are bounded: an archive is refused when its entries'
 // data overlap (one compressed stream counted many times), when its entries
-// together would unpack to more than the caller's budget, and when it needs
+// together would truly unpack to more than the caller's budget (a recorded
+// size that cannot be true is not believed), and when it needs
 // ZIP64, which is refused whole rather than read in part. No entry is ever
 // inflated past its recorded size.
 class ZipReader {
@@ -31,6 +32,10 @@ public:
         // The bytes the entry gives when read: stored entries give their
         // stored bytes, deflated ones their recorded size.
         qint64 unpackedSize() const;
+        // False for a deflated entry whose recorded size is more than its
+        // compressed bytes can ever give: it reads as nothing, and counts
+        // nothing against the budget.
+        bool sizeCanBeTrue() const;
     };
 
     // A reader, or the reason there is none.

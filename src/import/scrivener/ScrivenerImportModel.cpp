@@ -173,6 +173,8 @@ QStringList ScrivenerImportModel::caveats() const
     if (m_plan->missingDocuments > 0)
         lines.append(tr("Some documents have no text file in the project and come in empty (%1).")
                          .arg(m_plan->missingDocuments));
+    if (m_plan->unreadableArchiveEntries > 0)
+        lines.append(tr("Files in the .zip that can’t be read aren’t imported (%1).").arg(m_plan->unreadableArchiveEntries));
     return lines;
 }
 

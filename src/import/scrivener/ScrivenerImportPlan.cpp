@@ -187,6 +187,7 @@ ScrivenerImportPlan ScrivenerImportPlan::build(const ScrivenerProject& project, 
     for (const ScrivenerProject::Named& status : project.statuses)
         plan.statusTitles.append(status.title);
     plan.wordGoal = project.wordGoal;
+    plan.unreadableArchiveEntries = project.unreadableArchiveEntries;
     plan.deadline = project.deadline;
     if (project.deadline)
         plan.writingDays = project.writingDaySet();

@@ -93,6 +93,7 @@ struct ScrivenerImportPlan {
     QString projectNotes;
     qint64 missingDocuments = 0;
     QMap<QString, qint64> skipped;  // Scrivener item type to how many were left out
+    qint64 unreadableArchiveEntries = 0;  // files of a zipped project that could not be read
 
     qint64 skippedCount() const;
 

@@ -82,6 +82,8 @@ struct ScrivenerProject {
     std::optional<QString> writingDays;  // as stored, e.g. "2-6" or "1,3,5"
     // Where a zipped project was unpacked; whoever reads the project removes it.
     std::optional<QString> temporaryFolder;
+    // Entries of that archive left out because they could not be read.
+    int unreadableArchiveEntries = 0;
 
     // The item's files; only its id is used. Tests the file system only.
     DocumentFiles documentFiles(const Item& item) const;

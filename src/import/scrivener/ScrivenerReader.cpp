@@ -159,7 +159,7 @@ ReadResult readArchive(const QString& path, const Options& options)
     std::optional<QByteArray> bytes = FileBytes::read(path, options.unpackLimit);
     if (!bytes)
         return failed(ReadError::unreadableZip);
-    const std::optional<ZipReader> archive = ZipReader::fromData(std::move(*bytes));
+    const std::optional<ZipReader> archive = ZipReader::fromData(std::move(*bytes), options.unpackLimit);
     if (!archive)
         return failed(ReadError::unreadableZip);
 
@@ -178,6 +178,7 @@ ReadResult readArchive(const QString& path, const Options& options)
         return result;
     }
     result.project->temporaryFolder = unpacked.folder;
+    result.project->unreadableArchiveEntries = unpacked.unreadableEntries;
     return result;
 }
 

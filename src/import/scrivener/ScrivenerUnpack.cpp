@@ -115,18 +115,27 @@ Result unpack(const ZipReader& archive, qint64 limit, const std::atomic<bool>* s
     QStringList names = archive.entries().keys();
     names.sort();
     qint64 total = 0;
+    int unreadable = 0;
     for (const QString& name : std::as_const(names)) {
         if (stop && stop->load())
             return failure(folder, false, true, {});
         const std::optional<QStringList> parts = keptParts(name);
         if (!parts)
             continue;
+        // A size that cannot be true is no reason to refuse the rest.
+        const ZipReader::Entry entry = archive.entries().value(name);
+        if (!entry.sizeCanBeTrue()) {
+            ++unreadable;
+            continue;
+        }
         // Checked before inflating, then again on what came out.
-        if (total + archive.entries().value(name).uncompressedSize > limit)
+        if (total + entry.unpackedSize() > limit)
             return failure(folder, true, false, {});
         const std::optional<QByteArray> data = archive.data(name);
-        if (!data)
+        if (!data) {
+            ++unreadable;
             continue;
+        }
         total += data->size();
         if (total > limit)
             return failure(folder, true, false, {});
@@ -134,7 +143,7 @@ Result unpack(const ZipReader& archive, qint64 limit, const std::atomic<bool>* s
         if (error != 0 && !concernsEntryOnly(error))
             return failure(folder, false, false, errnoText(error));
     }
-    return {.folder = folder, .tooLarge = false, .stopped = false, .error = {}};
+    return {.folder = folder, .tooLarge = false, .stopped = false, .error = {}, .unreadableEntries = unreadable};
 }
 
 }  // namespace ScrivenerUnpack

@@ -19,6 +19,7 @@ struct Result {
     bool tooLarge = false;  // the entries add up to more than the limit
     bool stopped = false;
     QString error;         // the file system's description of a failure
+    int unreadableEntries = 0;  // entries left out because they gave no bytes
 
     bool ok() const { return !folder.isEmpty(); }
 };

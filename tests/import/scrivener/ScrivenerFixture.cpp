@@ -37,6 +37,19 @@ QByteArray zip(const QMap<QString, QByteArray>& entries)
     return result.bytes;
 }
 
+QByteArray withRecordedSize(QByteArray archive, const QByteArray& entryName, quint32 size)
+{
+    for (qsizetype at = archive.indexOf("PK\x01\x02"); at >= 0; at = archive.indexOf("PK\x01\x02", at + 4)) {
+        if (archive.mid(at + 46, entryName.size()) != entryName)
+            continue;
+        for (int byte = 0; byte < 4; ++byte)
+            archive[at + 24 + byte] = char((size >> (8 * byte)) & 0xFF);
+        return archive;
+    }
+    ADD_FAILURE() << "no entry " << entryName.toStdString();
+    return archive;
+}
+
 QByteArray rtf(const QByteArray& body)
 {
     return "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n"

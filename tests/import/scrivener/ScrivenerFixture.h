@@ -24,6 +24,10 @@ void writeFiles(const QString& folder, const QMap<QString, QByteArray>& files);
 // A ZIP archive of the given entries, in memory.
 QByteArray zip(const QMap<QString, QByteArray>& entries);
 
+// The archive with the uncompressed size its central directory records for
+// the entry changed.
+QByteArray withRecordedSize(QByteArray archive, const QByteArray& entryName, quint32 size);
+
 // RTF in the form the Cocoa text system saves it, the body as given.
 QByteArray rtf(const QByteArray& body);
 

@@ -67,6 +67,25 @@ protected:
     WorkspacePtr workspace = Workspace::create(temporary.filePath("Library"));
 };
 
+// A zipped project with a file that cannot be read comes in without it, and
+// says so.
+TEST_F(ScrivenerImportModelTest, UnreadableFilesOfAZipAreCountedInTheCaveats)
+{
+    const QString archive = temporary.filePath("Novel.zip");
+    TestFiles::write(archive, ScrivenerFixture::withRecordedSize(
+                                  ScrivenerFixture::zip({{"Novel.scriv/Novel.scrivx",
+                                                          ScrivenerFixture::binder(folderItem("D", "Draft", "DraftFolder",
+                                                                                              textItem("T1", "One")))},
+                                                         {"Novel.scriv/Files/Data/T1/content.rtf", ScrivenerFixture::rtf("One")},
+                                                         {"Novel.scriv/Files/scan.pdf", "%PDF-1.4"}}),
+                                  "Novel.scriv/Files/scan.pdf", 0xFFFFFFF0));
+    ScrivenerImportModel model(archive, *workspace);
+    model.start();
+    waitForReading(model);
+    ASSERT_EQ(model.phase(), Phase::ready) << model.failureMessage().toStdString();
+    EXPECT_EQ(model.caveats(), QStringList{"Files in the .zip that can’t be read aren’t imported (1)."});
+}
+
 TEST_F(ScrivenerImportModelTest, ReadingThenReadyWithSectionsSummaryAndCaveats)
 {
     ScrivenerImportModel model(writeProject(), *workspace);

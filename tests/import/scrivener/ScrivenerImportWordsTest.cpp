@@ -88,6 +88,7 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
         std::function<QString()> make;  // returns the path the writer chooses
         QStringList words;
         qint64 missingDocuments;
+        qint64 unreadableEntries = 0;
     };
     const Case cases[] = {
         {"of two binders of equal rank, the newer (named) one",
@@ -153,12 +154,28 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
              return path("Pointed.scriv");
          },
          {"Bravo", "followed."}, 0},
+        {"a zip whose research files record sizes no stream could give",
+         [&] {
+             QMap<QString, QByteArray> entries{{"Novel.scriv/Novel.scrivx", draftOf({"A", "B"})},
+                                               {"Novel.scriv/Files/Data/A/content.rtf", alpha},
+                                               {"Novel.scriv/Files/Data/B/content.rtf", bravo}};
+             for (int i = 1; i <= 5; ++i)
+                 entries.insert(QStringLiteral("Novel.scriv/Files/Data/R%1/content.pdf").arg(i), "%PDF-1.4 scan");
+             QByteArray archive = ScrivenerFixture::zip(entries);
+             for (int i = 1; i <= 5; ++i)
+                 archive = ScrivenerFixture::withRecordedSize(
+                     archive, "Novel.scriv/Files/Data/R" + QByteArray::number(i) + "/content.pdf", 0xFFFFFFF0);
+             write("Novel.zip", archive);
+             return path("Novel.zip");
+         },
+         both, 0, 5},
     };
     for (const Case& c : cases) {
         const ScrivenerReadOutcome outcome = ScrivenerImportPlan::readAndPlan(c.make());
         ASSERT_TRUE(outcome.plan) << c.name << ": " << outcome.error.toStdString();
         EXPECT_EQ(wordsOf(*outcome.plan), c.words) << c.name;
         EXPECT_EQ(outcome.plan->missingDocuments, c.missingDocuments) << c.name;
+        EXPECT_EQ(outcome.plan->unreadableArchiveEntries, c.unreadableEntries) << c.name;
         EXPECT_TRUE(outcome.plan->projectNotes.isEmpty()) << c.name;
     }
 }
