@@ -49,7 +49,8 @@ endfunction()
 
 # tw_add_fuzzer(NAME SOURCES fuzz.cpp ... LIBS lib ... CORPUS dir)
 # The sources define LLVMFuzzerTestOneInput. With TW_FUZZ (clang) it is a
-# libFuzzer target run for TW_FUZZ_SECONDS (label "fuzz"); otherwise a replay
+# libFuzzer target run for TW_FUZZ_SECONDS (label "fuzz"), where an input
+# taking more than 5 s fails like a crash; otherwise a replay
 # of the seed corpus, run as an ordinary widget-free test.
 function(tw_add_fuzzer name)
     cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
@@ -61,7 +62,7 @@ function(tw_add_fuzzer name)
         set(work "${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus")
         add_test(NAME ${name}
             COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-                    sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${TW_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 '${work}' '${ARG_CORPUS}'"
+                    sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${TW_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=5 '${work}' '${ARG_CORPUS}'"
                     $<TARGET_FILE:${name}>)
         math(EXPR limit "${TW_FUZZ_SECONDS} + 300")
         set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})

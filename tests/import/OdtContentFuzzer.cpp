@@ -1,0 +1,19 @@
+// Feeds arbitrary bytes to the OpenDocument reader as the content of a
+// package, and converts and cleans what it reads as an import does.
+#include "HtmlSanitizer.h"
+#include "OdtReader.h"
+#include "PackagePartFuzzer.h"
+#include "RichTextToHtml.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray package = packageWith(QStringLiteral("content.xml"), bytes,
+                                           QStringLiteral("application/vnd.oasis.opendocument.text"));
+    if (const std::optional<AttributedText> text = OdtReader::read(package))
+        HtmlSanitizer::sanitize(DocumentImporter::html(*text));
+    return 0;
+}
