@@ -11,18 +11,61 @@ export class OncePerFrame {
     this.timer = 0;
   }
 
+  isWaiting() {
+    return Boolean(this.frame || this.timer);
+  }
+
   request() {
-    if (this.frame || this.timer) return;
+    if (this.isWaiting()) return;
     this.frame = requestAnimationFrame(() => this.flush());
     this.timer = setTimeout(() => this.flush(), hiddenPageDelayMs);
   }
 
   flush() {
-    if (!this.frame && !this.timer) return;
+    if (!this.isWaiting()) return;
     cancelAnimationFrame(this.frame);
     clearTimeout(this.timer);
     this.frame = 0;
     this.timer = 0;
+    this.task();
+  }
+}
+
+// A task that grows with the document (the content report): once a frame
+// while the document is short; for a long one it waits until the requests
+// pause for pauseMs (the writer stops typing), and at most maxWaitMs after
+// the first request it waits for. flush() runs a waiting task at once.
+export class PacedTask {
+  constructor(task, { isLong, pauseMs, maxWaitMs }) {
+    this.task = task;
+    this.isLong = isLong;
+    this.pauseMs = pauseMs;
+    this.maxWaitMs = maxWaitMs;
+    this.perFrame = new OncePerFrame(task);
+    this.pauseTimer = 0;
+    this.waitingSince = 0;
+  }
+
+  request() {
+    if (this.perFrame.isWaiting()) return;
+    if (!this.isLong()) {
+      if (!this.pauseTimer) this.perFrame.request();
+      return;
+    }
+    const now = performance.now();
+    if (this.pauseTimer) clearTimeout(this.pauseTimer);
+    else this.waitingSince = now;
+    const wait = Math.min(this.pauseMs, this.waitingSince + this.maxWaitMs - now);
+    this.pauseTimer = setTimeout(() => this.flush(), Math.max(0, wait));
+  }
+
+  flush() {
+    if (!this.pauseTimer) {
+      this.perFrame.flush();
+      return;
+    }
+    clearTimeout(this.pauseTimer);
+    this.pauseTimer = 0;
     this.task();
   }
 }

@@ -11,7 +11,7 @@ import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
 import { createFindBar, createFindPlugin } from './find.js';
-import { OncePerFrame } from './frame.js';
+import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
@@ -80,18 +80,23 @@ const editor = new Editor({
   onBlur: () => page.contentReport.flush(),
 });
 
-// One report per frame however fast the writer types. The document's JSON
-// travels as text, so the application stores it without reading it. The
-// statistics follow the document and the selection, counted once a frame
-// whichever of them changed.
+// At most one report per frame however fast the writer types. The document's
+// JSON travels as text, so the application stores it without reading it.
+// Writing out a sheet longer than this (some 8,000 words) takes more than a
+// few milliseconds, which a frame cannot spare at every key: its reports
+// wait for the writer to pause, and for five seconds at most. Whoever must
+// see the last words asks for them (the "flush" command, leaving the editor,
+// the page going away). The statistics follow the document and the
+// selection, counted once a frame whichever of them changed.
+const longDocumentSize = 50000;
 page.statsReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
-page.contentReport = new OncePerFrame(() => {
+page.contentReport = new PacedTask(() => {
   const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
   if (page.sheetId !== null) message.sheetId = page.sheetId;
   post(message);
   page.statsReport.flush();
   page.reporter.reportOutline(editor.state.doc);
-});
+}, { isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000 });
 window.addEventListener('pagehide', () => page.contentReport.flush());
 
 tableBarHolder.append(createTableBar(editor));

@@ -267,6 +267,8 @@ private slots:
     void statsAndOutlineAreReported();
     void theStatisticsCountAsTheyAlwaysHave_data();
     void theStatisticsCountAsTheyAlwaysHave();
+    void aLongSheetIsWrittenOutWhenTheWriterPauses_data();
+    void aLongSheetIsWrittenOutWhenTheWriterPauses();
     void aSplitAtTheCaretCoversTheWholeSheet();
     void undoRightAfterLoadingKeepsTheSheet();
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
@@ -545,6 +547,63 @@ void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave()
     const TiptapStats expected{counted[0].toLongLong(), counted[1].toLongLong(), counted[2].toLongLong(),
                                counted[3].toLongLong()};
     QTRY_COMPARE_WITH_TIMEOUT(m_sharedStats.value_or(TiptapStats{-1, -1, -1, -1}), expected, 5000);
+}
+
+void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses_data()
+{
+    QTest::addColumn<int>("paragraphs");  // of 100 words each
+    QTest::addColumn<bool>("heldBack");
+
+    QTest::newRow("a short sheet: every change goes at once") << 3 << false;
+    QTest::newRow("200,000 words: one report once the writer pauses") << 2000 << true;
+}
+
+void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(bool, heldBack);
+    QString html;
+    const QString words = QStringList(100, u"word"_s).join(u' ');
+    for (int i = 0; i < paragraphs; ++i)
+        html += u"<p>"_s + words + u"</p>"_s;
+    OpenEditor& editor = sharedEditor();
+    loadShared(html);
+
+    // The page counts the content reports it posts.
+    evaluate(editor.page(), uR"((function () {
+      const handler = window.webkit.messageHandlers.tiptap;
+      if (!handler.__counted) {
+        const post = handler.postMessage;
+        handler.postMessage = (body) => {
+          if (body && body.type === 'contentChanged') window.__contentReports++;
+          post(body);
+        };
+        handler.__counted = true;
+      }
+      window.__contentReports = 0;
+      return 0; })())"_s);
+
+    // Three changes a tenth of a second apart, as typed.
+    evaluate(editor.page(), uR"((function () {
+      const ed = document.querySelector('.ProseMirror').editor;
+      window.__typed = false;
+      setTimeout(() => ed.commands.insertContentAt(1, 'a'), 0);
+      setTimeout(() => ed.commands.insertContentAt(1, 'b'), 100);
+      setTimeout(() => { ed.commands.insertContentAt(1, 'c'); window.__typed = true; }, 200);
+      return 0; })())"_s);
+    QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); }, 10000));
+    if (heldBack) {
+        // Whoever reads the sheet gets the last words at once all the same.
+        editor.bridge()->flushFromPage();
+        QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
+    }
+    QTest::qWait(800);
+    const int reports = evaluate(editor.page(), u"window.__contentReports"_s).toInt();
+    if (heldBack)
+        QCOMPARE(reports, 1);
+    else
+        QVERIFY2(reports >= 2, qPrintable(QString::number(reports)));
+    QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
