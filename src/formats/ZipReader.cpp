@@ -115,8 +115,8 @@ std::optional<ZipReader> ZipReader::fromData(QByteArray data, qint64 budget)
 
 ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
 {
-    const Opened notAnArchive{std::nullopt, tr("This is not a ZIP archive that can be read.")};
-    const Opened zip64{std::nullopt, tr("The archive needs ZIP64, which cannot be read.")};
+    const Opened notAnArchive{std::nullopt, tr("This is not a ZIP archive that can be read."), Opened::Refusal::NotAnArchive};
+    const Opened zip64{std::nullopt, tr("The archive needs ZIP64, which cannot be read."), Opened::Refusal::TooLarge};
     if (data.size() < EndRecordSize)
         return notAnArchive;
     const qint64 end = findEndRecord(data);
@@ -147,13 +147,14 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
         if (entry.sizeCanBeTrue())
             unpacked += entry.unpackedSize();
         if (unpacked > budget)
-            return {std::nullopt, tr("The archive is too large: it would unpack to more than %1.").arg(gibibytes(budget))};
+            return {std::nullopt, tr("The archive is too large: it would unpack to more than %1.").arg(gibibytes(budget)),
+                    Opened::Refusal::TooLarge};
         records.append(entry);
         entries.insert(QString::fromUtf8(data.constData() + at + CentralRecordSize, nameLength), entry);
         at += CentralRecordSize + nameLength + read16(data, at + 30) + read16(data, at + 32);
     }
     if (entriesOverlap(data, records))
-        return {std::nullopt, tr("The archive is damaged: its entries overlap.")};
+        return {std::nullopt, tr("The archive is damaged: its entries overlap."), Opened::Refusal::TooLarge};
     return {ZipReader(std::move(data), std::move(entries)), QString()};
 }
 

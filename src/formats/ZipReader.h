@@ -67,6 +67,12 @@ private:
 };
 
 struct ZipReader::Opened {
+    // Why there is no reader: the bytes are no archive this reader reads,
+    // or the archive would unpack to more than it may (past the budget, into
+    // ZIP64 sizes, or with entries that share their data).
+    enum class Refusal { None, NotAnArchive, TooLarge };
+
     std::optional<ZipReader> reader;
     QString error;  // empty with a reader
+    Refusal refusal = Refusal::None;
 };

@@ -36,36 +36,45 @@ Kind kindOf(const QString& extension)
     return Kind::Text;
 }
 
-std::optional<AttributedText> readOpenDocument(const QString& path)
+using DocumentPackage::Failure;
+
+DocumentPackage::Read<AttributedText> readOpenDocument(const std::optional<QByteArray>& bytes)
 {
-    const std::optional<QByteArray> bytes = FileBytes::read(path);
-    return bytes ? OdtReader::read(*bytes) : std::nullopt;
+    if (!bytes)
+        return {std::nullopt, Failure::NotAPackage};
+    return OdtReader::readPackage(*bytes);
 }
 
 // The rich-text formats read into attributed text, except web archives,
 // whose page is HTML already.
-std::optional<QString> richTextHTML(const QString& path, const QString& extension, const ConversionOptions& options)
+DocumentPackage::Read<QString> richTextHTML(const QString& path, const QString& extension,
+                                            const ConversionOptions& options)
 {
-    std::optional<AttributedText> text;
+    DocumentPackage::Read<AttributedText> text;
     if (extension == u"rtf") {
-        text = RtfReader::readFile(path);
+        text.content = RtfReader::readFile(path);
     } else if (extension == u"rtfd") {
-        text = RtfReader::readPackage(path);
+        text.content = RtfReader::readPackage(path);
     } else if (extension == u"odt") {
-        text = readOpenDocument(path);
+        text = readOpenDocument(FileBytes::read(path));
     } else if (extension == u"doc") {
-        if (const std::optional<QByteArray> converted = options.word97.toOpenDocument(path))
-            text = OdtReader::read(*converted);
+        text = readOpenDocument(options.word97.toOpenDocument(path));
     } else if (extension == u"wordml") {
         if (const std::optional<QByteArray> bytes = FileBytes::read(path))
-            text = WordXmlReader::read(*bytes);
+            text.content = WordXmlReader::read(*bytes);
     } else if (extension == u"webarchive") {
         const std::optional<QByteArray> bytes = FileBytes::read(path);
-        return bytes ? WebArchiveReader::html(*bytes) : std::nullopt;
+        return {bytes ? WebArchiveReader::html(*bytes) : std::nullopt, Failure::None};
     }
-    if (!text)
-        return std::nullopt;
-    return html(*text);
+    if (!text.content)
+        return {std::nullopt, text.failure};
+    return {html(*text.content), Failure::None};
+}
+
+// The message for a file no reader gave anything for.
+QString failureMessage(Failure failure, const QString& name, const QString& otherwise)
+{
+    return failure == Failure::TooLarge ? ImportError::tooLarge(name).message() : otherwise;
 }
 
 }  // namespace
@@ -98,16 +107,16 @@ Conversion htmlFromFile(const QString& givenPath, const ConversionOptions& optio
         const std::optional<QByteArray> bytes = FileBytes::read(path);
         if (!bytes)
             return {QString(), unreadable};
-        const std::optional<QString> html = DocxImporter::html(*bytes);
-        if (!html)
-            return {QString(), DocxImporter::notADocumentMessage()};
-        return {HtmlSanitizer::sanitize(*html), QString()};
+        const DocumentPackage::Read<QString> html = DocxImporter::read(*bytes);
+        if (!html.content)
+            return {QString(), failureMessage(html.failure, name, DocxImporter::notADocumentMessage())};
+        return {HtmlSanitizer::sanitize(*html.content), QString()};
     }
     case Kind::RichText: {
-        const std::optional<QString> html = richTextHTML(path, extension, options);
-        if (!html)
-            return {QString(), unreadable};
-        return {HtmlSanitizer::sanitize(*html), QString()};
+        const DocumentPackage::Read<QString> html = richTextHTML(path, extension, options);
+        if (!html.content)
+            return {QString(), failureMessage(html.failure, name, unreadable)};
+        return {HtmlSanitizer::sanitize(*html.content), QString()};
     }
     case Kind::Text: {
         const TextResult text = readText(path);

@@ -206,11 +206,16 @@ Parts readParts(const ZipReader& zip)
 {
     Parts parts;
     parts.zip = &zip;
-    if (const std::optional<QByteArray> styles = zip.data(QStringLiteral("word/styles.xml")))
+    const auto read = [&](const char* name) {
+        const DocumentPackage::Part part = DocumentPackage::part(zip, QString::fromLatin1(name));
+        parts.tooLarge = parts.tooLarge || part.tooLarge;
+        return part.bytes;
+    };
+    if (const std::optional<QByteArray> styles = read("word/styles.xml"))
         parts.styles = readStyles(*styles);
-    if (const std::optional<QByteArray> numbering = zip.data(QStringLiteral("word/numbering.xml")))
+    if (const std::optional<QByteArray> numbering = read("word/numbering.xml"))
         parts.numbering = readNumbering(*numbering);
-    if (const std::optional<QByteArray> relationships = zip.data(QStringLiteral("word/_rels/document.xml.rels")))
+    if (const std::optional<QByteArray> relationships = read("word/_rels/document.xml.rels"))
         parts.relationships = readRelationships(*relationships);
     return parts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentPackage.h"
 #include "ZipReader.h"
 
 #include <QHash>
@@ -28,6 +29,7 @@ struct Parts {
     QHash<QString, QHash<int, QString>> numbering;    // numbering id → level → format
     QHash<QString, QString> relationships;            // relationship id → target as written
     const ZipReader* zip = nullptr;                   // the open package, for images
+    bool tooLarge = false;  // a part was past what one part may unpack to, and left unread
 
     // 1 to 6 for a heading style, from its name, its outline level or those
     // of its first eight ancestors, or else from a style id like "Heading2".
@@ -40,7 +42,7 @@ struct Parts {
 };
 
 // Reads the three parts from the package. Never fails: a missing or damaged
-// part gives an empty or partial table.
+// part gives an empty or partial table, one too large to read none.
 Parts readParts(const ZipReader& zip);
 
 // The "w:style" elements of a part (Word 2003 XML keeps them in the

@@ -302,17 +302,17 @@ bool DocumentBuilder::isOn(const QXmlStreamReader& xml)
 
 }  // namespace
 
-std::optional<QString> html(const QByteArray& package)
+DocumentPackage::Read<QString> read(const QByteArray& package)
 {
-    const std::optional<ZipReader> zip = ZipReader::fromData(package);
-    if (!zip)
-        return std::nullopt;
-    const std::optional<QByteArray> document = zip->data(QStringLiteral("word/document.xml"));
-    if (!document)
-        return std::nullopt;
-    const Parts parts = readParts(*zip);
+    using DocumentPackage::Failure;
+    const DocumentPackage::Opened opened = DocumentPackage::open(package, QStringLiteral("word/document.xml"));
+    if (!opened.zip)
+        return {std::nullopt, opened.failure};
+    const Parts parts = readParts(*opened.zip);
+    if (parts.tooLarge)
+        return {std::nullopt, Failure::TooLarge};
     DocumentBuilder builder(parts);
-    QXmlStreamReader xml(*document);
+    QXmlStreamReader xml(opened.main);
     xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -332,8 +332,13 @@ std::optional<QString> html(const QByteArray& package)
     // A main document that breaks off is damaged: none of it is taken, so
     // that a part of it never passes for the whole.
     if (xml.hasError())
-        return std::nullopt;
-    return builder.finish();
+        return {std::nullopt, Failure::NotAPackage};
+    return {builder.finish(), Failure::None};
+}
+
+std::optional<QString> html(const QByteArray& package)
+{
+    return read(package).content;
 }
 
 QString notADocumentMessage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentPackage.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,8 +13,11 @@
 // notes do not. The result is the reader's own markup, not yet sanitized.
 namespace DocxImporter {
 
-// Nothing when the bytes are not a ZIP archive, hold no "word/document.xml",
-// or that document does not parse to its end.
+// The HTML, or why there is none: the bytes are not a ZIP archive, hold no
+// "word/document.xml" or that document does not parse to its end (not a
+// package), or they would unpack to more than a document may (too large).
+DocumentPackage::Read<QString> read(const QByteArray& package);
+// The HTML, or nothing where read() gives none.
 std::optional<QString> html(const QByteArray& package);
 
 // What the writer is told when html() gives nothing.

@@ -12,6 +12,7 @@ struct ImportError {
     QString fileName;  // the file's name with its extension
 
     static ImportError unreadable(const QString& fileName) { return {Kind::Unreadable, fileName}; }
+    // It is larger than a document may be, or would unpack to more.
     static ImportError tooLarge(const QString& fileName) { return {Kind::TooLarge, fileName}; }
     QString message() const;
 };

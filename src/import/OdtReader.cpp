@@ -329,22 +329,28 @@ void ContentReader::appendImage(const QString& href)
 
 }  // namespace
 
+DocumentPackage::Read<AttributedText> readPackage(const QByteArray& package)
+{
+    using DocumentPackage::Failure;
+    const DocumentPackage::Opened opened = DocumentPackage::open(package, QStringLiteral("content.xml"));
+    if (!opened.zip)
+        return {std::nullopt, opened.failure};
+    const DocumentPackage::Part shared = DocumentPackage::part(*opened.zip, QStringLiteral("styles.xml"));
+    if (shared.tooLarge)
+        return {std::nullopt, Failure::TooLarge};
+    Styles styles;
+    if (shared.bytes)
+        readStyles(*shared.bytes, styles);
+    readStyles(opened.main, styles);
+    ContentReader reader(styles, *opened.zip);
+    if (!reader.read(opened.main))
+        return {std::nullopt, Failure::NotAPackage};
+    return {reader.text(), Failure::None};
+}
+
 std::optional<AttributedText> read(const QByteArray& package)
 {
-    const std::optional<ZipReader> zip = ZipReader::fromData(package);
-    if (!zip)
-        return std::nullopt;
-    const std::optional<QByteArray> content = zip->data(QStringLiteral("content.xml"));
-    if (!content)
-        return std::nullopt;
-    Styles styles;
-    if (const std::optional<QByteArray> shared = zip->data(QStringLiteral("styles.xml")))
-        readStyles(*shared, styles);
-    readStyles(*content, styles);
-    ContentReader reader(styles, *zip);
-    if (!reader.read(*content))
-        return std::nullopt;
-    return reader.text();
+    return readPackage(package).content;
 }
 
 }  // namespace OdtReader

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttributedText.h"
+#include "DocumentPackage.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,10 @@
 // "content.xml" does not parse to its end.
 namespace OdtReader {
 
+// The text, or why there is none: not such a package, or one that would
+// unpack to more than a document may.
+DocumentPackage::Read<AttributedText> readPackage(const QByteArray& package);
+// The text, or nothing where readPackage() gives none.
 std::optional<AttributedText> read(const QByteArray& package);
 
 }  // namespace OdtReader

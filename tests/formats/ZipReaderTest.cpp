@@ -1,10 +1,9 @@
 #include "ZipReader.h"
-#include "Deflate.h"
+#include "CraftedZip.h"
 
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -16,93 +15,7 @@
 
 namespace {
 
-QByteArray deflated(const QByteArray& bytes)
-{
-    Deflate::Compressor compressor;
-    QByteArray packed = compressor.feed(bytes);
-    return packed + compressor.finish();
-}
-
-void put16(QByteArray& out, quint32 value)
-{
-    char bytes[2];
-    qToLittleEndian(quint16(value), bytes);
-    out.append(bytes, 2);
-}
-
-void put32(QByteArray& out, quint32 value)
-{
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-// Builds archives field by field, so that a test can bend any one of them.
-struct FixtureEntry {
-    QByteArray name;
-    QByteArray payload;  // the bytes as they stand in the archive
-    quint16 method = 0;
-    quint16 flags = 0;
-    std::optional<quint32> uncompressedSize;  // default: the payload's size
-    std::optional<quint32> compressedSize;    // default: the payload's size
-    std::optional<quint32> localHeaderOffset; // default: where it is written
-    std::optional<QByteArray> localName;      // default: the name
-    QByteArray localExtra;
-    QByteArray centralExtraAndComment;
-    QByteArray localSignature = "PK\x03\x04";
-    QByteArray centralSignature = "PK\x01\x02";
-};
-
-QByteArray endRecord(quint16 entries, quint32 directorySize, quint32 directoryOffset, const QByteArray& comment = {})
-{
-    QByteArray end("PK\x05\x06", 4);
-    put16(end, 0);
-    put16(end, 0);
-    put16(end, entries);
-    put16(end, entries);
-    put32(end, directorySize);
-    put32(end, directoryOffset);
-    put16(end, quint16(comment.size()));
-    return end + comment;
-}
-
-QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& comment = {})
-{
-    QByteArray bytes;
-    QList<quint32> offsets;
-    for (const FixtureEntry& entry : entries) {
-        offsets.append(quint32(bytes.size()));
-        const QByteArray localName = entry.localName.value_or(entry.name);
-        bytes += entry.localSignature;
-        bytes += QByteArray(22, '\x7F');  // never read: the central record's values count
-        put16(bytes, quint16(localName.size()));
-        put16(bytes, quint16(entry.localExtra.size()));
-        bytes += localName + entry.localExtra + entry.payload;
-    }
-    const quint32 directory = quint32(bytes.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const FixtureEntry& entry = entries[i];
-        bytes += entry.centralSignature;
-        put16(bytes, 20);
-        put16(bytes, 20);
-        put16(bytes, entry.flags);
-        put16(bytes, entry.method);
-        put16(bytes, 0);
-        put16(bytes, 0x21);
-        put32(bytes, 0);  // CRC-32, never checked
-        put32(bytes, entry.compressedSize.value_or(quint32(entry.payload.size())));
-        put32(bytes, entry.uncompressedSize.value_or(quint32(entry.payload.size())));
-        put16(bytes, quint16(entry.name.size()));
-        put16(bytes, quint16(entry.centralExtraAndComment.size()));
-        put16(bytes, 0);
-        put16(bytes, 0);
-        put16(bytes, 0);
-        put32(bytes, 0);
-        put32(bytes, entry.localHeaderOffset.value_or(offsets[i]));
-        bytes += entry.name + entry.centralExtraAndComment;
-    }
-    return bytes + endRecord(quint16(entries.size()), quint32(bytes.size()) - directory, directory, comment);
-}
+using namespace CraftedZip;
 
 using Contents = QMap<QString, std::optional<QByteArray>>;
 
@@ -267,7 +180,9 @@ TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
         const ZipReader::Opened opened = ZipReader::open(c.archive, c.budget);
         EXPECT_FALSE(opened.reader) << c.name;
         EXPECT_TRUE(opened.error.contains(QLatin1String(c.error))) << c.name << ": " << opened.error.toStdString();
+        EXPECT_EQ(opened.refusal, ZipReader::Opened::Refusal::TooLarge) << c.name;
     }
+    EXPECT_EQ(ZipReader::open(QByteArray(200, '\0')).refusal, ZipReader::Opened::Refusal::NotAnArchive);
     // Within the budget, and with the locator gone, the same archives read.
     EXPECT_TRUE(ZipReader::open(archive({a, big}), 4100).reader);
     EXPECT_TRUE(ZipReader::open(good).reader);

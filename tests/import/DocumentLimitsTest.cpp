@@ -1,6 +1,7 @@
 // Hostile documents a few kilobytes long: each imports, or is refused with
 // a message that says why, within a few seconds and a few hundred megabytes.
 #include "BoundedRun.h"
+#include "CraftedZip.h"
 #include "DocumentConversion.h"
 #include "DocxPackage.h"
 #include "OdtPackage.h"
@@ -62,6 +63,36 @@ QString nestedLists(int depth, const QString& itemText)
            + QStringLiteral("</text:list-item></text:list>").repeated(depth);
 }
 
+// A package whose one part is `mebibytes` MiB of white space inside its
+// root element: the stream is real, and unpacks to all of it.
+QByteArray packageWithLargePart(const QByteArray& part, const QByteArray& root, int mebibytes)
+{
+    CraftedZip::FixtureEntry entry;
+    entry.name = part;
+    entry.method = 8;
+    const QByteArray open = "<" + root + " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">";
+    const QByteArray close = "</" + root + ">";
+    entry.payload = CraftedZip::deflatedRun(open, mebibytes, ' ', close);
+    entry.uncompressedSize = quint32((qint64(mebibytes) << 20) + open.size() + close.size());
+    return CraftedZip::archive({entry});
+}
+
+// Word parts that claim a gigabyte each, over tiny streams.
+QByteArray packageClaiming(int gibibytes)
+{
+    QList<CraftedZip::FixtureEntry> entries;
+    for (int i = 0; i < gibibytes; ++i) {
+        CraftedZip::FixtureEntry entry;
+        entry.name = i == 0 ? QByteArray("word/document.xml") : "word/media/image" + QByteArray::number(i) + ".png";
+        entry.method = 8;
+        entry.payload = CraftedZip::deflated("<w:document/>");
+        entry.uncompressedSize = quint32(1) << 30;
+        entries.append(entry);
+    }
+    return CraftedZip::archive(entries);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hostile, DocumentLimits,
     ::testing::Values(
@@ -69,7 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"anItemAtEachOf50000Levels", "items.odt", OdtPackage{nestedLists(50'000, "level")}.bytes(), {},
                     "level", 50'000},
         HostileCase{"aWordListItemAtLevel100Million", "level.docx", DocxPackage{listItem("deep", "1", 100'000'000)}.bytes(),
-                    {}, "deep", 1}),
+                    {}, "deep", 1},
+        HostileCase{"aWordDocumentUnpackingTo300MiB", "bomb.docx", packageWithLargePart("word/document.xml", "w:document", 300),
+                    "“bomb.docx” is too large to import."},
+        HostileCase{"aWordPackageClaiming3GiB", "claims.docx", packageClaiming(3), "“claims.docx” is too large to import."},
+        HostileCase{"aWordDocumentOf100MiB", "long.docx", packageWithLargePart("word/document.xml", "w:document", 100),
+                    "“long.docx” is too large to import."},
+        HostileCase{"anOpenDocumentUnpackingTo300MiB", "bomb.odt",
+                    packageWithLargePart("content.xml", "office:document-content", 300), "“bomb.odt” is too large to import."},
+        HostileCase{"aWordDocumentOf30MiBImports", "spacious.docx",
+                    packageWithLargePart("word/document.xml", "w:document", 30), {}, "<", 0}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
