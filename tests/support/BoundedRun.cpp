@@ -17,6 +17,8 @@ constexpr int outOfMemoryCode = 3;
 // The sanitizer builds are unoptimised and check every access: the same work
 // takes them several times as long.
 constexpr int sanitizerSlowdown = 6;
+// How much longer than its processor time the work may take by the clock.
+constexpr int wallClockAllowance = 6;
 
 bool underAddressSanitizer()
 {
@@ -66,8 +68,15 @@ void writeAll(int fd, const QByteArray& bytes)
         limit.rlim_cur = rlim_t(addressSpaceInUse() + memoryBytes);
         setrlimit(RLIMIT_AS, &limit);
     }
-    // The default action of the alarm ends the process.
-    alarm(unsigned(time.count()) * (underAddressSanitizer() ? sanitizerSlowdown : 1));
+    // Processor time, so that a machine busy with other work does not make
+    // the bound fail; the default action of the signal ends the process.
+    const rlim_t seconds = rlim_t(time.count()) * (underAddressSanitizer() ? sanitizerSlowdown : 1);
+    rlimit cpu{};
+    getrlimit(RLIMIT_CPU, &cpu);
+    cpu.rlim_cur = seconds;
+    setrlimit(RLIMIT_CPU, &cpu);
+    // Work that waits without computing (a read that blocks) meets a clock.
+    alarm(unsigned(seconds) * wallClockAllowance);
     try {
         writeAll(reportFd, work());
     } catch (const std::bad_alloc&) {
@@ -123,7 +132,7 @@ Outcome run(const std::function<QByteArray()>& work, std::chrono::seconds time, 
         outcome.finished = WEXITSTATUS(status) == finishedCode;
         outcome.outOfMemory = WEXITSTATUS(status) == outOfMemoryCode;
     } else if (WIFSIGNALED(status)) {
-        outcome.timedOut = WTERMSIG(status) == SIGALRM;
+        outcome.timedOut = WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGALRM;
         outcome.signal = WTERMSIG(status);
     }
     return outcome;
