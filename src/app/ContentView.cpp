@@ -4,6 +4,7 @@
 #include "Beep.h"
 #include "Clock.h"
 #include "CreationCounts.h"
+#include "DocumentConversion.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
 #include "GroupRef.h"
@@ -792,7 +793,7 @@ void ContentView::chooseFilesToImport()
          .prompt = tr("Import"),
          .several = true,
          .foldersToo = false,
-         .nameFilters = {tr("Documents (*.md *.markdown *.txt *.text *.html *.htm *.rtf *.rtfd *.doc *.docx *.odt)")}});
+         .nameFilters = {DocumentImporter::importNameFilter()}});
     if (!paths.isEmpty())
         openURLs(paths);
 }

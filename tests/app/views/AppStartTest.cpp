@@ -4,6 +4,7 @@
 #include "BackupSettingsView.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "DocumentConversion.h"
 #include "EbookPreviewView.h"
 #include "EditorSettings.h"
 #include "EditorView.h"
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMenu>
@@ -53,6 +55,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/resource.h>
@@ -288,6 +291,18 @@ private slots:
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(content.exportRequest());
         content.setExportRequest(std::nullopt);
+
+        // Import… opens the desktop's panel offering what the importer reads.
+        QStringList importFilters;
+        QTimer::singleShot(0, [&] {
+            if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                importFilters = panel->nameFilters();
+                panel->reject();
+            }
+        });
+        QTest::keyClick(window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(importFilters, QStringList{DocumentImporter::importNameFilter()});
+        QApplication::setActiveWindow(window);
 
         // Editor Only twice keeps it; Ctrl+1 shows every column again.
         QTest::keyClick(window, Qt::Key_3, Qt::ControlModifier);
