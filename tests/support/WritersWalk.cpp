@@ -18,7 +18,9 @@
 #include "UserDefaults.h"
 #include "Workspace.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
@@ -155,8 +157,14 @@ Walk::Walk() : m_app(std::make_unique<TarnwicketApp>())
         qFatal("the walk's program opened no main window");
     if (!QTest::qWaitForWindowExposed(shown))
         qWarning("the walk's main window is not on screen");
-    shown->activateWindow();
-    if (!QTest::qWaitForWindowActive(shown))
+    // A display without a window manager may drop the first request, made
+    // while the server still maps the window: ask again.
+    bool active = false;
+    for (int attempt = 0; attempt < 5 && !active; ++attempt) {
+        shown->activateWindow();
+        active = QTest::qWaitForWindowActive(shown, 1000);
+    }
+    if (!active)
         qWarning("the walk's main window is not active");
 }
 
@@ -167,10 +175,29 @@ MainWindow& Walk::window() const
     return *m_app->mainWindow();
 }
 
-void Walk::click(QWidget* widget, QPoint at)
+void Walk::click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
     const QPoint where = at.isNull() ? widget->rect().center() : at;
-    fromEventLoop([&] { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, where); });
+    fromEventLoop([&] { QTest::mouseClick(widget, Qt::LeftButton, modifiers, where); });
+}
+
+void Walk::clickButtonOnceShown(const QString& text)
+{
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, watch, [watch, text] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->text().remove(u'&') == text) {
+                watch->deleteLater();
+                watch->stop();
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+    });
+    watch->start(20);
 }
 
 void Walk::press(const QKeySequence& keys)
@@ -225,7 +252,7 @@ QModelIndex Walk::listRow(const QString& title) const
     return findRow(*listView()->model(), title);
 }
 
-void Walk::clickListRow(const QString& title)
+void Walk::clickListRow(const QString& title, Qt::KeyboardModifiers modifiers)
 {
     QAbstractItemView* view = listView();
     const QModelIndex index = listRow(title);
@@ -234,7 +261,44 @@ void Walk::clickListRow(const QString& title)
         return;
     }
     view->scrollTo(index);
-    click(view->viewport(), view->visualRect(index).center());
+    click(view->viewport(), view->visualRect(index).center(), modifiers);
+}
+
+void Walk::chooseListRowMenuItem(const QString& title, const QString& item)
+{
+    QAbstractItemView* view = listView();
+    const QModelIndex index = listRow(title);
+    if (!index.isValid()) {
+        qWarning("no list row shows %s", qPrintable(title));
+        return;
+    }
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    // The menu runs its own event loop: its item is clicked from inside it.
+    bool chosen = false;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, &pick, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick.stop();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == item) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+    pick.start(20);
+    fromEventLoop([&] {
+        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &event);
+    });
+    if (!chosen)
+        qWarning("the menu of the row %s has no item %s", qPrintable(title), qPrintable(item));
 }
 
 bool Walk::dragListRow(const QString& from, const QString& to, Drop where)
@@ -377,4 +441,24 @@ void Walk::chooseMenuItem(const QString& menu, const QString& item)
     }
     qWarning("the menu %s has no item %s", qPrintable(menu), qPrintable(item));
     opened->close();
+}
+
+WordSelected::WordSelected()
+{
+    WalkLibrary library;
+    const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+    library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha beta gamma</p>"));
+    library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
+}
+
+bool WordSelected::open(Walk& walk)
+{
+    walk.clickSidebarRow(QStringLiteral("Novel"));
+    walk.clickListRow(QStringLiteral("One"));
+    if (!walk.readyEditor())
+        return false;
+    walk.clickIntoEditor();
+    Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+    Walk::press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left));
+    return EventLoopWait::until([&] { return walk.editorSelection() == QStringLiteral("gamma"); }, 3000);
 }

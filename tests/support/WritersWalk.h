@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLoopWait.h"
 #include "ModelPtr.h"
 #include "SavePanel.h"
 
@@ -8,6 +9,9 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+
+#include <QApplication>
+#include <QWidget>
 
 #include <memory>
 
@@ -34,6 +38,28 @@ QString libraryFolder();
 // Saves a picture of the widget as "<name>.png" in the folder TW_GRAB_FOLDER
 // names; nothing without one.
 void grab(QWidget* widget, const QString& name);
+
+// The widget of that type on screen (a window or inside one), once there is
+// one; null when none shows in time.
+template <typename Widget>
+Widget* shown(int timeoutMs = 5000)
+{
+    Widget* found = nullptr;
+    EventLoopWait::until(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                for (Widget* candidate : top->findChildren<Widget*>()) {
+                    if (candidate->isVisible())
+                        found = candidate;
+                }
+                if (auto* itself = qobject_cast<Widget*>(top); itself && itself->isVisible())
+                    found = itself;
+            }
+            return found != nullptr;
+        },
+        timeoutMs);
+    return found;
+}
 
 }  // namespace WritersWalk
 
@@ -75,7 +101,10 @@ public:
     MainWindow& window() const;
 
     // A left click at `at` (the widget's centre when null).
-    static void click(QWidget* widget, QPoint at = {});
+    static void click(QWidget* widget, QPoint at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The next modal dialog showing a button of that text gets a click on it,
+    // however long the dialog's own event loop runs.
+    static void clickButtonOnceShown(const QString& text);
     // Keys to the widget that has the keyboard now.
     static void press(const QKeySequence& keys);
     static void type(const QString& text);
@@ -88,7 +117,9 @@ public:
     QAbstractItemView* listView() const;
     // The titles of the list's top rows, top to bottom.
     QStringList listTitles() const;
-    void clickListRow(const QString& title);
+    void clickListRow(const QString& title, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Opens the row's context menu with the right button and clicks its item.
+    void chooseListRowMenuItem(const QString& title, const QString& item);
     enum class Drop { above, onto, below };
     // Drags the row `from` in the binder list as a writer does and drops it
     // above, onto or below the row `to`; true when the list took the drop.
@@ -109,4 +140,14 @@ public:
 
 private:
     std::unique_ptr<TarnwicketApp> m_app;
+};
+
+// A project "Novel" of two sheets, "One" reading "Alpha beta gamma" and
+// "Two" reading "Delta"; made before the walk starts.
+class WordSelected {
+public:
+    WordSelected();
+    // Opens "One" in the editor and selects its last word with the keys, as a
+    // writer does; whether "gamma" is selected.
+    bool open(Walk& walk);
 };

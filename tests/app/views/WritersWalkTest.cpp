@@ -10,7 +10,6 @@
 #include "ExternalTool.h"
 #include "EventLoopWait.h"
 #include "IndexCardsView.h"
-#include "LinkSheet.h"
 #include "MainWindow.h"
 #include "TiptapWebView.h"
 #include "WritersWalk.h"
@@ -26,8 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -44,27 +41,6 @@ QStringList storedOrder(const QString& projectTitle)
     for (const QJsonValue& item : QJsonDocument::fromJson(file.readAll()).object().value(u"items").toArray())
         titles.append(item.toObject().value(u"title").toString());
     return titles;
-}
-
-// The widget of that type on screen, once there is one.
-template <typename Widget>
-Widget* shown(int timeoutMs = 5000)
-{
-    Widget* found = nullptr;
-    EventLoopWait::until(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                for (Widget* candidate : top->findChildren<Widget*>()) {
-                    if (candidate->isVisible())
-                        found = candidate;
-                }
-                if (auto* itself = qobject_cast<Widget*>(top); itself && itself->isVisible())
-                    found = itself;
-            }
-            return found != nullptr;
-        },
-        timeoutMs);
-    return found;
 }
 
 // What an exported file says, as far as a writer would read it.
@@ -88,71 +64,6 @@ QString exportedText(const QString& path)
         text += QString::fromUtf8(archive->data(name).value_or(QByteArray()));
     return text;
 }
-
-// Counts the shortcut events an action receives and keeps them from it, so
-// that a key proves it reached the menu item without the item's effect.
-class ShortcutCatcher final : public QObject {
-public:
-    explicit ShortcutCatcher(QAction* action) : m_action(action) { action->installEventFilter(this); }
-    ~ShortcutCatcher() override { m_action->removeEventFilter(this); }
-    int caught = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_action && event->type() == QEvent::Shortcut) {
-            ++caught;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QAction* m_action;
-};
-
-// Every item of the menu bar's menus, submenus included.
-QList<QAction*> menuItems(QMenuBar* bar)
-{
-    QList<QAction*> items;
-    QList<QMenu*> menus;
-    for (QAction* action : bar->actions()) {
-        if (action->menu())
-            menus.append(action->menu());
-    }
-    while (!menus.isEmpty()) {
-        for (QAction* action : menus.takeFirst()->actions()) {
-            if (action->menu())
-                menus.append(action->menu());
-            else if (!action->isSeparator())
-                items.append(action);
-        }
-    }
-    return items;
-}
-
-// A project of one sheet reading "Alpha beta gamma", open in the editor with
-// its last word selected.
-struct WordSelected {
-    WordSelected()
-    {
-        WalkLibrary library;
-        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
-        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha beta gamma</p>"));
-        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
-    }
-    bool open(Walk& walk)
-    {
-        walk.clickSidebarRow(QStringLiteral("Novel"));
-        walk.clickListRow(QStringLiteral("One"));
-        if (!walk.readyEditor())
-            return false;
-        walk.clickIntoEditor();
-        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
-        Walk::press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left));
-        return EventLoopWait::until([&] { return walk.editorSelection() == QStringLiteral("gamma"); }, 3000);
-    }
-};
 
 }  // namespace
 
@@ -196,7 +107,7 @@ private slots:
                                   QStringLiteral("EPUB"), QStringLiteral("PDF")};
         for (const QString& format : formats) {
             walk.chooseMenuItem(QStringLiteral("File"), QStringLiteral("Export…"));
-            ExportSheet* dialog = shown<ExportSheet>();
+            ExportSheet* dialog = WritersWalk::shown<ExportSheet>();
             QVERIFY2(dialog, qPrintable(format));
             auto* formatBox = dialog->findChild<QComboBox*>();
             Walk::click(formatBox);
@@ -220,44 +131,6 @@ private slots:
             QVERIFY2(EventLoopWait::until([&] { return exportedText(path).contains(u"lamplighter"); }, 60000),
                      qPrintable(path));
         }
-    }
-
-    void ctrlKOpensTheLinkSheetAndTheSelectedWordStays()
-    {
-        WordSelected sheet;
-        Walk walk;
-        QVERIFY(sheet.open(walk));
-        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_K));
-        LinkSheet* link = shown<LinkSheet>();
-        QVERIFY(link);
-        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
-        link->reject();
-        QTRY_VERIFY(!link->isVisible());
-        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
-    }
-
-    void everyMenuShortcutReachesItsItemWhileTheEditorHasTheKeys()
-    {
-        WordSelected sheet;
-        Walk walk;
-        QVERIFY(sheet.open(walk));
-        QWidget* page = QApplication::focusWidget();
-        QVERIFY(page && walk.window().detail().editorView()->isAncestorOf(page));
-        QStringList pressed;
-        for (QAction* item : menuItems(walk.window().menuBar())) {
-            if (item->shortcut().isEmpty() || !item->isEnabled())
-                continue;
-            ShortcutCatcher catcher(item);
-            Walk::press(item->shortcut());
-            QVERIFY2(catcher.caught == 1, qPrintable(item->text() + u' ' + item->shortcut().toString()));
-            QCOMPARE(QApplication::focusWidget(), page);
-            pressed.append(item->shortcut().toString());
-        }
-        // The editing keys are among them, and the page ran none of its own bindings.
-        for (const QString& key : {QStringLiteral("Ctrl+K"), QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+Z"),
-                                   QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+A")})
-            QVERIFY2(pressed.contains(key), qPrintable(key));
-        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
     }
 
     void theEditMenuActsOnThePageAndOnATextField()
@@ -284,7 +157,7 @@ private slots:
 
         // The synopsis field of the inspector.
         Walk::click(walk.window().detail().editorView()->toolbar()->inspectorButton());
-        QPlainTextEdit* field = shown<QPlainTextEdit>();
+        QPlainTextEdit* field = WritersWalk::shown<QPlainTextEdit>();
         QVERIFY(field);
         Walk::click(field);
         Walk::type(QStringLiteral("A quiet start"));

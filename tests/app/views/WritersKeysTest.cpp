@@ -1,0 +1,128 @@
+// The writer's walk at the keyboard: menu keys pressed while the editor page
+// has the keys, on an X display, where the desktop's keyboard scheme binds
+// keys such as Ctrl+K (delete to the line's end) to the page's own editing.
+#include "DetailColumn.h"
+#include "EditorView.h"
+#include "ExternalTool.h"
+#include "LinkSheet.h"
+#include "MainWindow.h"
+#include "VirtualDisplay.h"
+#include "WritersWalk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+QString displayProblem;
+
+// Counts the shortcut events an action receives and keeps them from it, so
+// that a key proves it reached the menu item without the item's effect.
+class ShortcutCatcher final : public QObject {
+public:
+    explicit ShortcutCatcher(QAction* action) : m_action(action) { action->installEventFilter(this); }
+    ~ShortcutCatcher() override { m_action->removeEventFilter(this); }
+    int caught = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_action && event->type() == QEvent::Shortcut) {
+            ++caught;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAction* m_action;
+};
+
+// Every item of the menu bar's menus, submenus included.
+QList<QAction*> menuItems(QMenuBar* bar)
+{
+    QList<QAction*> items;
+    QList<QMenu*> menus;
+    for (QAction* action : bar->actions()) {
+        if (action->menu())
+            menus.append(action->menu());
+    }
+    while (!menus.isEmpty()) {
+        for (QAction* action : menus.takeFirst()->actions()) {
+            if (action->menu())
+                menus.append(action->menu());
+            else if (!action->isSeparator())
+                items.append(action);
+        }
+    }
+    return items;
+}
+
+}  // namespace
+
+class WritersKeysTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        displayProblem = VirtualDisplay::start();
+        WritersWalk::prepareProcess();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!displayProblem.isEmpty()) {
+            if (ExternalTool::missingIsFailure())
+                QFAIL(qPrintable(displayProblem));
+            QSKIP(qPrintable(displayProblem));
+        }
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        // The desktop's scheme, under which the page claims Ctrl+K for itself.
+        QVERIFY(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).contains(QKeySequence(Qt::CTRL | Qt::Key_K)));
+    }
+
+    void ctrlKOpensTheLinkSheetAndTheSelectedWordStays()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_K));
+        LinkSheet* link = WritersWalk::shown<LinkSheet>();
+        QVERIFY(link);
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+        link->reject();
+        QTRY_VERIFY(!link->isVisible());
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+    }
+
+    void everyMenuShortcutReachesItsItemWhileTheEditorHasTheKeys()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        QWidget* page = QApplication::focusWidget();
+        QVERIFY(page && walk.window().detail().editorView()->isAncestorOf(page));
+        QStringList pressed;
+        for (QAction* item : menuItems(walk.window().menuBar())) {
+            if (item->shortcut().isEmpty() || !item->isEnabled())
+                continue;
+            ShortcutCatcher catcher(item);
+            Walk::press(item->shortcut());
+            QVERIFY2(catcher.caught == 1, qPrintable(item->text() + u' ' + item->shortcut().toString()));
+            QCOMPARE(QApplication::focusWidget(), page);
+            pressed.append(item->shortcut().toString());
+        }
+        // The editing keys are among them, and the page ran none of its own bindings.
+        for (const QString& key : {QStringLiteral("Ctrl+K"), QStringLiteral("Ctrl+B"), QStringLiteral("Ctrl+Z"),
+                                   QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+A")})
+            QVERIFY2(pressed.contains(key), qPrintable(key));
+        QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+    }
+};
+
+QTEST_MAIN(WritersKeysTest)
+#include "WritersKeysTest.moc"

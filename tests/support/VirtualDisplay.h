@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// A private X server (Xvfb) for a test process, so that the application runs
+// on the desktop's own platform (xcb) with what comes with it, such as the
+// desktop's keyboard scheme, where the offscreen platform differs. The server
+// picks a free display itself, so tests running side by side never collide,
+// and ends with the process, however the process ends.
+namespace VirtualDisplay {
+
+// Starts the server and points the process at it (DISPLAY, and the xcb
+// platform). Call before the application object is made. Empty on success,
+// otherwise why the server could not start; the process is then left as it was.
+QString start();
+
+}  // namespace VirtualDisplay
