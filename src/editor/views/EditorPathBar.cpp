@@ -1,5 +1,6 @@
 #include "EditorPathBar.h"
 
+#include "PathEntryButton.h"
 #include "WindowContext.h"
 
 #include "GroupRef.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -31,9 +33,10 @@ QIcon placeIcon(const std::optional<QColor>& tint)
     return QIcon(pixmap);
 }
 
-QToolButton* flatButton(QWidget* parent)
+template <typename Button = QToolButton>
+Button* flatButton(QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new Button(parent);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setFocusPolicy(Qt::NoFocus);
@@ -51,11 +54,25 @@ EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, QWidget* parent
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(1);
-    connect(m_sheet.get(), &SheetRef::titleChanged, this, &EditorPathBar::rebuild);
+    connect(m_sheet.get(), &SheetRef::titleChanged, this, &EditorPathBar::scheduleRebuild);
     for (auto signal : {&ProjectDoc::titleChanged, &ProjectDoc::iconNameChanged, &ProjectDoc::colorNameChanged,
                         &ProjectDoc::itemsChanged, &ProjectDoc::trashChanged})
-        connect(m_project.get(), signal, this, &EditorPathBar::rebuild);
+        connect(m_project.get(), signal, this, &EditorPathBar::scheduleRebuild);
     rebuild();
+}
+
+// A move takes the sheet (or a group around it) out of one place before it
+// puts it into the next: the row is worked out once the change is whole, so
+// it never settles on the moment between and loses sight of the new place.
+void EditorPathBar::scheduleRebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuild();
+    });
 }
 
 void EditorPathBar::rebuild()
@@ -85,8 +102,8 @@ void EditorPathBar::watch()
         disconnect(connection);
     m_groupWatches.clear();
     for (const GroupPtr& group : m_model.ancestors().value_or(QList<GroupPtr>())) {
-        m_groupWatches.append(connect(group.get(), &GroupRef::titleChanged, this, &EditorPathBar::rebuild));
-        m_groupWatches.append(connect(group.get(), &GroupRef::childrenChanged, this, &EditorPathBar::rebuild));
+        m_groupWatches.append(connect(group.get(), &GroupRef::titleChanged, this, &EditorPathBar::scheduleRebuild));
+        m_groupWatches.append(connect(group.get(), &GroupRef::childrenChanged, this, &EditorPathBar::scheduleRebuild));
     }
 }
 
@@ -99,13 +116,13 @@ void EditorPathBar::addSeparator()
 
 void EditorPathBar::addPlace(const EditorPathModel::Place& place)
 {
-    QToolButton* button = flatButton(this);
+    // Groups give way first when the row is short, cut in the middle; the
+    // project keeps its whole title.
+    QToolButton* button = place.isProject() ? flatButton(this) : flatButton<PathEntryButton>(this);
     button->setText(place.title);
     button->setIcon(placeIcon(place.isProject() ? std::optional(ProjectColor::colorForKey(m_project->colorName()))
                                                 : std::nullopt));
     button->setToolTip(EditorPathModel::helpText(place.title));
-    // Groups give way first when the row is short, the project last.
-    button->setSizePolicy(place.isProject() ? QSizePolicy::Preferred : QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Queued: showing the cards may take this row down.
     connect(button, &QToolButton::clicked, this, [this, place] { m_model.activate(place); }, Qt::QueuedConnection);
     m_row->addWidget(button);

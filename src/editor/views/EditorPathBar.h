@@ -10,7 +10,7 @@ class QHBoxLayout;
 
 // The breadcrumb row over the editor: the project and the groups that hold
 // the sheet, each showing its place as index cards, then a menu of the
-// sheets beside it. Rebuilt whenever the model around the sheet changes.
+// sheets beside it. Rebuilt whenever the sheet's title or its place changes.
 class EditorPathBar : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +20,7 @@ public:
     const EditorPathModel& model() const { return m_model; }
 
 private:
+    void scheduleRebuild();
     void rebuild();
     void addSeparator();
     void addPlace(const EditorPathModel::Place& place);
@@ -31,4 +32,5 @@ private:
     EditorPathModel m_model;
     QHBoxLayout* m_row;
     QList<QMetaObject::Connection> m_groupWatches;
+    bool m_rebuildQueued = false;
 };

@@ -24,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +65,29 @@ QString exportedText(const QString& path)
     for (const QString& name : archive->entries().keys())
         text += QString::fromUtf8(archive->data(name).value_or(QByteArray()));
     return text;
+}
+
+// The path bar over the editor as a writer reads it, entry by entry; an
+// entry too narrow for its text reads as nothing.
+QString pathBarText(const Walk& walk)
+{
+    EditorView* editor = walk.window().detail().editorView();
+    if (!editor)
+        return {};
+    QStringList entries;
+    QLayout* row = editor->pathBar()->layout();
+    for (int i = 0; i < row->count(); ++i) {
+        QWidget* entry = row->itemAt(i)->widget();
+        if (!entry || entry->isHidden())
+            continue;
+        QString text;
+        if (auto* button = qobject_cast<QToolButton*>(entry))
+            text = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(entry))
+            text = label->text();
+        entries.append(entry->fontMetrics().horizontalAdvance(text) <= entry->width() ? text : QString());
+    }
+    return entries.join(u' ');
 }
 
 }  // namespace
@@ -167,6 +192,34 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A quiet start"));
         edit(QStringLiteral("Undo"));
         QCOMPARE(field->toPlainText(), QStringLiteral("A quiet start"));
+    }
+
+    void thePathBarFollowsTheSheetsTitleAndPlace()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("Opening"), QStringLiteral("<p>Opening</p>"));
+        const GroupPtr chapter = library.addGroup(novel, QStringLiteral("Chapter"));
+        library.addSheet(novel, QStringLiteral("Inside"), QStringLiteral("<p>Inside</p>"), chapter);
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Inside"));
+        QVERIFY(walk.readyEditor());
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Chapter \u203A Inside \u2304"));
+
+        walk.chooseMenuItem(QStringLiteral("File"), QStringLiteral("New Sheet"));
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Untitled \u2304"));
+        QVERIFY(walk.readyEditor());
+
+        // The first line names the sheet a moment after the writer stops.
+        walk.clickIntoEditor();
+        Walk::type(QStringLiteral("The lighthouse keeper"));
+        QVERIFY(EventLoopWait::until([&] { return walk.listRow(QStringLiteral("The lighthouse keeper")).isValid(); },
+                                     10000));
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A The lighthouse keeper \u2304"));
+
+        QVERIFY(walk.dragListRow(QStringLiteral("The lighthouse keeper"), QStringLiteral("Chapter"), Walk::Drop::onto));
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Chapter \u203A The lighthouse keeper \u2304"));
     }
 
     void draggingARowAboveOrBelowAnotherReordersTheProject()
