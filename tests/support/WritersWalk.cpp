@@ -1,6 +1,7 @@
 #include "WritersWalk.h"
 
 #include "BinderItemModels.h"
+#include "BinderTrash.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
@@ -135,6 +136,11 @@ SheetPtr WalkLibrary::addSheet(const ProjectPtr& project, const QString& title, 
                                const GroupPtr& parent)
 {
     return ::newSheet(project, parent, title, html).made;
+}
+
+void WalkLibrary::moveToTrash(const ProjectPtr& project, const SheetPtr& sheet)
+{
+    ::moveSheetToTrash(sheet, *project);
 }
 
 std::optional<QString> AnsweringSavePanel::chooseFile(const Request& request)

@@ -76,6 +76,7 @@ public:
     // A sheet whose file holds `html`.
     SheetPtr addSheet(const ProjectPtr& project, const QString& title, const QString& html,
                       const GroupPtr& parent = {});
+    void moveToTrash(const ProjectPtr& project, const SheetPtr& sheet);
 
 private:
     WorkspacePtr m_workspace;

@@ -222,6 +222,78 @@ private slots:
         QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Chapter \u203A The lighthouse keeper \u2304"));
     }
 
+    // A sheet in the trash opens in the editor with its text and its count,
+    // whichever project's trash holds it and in whatever order the list shows it.
+    void aTrashedSheetShowsItsTextAndCount()
+    {
+        struct Trashed {
+            QString project;
+            QString title;
+            QString text;
+            QString count;
+        };
+        const QList<Trashed> trashed{
+            {QStringLiteral("Novel"), QStringLiteral("Zebra"), QString(), QStringLiteral("0 Words")},
+            {QStringLiteral("Diary"), QStringLiteral("Apple"), QStringLiteral("An apple a day."), QStringLiteral("4 Words")},
+            {QStringLiteral("Novel"), QStringLiteral("Discarded"), QStringLiteral("Words kept in the bin."),
+             QStringLiteral("5 Words")},
+        };
+        {
+            WalkLibrary library;
+            const QHash<QString, ProjectPtr> projects{{QStringLiteral("Novel"), library.addProject(QStringLiteral("Novel"))},
+                                                      {QStringLiteral("Diary"), library.addProject(QStringLiteral("Diary"))}};
+            library.addSheet(projects[QStringLiteral("Novel")], QStringLiteral("Kept"), QStringLiteral("<p>Kept.</p>"));
+            for (const Trashed& sheet : trashed) {
+                const ProjectPtr& project = projects[sheet.project];
+                const QString html = sheet.text.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(sheet.text);
+                library.moveToTrash(project, library.addSheet(project, sheet.title, html));
+            }
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Trash"));
+        for (const Trashed& sheet : trashed) {
+            walk.clickListRow(sheet.title);
+            QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == sheet.text; }, 20000),
+                     qPrintable(sheet.title + QStringLiteral(" shows ") + walk.editorText()));
+            QTRY_COMPARE(walk.window().detail().editorView()->wordCountLabelText(), sheet.count);
+        }
+    }
+
+    // The words typed a moment before the merge are in the merged sheet.
+    void mergingRightAfterTypingKeepsTheLastWords()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha</p>"));
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Beta</p>"));
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+        Walk::type(QStringLiteral(" and the last words"));
+        walk.clickListRow(QStringLiteral("Two"), Qt::ControlModifier);
+        Walk::clickButtonOnceShown(QStringLiteral("Merge"));
+        walk.chooseListRowMenuItem(QStringLiteral("Two"), QStringLiteral("Merge 2 Sheets\u2026"));
+
+        // The merged sheet's file holds both texts, the typed words included.
+        const QDir sheets(QDir(WritersWalk::libraryFolder()).filePath(QStringLiteral("Novel/sheets")));
+        const auto mergedText = [&] {
+            for (const QString& name : sheets.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+                QFile file(sheets.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QString text = QString::fromUtf8(file.readAll());
+                if (text.contains(u"Alpha") && text.contains(u"Beta"))
+                    return text;
+            }
+            return QString();
+        };
+        QVERIFY(EventLoopWait::until([&] { return !mergedText().isEmpty(); }, 10000));
+        QVERIFY2(mergedText().contains(u"Alpha and the last words"), qPrintable(mergedText()));
+    }
+
     void draggingARowAboveOrBelowAnotherReordersTheProject()
     {
         WalkLibrary library;
