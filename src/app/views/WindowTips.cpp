@@ -73,8 +73,12 @@ QWidget* WindowTips::anchorFor(Tip tip)
     if (tip == Tip::editorOnly) {
         candidates = m_window.findChildren<QWidget*>(editorOnlyAnchor);
     } else {
-        for (DetailModePicker* picker : m_window.findChildren<DetailModePicker*>())
-            candidates.append(picker);
+        // The editor's picker only: over a board already on screen, or beside
+        // several selected sheets, the tip has nothing to offer.
+        for (EditorView* editor : m_window.findChildren<EditorView*>()) {
+            for (DetailModePicker* picker : editor->findChildren<DetailModePicker*>())
+                candidates.append(picker);
+        }
     }
     QWidget* shown = nullptr;
     for (QWidget* candidate : std::as_const(candidates)) {

@@ -13,14 +13,15 @@ class MainWindow;
 class TipCentre;
 
 // The tips of one main window: the editor-only tip under the editor's
-// "Editor Only" button, the index-cards tip under the editor/cards picker,
-// and the typewriter tip inside each editor. Each shows while the tip centre
-// allows it; its action does what the tip offers, its close button retires it.
+// "Editor Only" button, the index-cards tip under the editor's editor/cards
+// picker, and the typewriter tip inside each editor. Each shows while the tip
+// centre allows it; its action does what the tip offers, its close button
+// retires it.
 class WindowTips final : public QObject {
     Q_OBJECT
 public:
     // The editor-only tip hangs from the widget of this name; the index-cards
-    // tip from the window's editor/cards picker.
+    // tip from the editor/cards picker of the editor pane.
     static inline const QString editorOnlyAnchor = QStringLiteral("editorOnlyButton");
 
     WindowTips(TipCentre& centre, MainWindow& window);

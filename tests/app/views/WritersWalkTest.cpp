@@ -12,6 +12,9 @@
 #include "IndexCardsView.h"
 #include "MainWindow.h"
 #include "TiptapWebView.h"
+#include "TipCentre.h"
+#include "TipFrame.h"
+#include "UserDefaults.h"
 #include "WritersWalk.h"
 #include "ZipReader.h"
 
@@ -112,6 +115,7 @@ private slots:
         auto* picker = editor->findChild<DetailModePicker*>();
         QVERIFY(picker && picker->isVisible());
         Walk::click(picker->cardsButton());
+        QTest::qWait(500); qWarning() << walk.window().detail().currentView();
         QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
         QVERIFY(walk.window().isVisible());
     }
@@ -292,6 +296,41 @@ private slots:
         };
         QVERIFY(EventLoopWait::until([&] { return !mergedText().isEmpty(); }, 10000));
         QVERIFY2(mergedText().contains(u"Alpha and the last words"), qPrintable(mergedText()));
+    }
+
+    // The index-cards tip points at the editor's way to the board; over a
+    // board already on screen it has nothing to offer.
+    void theIndexCardsTipNeverShowsOverTheBoard()
+    {
+        WalkLibrary library;
+        // The program starts on the first project's first sheet.
+        library.addSheet(library.addProject(QStringLiteral("Novel")), QStringLiteral("Opening"), QString());
+        const ProjectPtr story = library.addProject(QStringLiteral("Story"));
+        for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+            library.addSheet(story, title, QStringLiteral("<p>%1</p>").arg(title));
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(TipCentre::countsKey, QVariantMap{{QStringLiteral("projectWithSheetsOpened"), 1}});
+        defaults.setValue(TipCentre::retiredKey, QVariantList());
+        defaults.setValue(TipCentre::firstShownKey, QVariantMap());
+        Walk walk;
+        const auto tipShown = [&](int timeoutMs) {
+            return EventLoopWait::until(
+                [&] {
+                    auto* tip = walk.window().findChild<TipFrame*>(QStringLiteral("tip-indexCards"));
+                    return tip && tip->isVisible();
+                },
+                timeoutMs);
+        };
+
+        // No sheet selected: the project shows as cards.
+        walk.clickSidebarRow(QStringLiteral("Story"));
+        QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
+        QVERIFY(!tipShown(1000));
+
+        // A sheet in the editor: the tip hangs from the editor's picker.
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+        QVERIFY(tipShown(5000));
     }
 
     void draggingARowAboveOrBelowAnotherReordersTheProject()
