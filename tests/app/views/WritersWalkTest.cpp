@@ -7,6 +7,7 @@
 #include "EditorToolbar.h"
 #include "EditorView.h"
 #include "ExportSheet.h"
+#include "FeedbackSheet.h"
 #include "ExternalTool.h"
 #include "EventLoopWait.h"
 #include "IndexCardsView.h"
@@ -91,6 +92,23 @@ QString pathBarText(const Walk& walk)
         entries.append(entry->fontMetrics().horizontalAdvance(text) <= entry->width() ? text : QString());
     }
     return entries.join(u' ');
+}
+
+// The colour that covers most of the widget as drawn: a button's fill.
+QColor mostCommonColour(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(most))
+            most = it.key();
+    }
+    return QColor::fromRgb(most);
 }
 
 }  // namespace
@@ -331,6 +349,30 @@ private slots:
         walk.clickListRow(QStringLiteral("One"));
         QVERIFY(walk.readyEditor());
         QVERIFY(tipShown(5000));
+    }
+
+    // Without a feedback address nothing can be sent: the Send button looks
+    // as disabled as it is, not like the sheet's leading button.
+    void withoutAFeedbackAddressSendLooksDisabled()
+    {
+        WalkLibrary library;
+        library.addProject(QStringLiteral("Novel"));
+        Walk walk;
+        walk.chooseMenuItem(QStringLiteral("Help"), QStringLiteral("Send Feedback\u2026"));
+        FeedbackSheet* sheet = WritersWalk::shown<FeedbackSheet>();
+        QVERIFY(sheet);
+        QPushButton* send = nullptr;
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Send"))
+                send = button;
+        }
+        QVERIFY(send && send->isVisible());
+        QVERIFY(!send->isEnabled());
+        WritersWalk::grab(sheet, QStringLiteral("feedback-without-address"));
+        // Grey, as a disabled button is, not a paler accent.
+        const QColor fill = mostCommonColour(send);
+        QVERIFY2(fill.hsvSaturation() < 40, qPrintable(fill.name()));
+        sheet->reject();
     }
 
     void draggingARowAboveOrBelowAnotherReordersTheProject()
