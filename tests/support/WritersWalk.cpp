@@ -258,28 +258,31 @@ QModelIndex Walk::listRow(const QString& title) const
     return findRow(*listView()->model(), title);
 }
 
-void Walk::clickListRow(const QString& title, Qt::KeyboardModifiers modifiers)
+std::optional<QPoint> Walk::listRowCentre(const QString& title) const
 {
     QAbstractItemView* view = listView();
     const QModelIndex index = listRow(title);
     if (!index.isValid()) {
         qWarning("no list row shows %s", qPrintable(title));
-        return;
+        return std::nullopt;
     }
     view->scrollTo(index);
-    click(view->viewport(), view->visualRect(index).center(), modifiers);
+    return view->visualRect(index).center();
+}
+
+void Walk::clickListRow(const QString& title, Qt::KeyboardModifiers modifiers)
+{
+    if (const std::optional<QPoint> at = listRowCentre(title))
+        click(listView()->viewport(), *at, modifiers);
 }
 
 void Walk::chooseListRowMenuItem(const QString& title, const QString& item)
 {
-    QAbstractItemView* view = listView();
-    const QModelIndex index = listRow(title);
-    if (!index.isValid()) {
-        qWarning("no list row shows %s", qPrintable(title));
+    const std::optional<QPoint> row = listRowCentre(title);
+    if (!row)
         return;
-    }
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
+    QAbstractItemView* view = listView();
+    const QPoint at = *row;
     // The menu runs its own event loop: its item is clicked from inside it.
     bool chosen = false;
     QTimer pick;

@@ -140,6 +140,9 @@ public:
     void chooseMenuItem(const QString& menu, const QString& item);
 
 private:
+    // The centre of the list row showing `title`, scrolled into view.
+    std::optional<QPoint> listRowCentre(const QString& title) const;
+
     std::unique_ptr<TarnwicketApp> m_app;
 };
 
