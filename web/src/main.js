@@ -82,13 +82,13 @@ const editor = new Editor({
 
 // At most one report per frame however fast the writer types. The document's
 // JSON travels as text, so the application stores it without reading it.
-// Writing out a sheet longer than this (some 8,000 words) takes more than a
-// few milliseconds, which a frame cannot spare at every key: its reports
+// Writing out a sheet longer than this (some 3,000 words) takes more than a
+// millisecond or two, which a frame cannot spare at every key: its reports
 // wait for the writer to pause, and for five seconds at most. Whoever must
 // see the last words asks for them (the "flush" command, leaving the editor,
 // the page going away). The statistics follow the document and the
 // selection, counted once a frame whichever of them changed.
-const longDocumentSize = 50000;
+const longDocumentSize = 20000;
 page.statsReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
 page.contentReport = new PacedTask(() => {
   const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
