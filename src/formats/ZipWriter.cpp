@@ -314,8 +314,14 @@ bool ZipWriter::endEntry(Entry& entry)
 
 bool ZipWriter::write(QByteArrayView bytes)
 {
-    if (m_out->write(bytes.data(), bytes.size()) != bytes.size())
-        return fail(QStringLiteral("cannot write the archive: %1").arg(m_out->errorString()));
+    // A file on a full disk takes part of the bytes without a word; writing
+    // the rest then fails with the system's reason.
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = m_out->write(bytes.data() + written, bytes.size() - written);
+        if (count <= 0)
+            return fail(QStringLiteral("cannot write the archive: %1").arg(m_out->errorString()));
+        written += count;
+    }
     m_length += bytes.size();
     return true;
 }

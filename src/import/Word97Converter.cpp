@@ -1,13 +1,15 @@
 #include "Word97Converter.h"
 
 #include "FileBytes.h"
+#include "FolderTree.h"
 #include "Log.h"
+#include "TemporaryWork.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <csignal>
@@ -28,9 +30,12 @@ std::optional<QByteArray> Word97Converter::toOpenDocument(const QString& path) c
 {
     if (program.isEmpty())
         return std::nullopt;
-    const QTemporaryDir folder;  // mkdtemp: 0700, removed with everything in it
-    if (!folder.isValid())
+    // Private (0700), and removed with everything in it.
+    const TemporaryWork::Folder made = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::WordConversion);
+    if (made.path.isEmpty())
         return std::nullopt;
+    const auto removeFolder = qScopeGuard([&made] { FolderTree::remove(made.path); });
+    const QDir folder(made.path);
     const QString output = folder.filePath(QStringLiteral("out"));
     const QString profile = QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
 

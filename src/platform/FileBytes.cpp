@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,29 @@ Loaded load(const QString& path, qint64 limit)
 std::optional<QByteArray> read(const QString& path, qint64 limit)
 {
     return load(path, limit).bytes;
+}
+
+QString write(const QString& path, QByteArrayView bytes)
+{
+    const auto failed = [&path](int error) {
+        return QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    };
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return failed(errno);
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t count = ::write(descriptor, bytes.data() + written, size_t(bytes.size() - written));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(descriptor);
+            return failed(error);
+        }
+        written += count;
+    }
+    return ::close(descriptor) == 0 ? QString() : failed(errno);
 }
 
 }  // namespace FileBytes

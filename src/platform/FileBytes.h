@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -32,5 +33,11 @@ Loaded load(const QString& path, qint64 limit = documentLimit);
 
 // The bytes of load(), for callers that need no reason.
 std::optional<QByteArray> read(const QString& path, qint64 limit = documentLimit);
+
+// Makes the bytes the whole content of the file (created when missing,
+// never written through a symbolic link), without a sync: for files whose
+// folder is synced once as a whole. Returns the failure, naming the file and
+// the system's reason, or empty.
+QString write(const QString& path, QByteArrayView bytes);
 
 }  // namespace FileBytes

@@ -2,13 +2,13 @@
 
 #include "AtomicFile.h"
 #include "FileMove.h"
+#include "FolderTree.h"
+#include "TemporaryWork.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
 #include <QStringTokenizer>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -158,15 +158,13 @@ Result write(const QString& destination, const QList<File>& files, const std::fu
 {
     Result result;
     const QFileInfo target(destination);
-    const QString staging = QDir(target.absolutePath())
-                                .filePath(u'.' + target.fileName() + QStringLiteral(".partial-")
-                                          + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString staging = TemporaryWork::stagingPath(destination);
     if (::mkdir(QFile::encodeName(staging).constData(), 0777) != 0) {
         result.error = errnoText(errno);
         return result;
     }
     const auto abandon = [&] {
-        QDir(staging).removeRecursively();
+        FolderTree::remove(staging);
         return result;
     };
     const int root = ::open(QFile::encodeName(staging).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

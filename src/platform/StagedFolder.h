@@ -9,9 +9,10 @@
 
 // Many files at once (an imported or restored project): one sync per file
 // would take minutes for thousands of files. The files go into a new hidden
-// folder beside the destination without a sync each, the file system is
-// synced once, and the folder is renamed into place. The destination is then
-// either whole or absent. Runs on any thread; touches nothing but the disk.
+// folder beside the destination (named by TemporaryWork::stagingPath) without
+// a sync each, the file system is synced once, and the folder is renamed
+// into place. The destination is then either whole or absent; a process cut
+// off meanwhile leaves the staging folder for the next start to remove. Runs on any thread; touches nothing but the disk.
 // A few threads write at once: creating a file costs the file system far
 // more than the bytes in it, and that cost spreads over cores.
 namespace StagedFolder {

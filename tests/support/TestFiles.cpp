@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace TestFiles {
 
@@ -22,6 +24,19 @@ void write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write test file %s", qPrintable(path));
+}
+
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u ^ (seed * 2654435761u);
+    for (qsizetype at = 0; at < size; at += 4) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        std::memcpy(bytes.data() + at, &state, size_t(std::min<qsizetype>(4, size - at)));
+    }
+    return bytes;
 }
 
 QString sourcePath(const QString& relative)

@@ -9,6 +9,8 @@ namespace TestFiles {
 QByteArray read(const QString& path);
 // Writes bytes, creating missing parent folders; aborts the test run on failure.
 void write(const QString& path, const QByteArray& bytes);
+// Bytes that deflate cannot shrink, the same for the same seed.
+QByteArray noise(qsizetype size, quint32 seed);
 // The folder of checked-in test data: tests/<relative>.
 QString sourcePath(const QString& relative);
 

@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -46,6 +47,8 @@ QuitCoordinator::QuitCoordinator(Hooks hooks, QObject* parent) : QObject(parent)
         m_hooks.startBackup = [](BackupReply reply) { return BackupScheduler::shared().backUpOnQuit(std::move(reply)); };
     if (!m_hooks.exit)
         m_hooks.exit = endProcess;
+    if (!m_hooks.stopBackups)
+        m_hooks.stopBackups = [] { BackupScheduler::shared().stopBackups(); };
 }
 
 QuitCoordinator::~QuitCoordinator()
@@ -113,6 +116,11 @@ void QuitCoordinator::requestQuit()
         end(false);
         return;
     }
+    Scheduler::mainQueue().schedule(std::max(m_hooks.backupWait - m_hooks.cleanupWait, std::chrono::milliseconds(0)),
+                                    [self] {
+                                        if (self && self->m_state == State::WaitingForBackup)
+                                            self->m_hooks.stopBackups();
+                                    });
     Scheduler::mainQueue().schedule(m_hooks.backupWait, [self] {
         if (self)
             self->end(true);
@@ -126,6 +134,9 @@ void QuitCoordinator::end(bool backupStillRunning)
     m_state = State::Ended;
     if (m_waiting)
         *m_waiting = false;
+    // Nothing goes on backing up once the program ends: a timer run or Back
+    // Up Now under way stops and cleans up rather than hold the exit back.
+    m_hooks.stopBackups();
     emit ending(0);
     m_hooks.exit(0, backupStillRunning);
 }

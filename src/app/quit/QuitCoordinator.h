@@ -19,8 +19,11 @@ class QSocketNotifier;
 //  2. the backup on quit is asked for; when it starts nothing, the program
 //     ends at once;
 //  3. otherwise it ends when the backup reports back, or after 8 seconds,
-//     whichever comes first. Exit code 0 either way; the quit is never
-//     cancelled. A modal dialog open at the time does not hold it up.
+//     whichever comes first. A backup still at work a second before then is
+//     stopped, so that it takes away its copy and partial archive itself.
+//     Exit code 0 either way; the quit is never cancelled. A modal dialog
+//     open at the time does not hold it up.
+// Any backup still under way as the program ends is stopped likewise.
 // When the desktop session ends, pending edits are delivered at once.
 //
 // Widget-free; main thread only. Time runs through Scheduler::mainQueue().
@@ -41,7 +44,12 @@ public:
         // is still running the process ends at once (_exit), since its thread
         // must not outlive the objects it uses.
         std::function<void(int exitCode, bool backupStillRunning)> exit;
+        // Stops every backup under way, which then cleans up after itself.
+        // By default BackupScheduler::shared().stopBackups.
+        std::function<void()> stopBackups;
         std::chrono::milliseconds backupWait{8000};
+        // The end of the wait left to a stopped backup to clean up.
+        std::chrono::milliseconds cleanupWait{1000};
     };
 
     explicit QuitCoordinator(Hooks hooks, QObject* parent = nullptr);

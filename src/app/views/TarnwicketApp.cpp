@@ -3,6 +3,7 @@
 #include "AppGuidance.h"
 #include "AppearanceController.h"
 #include "BackupScheduler.h"
+#include "BackupsFolder.h"
 #include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
@@ -13,6 +14,7 @@
 #include "EbookPreviewView.h"
 #include "FormatMenus.h"
 #include "GuideProject.h"
+#include "LeftoverWork.h"
 #include "LibraryRoot.h"
 #include "MainWindow.h"
 #include "OnboardingState.h"
@@ -174,6 +176,7 @@ void TarnwicketApp::finishOnboarding()
 void TarnwicketApp::loadLibrary(const QString& root)
 {
     m_workspace = ProjectStore::loadWorkspace(root);
+    LeftoverWork::removeInBackground(root, Backups::currentBackupsFolder(root));
     DocumentActions::ensureStarterProjects(*m_workspace);
     m_windows->setWorkspace(m_workspace.get());
 }

@@ -1,7 +1,9 @@
 #include "ScrivenerUnpack.h"
 
-#include <QDir>
-#include <QUuid>
+#include "FolderTree.h"
+#include "TemporaryWork.h"
+
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -79,7 +81,7 @@ bool isResourceEntry(const QString& part)
 
 Result failure(const QString& folder, bool tooLarge, bool stopped, const QString& error)
 {
-    QDir(folder).removeRecursively();
+    FolderTree::remove(folder);
     return {.folder = {}, .tooLarge = tooLarge, .stopped = stopped, .error = error};
 }
 
@@ -104,12 +106,10 @@ std::optional<QStringList> keptParts(const QString& entryName)
 
 Result unpack(const ZipReader& archive, qint64 limit, const std::atomic<bool>* stop)
 {
-    const QString temporary = QDir::tempPath();
-    QDir().mkpath(temporary);
-    const QString folder = QDir(temporary).filePath(
-        QStringLiteral("ScrivenerImport-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
-        return {.folder = {}, .tooLarge = false, .stopped = false, .error = errnoText(errno)};
+    const TemporaryWork::Folder made = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::ScrivenerImport);
+    if (made.path.isEmpty())
+        return {.folder = {}, .tooLarge = false, .stopped = false, .error = made.error};
+    const QString folder = made.path;
 
     // Sorted, so that the same archive always unpacks the same way.
     QStringList names = archive.entries().keys();

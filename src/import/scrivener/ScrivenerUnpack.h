@@ -8,7 +8,8 @@
 #include <optional>
 
 // Unpacks a zipped Scrivener project into a new private folder
-// "ScrivenerImport-<UUID>" of the temporary folder: the folder is readable by
+// "ScrivenerImport-<maker>-<UUID>" of the temporary folder (named by
+// TemporaryWork, so that a start after a crash removes it): the folder is readable by
 // its owner only, every entry is written as a new file inside it (never
 // through a link, never outside it), and Finder's resource entries are left
 // out. Whatever happens, a failure leaves no folder behind.

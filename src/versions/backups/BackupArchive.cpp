@@ -4,8 +4,9 @@
 #include "FileMove.h"
 #include "FileNames.h"
 #include "FolderTree.h"
+#include "ProjectCopy.h"
+#include "TemporaryWork.h"
 #include "AtomicFile.h"
-#include "JsonText.h"
 #include "ProjectPaths.h"
 #include "ZipWriter.h"
 
@@ -17,6 +18,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <vector>
 #include <cstring>
 #include <unistd.h>
 
@@ -43,38 +45,49 @@ QString zipPath(const QString& folder, const QString& base)
     return QDir(folder).filePath(base + QStringLiteral(".zip"));
 }
 
-// Adds the folder's entries below `prefix` (which ends in "/"): each folder
-// before what it holds, names in a fixed order so archives are reproducible.
-void addFolder(ZipWriter& zip, const QString& folder, const QString& prefix)
+// Streams the archive of `folder` into `path`: each folder before what it
+// holds, names in a fixed order so archives are reproducible. Synced once at
+// the end and given the modification time `dated`.
+QString writeArchive(const QString& folder, const QString& path, const QDateTime& dated, const std::atomic<bool>* stop)
 {
-    zip.addFolder(prefix, QFileInfo(folder).lastModified());
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
+    QFile file(path);
+    // Unbuffered, so that a failed write is known with the system's reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    ZipWriter zip(file);
+    struct Listed {
+        QFileInfoList entries;
+        qsizetype next = 0;
+        QString prefix;
+    };
+    std::vector<Listed> open;  // the folders entered, outermost first
+    const auto enter = [&](const QString& path, const QString& prefix) {
+        zip.addFolder(prefix, QFileInfo(path).lastModified());
+        open.push_back({QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name),
+                        0, prefix});
+    };
+    enter(folder, QFileInfo(folder).fileName() + u'/');
+    while (!open.empty()) {
+        if (stop && stop->load())
+            return QStringLiteral("the backup was stopped");
+        Listed& current = open.back();
+        if (current.next == current.entries.size()) {
+            open.pop_back();
+            continue;
+        }
+        const QFileInfo entry = current.entries[current.next++];
+        const QString name = current.prefix + entry.fileName();
         if (entry.isSymLink())
             continue;
         if (entry.isDir())
-            addFolder(zip, entry.filePath(), prefix + entry.fileName() + u'/');
+            enter(entry.filePath(), name + u'/');
         else if (entry.isFile())
-            zip.addFile(prefix + entry.fileName(), entry.filePath(), ZipWriter::Compression::Deflated,
-                        entry.lastModified());
+            zip.addFile(name, entry.filePath(), ZipWriter::Compression::Deflated, entry.lastModified());
     }
-}
-
-// Streams the archive of `folder` into `path`, synced once at the end and
-// given the modification time `dated`.
-QString writeArchive(const QString& folder, const QString& path, const QDateTime& dated)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    ZipWriter zip(file);
-    addFolder(zip, folder, QFileInfo(folder).fileName() + u'/');
     const ZipWriter::Result result = zip.finish();
     if (!result.ok())
-        return result.error;
-    if (!file.flush())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return QStringLiteral("%1 (%2)").arg(result.error, path);
     if (::fdatasync(file.handle()) != 0)
         return QStringLiteral("cannot sync %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     if (!file.setFileTime(dated, QFileDevice::FileModificationTime))
@@ -134,33 +147,50 @@ std::optional<QDateTime> backupDate(const QString& archivePath)
 }
 
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
-                         const QString& destination, const QDateTime& copyStarted)
+                         const QString& destination, const QDateTime& copyStarted, const std::atomic<bool>* stop)
 {
-    const QString temporary = QDir(QDir::tempPath())
-                                  .filePath(QStringLiteral("Tarnwicket Backup ") + JsonText::uuidText(QUuid::createUuid()));
-    if (const QString error = ProjectStore::createDirectory(temporary); !error.isEmpty())
-        return {{}, QStringLiteral("cannot make the temporary folder %1: %2").arg(temporary, error)};
-    const auto removeTemporary = qScopeGuard([&] { QDir(temporary).removeRecursively(); });
+    const TemporaryWork::Folder temporary = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Backup);
+    if (temporary.path.isEmpty())
+        return {{}, QStringLiteral("cannot make the temporary folder: ") + temporary.error};
+    const auto removeTemporary = qScopeGuard([&] { FolderTree::remove(temporary.path); });
 
-    const QString copy = QDir(temporary).filePath(QFileInfo(projectFolder).fileName());
-    if (const QString error = FolderTree::copy(projectFolder, copy); !error.isEmpty())
+    const QString copy = QDir(temporary.path).filePath(QFileInfo(projectFolder).fileName());
+    if (const QString error = copyProjectInUse(projectFolder, copy, stop); !error.isEmpty())
         return {{}, QStringLiteral("cannot copy the project: ") + error};
     if (const QString error = copyLibraryTags(libraryTags, copy); !error.isEmpty())
         return {{}, error};
 
     const QString archive = QDir(destination).filePath(name);
-    const QString partial = archive + QStringLiteral(".partial");
-    QFile::remove(partial);
+    const QString partial = TemporaryWork::partialPath(archive);
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
     // Dated when the copy began: edits saved while it was made are newer than
     // the archive, so the next change test finds them.
-    if (const QString error = writeArchive(copy, partial, copyStarted); !error.isEmpty())
+    if (const QString error = writeArchive(copy, partial, copyStarted, stop); !error.isEmpty())
         return {{}, error};
     if (const int error = FileMove::renameWithoutReplacing(partial, archive); error != 0)
         return {{}, QStringLiteral("cannot put %1 in place: %2").arg(archive, QString::fromLocal8Bit(std::strerror(error)))};
     removePartial.dismiss();
     AtomicFile::syncFolder(destination);
     return {archive, {}};
+}
+
+QStringList removeLeftovers(const QString& root)
+{
+    QStringList removed = TemporaryWork::removeLeftovers(root);
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QFileInfoList folders =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo& folder : folders) {
+        if (!readMarker(folder.filePath()))
+            continue;
+        removed += TemporaryWork::removeLeftovers(folder.filePath());
+        const QFileInfoList earlier = QDir(folder.filePath()).entryInfoList({QStringLiteral("*.zip.partial")}, QDir::Files);
+        for (const QFileInfo& partial : earlier) {
+            if (!partial.isSymLink() && partial.lastModified() < dayAgo && QFile::remove(partial.filePath()))
+                removed.append(partial.filePath());
+        }
+    }
+    return removed;
 }
 
 QStringList backupZips(const QString& folder)

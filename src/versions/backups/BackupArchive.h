@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <optional>
 
 // One backup is a ZIP archive of a whole project folder, with a copy of the
@@ -36,13 +37,22 @@ struct ArchiveResult {
     QString error;    // empty on success
 };
 
-// Archives the project folder as `destination`/`name`: the folder is copied
-// into a temporary folder (with the library's tag file, when there is one,
-// as ".tarnwicket/library-tags.json"), streamed into "<name>.partial" beside
-// the destination, synced, dated `copyStarted` and renamed into place without
-// replacing anything. On failure nothing new stays behind.
+// Archives the project folder as `destination`/`name`: the folder is copied,
+// while the writer may be saving into it, into a temporary folder (with the
+// library's tag file, when there is one, as ".tarnwicket/library-tags.json"),
+// streamed into a partial file beside the destination, synced, dated
+// `copyStarted` and renamed into place without replacing anything. On
+// failure, or once `stop` is set, nothing new stays behind.
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
-                         const QString& destination, const QDateTime& copyStarted);
+                         const QString& destination, const QDateTime& copyStarted,
+                         const std::atomic<bool>* stop = nullptr);
+
+// Removes the partial archives that backups cut off (a killed process, a
+// quit that could wait no longer) left in the per-project folders of the
+// backups root: those of makers no longer running (TemporaryWork), and a
+// day after they last changed those named "<archive>.partial" by earlier
+// versions. Returns the paths removed.
+QStringList removeLeftovers(const QString& root);
 
 // The ".zip" files (any letter case) of one folder, hidden ones left out.
 QStringList backupZips(const QString& folder);

@@ -98,7 +98,7 @@ void restore(const QString& archive, const WorkspacePtr& workspace, QObject* con
             return;
         }
         const Result result = place(*unpacked.unpacked, restoredTitle(unpacked.unpacked->title, date), *workspace);
-        QDir(unpacked.unpacked->temporary).removeRecursively();
+        FolderTree::remove(unpacked.unpacked->temporary);
         done(result);
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [archive] { return RestoreFiles::unpack(archive); }));

@@ -173,14 +173,15 @@ void BackupScheduler::runBackups(QList<ProjectPtr> projects, std::function<void(
             done(std::nullopt);
         return;
     }
-    m_runs.push_back({std::move(library), std::move(projects), std::move(done), 0, std::nullopt});
+    m_runs.push_back({std::move(library), std::move(projects), std::move(done), 0, std::nullopt, m_stop});
     if (m_runs.size() > 1)
         return;  // it starts when the running one has ended
     setBackingUp(true);
     backUpNext();
 }
 
-BackupJob BackupScheduler::jobFor(const ProjectDoc& project, const QString& libraryRoot) const
+BackupJob BackupScheduler::jobFor(const ProjectDoc& project, const QString& libraryRoot,
+                                  std::shared_ptr<const std::atomic<bool>> stop) const
 {
     return {project.folderURL(),
             project.id(),
@@ -188,18 +189,25 @@ BackupJob BackupScheduler::jobFor(const ProjectDoc& project, const QString& libr
             ProjectPaths::tagLibrary(libraryRoot),
             currentBackupsFolder(libraryRoot),
             keepCount(),
-            Clock::current().now()};
+            Clock::current().now(),
+            std::move(stop)};
+}
+
+void BackupScheduler::stopBackups()
+{
+    m_stop->store(true);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
 }
 
 void BackupScheduler::backUpNext()
 {
     Run& run = m_runs.front();
-    if (run.next == run.projects.size()) {
+    if (run.next == run.projects.size() || run.stop->load()) {
         finishRun();
         return;
     }
     const ProjectPtr project = run.projects[run.next++];
-    const BackupJob job = jobFor(*project, run.workspace->rootURL());
+    const BackupJob job = jobFor(*project, run.workspace->rootURL(), run.stop);
     backUpOnPool(m_backup, job).then(this, [this, title = job.title](const BackupOutcome& outcome) {
         Run& current = m_runs.front();
         if (!outcome.ok()) {
@@ -215,7 +223,9 @@ void BackupScheduler::finishRun()
 {
     Run finished = std::move(m_runs.front());
     m_runs.pop_front();
-    recordResult(finished.firstError);
+    // A run stopped as the program ends records nothing.
+    if (!finished.stop->load())
+        recordResult(finished.firstError);
     if (m_runs.empty())
         setBackingUp(false);
     else
@@ -258,13 +268,15 @@ bool BackupScheduler::backUpOnQuit(QuitReply reply)
 
     QList<BackupJob> jobs;
     for (const ProjectPtr& project : projectsToBackUp())
-        jobs.append(jobFor(*project, library->rootURL()));
+        jobs.append(jobFor(*project, library->rootURL(), m_stop));
 
     // Plain values only: the thread never touches the model, and it hands its
     // result to the main thread, which records it.
-    std::thread([jobs, backup = m_backup, scheduler = QPointer(this), reply = std::move(reply)] {
+    std::thread([jobs, backup = m_backup, scheduler = QPointer(this), reply = std::move(reply), stop = m_stop] {
         std::optional<QString> firstError;
         for (BackupJob job : jobs) {
+            if (stop->load())
+                break;
             if (!hasChanges(job.projectFolder, lastArchiveDate(job.projectID, job.backupsFolder)))
                 continue;
             job.now = Clock::current().now();
@@ -276,12 +288,14 @@ bool BackupScheduler::backUpOnQuit(QuitReply reply)
                     firstError = outcome.error;
             }
         }
+        const bool stopped = stop->load();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [scheduler, reply, firstError] {
+            [scheduler, reply, firstError, stopped] {
                 if (!reply.stillWaiting())
                     return;
-                if (scheduler)
+                // A backup stopped as the program ends records nothing.
+                if (scheduler && !stopped)
                     scheduler->recordQuitResult(firstError);
                 reply.finished();
             },

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -87,6 +88,11 @@ public:
     // never called.
     bool backUpOnQuit(QuitReply reply);
 
+    // Stops every backup under way, on the pool or at quit: each takes away
+    // its copy and partial archive, and their runs record nothing. For a
+    // program that is ending; backups asked for later go ahead.
+    void stopBackups();
+
     // The timer run.
     void runScheduledBackup();
 
@@ -106,13 +112,15 @@ private:
         std::function<void(std::optional<QString>)> done;
         qsizetype next = 0;
         std::optional<QString> firstError;
+        std::shared_ptr<const std::atomic<bool>> stop;
     };
 
     QList<ProjectPtr> projectsToBackUp() const;
     void runBackups(QList<ProjectPtr> projects, std::function<void(std::optional<QString>)> done);
     void backUpNext();
     void finishRun();
-    Backups::BackupJob jobFor(const ProjectDoc& project, const QString& libraryRoot) const;
+    Backups::BackupJob jobFor(const ProjectDoc& project, const QString& libraryRoot,
+                              std::shared_ptr<const std::atomic<bool>> stop) const;
     void recordResult(const std::optional<QString>& error);
     void recordQuitResult(const std::optional<QString>& error);
     void armTimer(std::chrono::seconds delay);
@@ -127,4 +135,6 @@ private:
     QDateTime m_lastBackupDate;
     QString m_lastError;
     std::deque<Run> m_runs;  // the front one is running
+    // Held by the backups under way; stopBackups() raises it and puts a new one here.
+    std::shared_ptr<std::atomic<bool>> m_stop = std::make_shared<std::atomic<bool>>(false);
 };

@@ -62,7 +62,7 @@ BackupOutcome backUpProjectNow(const BackupJob& job)
     if (!folder.error.isEmpty())
         return {{}, folder.error};
     const QString name = backupArchiveName(job.title, job.now, folder.folder);
-    const ArchiveResult archive = zipProject(job.projectFolder, job.libraryTags, name, folder.folder, job.now);
+    const ArchiveResult archive = zipProject(job.projectFolder, job.libraryTags, name, folder.folder, job.now, job.stop.get());
     if (!archive.error.isEmpty())
         return {{}, archive.error};
     pruneBackups(folder.folder, job.keep, job.now);

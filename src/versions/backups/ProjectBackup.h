@@ -5,6 +5,9 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
+#include <memory>
+
 // The backup of one project from start to end: its per-project folder, the
 // archive, then the retention of that folder.
 namespace Backups {
@@ -18,6 +21,8 @@ struct BackupJob {
     QString backupsFolder;
     int keep = 5;
     QDateTime now;          // names the archive and decides the retention
+    // Set on another thread, stops the backup, which then leaves nothing new.
+    std::shared_ptr<const std::atomic<bool>> stop = {};
 };
 
 struct BackupOutcome {

@@ -1,10 +1,13 @@
 #include "RestoreFiles.h"
 
+#include "FileBytes.h"
 #include "FileMove.h"
 #include "FileNames.h"
+#include "FolderTree.h"
 #include "JsonText.h"
 #include "ProjectPaths.h"
 #include "StrictUtf8.h"
+#include "TemporaryWork.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
@@ -64,10 +67,7 @@ QString writeEntry(const QString& target, const QByteArray& bytes)
         return QStringLiteral("cannot make the folder of %1: %2").arg(target, error);
     // No sync per file: the whole folder is synced once before it moves into
     // the library, and thrown away on any failure.
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        return QStringLiteral("cannot write %1: %2").arg(target, file.errorString());
-    return {};
+    return FileBytes::write(target, bytes);
 }
 
 QMap<QString, QString> archivedTagColors(const QString& projectFolder)
@@ -105,11 +105,11 @@ Result unpack(const QString& archive)
     if (!zip)
         return unreadable();
 
-    const QString temporary = QDir(QDir::tempPath())
-                                  .filePath(QStringLiteral("Tarnwicket Restore ") + JsonText::uuidText(QUuid::createUuid()));
-    if (const QString error = ProjectStore::createDirectory(temporary); !error.isEmpty())
-        return failed(Failure::Kind::File, QStringLiteral("cannot make %1: %2").arg(temporary, error));
-    auto removeTemporary = qScopeGuard([&] { QDir(temporary).removeRecursively(); });
+    const TemporaryWork::Folder made = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Restore);
+    if (made.path.isEmpty())
+        return failed(Failure::Kind::File, made.error);
+    const QString temporary = made.path;
+    auto removeTemporary = qScopeGuard([&] { FolderTree::remove(temporary); });
 
     const QString root = QDir::cleanPath(temporary) + u'/';
     for (auto entry = zip->entries().cbegin(); entry != zip->entries().cend(); ++entry) {
@@ -214,10 +214,8 @@ QString renewIdentifiers(const QString& projectFolder, const QString& manifestTe
         const QString replaced = replaceIdentifiers(*text, identifiers);
         if (replaced == *text)
             continue;
-        QFile file(path);
-        const QByteArray bytes = replaced.toUtf8();
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-            return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        if (const QString error = FileBytes::write(path, replaced.toUtf8()); !error.isEmpty())
+            return error;
     }
 
     sortDeepestFirst(renamed);

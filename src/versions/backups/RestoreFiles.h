@@ -24,7 +24,7 @@ struct Failure {
 };
 
 struct Unpacked {
-    QString temporary;  // "Tarnwicket Restore <UUID>" in the temporary folder
+    QString temporary;  // "Tarnwicket Restore <maker>-<UUID>" in the temporary folder
     QString folder;     // the project folder inside it (maybe the same)
     QString title;      // as archived
     QMap<QString, QString> tagColors;

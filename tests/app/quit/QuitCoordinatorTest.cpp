@@ -2,11 +2,14 @@
 
 #include "EventLoopWait.h"
 #include "ManualClockScheduler.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@ protected:
         hooks.exit = [this](int code, bool backupStillRunning) {
             events.append(QString("exit %1%2").arg(code).arg(backupStillRunning ? " cut off" : ""));
         };
+        hooks.stopBackups = [this] { ++stops; };
     }
 
     ManualClock clock{QDateTime(QDate(2025, 5, 1), QTime(12, 0), Qt::UTC)};
@@ -40,6 +44,7 @@ protected:
     std::optional<QuitCoordinator::BackupReply> reply;
     bool backupStarts = true;
     QStringList events;
+    int stops = 0;
 };
 
 TEST_F(QuitCoordinatorTest, WithoutABackupItEndsAtOnceAfterTheEdits)
@@ -48,6 +53,7 @@ TEST_F(QuitCoordinatorTest, WithoutABackupItEndsAtOnceAfterTheEdits)
     QuitCoordinator coordinator(hooks);
     coordinator.requestQuit();
     EXPECT_EQ(events, (QStringList{"edits", "backup", "exit 0"}));
+    EXPECT_EQ(stops, 1) << "a backup under way stops as the program ends";
     coordinator.requestQuit();
     EXPECT_EQ(events.size(), 3) << "one quit request is answered once";
 }
@@ -76,6 +82,20 @@ TEST_F(QuitCoordinatorTest, EndsAfterEightSecondsWhateverTheBackupDoes)
     EXPECT_FALSE(reply->stillWaiting()) << "a late backup records nothing";
     reply->finished();
     EXPECT_EQ(events.size(), 3);
+}
+
+TEST_F(QuitCoordinatorTest, ABackupStillAtWorkASecondBeforeTheLimitIsStoppedToCleanUp)
+{
+    QuitCoordinator coordinator(hooks);
+    coordinator.requestQuit();
+    timers.advance(6999ms);
+    EXPECT_EQ(stops, 0);
+    timers.advance(1ms);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(events.size(), 2) << "still waiting";
+    ASSERT_TRUE(reply->stillWaiting());
+    reply->finished();  // its copy and partial archive are gone
+    EXPECT_EQ(events.last(), "exit 0");
 }
 
 TEST_F(QuitCoordinatorTest, SessionEndDeliversEditsWithoutQuitting)
@@ -123,12 +143,14 @@ struct ProbeRun {
     qint64 elapsedMs = 0;
 };
 
-ProbeRun runProbe(const QString& mode, int signal = 0)
+ProbeRun runProbe(const QString& mode, int signal = 0, const QStringList& arguments = {},
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess probe;
+    probe.setProcessEnvironment(environment);
     QElapsedTimer timer;
     timer.start();
-    probe.start(QUIT_PROBE, {mode});
+    probe.start(QUIT_PROBE, QStringList{mode} + arguments);
     EXPECT_TRUE(probe.waitForStarted());
     if (signal) {
         EXPECT_TRUE(probe.waitForReadyRead(10000));
@@ -160,6 +182,38 @@ TEST(QuitProbe, TheProcessEndsCleanlyOnEveryRoad)
         EXPECT_EQ(signalled.exitCode, 0) << signal;
         EXPECT_EQ(signalled.out, "ready\nedits delivered\nended\n") << signal;
     }
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
+{
+    QTemporaryDir home;
+    const QString library = home.filePath("Library");
+    // Large enough that its backup is still at work when the quit stops it.
+    QByteArray manifest = R"({"id": "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", "title": "Big", "items": []})";
+    TestFiles::write(library + "/Big/project.json", manifest);
+    for (int i = 0; i < 300; ++i)
+        TestFiles::write(library + QStringLiteral("/Big/sheets/Scene %1.html").arg(i), TestFiles::noise(160 * 1024, i));
+    QDir().mkpath(home.filePath("tmp"));
+    QDir().mkpath(home.filePath("run"));
+    QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+    environment.insert("TMPDIR", home.filePath("tmp"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+
+    const ProbeRun run = runProbe("cut-off", 0, {library}, environment);
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.endsWith("ended\n")) << "it ended once the backup had cleaned up: " << qPrintable(run.out);
+    EXPECT_TRUE(namesIn(home.filePath("tmp")).isEmpty()) << qPrintable(namesIn(home.filePath("tmp")).join(", "));
+    const QStringList backups = namesIn(home.filePath("data/Tarnwicket/Backups/Big"));
+    EXPECT_TRUE(backups.filter(".partial").isEmpty()) << qPrintable(backups.join(", "));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
+#include "EndedProcess.h"
 #include "EventLoopWait.h"
 #include "ExportSheet.h"
 #include "CardGridView.h"
@@ -152,11 +153,16 @@ private slots:
     {
         UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), true);
         UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
+        // Work a Tarnwicket that was killed left in the library: the start takes it away.
+        const QString leftover = QDir(home().path()).filePath(
+            QStringLiteral("Documents/Tarnwicket/.Novel.partial-%1-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B").arg(endedProcessID()));
+        QVERIFY(QDir().mkpath(leftover + QStringLiteral("/sheets")));
         TarnwicketApp app;
         app.start();
 
         QVERIFY(app.workspace());
         QCOMPARE(app.workspace()->rootURL(), QDir(home().path()).filePath(QStringLiteral("Documents/Tarnwicket")));
+        QVERIFY(EventLoopWait::until([&] { return !QFileInfo::exists(leftover); }, 10000));
         QVERIFY(!app.workspace()->projects().isEmpty());
         MainWindow* window = app.mainWindow();
         QVERIFY(window);

@@ -2,8 +2,10 @@
 #include "ScrivenerFixture.h"
 #include "ScrivenerReader.h"
 #include "ScrivenerUnpack.h"
+#include "TemporaryWork.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -150,9 +152,8 @@ TEST_F(ScrivenerReaderTest, ZippedProjectsUnpackPrivatelyWithoutResourceEntries)
     ASSERT_TRUE(QFileInfo(unpacked).isDir());
     EXPECT_EQ(QFileInfo(unpacked).absolutePath(), QFileInfo(temporaryFolder.path()).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(unpacked).fileName().startsWith("ScrivenerImport-"));
-    const QString uuid = QFileInfo(unpacked).fileName().mid(16);
-    EXPECT_EQ(uuid.size(), 36);
-    EXPECT_EQ(uuid, uuid.toUpper());
+    // Named with its maker, so that a start after a crash knows it for a leftover.
+    EXPECT_EQ(TemporaryWork::makerOf(QFileInfo(unpacked).fileName()), QCoreApplication::applicationPid());
     EXPECT_EQ(result.project->folder, QDir(unpacked).filePath("Backups/Novel.scriv"));
     EXPECT_EQ(result.project->name, "Novel");
     EXPECT_EQ(result.project->items.value(0).title, "zipped");

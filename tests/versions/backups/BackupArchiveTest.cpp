@@ -1,6 +1,7 @@
 #include "BackupArchive.h"
 #include "BackupTestSupport.h"
 #include "BackupsFolder.h"
+#include "EndedProcess.h"
 #include "ExternalTool.h"
 #include "ScopedTimeZone.h"
 #include "TestFiles.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <atomic>
+#include <thread>
 
 using namespace Backups;
 using BackupTestSupport::entryNames;
@@ -136,6 +140,52 @@ TEST_F(BackupArchiveTest, AFailedCopyLeavesNothingBehind)
     EXPECT_TRUE(result.error.contains("Gone")) << qPrintable(result.error);
     EXPECT_EQ(entryNames(backups), QStringList{});
     EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+}
+
+TEST_F(BackupArchiveTest, AStoppedBackupLeavesNothingBehind)
+{
+    const QString project = makeProject("Stopped");
+    for (int i = 0; i < 200; ++i)
+        TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(i), QByteArray(4096, 'x'));
+    QDir().mkpath(backups);
+    // Stopped before it starts, and while it runs, wherever it has got to.
+    std::atomic<bool> stop = true;
+    EXPECT_FALSE(zipProject(project, {}, "F.zip", backups, QDateTime::currentDateTime(), &stop).error.isEmpty());
+    stop = false;
+    std::thread stopper([&] {
+        while (entryNames(path("tmp")).isEmpty() && entryNames(backups).isEmpty())
+            std::this_thread::yield();
+        stop = true;
+    });
+    const ArchiveResult result = zipProject(project, {}, "G.zip", backups, QDateTime::currentDateTime(), &stop);
+    stopper.join();
+    EXPECT_EQ(result.archive, "");
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(entryNames(backups), QStringList{});
+    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
+}
+
+TEST_F(BackupArchiveTest, PartialArchivesOfCutOffBackupsGoAndNothingElse)
+{
+    const QString novel = projectBackupFolder(QUuid::createUuid(), "Novel", backups).folder;
+    // A process that has ended, and one from before makers were named.
+    const qint64 ended = endedProcessID();
+    const QString cutOff = QStringLiteral("Novel 2025-05-01 10.00.zip.partial-%1-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B").arg(ended);
+    TestFiles::write(novel + "/" + cutOff, "PK");
+    TestFiles::write(novel + "/Novel 2025-05-02 10.00.zip.partial", "PK");
+    setModified(novel + "/Novel 2025-05-02 10.00.zip.partial", QDateTime::currentDateTime().addDays(-2));
+    TestFiles::write(novel + "/Novel 2025-05-03 10.00.zip.partial", "PK");  // maybe still being written
+    TestFiles::write(novel + "/Novel 2025-05-01 09.00.zip", "PK");
+    // No marker: not a per-project folder.
+    TestFiles::write(backups + "/Mine/Old 2025-05-02 10.00.zip.partial", "PK");
+    setModified(backups + "/Mine/Old 2025-05-02 10.00.zip.partial", QDateTime::currentDateTime().addDays(-2));
+
+    QStringList removed = removeLeftovers(backups);
+    removed.sort();
+    EXPECT_EQ(removed, (QStringList{novel + "/" + cutOff, novel + "/Novel 2025-05-02 10.00.zip.partial"}));
+    EXPECT_EQ(entryNames(novel), (QStringList{".tarnwicket-project", "Novel 2025-05-01 09.00.zip",
+                                              "Novel 2025-05-03 10.00.zip.partial"}));
+    EXPECT_EQ(entryNames(backups + "/Mine"), QStringList{"Old 2025-05-02 10.00.zip.partial"});
 }
 
 TEST_F(BackupArchiveTest, AnArchiveIsNeverPutOverAnother)

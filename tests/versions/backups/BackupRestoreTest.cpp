@@ -7,6 +7,7 @@
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
 #include "RestoreFiles.h"
+#include "ScopedFileSizeLimit.h"
 #include "ScopedLocale.h"
 #include "ScopedTimeZone.h"
 #include "SheetFileStore.h"
@@ -200,6 +201,23 @@ TEST_F(BackupRestoreTest, WhatIsNoBackupSaysSo)
     zip.addText("readme.txt", "hello");
     TestFiles::write(path("deep.zip"), zip.finish().bytes);
     EXPECT_EQ(restore(path("deep.zip")).error, "There is no Tarnwicket project in this .zip.");
+    EXPECT_EQ(restoreFolders(), QStringList{});
+    EXPECT_EQ(workspace->projects().size(), 0);
+}
+
+TEST_F(BackupRestoreTest, AFullDiskWhileUnpackingIsNamedWithTheFileAndTheSystemsReason)
+{
+    ZipWriter zip;
+    zip.addText("Full/project.json", R"({"title": "Full"})");
+    zip.addData("Full/sheets/Long.html", QByteArray(64 * 1024, 'x'), ZipWriter::Compression::Deflated);
+    TestFiles::write(path("Full.zip"), zip.finish().bytes);
+    BackupRestore::Result result;
+    {
+        const ScopedFileSizeLimit full(16 * 1024);
+        result = restore(path("Full.zip"));
+    }
+    EXPECT_TRUE(result.error.contains("File too large")) << qPrintable(result.error);
+    EXPECT_TRUE(result.error.contains("Long.html")) << qPrintable(result.error);
     EXPECT_EQ(restoreFolders(), QStringList{});
     EXPECT_EQ(workspace->projects().size(), 0);
 }

@@ -391,6 +391,31 @@ TEST_F(BackupSchedulerTest, TheQuitBackupRecordsOnTheMainThreadOnlyWhileAwaited)
     EXPECT_FALSE(unstarted.backUpOnQuit({[] { return true; }, [] {}}));
 }
 
+TEST_F(BackupSchedulerTest, AStopEndsTheBackupsUnderWayOnlyAndTheyRecordNothing)
+{
+    addProject("Novel");
+    auto scheduler = makeScheduler();
+    fake.delayMs = 300;
+    std::optional<BackupScheduler::BackUpNowResult> result;
+    scheduler->backUpNow([&](BackupScheduler::BackUpNowResult answer) { result = answer; });
+    ASSERT_TRUE(EventLoopWait::until([&] { return fake.jobs().size() == 1; }, 5000));
+    ASSERT_TRUE(fake.jobs().first().stop);
+    scheduler->stopBackups();
+    EXPECT_TRUE(fake.jobs().first().stop->load()) << "the backup under way is told to stop";
+    ASSERT_TRUE(EventLoopWait::until([&] { return result.has_value(); }, 10000));
+    EXPECT_FALSE(defaults->contains("backups_last_date"));
+    EXPECT_FALSE(defaults->contains("backups_last_error"));
+
+    // A later quit (another run of the program, as far as backups go) backs up.
+    fake.delayMs = 0;
+    bool finished = false;
+    ASSERT_TRUE(scheduler->backUpOnQuit({[] { return true; }, [&] { finished = true; }}));
+    ASSERT_TRUE(EventLoopWait::until([&] { return finished; }, 10000));
+    EXPECT_EQ(fake.titles(), (QStringList{"Novel", "Novel"}));
+    EXPECT_FALSE(fake.jobs().last().stop->load());
+    EXPECT_EQ(defaults->dateValue("backups_last_date"), clock.now());
+}
+
 TEST_F(BackupSchedulerTest, AFailingProjectIsRecordedAndTheOtherStillArchived)
 {
     // The real backup, of a project whose folder went away since launch.

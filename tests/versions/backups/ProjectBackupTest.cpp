@@ -111,6 +111,33 @@ TEST_F(ProjectBackupTest, AFailedArchiveWriteLeavesNoZipAndNoPartial)
     EXPECT_EQ(entryNames(path("tmp")), QStringList{});
 }
 
+TEST_F(ProjectBackupTest, AFullDiskIsNamedWithTheFileAndTheSystemsReason)
+{
+    const struct {
+        const char* name;
+        int files;
+        qsizetype bytes;
+        const char* failing;  // where the failure shows
+    } cases[] = {
+        {"a sheet larger than the disk takes fails the copy", 1, 96 * 1024, "Large 0.bin"},
+        {"sheets that fit one by one fail the archive", 12, 12 * 1024, ".zip"},
+    };
+    for (const auto& [name, files, bytes, failing] : cases) {
+        const QUuid id = QUuid::createUuid();
+        const QString project = makeProject(QStringLiteral("Full %1").arg(files), id);
+        for (int i = 0; i < files; ++i)
+            TestFiles::write(project + QStringLiteral("/sheets/Large %1.bin").arg(i), TestFiles::noise(bytes, i));
+        BackupOutcome outcome;
+        {
+            ScopedFileSizeLimit limit(64 * 1024);
+            outcome = backUpProjectNow(job(project, id, QStringLiteral("Full %1").arg(files)));
+        }
+        EXPECT_TRUE(outcome.error.contains("File too large")) << name << ": " << qPrintable(outcome.error);
+        EXPECT_TRUE(outcome.error.contains(failing)) << name << ": " << qPrintable(outcome.error);
+        EXPECT_EQ(entryNames(path("tmp")), QStringList{}) << name;
+    }
+}
+
 TEST_F(ProjectBackupTest, AProjectBeyondTheArchiveLimitsIsRefused)
 {
     const QUuid id = QUuid::createUuid();

@@ -1,0 +1,105 @@
+// Work cut off part-way (the process killed) leaves its copies on disk; the
+// next start takes away what it left, and nothing else.
+#include "BackupArchive.h"
+#include "BackupsFolder.h"
+#include "LeftoverWork.h"
+#include "ScopedEnvironment.h"
+#include "ScrivenerFixture.h"
+#include "TemporaryWork.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class LeftoverWorkTest : public ::testing::Test {
+protected:
+    LeftoverWorkTest()
+    {
+        for (const char* folder : {"tmp", "Library", "Backups", "data", "config"})
+            QDir().mkpath(home.filePath(folder));
+        environment.insert("TMPDIR", home.filePath("tmp"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    }
+
+    QString path(const QString& relative) const { return home.filePath(relative); }
+
+    // The entries of the folder that a process of that id made.
+    static QStringList madeBy(const QString& folder, qint64 pid)
+    {
+        QStringList made;
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (TemporaryWork::makerOf(name) == pid)
+                made.append(name);
+        }
+        return made;
+    }
+
+    // Runs the probe until its work shows in `watched`, then kills it; the
+    // id of the killed process.
+    qint64 killMidway(const QStringList& arguments, const QString& watched)
+    {
+        QProcess probe;
+        probe.setProcessEnvironment(environment);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(WORK_PROBE, arguments);
+        EXPECT_TRUE(probe.waitForStarted());
+        const qint64 pid = probe.processId();
+        QElapsedTimer waited;
+        waited.start();
+        while (madeBy(watched, pid).isEmpty() && probe.state() == QProcess::Running && waited.elapsed() < 120000)
+            QThread::usleep(500);
+        ::kill(pid_t(pid), SIGKILL);
+        probe.waitForFinished();
+        EXPECT_FALSE(madeBy(watched, pid).isEmpty())
+            << arguments.first().toStdString() << " ended before it was killed: " << probe.readAllStandardOutput().toStdString();
+        return pid;
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+};
+
+TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
+{
+    const QString project = path("Library/Novel");
+    TestFiles::write(project + "/project.json", R"({"id": "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", "title": "Novel"})");
+    for (int i = 0; i < 300; ++i)
+        TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(i), TestFiles::noise(64 * 1024, i));
+    const Backups::ArchiveResult archive =
+        Backups::zipProject(project, {}, "Novel 2025-05-01 10.00.zip", path("Backups"), QDateTime::currentDateTime());
+    ASSERT_TRUE(archive.error.isEmpty()) << archive.error.toStdString();
+    const QString scrivener = ScrivenerFixture::writeLargeProject(path("Imports"), 10, 100);
+    // The writer's own things beside them.
+    for (const char* mine : {"tmp/Tarnwicket Notes/a.txt", "Library/.Drafts.partial/a.txt", "Backups/Novel/notes.txt"})
+        TestFiles::write(path(mine), "mine");
+
+    const qint64 backup = killMidway({"backup", project, path("Backups")}, path("tmp"));
+    const qint64 restore = killMidway({"restore", archive.archive}, path("tmp"));
+    const qint64 import = killMidway({"scrivener", scrivener, path("Library")}, path("Library"));
+
+    const ScopedEnvironment temporary("TMPDIR", path("tmp"));
+    const QStringList removed = LeftoverWork::removeInBackground(path("Library"), path("Backups")).result();
+    EXPECT_FALSE(removed.isEmpty());
+    for (const qint64 pid : {backup, restore, import}) {
+        for (const QString& folder : {path("tmp"), path("Library"), path("Backups"), path("Backups/Probe")})
+            EXPECT_TRUE(madeBy(folder, pid).isEmpty()) << pid << " in " << folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("tmp/Tarnwicket Notes/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("Library/.Drafts.partial/a.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("Backups/Novel/notes.txt")));
+    EXPECT_TRUE(QFileInfo::exists(archive.archive));
+    EXPECT_TRUE(QFileInfo::exists(project + "/sheets/Scene 299.html"));
+}
+
+}  // namespace
