@@ -101,8 +101,14 @@ void EditorPane::handleContentChanged(const QString& html, const QString& json)
         startWorkerPart(html, false);
         return;
     }
-    m_unsaved.reset();
-    setSaveProblem(QString());
+    // The text is in its file. A sidecar that could not be written is told
+    // as the text would be, and written again with the next change or Try
+    // Again.
+    if (written.jsonError.isEmpty())
+        m_unsaved.reset();
+    else
+        m_unsaved = std::pair{html, json};
+    setSaveProblem(written.jsonError);
     DocumentActions::scheduleAutoName(m_sheet, m_project);
     startWorkerPart(html, true);
 }
@@ -168,7 +174,9 @@ void EditorPane::showManifestResult(const AtomicFile::Result& saved)
     // The text is safe in its file, but the project's list (word count,
     // dates) is not: the writer is told, as for the text, and can try again.
     m_manifestUnsaved = !saved.ok();
-    setSaveProblem(saved.error);
+    // A sidecar still unsaved keeps its notice until it is written.
+    if (!m_unsaved)
+        setSaveProblem(saved.error);
 }
 
 void EditorPane::retrySave()

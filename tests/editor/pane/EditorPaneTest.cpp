@@ -162,6 +162,26 @@ TEST_F(EditorPaneTest, AFailedWriteCountsNothingAndSaysSoUntilAWriteSucceeds)
     EXPECT_EQ(GoalsManager::loadActivity(*project).first().words, 4);
 }
 
+TEST_F(EditorPaneTest, ASidecarThatCannotBeWrittenShowsTheSameNoticeUntilItIs)
+{
+    const QString sidecar = sheetSidecarURL(*sheet, *project);
+    QFile::remove(sidecar);
+    ASSERT_TRUE(QDir().mkpath(sidecar));  // a folder where the file must be
+
+    emit bridge.contentChanged(paragraphOfWords(103), u"{\"type\":\"doc\"}"_s);
+    pane->finishSaves();
+
+    EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
+    EXPECT_EQ(sheet->wordCount(), 103) << "the text itself is saved";
+    EXPECT_TRUE(pane->saveProblem().contains(u".tiptap.json"_s)) << pane->saveProblem().toStdString();
+
+    ASSERT_TRUE(QDir(sidecar).removeRecursively());
+    pane->retrySave();
+    pane->finishSaves();
+    EXPECT_TRUE(pane->saveProblem().isEmpty());
+    EXPECT_EQ(TestFiles::read(sidecar), QByteArray("{\"type\":\"doc\"}"));
+}
+
 TEST_F(EditorPaneTest, AManifestThatCannotBeSavedShowsTheNoticeUntilTryAgainSavesIt)
 {
     const QString manifest = pathIn(project, u"project.json"_s);
