@@ -146,10 +146,17 @@ void TarnwicketApp::start()
         LibraryRoot root(*m_folderPanel, messageBoxAlert());
         loadLibrary(root.resolveWorkspaceRoot());
     } else {
-        m_firstRun = new OnboardingView(
+        auto* firstRun = new OnboardingView(
             *m_onboarding, *m_folderPanel, [this](const QString& folder) { openWorkspace(folder); },
             [this] { finishOnboarding(); });
+        m_firstRun = firstRun;
         m_firstRun->setAttribute(Qt::WA_DeleteOnClose);
+        // Closed by the writer, the first run ends the program as a quit
+        // does; replaced by the main window, it ends nothing.
+        connect(firstRun, &OnboardingView::closing, this, [this] {
+            if (!m_mainWindow)
+                m_quit->requestQuit();
+        });
         m_firstRun->show();
     }
     showMainWindowWhenReady();

@@ -29,6 +29,13 @@ public:
     QPushButton* continueButton() const { return m_continue; }
     QPushButton* backButton() const { return m_back; }
 
+signals:
+    // The window was closed (by the writer, or as the main window replaces it).
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QWidget* makePermissionStep();
     QWidget* makePrivacyStep();

@@ -12,6 +12,10 @@
 #include "EventLoopWait.h"
 #include "IndexCardsView.h"
 #include "MainWindow.h"
+#include "OnboardingState.h"
+#include "OnboardingView.h"
+#include "QuitCoordinator.h"
+#include "TarnwicketApp.h"
 #include "TiptapWebView.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
@@ -21,6 +25,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDir>
@@ -33,7 +38,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -407,6 +414,30 @@ private slots:
             QTRY_COMPARE(storedOrder(QStringLiteral("Novel")), step.order);
             QTRY_COMPARE(walk.listTitles(), step.order);
         }
+    }
+
+    // Last, as it ends the program's loop: closing the first-run window with
+    // the desktop's close button ends the program as a quit does, and no
+    // process stays behind without a window.
+    void closingTheFirstRunWindowEndsTheProgram()
+    {
+        QDir(WritersWalk::libraryFolder()).removeRecursively();
+        UserDefaults::standard().setValue(QStringLiteral("onboarding_completed"), false);
+        // As the program's entry sets it up.
+        TarnwicketApp app;
+        app.quitCoordinator().install(*qApp);
+        app.start();
+        QWidget* firstRun = app.firstWindow();
+        QVERIFY(qobject_cast<OnboardingView*>(firstRun));
+        QVERIFY(QTest::qWaitForWindowExposed(firstRun));
+
+        QTimer::singleShot(0, firstRun, [firstRun] {
+            QCloseEvent close;  // the close event the desktop sends the window
+            QCoreApplication::sendEvent(firstRun->windowHandle(), &close);
+        });
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });  // only if nothing ends it
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!app.onboarding().isCompleted());
     }
 };
 
