@@ -11,11 +11,37 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int connectMilliseconds = 1000;
+
+// The folder at the path when it is this user's own, no link, and closed to
+// everyone else; `makePrivate` makes it so (creating it when missing).
+std::optional<QString> ownedFolder(const QString& path, bool makePrivate)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (makePrivate && ::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((status.st_mode & 077) != 0 && (!makePrivate || ::chmod(encoded.constData(), 0700) != 0))
+        return std::nullopt;
+    return path;
+}
+
+// Whether the process at the other end of the connected socket runs as this user.
+bool isThisUser(qintptr socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
 
 }  // namespace
 
@@ -23,23 +49,45 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
+std::optional<QString> SingleInstance::privateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+        if (const auto folder = ownedFolder(runtime, false))
+            return folder;
+    }
+    return ownedFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("tarnwicket-%1").arg(::geteuid())), true);
+}
+
 QString SingleInstance::defaultName()
 {
+    const std::optional<QString> folder = privateFolder();
+    if (!folder) {
+        qWarning("no folder of this user's own for the single-instance socket: every launch starts its own copy");
+        return {};
+    }
     // Two copies may run only when they share nothing: another user, or
     // other user defaults (and so another library).
     const QByteArray store = QCryptographicHash::hash(QFile::encodeName(UserDefaults::standard().filePath()),
                                                       QCryptographicHash::Sha1)
                                  .toHex()
                                  .left(12);
-    return QStringLiteral("tarnwicket-%1-%2").arg(getuid()).arg(QString::fromLatin1(store));
+    return QDir(*folder).filePath(QStringLiteral("tarnwicket-%1").arg(QString::fromLatin1(store)));
 }
 
 bool SingleInstance::sendToRunningCopy(const QStringList& absolutePaths) const
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(connectMilliseconds))
         return false;
+    if (!isThisUser(socket.socketDescriptor())) {
+        qWarning("the single-instance socket is held by another user: starting a copy of our own");
+        socket.abort();
+        return false;
+    }
     socket.write(QJsonDocument(QJsonArray::fromStringList(absolutePaths)).toJson(QJsonDocument::Compact));
     socket.flush();
     socket.waitForBytesWritten(connectMilliseconds);
@@ -49,6 +97,8 @@ bool SingleInstance::sendToRunningCopy(const QStringList& absolutePaths) const
 
 bool SingleInstance::listen()
 {
+    if (m_name.isEmpty())
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name)) {

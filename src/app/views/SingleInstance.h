@@ -3,22 +3,38 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 class QLocalServer;
 
 // One running copy per user and user defaults: a later launch hands the files it was given to
 // the running copy over a local socket only this user can reach, and exits.
 // Two copies on one library would each rewrite whole manifests and undo the
 // other's changes.
+//
+// The socket lies in a folder of this user's alone ($XDG_RUNTIME_DIR, or a
+// folder of the temporary folder made for it), and a later launch hands its
+// files over only to a copy run by the same user; any other listener gets
+// nothing, and the launch starts as if none were running.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
-    // The socket's name for this user (tests pass their own).
+    // The socket's path for this user (tests pass their own); empty: no
+    // single instance (no private folder could be had).
     explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultName();
 
-    // Hands the paths to a running copy; false when none answers.
+    // The folder only this user can reach: $XDG_RUNTIME_DIR when it is a
+    // folder of this user's that no one else may enter, else
+    // "tarnwicket-<uid>" in the temporary folder, made so (or made private
+    // again) when it is this user's own folder and not a link. Nothing when
+    // neither can be had.
+    static std::optional<QString> privateFolder();
+
+    // Hands the paths to a running copy of this user; false when none
+    // answers, or when whoever answers is another user (who gets nothing).
     bool sendToRunningCopy(const QStringList& absolutePaths) const;
     // Becomes the running copy; false when the socket cannot be made.
     bool listen();
