@@ -30,6 +30,7 @@ Scheduler::TaskId TimerScheduler::schedule(std::chrono::milliseconds delay, std:
     const TaskId id = ++m_lastId;
     auto* timer = new QTimer;
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end 5 % early
     QObject::connect(timer, &QTimer::timeout, timer, [this, id, task = std::move(task)] {
         // The timer goes first: the task may schedule or cancel other tasks.
         m_timers.take(id)->deleteLater();

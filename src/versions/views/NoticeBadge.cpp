@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QParallelAnimationGroup>
+#include <QPointer>
 #include <QPropertyAnimation>
 
 namespace {
@@ -40,11 +41,12 @@ NoticeBadge::NoticeBadge(QWidget* window)
     fade->setDuration(animationMilliseconds);
     fade->setEasingCurve(QEasingCurve::OutCubic);
 
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);  // a coarse timer may end 5 % early
-    m_timer.setInterval(shownMilliseconds);
-    connect(&m_timer, &QTimer::timeout, this, &NoticeBadge::finish);
     window->installEventFilter(this);
+}
+
+NoticeBadge::~NoticeBadge()
+{
+    Scheduler::mainQueue().cancel(m_expiry);
 }
 
 void NoticeBadge::showNotice(const VersionNotice& notice)
@@ -73,7 +75,12 @@ void NoticeBadge::showNotice(const VersionNotice& notice)
 
     QAccessibleEvent announcement(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&announcement);
-    m_timer.start();  // the replaced notice's time ends here
+    // The replaced notice's time ends here.
+    Scheduler::mainQueue().cancel(m_expiry);
+    m_expiry = Scheduler::mainQueue().schedule(std::chrono::milliseconds(shownMilliseconds), [self = QPointer(this)] {
+        if (self)
+            self->finish();
+    });
 }
 
 QSize NoticeBadge::sizeHint() const

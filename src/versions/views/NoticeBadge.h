@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Scheduler.h"
 #include "VersionNotice.h"
 
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -25,6 +25,7 @@ public:
 
     // Lays itself over `window`, following its size.
     explicit NoticeBadge(QWidget* window);
+    ~NoticeBadge() override;
 
     void showNotice(const VersionNotice& notice);
     std::optional<VersionNotice> notice() const { return m_notice; }
@@ -45,7 +46,7 @@ private:
 
     std::optional<VersionNotice> m_notice;
     QPixmap m_symbol;
-    QTimer m_timer;
+    Scheduler::TaskId m_expiry = 0;  // on the main queue
     QGraphicsOpacityEffect* m_opacity;
     QParallelAnimationGroup* m_animation;
 };

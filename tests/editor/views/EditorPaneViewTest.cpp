@@ -219,13 +219,11 @@ void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
 
     typeAtEnd(*view, u" more words"_s);
     // The page has reported the last key, and the report still waits out the
-    // debounce when, moments later, another sheet is chosen: the first pane goes.
+    // debounce when another sheet is chosen: the first pane goes, and the
+    // words are in the sheet as it goes, however long that takes.
     QVERIFY(EventLoopWait::until([firstBridge] { return firstBridge->latestHtml() == u"<p>Alpha more words</p>"_s; }, 5000));
-    QElapsedTimer sinceReport;
-    sinceReport.start();
     QVERIFY(firstBridge->hasPendingChange());
     view.reset();
-    QVERIFY2(sinceReport.elapsed() < 200, qPrintable(QString::number(sinceReport.elapsed())));
     view = openPane(second);
     QCOMPARE(bodyOf(first), u"<p>Alpha more words</p>"_s);
     QCOMPARE(first->wordCount(), 3);

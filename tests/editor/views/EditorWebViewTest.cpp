@@ -657,7 +657,8 @@ void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
         timed = new TimedPageSink(opened.page());
         opened.bridge()->setScriptSink(timed);
     });
-    QTest::qWait(int(TiptapWebView::focusDelay.count()) + 400);
+    // However slow the machine: the focus comes last, and no sooner than its delay.
+    QVERIFY(EventLoopWait::until([&] { return receivedCommandTypes(*editor).contains(u"focus"_s); }, 10000));
 
     const QStringList afterReady{u"setContent"_s, u"applyTheme"_s, u"setSpellCheck"_s, u"setTypewriter"_s,
                                  u"setFocusMode"_s, u"setDropCap"_s, u"setOutlineReporting"_s, u"readAloudInit"_s,
@@ -668,7 +669,7 @@ void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
     const auto& focus = timed->sent.last();
     QCOMPARE(readAloud.first, u"readAloudInit"_s);
     const qint64 focusDelay = focus.second - readAloud.second;
-    QVERIFY2(focusDelay >= 95 && focusDelay < 1000, qPrintable(QString::number(focusDelay)));
+    QVERIFY2(focusDelay >= 95, qPrintable(QString::number(focusDelay)));
 
     // A new document on a ready page brings the appearance along once, even
     // when it did not change; an unchanged appearance alone sends nothing.

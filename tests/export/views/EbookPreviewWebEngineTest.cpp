@@ -125,14 +125,32 @@ private slots:
     {
         const auto reader = readerShowing({{u"One"_s, longChapter(u"One"_s), 0}});
         QVERIFY(reader);
+        // The page's timers run on a clock the test moves, so that a slow
+        // machine cannot make one gesture of two.
+        evaluate(reader.get(), u"(function () {"
+                               "  var now = 0, last = 0, timers = {};"
+                               "  window.setTimeout = function (run, ms) { timers[++last] = {at: now + ms, run: run}; return last; };"
+                               "  window.clearTimeout = function (id) { delete timers[id]; };"
+                               "  window.advanceTimers = function (ms) {"
+                               "    now += ms;"
+                               "    Object.keys(timers).forEach(function (id) {"
+                               "      var timer = timers[id];"
+                               "      if (timer && timer.at <= now) { delete timers[id]; timer.run(); }"
+                               "    });"
+                               "  };"
+                               "})()"_s);
         const QString swipe = u"for (var i = 0; i < 12; i++) window.dispatchEvent("
                               "new WheelEvent('wheel', {deltaX: 25, deltaY: 3, cancelable: true}))"_s;
+        const auto pause = [&](int ms) { evaluate(reader.get(), u"advanceTimers(%1)"_s.arg(ms)); };
         evaluate(reader.get(), swipe);
         QCOMPARE(state(reader.get()).page, 2);
-        QTest::qWait(80);  // still the same gesture
+        pause(80);  // still the same gesture
         evaluate(reader.get(), swipe);
         QCOMPARE(state(reader.get()).page, 2);
-        QTest::qWait(300);
+        pause(159);  // nor is this quiet enough
+        evaluate(reader.get(), swipe);
+        QCOMPARE(state(reader.get()).page, 2);
+        pause(160);
         evaluate(reader.get(), swipe);
         QCOMPARE(state(reader.get()).page, 3);
     }
@@ -209,7 +227,9 @@ private slots:
         reader->setFocus();
         QVERIFY(EventLoopWait::until([&] { return QApplication::focusWidget() != nullptr; }, 2000));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QTest::qWait(300);  // the key reaches the page's script through the web engine
+        // The key reaches the page's script through the web engine, in its own time.
+        QVERIFY(EventLoopWait::until([&] { return state(reader).page == 2; }, 5000));
+        QTest::qWait(300);
         QCOMPARE(state(reader).page, 2);
         view.nextPageAction()->trigger();
         QCOMPARE(state(reader).page, 3);

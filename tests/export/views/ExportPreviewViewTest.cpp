@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -237,7 +238,10 @@ private slots:
         model.setFormat(ExportFormat::markdown);
         QVERIFY(EventLoopWait::until([&] { return pane.markdownView() != nullptr; }, 10000));
         QCOMPARE(pane.markdownView()->toPlainText(), ExportPreviewPages::markdownExcerpt(body));
-        QVERIFY(QFontInfo(pane.markdownView()->font()).fixedPitch());
+        // Fixed pitch as the writer sees it: every letter as wide as the next
+        // (FreeType's own flag is not set for every monospaced font).
+        const QFontMetrics letters(pane.markdownView()->font());
+        QCOMPARE(letters.horizontalAdvance(u"iiiii"_s), letters.horizontalAdvance(u"WWWWW"_s));
         QVERIFY(pane.markdownView()->isReadOnly());
         QVERIFY(pane.htmlPreview() == nullptr);
         grab(sheet, u"export-preview-markdown"_s);

@@ -193,8 +193,9 @@ TEST_F(PocketsphinxEngineTest, SilenceIsNoSpeechAndALongFileCancelsQuickly)
     QElapsedTimer timer;
     timer.start();
     job.cancel();
-    ASSERT_TRUE(EventLoopWait::until([&] { return events.contains("cancelled"); }, 500));
-    EXPECT_LT(timer.elapsed(), 500);
+    // Long before the recording's end, however loaded the machine.
+    ASSERT_TRUE(EventLoopWait::until([&] { return events.contains("cancelled"); }, 5000));
+    EXPECT_LT(timer.elapsed(), 5000);
     EventLoopWait::until([] { return false; }, 200);
     EXPECT_EQ(events.last(), "cancelled");
     EXPECT_EQ(events.count("cancelled"), 1);

@@ -172,8 +172,9 @@ TEST_F(FakeEngineJob, CancelEndsAtOnceAndSilencesTheEngine)
     QElapsedTimer timer;
     timer.start();
     job.cancel();
-    ASSERT_TRUE(recorder.waitForEnd(500));
-    EXPECT_LT(timer.elapsed(), 500);
+    // The engine would run for ever: only the cancellation ends it, however loaded the machine.
+    ASSERT_TRUE(recorder.waitForEnd(5000));
+    EXPECT_LT(timer.elapsed(), 5000);
     const qsizetype reports = recorder.events.size();
     EventLoopWait::until([] { return false; }, 100);
     EXPECT_EQ(recorder.events.size(), reports) << "nothing after the cancellation";

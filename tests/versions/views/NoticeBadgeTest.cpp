@@ -1,9 +1,8 @@
 #include "EventLoopWait.h"
+#include "ManualClockScheduler.h"
 #include "NoticeBadge.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +16,9 @@ VersionNotice notice(const char* text)
 
 TEST(NoticeBadge, ShowsAtTheTopCentreLetsClicksThroughAndGoesAfterItsTime)
 {
+    ManualClock clock{QDateTime(QDate(2025, 5, 1), QTime(12, 0), Qt::UTC)};
+    ManualClockScheduler timers{clock};
+    const ScopedScheduler useTimers{timers};
     QWidget window;
     window.resize(800, 500);
     window.show();
@@ -37,15 +39,14 @@ TEST(NoticeBadge, ShowsAtTheTopCentreLetsClicksThroughAndGoesAfterItsTime)
         window.grab().save(qEnvironmentVariable("TW_GRAB"));
 
     // A second notice replaces the first and gets its own 1.6 s.
-    QTest::qWait(800);
+    timers.advance(std::chrono::milliseconds(800));
     EXPECT_TRUE(expired.isEmpty());
     const VersionNotice second = notice("Couldn't Save the Version");
-    QElapsedTimer sinceSecond;
-    sinceSecond.start();
     badge.showNotice(second);
     EXPECT_EQ(badge.notice(), second);
-    ASSERT_TRUE(EventLoopWait::until([&] { return !expired.isEmpty(); }, 5000));
-    EXPECT_GE(sinceSecond.elapsed(), NoticeBadge::shownMilliseconds - 50);
+    timers.advance(std::chrono::milliseconds(NoticeBadge::shownMilliseconds - 1));
+    EXPECT_TRUE(expired.isEmpty());
+    timers.advance(std::chrono::milliseconds(1));
     ASSERT_EQ(expired.size(), 1);
     EXPECT_EQ(expired.first().first().toUuid(), second.id);
     EXPECT_FALSE(badge.isVisible());
