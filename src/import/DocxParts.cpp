@@ -1,5 +1,7 @@
 #include "DocxParts.h"
 
+#include "DocxNames.h"
+
 #include <QXmlStreamReader>
 
 namespace DocxImporter {
@@ -9,28 +11,18 @@ namespace {
 // style and seven ancestors.
 constexpr int maximumStyleChain = 8;
 
-std::optional<QString> attribute(const QXmlStreamReader& xml, const char* latin1Name)
-{
-    const QLatin1String name(latin1Name);
-    const QXmlStreamAttributes attributes = xml.attributes();
-    if (!attributes.hasAttribute(name))
-        return std::nullopt;
-    return attributes.value(name).toString();
-}
-
 // Runs the handlers over every start and end tag of the part, as far as it
 // parses.
 template <typename Start, typename End>
 void readEvents(const QByteArray& bytes, Start onStart, End onEnd)
 {
     QXmlStreamReader xml(bytes);
-    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement)
-            onStart(xml);
+            onStart(xml, usualName(xml));
         else if (token == QXmlStreamReader::EndElement)
-            onEnd(xml.qualifiedName());
+            onEnd(usualName(xml));
     }
 }
 
@@ -47,8 +39,7 @@ QHash<QString, Style> readStyles(const QByteArray& bytes)
         return found == styles.end() ? nullptr : &found.value();
     };
     readEvents(bytes,
-        [&](const QXmlStreamReader& xml) {
-            const QStringView name = xml.qualifiedName();
+        [&](const QXmlStreamReader& xml, const QString& name) {
             if (name == u"w:style") {
                 currentID = attribute(xml, "w:styleId");
                 if (currentID)
@@ -64,7 +55,7 @@ QHash<QString, Style> readStyles(const QByteArray& bytes)
                     style->outlineLevel = parseInteger(attribute(xml, "w:val").value_or(QString()));
             }
         },
-        [&](QStringView name) {
+        [&](const QString& name) {
             if (name == u"w:style")
                 currentID.reset();
         });
@@ -81,8 +72,7 @@ QHash<QString, QHash<int, QString>> readNumbering(const QByteArray& bytes)
     std::optional<int> currentLevel;
     std::optional<QString> currentNum;
     readEvents(bytes,
-        [&](const QXmlStreamReader& xml) {
-            const QStringView name = xml.qualifiedName();
+        [&](const QXmlStreamReader& xml, const QString& name) {
             if (name == u"w:abstractNum") {
                 currentAbstract = attribute(xml, "w:abstractNumId");
             } else if (name == u"w:lvl") {
@@ -99,7 +89,7 @@ QHash<QString, QHash<int, QString>> readNumbering(const QByteArray& bytes)
                 }
             }
         },
-        [&](QStringView name) {
+        [&](const QString& name) {
             if (name == u"w:abstractNum")
                 currentAbstract.reset();
             else if (name == u"w:lvl")
@@ -114,22 +104,6 @@ QHash<QString, QHash<int, QString>> readNumbering(const QByteArray& bytes)
             resolved.insert(it.key(), levels.value());
     }
     return resolved;
-}
-
-QHash<QString, QString> readRelationships(const QByteArray& bytes)
-{
-    QHash<QString, QString> targets;
-    readEvents(bytes,
-        [&](const QXmlStreamReader& xml) {
-            if (xml.qualifiedName() != u"Relationship")
-                return;
-            const std::optional<QString> id = attribute(xml, "Id");
-            const std::optional<QString> target = attribute(xml, "Target");
-            if (id && target)
-                targets.insert(*id, *target);
-        },
-        [](QStringView) {});
-    return targets;
 }
 
 // "heading 3" → 3, "heading3" → 3 for the prefix given; 1 to 6 only.
@@ -148,6 +122,22 @@ std::optional<int> numberedHeading(const QString& lowered, QStringView prefix)
 }
 
 }  // namespace
+
+QHash<QString, QString> readRelationships(const QByteArray& bytes)
+{
+    QHash<QString, QString> targets;
+    readEvents(bytes,
+        [&](const QXmlStreamReader& xml, const QString& name) {
+            if (name != u"Relationship")
+                return;
+            const std::optional<QString> id = attribute(xml, "Id");
+            const std::optional<QString> target = attribute(xml, "Target");
+            if (id && target)
+                targets.insert(*id, *target);
+        },
+        [](const QString&) {});
+    return targets;
+}
 
 std::optional<int> parseInteger(QStringView text)
 {

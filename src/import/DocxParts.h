@@ -11,8 +11,8 @@
 // The supporting parts of a Word package that decide what a paragraph of its
 // main document is: styles (headings, quotes, character styles), numbering
 // definitions (ordered or bulleted lists) and the main document's
-// relationships (link and image targets). Names are matched as written
-// ("w:style"), with namespace processing off.
+// relationships (link and image targets). Names are matched by namespace
+// (DocxNames.h).
 namespace DocxImporter {
 
 // Word lists have nine levels, 0 to 8; a deeper level goes on at the last.
@@ -48,6 +48,9 @@ Parts readParts(const ZipReader& zip);
 // The "w:style" elements of a part (Word 2003 XML keeps them in the
 // document itself), by style id; a later id replaces an earlier one.
 QHash<QString, Style> readStyles(const QByteArray& bytes);
+
+// A relationships part's targets as written, by relationship id.
+QHash<QString, QString> readRelationships(const QByteArray& bytes);
 
 // A decimal integer with an optional sign, as the package writes numbers.
 std::optional<int> parseInteger(QStringView text);

@@ -9,8 +9,10 @@
 
 // The Word reader: a DOCX package into the editor's HTML. Paragraphs,
 // headings, lists, quotes, run formatting, links, line breaks, pictures as
-// data URLs and tables come through; fonts, colours, layout, fields and
-// notes do not. The result is the reader's own markup, not yet sanitized.
+// data URLs, tables, the text of text boxes (after the paragraph holding
+// them) and footnotes and endnotes (as inline notes where they stand) come
+// through; fonts, colours, layout and fields do not. The result is the
+// reader's own markup, not yet sanitized.
 namespace DocxImporter {
 
 // The HTML, or why there is none: the bytes are not a ZIP archive, hold no

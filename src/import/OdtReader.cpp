@@ -1,6 +1,7 @@
 #include "OdtReader.h"
 
 #include "HeadingFonts.h"
+#include "InlineNote.h"
 #include "ZipReader.h"
 
 #include <QHash>
@@ -30,13 +31,14 @@ struct Styles {
     QHash<QString, QHash<int, bool>> lists;
 };
 
-// Elements whose content is no part of the running text.
+// Elements whose content is no part of the running text. A note's
+// citation is its number, which the inline note does without.
 const QSet<QString>& skippedElements()
 {
     static const QSet<QString> names{
-        QStringLiteral("text:note"), QStringLiteral("office:annotation"), QStringLiteral("text:tracked-changes"),
-        QStringLiteral("draw:text-box"), QStringLiteral("svg:title"), QStringLiteral("svg:desc"),
-        QStringLiteral("text:sequence-decls"), QStringLiteral("office:forms"),
+        QStringLiteral("text:note-citation"), QStringLiteral("office:annotation"), QStringLiteral("text:tracked-changes"),
+        QStringLiteral("svg:title"), QStringLiteral("svg:desc"), QStringLiteral("text:sequence-decls"),
+        QStringLiteral("office:forms"),
     };
     return names;
 }
@@ -133,9 +135,11 @@ private:
     void start(const QXmlStreamReader& xml);
     void end(QStringView name);
     void characters(QStringView text);
-    void appendText(const QString& text) { m_text.append(text, m_formats.last()); }
+    void appendText(const QString& text);
     void beginParagraph(int headingLevel);
     void endParagraph();
+    void beginNote();
+    void endNote();
     void appendImage(const QString& href);
 
     struct OpenList {
@@ -154,6 +158,13 @@ private:
     bool m_inBody = false;
     bool m_afterSpace = false;
     bool m_wroteParagraph = false;
+    // A paragraph inside the one open (a caption, a text box's) ended:
+    // what follows goes on a line of its own.
+    bool m_breakPending = false;
+    // The notes open; the outermost one's text begins at m_noteStart.
+    int m_noteDepth = 0;
+    int m_noteStart = 0;
+    bool m_noteStandalone = false;  // its own paragraph, standing outside one
 };
 
 bool ContentReader::read(const QByteArray& content)
@@ -218,6 +229,8 @@ void ContentReader::start(const QXmlStreamReader& xml)
     } else if (m_paragraphDepth > 0 && name == u"text:line-break") {
         appendText(QString(QChar(0x2028)));
         m_afterSpace = true;
+    } else if (name == u"text:note") {
+        beginNote();
     } else if (name == u"draw:image") {
         appendImage(attributes.value(QLatin1String("xlink:href")).toString());
     }
@@ -237,7 +250,16 @@ void ContentReader::end(QStringView name)
     } else if (name == u"text:span" || name == u"text:a") {
         if (m_formats.size() > 1)
             m_formats.removeLast();
+    } else if (name == u"text:note") {
+        endNote();
     }
+}
+
+void ContentReader::appendText(const QString& text)
+{
+    if (std::exchange(m_breakPending, false) && m_text.length() > m_paragraphStart)
+        m_text.append(QString(QChar(0x2028)), m_formats.last());
+    m_text.append(text, m_formats.last());
 }
 
 void ContentReader::characters(QStringView text)
@@ -260,9 +282,13 @@ void ContentReader::characters(QStringView text)
 
 void ContentReader::beginParagraph(int headingLevel)
 {
-    // A paragraph inside another (a caption, say) runs on in the outer one.
-    if (m_paragraphDepth++ > 0)
+    // A paragraph inside another (a caption, a note's) runs on in the outer
+    // one, on a line of its own.
+    if (m_paragraphDepth++ > 0) {
+        m_breakPending = true;
+        m_afterSpace = true;
         return;
+    }
     if (m_wroteParagraph)
         m_text.append(u"\n", TextAttributes());
     m_wroteParagraph = true;
@@ -273,8 +299,14 @@ void ContentReader::beginParagraph(int headingLevel)
 
 void ContentReader::endParagraph()
 {
-    if (m_paragraphDepth == 0 || --m_paragraphDepth > 0)
+    if (m_paragraphDepth == 0)
         return;
+    if (--m_paragraphDepth > 0) {
+        m_breakPending = true;
+        m_afterSpace = true;
+        return;
+    }
+    m_breakPending = false;
     const TextRange range{m_paragraphStart, m_text.length() - m_paragraphStart};
     if (range.length == 0) {
         // An empty paragraph still has to hold its list attributes; give it
@@ -303,6 +335,30 @@ void ContentReader::endParagraph()
     }
 }
 
+// A note's text is read where the note stands and then becomes the inline
+// note there; a note inside a note runs on in the outer one.
+void ContentReader::beginNote()
+{
+    if (m_noteDepth++ > 0)
+        return;
+    m_noteStandalone = m_paragraphDepth == 0;
+    if (m_noteStandalone)
+        beginParagraph(0);
+    m_breakPending = false;
+    m_noteStart = m_text.length();
+}
+
+void ContentReader::endNote()
+{
+    if (m_noteDepth == 0 || --m_noteDepth > 0)
+        return;
+    InlineNote::footnoteAtEnd(m_text, m_noteStart);
+    m_breakPending = false;
+    m_afterSpace = false;
+    if (m_noteStandalone)
+        endParagraph();
+}
+
 void ContentReader::appendImage(const QString& href)
 {
     // Only pictures inside the package are read; a linked file or a web
@@ -321,6 +377,8 @@ void ContentReader::appendImage(const QString& href)
     const bool standalone = m_paragraphDepth == 0;
     if (standalone)
         beginParagraph(0);
+    if (std::exchange(m_breakPending, false) && m_text.length() > m_paragraphStart)
+        m_text.append(QString(QChar(0x2028)), m_formats.last());
     m_text.append(QString(AttributedText::attachmentCharacter), attributes);
     m_afterSpace = false;
     if (standalone)

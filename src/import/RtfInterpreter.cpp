@@ -1,5 +1,6 @@
 #include "RtfInterpreter.h"
 
+#include "InlineNote.h"
 #include "RtfFieldInstruction.h"
 
 #include <QCoreApplication>
@@ -607,38 +608,11 @@ void RtfInterpreter::legacyListWord(QByteArrayView word, std::optional<int> para
     }
 }
 
-// The footnote's text, read where it stood, becomes an inline comment
-// reading "Footnote: " and the text, its paragraphs run together, set apart
-// from a word before it by a space.
+// The footnote's text, read where it stood, becomes the inline note.
 void RtfInterpreter::finishFootnote()
 {
     flush();
-    const int start = std::exchange(m_footnoteStart, -1);
-    if (start < 0 || start > m_text.length())
-        return;
-    AttributedText note = m_text.substring({start, m_text.length() - start});
-    m_text.remove({start, m_text.length() - start});
-    QString text = note.string();
-    int first = 0;
-    while (first < text.size() && text[first].isSpace())
-        ++first;
-    int last = int(text.size());
-    while (last > first && text[last - 1].isSpace())
-        --last;
-    note = note.substring({first, last - first});
-    // Line breaks inside it become spaces.
-    for (int i = 0; i < note.length(); ++i) {
-        const QChar c = note.string()[i];
-        if (c == u'\n' || c == QChar(0x2028))
-            note.replace({i, 1}, AttributedText(QStringLiteral(" "), note.attributesAt(i)));
-    }
-    if (note.isEmpty())
-        return;
-    note.insert(0, AttributedText(QCoreApplication::translate("RtfInterpreter", "Footnote:") + u' ', note.attributesAt(0)));
-    note.setAttribute({0, note.length()}, &TextAttributes::twComment, true);
-    if (start > 0 && !m_text.string()[start - 1].isSpace())
-        m_text.append(QStringLiteral(" "), TextAttributes{});
-    m_text.append(note);
+    InlineNote::footnoteAtEnd(m_text, std::exchange(m_footnoteStart, -1));
 }
 
 void RtfInterpreter::insertAttachment(std::shared_ptr<const TextAttachment> attachment)

@@ -2,6 +2,7 @@
 #include "DocxParts.h"
 #include "DocxReader.h"
 #include "QStringPrinter.h"
+#include "SymbolFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,27 @@ TEST(DocxParts, NumberingFormats)
     EXPECT_FALSE(parts.isOrderedList("2", 0)) << "an unknown abstract numbering";
     EXPECT_TRUE(parts.styles.isEmpty());
     EXPECT_TRUE(parts.relationships.isEmpty());
+}
+
+// The tables' first and last codes and their gaps, where a table shifted
+// by one shows.
+TEST(SymbolFonts, CodesOfTheSymbolFontsAsUnicode)
+{
+    struct Case {
+        const char* font;
+        char32_t code;
+        char32_t unicode;
+    };
+    const Case cases[] = {
+        {"Symbol", 0xF020, u' '},     {"Symbol", 0xF022, 0x2200},   {"Symbol", 0x0044, 0x0394}, {"Symbol", 0xF061, 0x03B1},
+        {"Symbol", 0xF07E, 0x223C},   {"Symbol", 0xF07F, 0xF07F},   {"Symbol", 0xF080, 0xF080}, {"Symbol", 0xF0A0, 0x20AC},
+        {"Symbol", 0xF0B7, 0x2022},   {"Symbol", 0xF0E5, 0x2211},   {"Symbol", 0xF0F0, 0xF0F0}, {"Symbol", 0xF0F1, 0x232A},
+        {"Symbol", 0xF0FE, 0x23AD},   {"Symbol", 0xF0FF, 0xF0FF},   {"Symbol", 0xF01F, 0xF01F}, {"symbol ", 0xF0D6, 0x221A},
+        {"Wingdings", 0xF0FC, 0x2713}, {"Wingdings", 0xF0A7, 0x25AA}, {"Wingdings", 0xF021, 0xF021}, {"Wingdings 2", 0xF0FC, 0xF0FC},
+        {"Arial", 0xF028, 0xF028},    {"", 0x0041, u'A'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SymbolFonts::unicode(QString::fromLatin1(c.font), c.code), c.unicode) << c.font << " " << std::hex << uint32_t(c.code);
 }
 
 }  // namespace

@@ -1,0 +1,429 @@
+#include "DocxDocumentBuilder.h"
+
+#include "DocxNames.h"
+#include "HeadingFonts.h"
+#include "HtmlEscape.h"
+#include "InlineNote.h"
+#include "RichTextToHtml.h"
+#include "SymbolFonts.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <utility>
+
+namespace DocxImporter {
+namespace {
+
+constexpr QChar lineSeparator = QChar(0x2028);
+constexpr QChar nonBreakingHyphen = QChar(0x2011);
+constexpr QChar softHyphen = QChar(0x00AD);
+// Text boxes inside text boxes deeper than this run on in the deepest
+// paragraph kept.
+constexpr qsizetype maximumParagraphNesting = 16;
+
+QString imageType(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (extension == u"jpg" || extension == u"jpeg")
+        return QStringLiteral("image/jpeg");
+    if (extension == u"gif")
+        return QStringLiteral("image/gif");
+    if (extension == u"tif" || extension == u"tiff")
+        return QStringLiteral("image/tiff");
+    if (extension == u"svg")
+        return QStringLiteral("image/svg+xml");
+    if (extension == u"webp")
+        return QStringLiteral("image/webp");
+    return QStringLiteral("image/png");
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The character a w:sym element stands for: its code (hexadecimal) in its
+// font. Nothing for a code that is no character of text.
+std::optional<QChar> symbolCharacter(const QXmlStreamReader& xml)
+{
+    bool ok = false;
+    const uint code = attribute(xml, "w:char").value_or(QString()).toUInt(&ok, 16);
+    if (!ok || code < 0x20 || code > 0xFFFD)
+        return std::nullopt;
+    const QChar character(char16_t(SymbolFonts::unicode(attribute(xml, "w:font").value_or(QString()), code)));
+    if (character.isSurrogate())
+        return std::nullopt;
+    return character;
+}
+
+}  // namespace
+
+DocumentBuilder::DocumentBuilder(const Parts& parts, Part part, const Notes& notes)
+    : m_parts(parts), m_part(part), m_documentNotes(notes)
+{
+}
+
+void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
+{
+    OpenParagraph& p = m_paragraph;
+    if (name == u"w:tbl") {
+        if (m_inParagraph || m_boxTableDepth > 0)
+            ++m_boxTableDepth;
+        else if (m_tableDepth++ == 0 && m_part == Part::Document) {
+            closeLists(0);
+            m_out += u"<table><tbody>";
+        }
+    } else if (m_boxTableDepth > 0 && (name == u"w:tr" || name == u"w:tc")) {
+        return;
+    } else if (name == u"w:tr") {
+        if (m_tableDepth == 1 && m_part == Part::Document)
+            m_out += u"<tr>";
+    } else if (name == u"w:tc") {
+        if (m_tableDepth == 1)
+            m_cellHTML.clear();
+    } else if (name == u"w:p") {
+        startParagraph();
+    } else if (name == u"w:footnote" || name == u"w:endnote") {
+        if (m_part == Part::Notes)
+            startNote(xml);
+    } else if (!m_inParagraph) {
+        return;
+    } else if (name == u"w:pStyle") {
+        p.style = attribute(xml, "w:val");
+    } else if (name == u"w:ilvl") {
+        p.numLevel = std::clamp(parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0), 0, deepestListLevel);
+    } else if (name == u"w:numId") {
+        p.numID = attribute(xml, "w:val");
+    } else if (name == u"w:outlineLvl") {
+        if (!p.inRun)
+            p.outlineLevel = parseInteger(attribute(xml, "w:val").value_or(QString()));
+    } else if (name == u"w:hyperlink") {
+        p.linkHref.reset();
+        const std::optional<QString> id = attribute(xml, "r:id");
+        if (id && m_parts.relationships.contains(*id))
+            p.linkHref = m_parts.relationships.value(*id);
+        else if (const std::optional<QString> anchor = attribute(xml, "w:anchor"))
+            p.linkHref = u'#' + *anchor;
+        p.linkRuns.clear();
+    } else if (name == u"w:r") {
+        p.inRun = true;
+        p.format = RunFormat();
+        p.runText.clear();
+    } else if (!p.inRun) {
+        return;
+    } else if (name == u"w:rPr") {
+        p.inRunProps = true;
+    } else if (p.inRunProps) {
+        RunFormat& format = p.format;
+        if (name == u"w:b") {
+            format.bold = isOn(xml);
+        } else if (name == u"w:i") {
+            format.italic = isOn(xml);
+        } else if (name == u"w:u") {
+            format.underline = attribute(xml, "w:val").value_or(QStringLiteral("single")) != u"none";
+        } else if (name == u"w:strike" || name == u"w:dstrike") {
+            format.strike = isOn(xml);
+        } else if (name == u"w:highlight") {
+            format.highlight = attribute(xml, "w:val").value_or(QStringLiteral("none")) != u"none";
+        } else if (name == u"w:rFonts") {
+            format.font = attribute(xml, "w:ascii").value_or(attribute(xml, "w:hAnsi").value_or(QString()));
+        } else if (name == u"w:rStyle") {
+            const std::optional<QString> id = attribute(xml, "w:val");
+            const QString styleName = id ? m_parts.lowerStyleName(*id) : QString();
+            if (styleName.contains(u"strong"))
+                format.bold = true;
+            if (styleName.contains(u"emphasis"))
+                format.italic = true;
+        }
+    } else if (name == u"w:t") {
+        p.inText = true;
+    } else if (name == u"w:tab") {
+        p.runText += u' ';
+    } else if (name == u"w:br") {
+        const std::optional<QString> type = attribute(xml, "w:type");
+        if (!type || *type == u"textWrapping")
+            p.runText += lineSeparator;
+    } else if (name == u"w:noBreakHyphen") {
+        p.runText += nonBreakingHyphen;
+    } else if (name == u"w:softHyphen") {
+        p.runText += softHyphen;
+    } else if (name == u"w:sym") {
+        if (const std::optional<QChar> character = symbolCharacter(xml))
+            p.runText += *character;
+    } else if (name == u"w:footnoteReference" || name == u"w:endnoteReference") {
+        if (m_part == Part::Document) {
+            // A note referred to again is not written again: a few
+            // references must not multiply a large note.
+            QHash<QString, QString>& notes =
+                name == u"w:footnoteReference" ? m_documentNotes.footnotes : m_documentNotes.endnotes;
+            writeNote(notes.take(attribute(xml, "w:id").value_or(QString())));
+        }
+    } else if (name == u"a:blip") {
+        const std::optional<QString> id = attribute(xml, "r:embed");
+        if (id && m_parts.relationships.contains(*id))
+            writeImage(m_parts.relationships.value(*id));
+    }
+}
+
+void DocumentBuilder::end(const QString& name)
+{
+    OpenParagraph& p = m_paragraph;
+    if (name == u"w:t") {
+        p.inText = false;
+    } else if (name == u"w:rPr") {
+        p.inRunProps = false;
+    } else if (name == u"w:r") {
+        if (p.inRun)
+            writeRun();
+        p.inRun = false;
+    } else if (name == u"w:hyperlink") {
+        writeHyperlink();
+    } else if (name == u"w:p") {
+        endParagraph();
+    } else if (name == u"w:footnote" || name == u"w:endnote") {
+        endNote();
+    } else if (m_boxTableDepth > 0) {
+        if (name == u"w:tbl")
+            --m_boxTableDepth;
+    } else if (name == u"w:tc") {
+        if (m_tableDepth == 1 && m_part == Part::Document) {
+            closeLists(0);
+            m_out += u"<td>" + (m_cellHTML.isEmpty() ? QStringLiteral("<p></p>") : m_cellHTML) + u"</td>";
+            m_cellHTML.clear();
+        }
+    } else if (name == u"w:tr") {
+        if (m_tableDepth == 1 && m_part == Part::Document)
+            m_out += u"</tr>";
+    } else if (name == u"w:tbl") {
+        if (--m_tableDepth == 0 && m_part == Part::Document)
+            m_out += u"</tbody></table>";
+        m_tableDepth = std::max(m_tableDepth, 0);
+    }
+}
+
+void DocumentBuilder::characters(QStringView text)
+{
+    if (m_inParagraph && m_paragraph.inText)
+        m_paragraph.runText += SymbolFonts::text(m_paragraph.format.font, text.toString());
+}
+
+QString DocumentBuilder::finish()
+{
+    closeLists(0);
+    return m_out;
+}
+
+// A paragraph inside another (in a text box) leaves the outer one as it
+// stands, and follows it once both have ended. Past the deepest nesting
+// kept, it runs on in the paragraph it stands in, on a line of its own.
+void DocumentBuilder::startParagraph()
+{
+    if (m_inParagraph) {
+        if (m_outerParagraphs.size() + 1 >= maximumParagraphNesting) {
+            OpenParagraph& p = m_paragraph;
+            p.runText += lineSeparator;
+            writeRun();
+            m_runOnInRun.append(p.inRun);
+            p.inRun = false;
+            return;
+        }
+        m_outerParagraphs.append(std::move(m_paragraph));
+    }
+    m_paragraph = OpenParagraph();
+    m_paragraph.slot = m_group.size();
+    m_group.append(Paragraph());
+    m_inParagraph = true;
+}
+
+void DocumentBuilder::endParagraph()
+{
+    if (!m_runOnInRun.isEmpty()) {
+        m_paragraph.inRun = m_runOnInRun.takeLast();
+        if (m_paragraph.inRun)
+            m_paragraph.runText = lineSeparator;
+        return;
+    }
+    if (!m_inParagraph)
+        return;
+    if (m_part == Part::Notes && !m_noteText.isEmpty())
+        m_noteText.append(u"\n", HeadingFonts::bodyAttributes());
+    m_group[m_paragraph.slot] = std::move(m_paragraph);
+    if (!m_outerParagraphs.isEmpty()) {
+        m_paragraph = m_outerParagraphs.takeLast();
+        return;
+    }
+    m_paragraph = OpenParagraph();
+    m_inParagraph = false;
+    const QList<Paragraph> group = std::exchange(m_group, {});
+    if (m_part == Part::Document) {
+        for (const Paragraph& paragraph : group)
+            flushParagraph(paragraph);
+    }
+}
+
+void DocumentBuilder::startNote(const QXmlStreamReader& xml)
+{
+    // The separator lines above the notes are notes of their own kind.
+    const QString type = attribute(xml, "w:type").value_or(QStringLiteral("normal"));
+    m_noteID.reset();
+    if (type == u"normal")
+        m_noteID = attribute(xml, "w:id");
+    m_noteText = AttributedText();
+}
+
+void DocumentBuilder::endNote()
+{
+    if (!m_noteID)
+        return;
+    const AttributedText note = InlineNote::footnote(std::exchange(m_noteText, AttributedText()));
+    QString html;
+    for (const AttributedText::Run& run : note.runs())
+        html += DocumentImporter::runHTML(run.attributes, run.range, note);
+    m_readNotes.insert(*std::exchange(m_noteID, std::nullopt), html);
+}
+
+void DocumentBuilder::closeLists(int depth)
+{
+    while (m_openLists.size() > depth)
+        blockTarget() += u"</li></" + m_openLists.takeLast() + u'>';
+}
+
+void DocumentBuilder::writeRun()
+{
+    OpenParagraph& p = m_paragraph;
+    const QString text = std::exchange(p.runText, QString());
+    if (text.isEmpty())
+        return;
+    p.endsInSpace = text.back().isSpace() || text.back() == lineSeparator;
+    if (m_part == Part::Notes) {
+        if (m_noteID)
+            m_noteText.append(text, noteAttributes());
+        return;
+    }
+    const RunFormat& format = p.format;
+    QString html = HtmlEscape::text(text).replace(lineSeparator, QStringLiteral("<br>"));
+    if (format.bold)
+        html = u"<strong>" + html + u"</strong>";
+    if (format.italic)
+        html = u"<em>" + html + u"</em>";
+    if (format.underline && !p.linkHref)
+        html = u"<u>" + html + u"</u>";
+    if (format.strike)
+        html = u"<s>" + html + u"</s>";
+    if (format.highlight)
+        html = u"<mark>" + html + u"</mark>";
+    (p.linkHref ? p.linkRuns : p.runs) += html;
+}
+
+void DocumentBuilder::writeHyperlink()
+{
+    OpenParagraph& p = m_paragraph;
+    if (p.linkHref && !p.linkRuns.isEmpty())
+        p.runs += u"<a href=\"" + HtmlEscape::attribute(*p.linkHref) + u"\">" + p.linkRuns + u"</a>";
+    else
+        p.runs += p.linkRuns;
+    p.linkHref.reset();
+    p.linkRuns.clear();
+}
+
+// A note stands where its reference does, set apart from a word before it.
+void DocumentBuilder::writeNote(const QString& html)
+{
+    writeRun();
+    if (html.isEmpty())
+        return;
+    OpenParagraph& p = m_paragraph;
+    (p.linkHref ? p.linkRuns : p.runs) += (p.endsInSpace ? QString() : QStringLiteral(" ")) + html;
+    p.endsInSpace = false;
+}
+
+void DocumentBuilder::writeImage(const QString& target)
+{
+    QString path;
+    const std::optional<QByteArray> bytes = packageFile(target, path);
+    if (!bytes)
+        return;
+    OpenParagraph& p = m_paragraph;
+    writeRun();
+    p.endsInSpace = false;
+    if (m_part == Part::Notes) {
+        if (m_noteID) {
+            TextAttributes attributes = noteAttributes();
+            attributes.attachment = std::make_shared<const TextAttachment>(TextAttachment{*bytes, QFileInfo(path).fileName()});
+            m_noteText.append(QString(AttributedText::attachmentCharacter), attributes);
+        }
+        return;
+    }
+    p.runs += u"<img src=\"data:" + imageType(path) + u";base64," + QString::fromLatin1(bytes->toBase64()) + u"\" alt=\"\">";
+}
+
+// Only entries of the package itself are read; a target outside it ("../x",
+// a web address) names no entry and gives no picture.
+std::optional<QByteArray> DocumentBuilder::packageFile(const QString& target, QString& path) const
+{
+    path = target.startsWith(u'/') ? target.sliced(1) : u"word/" + target;
+    return m_parts.zip ? m_parts.zip->data(path) : std::nullopt;
+}
+
+TextAttributes DocumentBuilder::noteAttributes() const
+{
+    const OpenParagraph& p = m_paragraph;
+    TextAttributes attributes = HeadingFonts::bodyAttributes();
+    attributes.font->bold = p.format.bold;
+    attributes.font->italic = p.format.italic;
+    attributes.underlineStyle = p.format.underline ? 1 : 0;
+    attributes.strikethroughStyle = p.format.strike ? 1 : 0;
+    attributes.link = p.linkHref.value_or(QString());
+    return attributes;
+}
+
+void DocumentBuilder::flushParagraph(const Paragraph& paragraph)
+{
+    QString& target = blockTarget();
+    const QString& runs = paragraph.runs;
+    if (paragraph.numID && *paragraph.numID != u"0") {
+        const int depth = paragraph.numLevel + 1;
+        const QString tag =
+            m_parts.isOrderedList(*paragraph.numID, paragraph.numLevel) ? QStringLiteral("ol") : QStringLiteral("ul");
+        if (depth < m_openLists.size())
+            closeLists(depth);
+        // A list of the other kind right after one ends it, so that a
+        // numbered list never runs on as bullets.
+        if (depth == m_openLists.size() && m_openLists.last() != tag)
+            closeLists(depth - 1);
+        if (depth == m_openLists.size())
+            target += u"</li><li>";
+        while (m_openLists.size() < depth) {
+            target += u'<' + tag + u"><li>";
+            m_openLists.append(tag);
+        }
+        target += u"<p>" + runs + u"</p>";
+        return;
+    }
+    closeLists(0);
+    if (std::all_of(runs.cbegin(), runs.cend(), isSpaceOrTab))
+        return;
+    std::optional<int> level = m_parts.headingLevel(paragraph.style);
+    if (!level && paragraph.outlineLevel && *paragraph.outlineLevel >= 0 && *paragraph.outlineLevel <= 5)
+        level = *paragraph.outlineLevel + 1;
+    if (level) {
+        const QString number = QString::number(*level);
+        target += u"<h" + number + u'>' + runs + u"</h" + number + u'>';
+    } else if (paragraph.style && m_parts.lowerStyleName(*paragraph.style).contains(u"quote")) {
+        target += u"<blockquote><p>" + runs + u"</p></blockquote>";
+    } else {
+        target += u"<p>" + runs + u"</p>";
+    }
+}
+
+bool DocumentBuilder::isOn(const QXmlStreamReader& xml)
+{
+    const std::optional<QString> value = attribute(xml, "w:val");
+    if (!value)
+        return true;
+    const QString lowered = value->toLower();
+    return lowered != u"0" && lowered != u"false" && lowered != u"off";
+}
+
+}  // namespace DocxImporter
