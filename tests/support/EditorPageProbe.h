@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EventLoopWait.h"
+#include "LateAnswer.h"
 #include "TiptapBridge.h"
 
 #include <QTest>
@@ -9,32 +10,47 @@
 
 // Asking a live editor page for what it holds, waiting for the answer.
 
-// The value of a script run in the page.
+// How long a probe waits for the page: long enough for a page on a heavily
+// loaded machine, which answers a long sheet's script in seconds, not ms.
+constexpr int pageAnswerWaitMs = 60000;
+
+// A probe the page did not answer: a failure of the running test, which goes
+// on with an empty value (a benchmark, outside any test, only warns).
+inline void pageDidNotAnswer(const QString& what)
+{
+    const QByteArray message = QStringLiteral("the page did not answer within %1 s: %2")
+                                   .arg(pageAnswerWaitMs / 1000)
+                                   .arg(what.left(200))
+                                   .toUtf8();
+    if (QTest::currentTestFunction())
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    else
+        qWarning("%s", message.constData());
+}
+
+// The value of a script run in the page; an invalid value, and a failure of
+// the test, when the page does not answer.
 inline QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    if (!EventLoopWait::until([&] { return done; }, 10000))
-        qWarning("script did not answer: %s", qPrintable(script));
-    return result;
+    LateAnswer<QVariant> result;
+    page->runJavaScript(script, result.receiver());
+    if (!result.waitFor(pageAnswerWaitMs)) {
+        pageDidNotAnswer(script);
+        return {};
+    }
+    return *result.value();
 }
 
 // The document the page holds now, as the bridge's content request gives it.
 inline QString documentHtmlOf(TiptapBridge* bridge)
 {
-    QString html;
-    bool answered = false;
-    bridge->requestContent([&](const QString& h, const QString&) {
-        html = h;
-        answered = true;
-    });
-    if (!EventLoopWait::until([&] { return answered; }, 10000))
+    LateAnswer<QString> html;
+    bridge->requestContent([receive = html.receiver()](const QString& h, const QString&) { receive(h); });
+    if (!html.waitFor(pageAnswerWaitMs)) {
+        pageDidNotAnswer(QStringLiteral("the document"));
         return QStringLiteral("(the page did not answer)");
-    return html;
+    }
+    return *html.value();
 }
 
 // Waits until the editor holds the keyboard: it takes it a moment after

@@ -2,6 +2,7 @@
 // claim to, in the process they claim to.
 #include "CpuClock.h"
 #include "EventLoopWait.h"
+#include "LateAnswer.h"
 #include "MainLoopGapMeter.h"
 #include "SchedulerCpu.h"
 
@@ -74,10 +75,10 @@ void MetersTest::rendererTimeIsTheRenderersNotOurs()
     const auto before = SchedulerCpu::of(renderer);
     QVERIFY(before);
     const double hostBefore = CpuClock::threadMs();
-    bool done = false;
+    LateAnswer<QVariant> done;
     page.runJavaScript(QStringLiteral("let x = 0; for (let i = 0; i < 4e8; ++i) x = (x + i) % 1000003; x"),
-                       [&](const QVariant&) { done = true; });
-    QVERIFY(EventLoopWait::until([&] { return done; }, 60000));
+                       done.receiver());
+    QVERIFY(done.waitFor(60000));
     const double host = CpuClock::threadMs() - hostBefore;
     const auto after = SchedulerCpu::of(renderer);
     QVERIFY(after);

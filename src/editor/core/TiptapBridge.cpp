@@ -12,6 +12,22 @@
 using namespace Qt::StringLiterals;
 namespace Fields = TiptapMessageFields;
 
+namespace {
+
+std::chrono::milliseconds flushWait = TiptapBridge::defaultPageFlushWait;
+
+}  // namespace
+
+std::chrono::milliseconds TiptapBridge::pageFlushWait()
+{
+    return flushWait;
+}
+
+void TiptapBridge::setPageFlushWait(std::chrono::milliseconds wait)
+{
+    flushWait = wait;
+}
+
 TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
     : QObject(parent)
     , m_ownScheduler(scheduler ? nullptr : std::make_unique<TimerScheduler>())
@@ -74,7 +90,7 @@ void TiptapBridge::flushFromPage()
             return;
         if (!answered && !m_pageProcessEnded)
             Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
-                                      u"application holds"_s.arg(pageFlushWait.count()));
+                                      u"application holds"_s.arg(pageFlushWait().count()));
     }
     flushPendingChange();
 }
@@ -91,7 +107,7 @@ bool TiptapBridge::waitForPageFlush()
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);
     connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-    bound.start(pageFlushWait);
+    bound.start(pageFlushWait());
     const QPointer<TiptapBridge> self(this);
     // Timers, queued work and the page's messages run meanwhile; the
     // writer's clicks and keys wait, so nothing they start overlaps the

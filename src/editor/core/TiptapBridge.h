@@ -28,8 +28,13 @@ class TiptapBridge : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds changeDebounce{600};
-    // The longest flushFromPage() waits for the page's answer.
-    static constexpr std::chrono::milliseconds pageFlushWait{1000};
+    // The longest flushFromPage() waits for the page's answer: about a
+    // second, so that a hung page holds up a quit no longer than that.
+    static constexpr std::chrono::milliseconds defaultPageFlushWait{1000};
+    static std::chrono::milliseconds pageFlushWait();
+    // For every bridge of the process. Tests that check where the last words
+    // go, not how fast a loaded machine answers, wait longer.
+    static void setPageFlushWait(std::chrono::milliseconds wait);
 
     // Without a scheduler the bridge uses timers of its own.
     explicit TiptapBridge(Scheduler* scheduler = nullptr, QObject* parent = nullptr);
@@ -47,7 +52,7 @@ public:
     void flushPendingChange();
     // Delivers the writer's last words before a caller reads or replaces the
     // sheet: asks the page to send the report it still holds back, waits for
-    // its answer (at most pageFlushWait, running the event loop without user
+    // its answer (at most pageFlushWait(), running the event loop without user
     // input), then flushPendingChange(). A page that is not ready, or whose
     // renderer ended, is not asked; one that does not answer in time leaves
     // what the host holds, with one log line.

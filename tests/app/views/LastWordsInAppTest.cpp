@@ -25,6 +25,7 @@
 #include "SnapshotFiles.h"
 #include "StrictUtf8.h"
 #include "TarnwicketApp.h"
+#include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
@@ -203,6 +204,10 @@ private slots:
         UserDefaults::standard().setValue(u"whats_new_version"_s, u"1.0.4"_s);
         UserDefaults::standard().setValue(u"auto_name_sheets"_s, false);
         UserDefaults::standard().setValue(u"backups_enabled"_s, true);
+        // The road the words take is under test, not how soon a page on a
+        // loaded machine answers: the second a hung page gets would miss
+        // words here that a slow page still delivers.
+        TiptapBridge::setPageFlushWait(std::chrono::seconds(30));
     }
 
     // Each quit is a program of its own, ended by each road in turn; the

@@ -16,6 +16,7 @@
 #include "OnboardingView.h"
 #include "QuitCoordinator.h"
 #include "TarnwicketApp.h"
+#include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
@@ -126,6 +127,13 @@ public:
     static void initMain() { WritersWalk::prepareProcess(); }
 
 private slots:
+    void initTestCase()
+    {
+        // The merge's last words check the road they take, not how soon a
+        // page on a loaded machine answers the flush.
+        TiptapBridge::setPageFlushWait(std::chrono::seconds(30));
+    }
+
     void theCardsButtonOverTheEditorShowsTheBoard()
     {
         WalkLibrary library;

@@ -225,13 +225,10 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
     std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms\n", words,
                 double(html.toUtf8().size()) / 1e6, toReady, toContent);
 
-    QString json;
-    bool answered = false;
-    bridge->requestContent([&](const QString&, const QString& j) {
-        json = j;
-        answered = true;
-    });
-    EventLoopWait::until([&] { return answered; }, timeoutMs);
+    LateAnswer<QString> reported;
+    bridge->requestContent([receive = reported.receiver()](const QString&, const QString& j) { receive(j); });
+    reported.waitFor(timeoutMs);
+    const QString json = reported.value().value_or(QString());
     compareReports(html, json);
 
     // Typing: the keys end before the debounced save, which is counted apart.

@@ -234,6 +234,9 @@ public:
         qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:0");
         qunsetenv("TARNWICKET_WEB_INSPECTOR_PORT");
         EditorWebRuntime::prepareProcess();
+        // Where the flushed words go is under test, not how soon a page on a
+        // loaded machine answers (a long sheet takes seconds there).
+        TiptapBridge::setPageFlushWait(std::chrono::seconds(60));
     }
 
 private:
@@ -583,27 +586,51 @@ void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
       window.__contentReports = 0;
       return 0; })())"_s);
 
-    // Three changes a tenth of a second apart, as typed.
-    evaluate(editor.page(), uR"((function () {
+    // Three changes as typed. A long sheet gets them a tenth of a second
+    // apart, within the pause its reports wait for: the timers run in the
+    // order they are due however late a loaded machine runs them. A short
+    // sheet gets each change once the one before was reported, which is at
+    // once there.
+    evaluate(editor.page(), uR"((function (heldBack) {
       const ed = document.querySelector('.ProseMirror').editor;
       window.__typed = false;
-      setTimeout(() => ed.commands.insertContentAt(1, 'a'), 0);
-      setTimeout(() => ed.commands.insertContentAt(1, 'b'), 100);
-      setTimeout(() => { ed.commands.insertContentAt(1, 'c'); window.__typed = true; }, 200);
-      return 0; })())"_s);
-    QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); }, 10000));
+      const letters = ['a', 'b', 'c'];
+      if (heldBack) {
+        letters.forEach((letter, i) => setTimeout(() => {
+          ed.commands.insertContentAt(1, letter);
+          window.__typed = i === letters.length - 1;
+        }, 100 * i));
+        return 0;
+      }
+      const typeFrom = (i) => {
+        const reported = window.__contentReports;
+        ed.commands.insertContentAt(1, letters[i]);
+        if (i === letters.length - 1) {
+          window.__typed = true;
+          return;
+        }
+        const waitForReport = setInterval(() => {
+          if (window.__contentReports === reported) return;
+          clearInterval(waitForReport);
+          typeFrom(i + 1);
+        }, 10);
+      };
+      typeFrom(0);
+      return 0; })(%1))"_s.arg(heldBack ? u"true"_s : u"false"_s));
+    QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); },
+                                 pageAnswerWaitMs));
     if (heldBack) {
         // Whoever reads the sheet gets the last words at once all the same.
         editor.bridge()->flushFromPage();
         QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
+        // The flush took the report the pause was waiting for: none follows.
+        QTest::qWait(800);
+        QCOMPARE(evaluate(editor.page(), u"window.__contentReports"_s).toInt(), 1);
+    } else {
+        QVERIFY(EventLoopWait::until(
+            [&] { return evaluate(editor.page(), u"window.__contentReports"_s).toInt() >= 3; }, pageAnswerWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s), pageAnswerWaitMs);
     }
-    QTest::qWait(800);
-    const int reports = evaluate(editor.page(), u"window.__contentReports"_s).toInt();
-    if (heldBack)
-        QCOMPARE(reports, 1);
-    else
-        QVERIFY2(reports >= 2, qPrintable(QString::number(reports)));
-    QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()

@@ -7,6 +7,7 @@
 
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "LateAnswer.h"
 #include "ExportLibraryFixture.h"
 #include "GeneratedPage.h"
 #include "UserDefaults.h"
@@ -45,11 +46,10 @@ QString sheetText(int number)
 
 int pageCount(QWebEngineView& view)
 {
-    std::optional<int> pages;
-    view.page()->runJavaScript(u"window.reader ? reader.state().pages : 0"_s,
-                               [&](const QVariant& value) { pages = value.toInt(); });
-    EventLoopWait::until([&] { return pages.has_value(); }, 60000);
-    return pages.value_or(0);
+    LateAnswer<QVariant> pages;
+    view.page()->runJavaScript(u"window.reader ? reader.state().pages : 0"_s, pages.receiver());
+    pages.waitFor(60000);
+    return pages.value().value_or(QVariant(0)).toInt();
 }
 
 // Waits for the reader's page count to differ from `before`.

@@ -2,6 +2,7 @@
 
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "LateAnswer.h"
 #include "ExportLibraryFixture.h"
 #include "ReaderWebView.h"
 #include "TestFiles.h"
@@ -47,11 +48,11 @@ class EbookPreviewWebEngineTest : public QObject {
 private:
     QVariant evaluate(QWebEngineView* view, const QString& script)
     {
-        std::optional<QVariant> result;
-        view->page()->runJavaScript(script, [&](const QVariant& value) { result = value; });
-        if (!EventLoopWait::until([&] { return result.has_value(); }, 10000))
+        LateAnswer<QVariant> result;
+        view->page()->runJavaScript(script, result.receiver());
+        if (!result.waitFor(10000))
             return {};
-        return *result;
+        return *result.value();
     }
 
     ReaderState state(QWebEngineView* view)

@@ -1,4 +1,5 @@
 #include "EventLoopWait.h"
+#include "LateAnswer.h"
 #include "ExportPreviewPages.h"
 #include "ExportPreviewPane.h"
 #include "ExportSheet.h"
@@ -31,11 +32,10 @@ namespace {
 // runs even with the page's JavaScript off.
 QVariant evaluate(QWebEngineView* view, const QString& script)
 {
-    std::optional<QVariant> result;
-    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                                [&](const QVariant& value) { result = value; });
-    EventLoopWait::until([&] { return result.has_value(); }, 10000);
-    return result.value_or(QVariant());
+    LateAnswer<QVariant> result;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, result.receiver());
+    result.waitFor(10000);
+    return result.value().value_or(QVariant());
 }
 
 // Counts the loads a view starts and finishes.

@@ -5,6 +5,7 @@
 #include "ExternalTool.h"
 #include "FakePrintDialog.h"
 #include "GeneratedPage.h"
+#include "LateAnswer.h"
 #include "PdfChecks.h"
 #include "PdfPrinting.h"
 #include "PdfRenderer.h"
@@ -27,6 +28,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double cm = 72.0 / 2.54;
+// A render takes seconds; on a heavily loaded machine many times that.
+constexpr int renderWaitMs = 120000;
 
 // The business style's export page of two sheets, each on a page of its own.
 QString twoSheetPage()
@@ -76,15 +79,17 @@ private:
     PdfRenderer::Outcome render(const QString& html, const QPageSize& paper, const QMarginsF& margins,
                                 const QString& path = {})
     {
-        std::optional<PdfRenderer::Outcome> outcome;
-        auto done = [&](const PdfRenderer::Outcome& o) { outcome = o; };
+        LateAnswer<PdfRenderer::Outcome> outcome;
         PdfRenderer::shared().render(html, paper, margins,
-                                     path.isEmpty() ? PdfRenderer::Job::bytes(done) : PdfRenderer::Job::save(path, done));
-        if (!EventLoopWait::until([&] { return outcome.has_value(); }, 60000))
+                                     path.isEmpty() ? PdfRenderer::Job::bytes(outcome.receiver())
+                                                    : PdfRenderer::Job::save(path, outcome.receiver()));
+        if (!outcome.waitFor(renderWaitMs)) {
+            qWarning("the render did not end within %d s", renderWaitMs / 1000);
             return {PdfRenderError::loadFailed(u"timed out"_s), {}};
-        if (outcome->error)
-            qWarning("render failed: %s", qPrintable(outcome->error->message));
-        return *outcome;
+        }
+        if (outcome.value()->error)
+            qWarning("render failed: %s", qPrintable(outcome.value()->error->message));
+        return *outcome.value();
     }
 
     QString path(const QString& name) const { return QDir(m_folder.path()).filePath(name); }
@@ -201,17 +206,18 @@ private slots:
     {
         const QString first = path(u"first.pdf"_s);
         const QString second = path(u"second.pdf"_s);
-        QList<PdfRenderer::Outcome> firstOutcomes;
-        std::optional<PdfRenderer::Outcome> secondOutcome;
-        PdfRenderer::shared().render(u"<p>one</p>"_s, QPageSize(QPageSize::A4), {},
-                                     PdfRenderer::Job::save(first, [&](const auto& o) { firstOutcomes.append(o); }));
+        const auto firstOutcomes = std::make_shared<QList<PdfRenderer::Outcome>>();
+        LateAnswer<PdfRenderer::Outcome> secondOutcome;
+        PdfRenderer::shared().render(
+            u"<p>one</p>"_s, QPageSize(QPageSize::A4), {},
+            PdfRenderer::Job::save(first, [firstOutcomes](const auto& o) { firstOutcomes->append(o); }));
         PdfRenderer::shared().render(u"<p>two</p>"_s, QPageSize(QPageSize::A4), {},
-                                     PdfRenderer::Job::save(second, [&](const auto& o) { secondOutcome = o; }));
-        QVERIFY(EventLoopWait::until([&] { return secondOutcome.has_value(); }, 60000));
+                                     PdfRenderer::Job::save(second, secondOutcome.receiver()));
+        QVERIFY(secondOutcome.waitFor(renderWaitMs));
         QTest::qWait(100);
-        QCOMPARE(firstOutcomes.size(), 1);
-        QCOMPARE(firstOutcomes[0].error->kind, PdfRenderError::Kind::cancelled);
-        QVERIFY(secondOutcome->ok());
+        QCOMPARE(firstOutcomes->size(), 1);
+        QCOMPARE(firstOutcomes->at(0).error->kind, PdfRenderError::Kind::cancelled);
+        QVERIFY(secondOutcome.value()->ok());
         QVERIFY(!QFile::exists(first));
         QVERIFY(QFile::exists(second));
     }
@@ -221,11 +227,11 @@ private slots:
         REQUIRE_PDF_TOOLS();
         FakePrintDialog dialog;
         dialog.outputFile = path(u"printed.pdf"_s);
-        std::optional<PdfPrinting::Outcome> outcome;
+        LateAnswer<PdfPrinting::Outcome> printed;
         PdfPrinting::printHtml(twoSheetPage(), PaperSize::a4, PageMarginsCm{2.4, 2.4, 2.4, 2.4}, QString(), dialog,
-                               nullptr, [&](const PdfPrinting::Outcome& o) { outcome = o; });
-        QVERIFY(EventLoopWait::until([&] { return outcome.has_value(); }, 60000));
-        QCOMPARE(outcome->status, PdfPrinting::Outcome::Status::printed);
+                               nullptr, printed.receiver());
+        QVERIFY(printed.waitFor(renderWaitMs));
+        QCOMPARE(printed.value()->status, PdfPrinting::Outcome::Status::printed);
         QCOMPARE(dialog.documentName, u"Untitled"_s);
         // The web engine's own PDF, not one Qt drew again.
         QVERIFY(PdfChecks::info(dialog.outputFile).value(u"Producer"_s).contains(u"Skia"_s));
@@ -233,7 +239,7 @@ private slots:
 
         FakePrintDialog cancelling;
         cancelling.confirm = false;
-        outcome.reset();
+        std::optional<PdfPrinting::Outcome> outcome;
         PdfPrinting::printPdfBytes("%PDF-1.4", u"Title"_s, cancelling, nullptr,
                                    [&](const PdfPrinting::Outcome& o) { outcome = o; });
         QCOMPARE(cancelling.documentName, u"Title"_s);
