@@ -41,6 +41,12 @@ void WebEnginePdfEngine::load(quint64 job, const QString& html)
 {
     m_job = job;
     m_url = m_page->show(html);
+    // No view ever shows this page, so the web engine would take it for a
+    // hidden one and lower its renderer's priority: on a busy machine the
+    // layout then waits minutes for the processor. A page the writer waits
+    // for counts as shown (set once the load has begun: before the page's
+    // first load there is nothing to show).
+    m_page->setVisible(true);
 }
 
 void WebEnginePdfEngine::printToPdf(quint64 job, const QPageLayout& layout)

@@ -10,6 +10,7 @@
 #include "PdfPrinting.h"
 #include "PdfRenderer.h"
 #include "TestFiles.h"
+#include "WebEnginePdfEngine.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -18,10 +19,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 using namespace Qt::StringLiterals;
 
@@ -183,6 +187,24 @@ private slots:
         const QString text = PdfChecks::text(out);
         QVERIFY(text.contains(u"OWNPAGE"_s));
         QVERIFY(!text.contains(u"SCRIPTRAN"_s));
+    }
+
+    // No view shows the page a PDF is laid out on; taken for a hidden page,
+    // its renderer would get the processor last on a busy machine, and an
+    // export would wait minutes for it.
+    void thePdfPageCountsAsShown()
+    {
+        WebEnginePdfEngine engine;
+        QSignalSpy loaded(&engine, &PdfEngine::loaded);
+        engine.load(1, u"<p>shown</p>"_s);
+        QVERIFY(loaded.wait(renderWaitMs));
+        QVERIFY(loaded.first().at(1).toBool());
+        auto* page = engine.findChild<QWebEnginePage*>();
+        QVERIFY(page);
+        LateAnswer<QVariant> state;
+        page->runJavaScript(u"document.visibilityState"_s, QWebEngineScript::ApplicationWorld, state.receiver());
+        QVERIFY(state.waitFor(renderWaitMs));
+        QCOMPARE(state.value()->toString(), u"visible"_s);
     }
 
     void generatedPagesRefuseLaterNavigation()
