@@ -1,6 +1,7 @@
 #include "BinderColumn.h"
 
 #include "IndexCards.h"
+#include "LocalizedOrder.h"
 #include "NewestFirst.h"
 #include "ProjectGoals.h"
 #include "TrimBlanks.h"
@@ -27,6 +28,22 @@ GroupPtr selectedGroup(const std::optional<SidebarSelection>& selection, const W
     return project ? project->group(*selection->groupID()) : GroupPtr();
 }
 
+// The sheets of the selection's flat list, where the order costs more than
+// the sheets themselves: the whole library in no order, instead of by title.
+QList<SheetInProject> scopeSheets(const std::optional<SidebarSelection>& selection, const Workspace& workspace)
+{
+    if (const auto scope = selection ? selection->libraryScope() : std::nullopt;
+        scope && scope->value() == LibraryScope::all) {
+        QList<SheetInProject> sheets;
+        for (const ProjectPtr& project : workspace.projects()) {
+            for (const SheetPtr& sheet : project->allSheets())
+                sheets.append({sheet, project});
+        }
+        return sheets;
+    }
+    return flatRows(selection, workspace);
+}
+
 QList<ProjectPtr> projectsInScope(const std::optional<SidebarSelection>& selection, const Workspace& workspace)
 {
     if (!selection)
@@ -39,7 +56,7 @@ QList<ProjectPtr> projectsInScope(const std::optional<SidebarSelection>& selecti
         return project ? QList<ProjectPtr>{project} : QList<ProjectPtr>{};
     }
     QSet<const ProjectDoc*> holding;
-    for (const SheetInProject& row : flatRows(selection, workspace))
+    for (const SheetInProject& row : scopeSheets(selection, workspace))
         holding.insert(row.project.get());
     QList<ProjectPtr> projects;
     for (const ProjectPtr& project : workspace.projects()) {
@@ -162,13 +179,38 @@ QList<SheetInProject> filteredRows(const QList<SheetInProject>& rows, const Stat
     return kept;
 }
 
+bool flatRowStays(const std::optional<SidebarSelection>& selection, const QList<SheetInProject>& rows, qsizetype row,
+                  const StatusFilter& filter)
+{
+    const SheetRef& sheet = *rows[row].sheet;
+    if (!selection || !sheetPassesFilter(sheet, *rows[row].project, filter))
+        return false;
+    // A group's list is in binder order, which the sheet's fields leave alone.
+    if (selection->groupID())
+        return true;
+    const auto scope = selection->libraryScope();
+    if (const auto tag = selection->tagName(); tag && !sheet.tags().contains(*tag))
+        return false;
+    // Recent ends where its limit cuts the library: a sheet there may have
+    // fallen behind one not shown.
+    if (scope && scope->value() == LibraryScope::recent && row + 1 == rows.size())
+        return false;
+    const bool byTitle = scope && scope->value() == LibraryScope::all;
+    const QCollator collator = LocalizedOrder::caseInsensitiveCollator();
+    const auto before = [&](const SheetRef& a, const SheetRef& b) {
+        return byTitle ? collator.compare(a.title(), b.title()) < 0 : a.lastModifiedDate() > b.lastModifiedDate();
+    };
+    return (row == 0 || before(*rows[row - 1].sheet, sheet))
+           && (row + 1 == rows.size() || before(sheet, *rows[row + 1].sheet));
+}
+
 qsizetype sheetCount(const std::optional<SidebarSelection>& selection, const Workspace& workspace)
 {
     if (selection && (selection->projectID() || selection->groupID())) {
         if (const ProjectPtr project = selectedProject(selection, workspace))
             return project->allSheets().size();
     }
-    return flatRows(selection, workspace).size();
+    return scopeSheets(selection, workspace).size();
 }
 
 qsizetype filteredSheetCount(const std::optional<SidebarSelection>& selection, const Workspace& workspace,
@@ -182,7 +224,7 @@ qsizetype filteredSheetCount(const std::optional<SidebarSelection>& selection, c
             return count;
         }
     }
-    return filteredRows(flatRows(selection, workspace), filter).size();
+    return filteredRows(scopeSheets(selection, workspace), filter).size();
 }
 
 QList<StatusDef> scopeStatuses(const std::optional<SidebarSelection>& selection, const Workspace& workspace)

@@ -41,6 +41,11 @@ QString subtitle(const std::optional<SidebarSelection>& selection, const QString
 QList<SheetInProject> flatRows(const std::optional<SidebarSelection>& selection, const Workspace& workspace);
 bool sheetPassesFilter(const SheetRef& sheet, const ProjectDoc& project, const StatusFilter& filter);
 QList<SheetInProject> filteredRows(const QList<SheetInProject>& rows, const StatusFilter& filter);
+// Whether the sheet at `row` of the shown flat rows (filtered) still belongs
+// there after a change to its own fields: it passes the filter, is still in
+// the selection's list and sorts strictly between its neighbours there.
+bool flatRowStays(const std::optional<SidebarSelection>& selection, const QList<SheetInProject>& rows, qsizetype row,
+                  const StatusFilter& filter);
 
 // A project or group selection counts its whole project's sheets, any other
 // its flat rows. The filter goes back to "Any Status" when this grows.

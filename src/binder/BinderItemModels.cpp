@@ -35,7 +35,7 @@ struct BinderTreeModel::Node {
 
 BinderTreeModel::BinderTreeModel(QObject* parent) : QAbstractItemModel(parent), m_root(std::make_unique<Node>())
 {
-    connect(&m_watcher, &ModelWatcher::changed, this, &BinderTreeModel::refresh);
+    connect(&m_watcher, &ModelWatcher::changed, this, &BinderTreeModel::modelChanged);
 }
 
 BinderTreeModel::~BinderTreeModel() = default;
@@ -46,7 +46,7 @@ void BinderTreeModel::setProject(const ProjectPtr& project)
         return;
     m_project = project;
     beginResetModel();
-    m_root = build();
+    m_root = build(m_sheetNodes);
     endResetModel();
     emit rebuilt();
 }
@@ -56,7 +56,7 @@ void BinderTreeModel::setSortOrder(BinderSortOrder order)
     if (order == m_sortOrder)
         return;
     m_sortOrder = order;
-    refresh();
+    refresh({.beyondSheets = true});
 }
 
 void BinderTreeModel::setFilter(const StatusFilter& filter)
@@ -64,12 +64,13 @@ void BinderTreeModel::setFilter(const StatusFilter& filter)
     if (filter == m_filter)
         return;
     m_filter = filter;
-    refresh();
+    refresh({.beyondSheets = true});
 }
 
-std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build()
+std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build(SheetNodes& sheetNodes)
 {
     auto root = std::make_unique<Node>();
+    sheetNodes.clear();
     m_watcher.clear();
     if (!m_project)
         return root;
@@ -84,12 +85,12 @@ std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build()
                 watcher.watch(*group);
                 fill(*added, group->children());
             } else {
-                watcher.watch(*item.sheet());
+                sheetNodes.insert(item.id(), added);
             }
         }
     };
     fill(*root, m_project->items());
-    // Statuses of sheets outside the filter still matter: watch them too.
+    // Statuses of sheets outside the filter still matter: every sheet is watched.
     for (const SheetPtr& sheet : m_project->allSheets())
         watcher.watch(*sheet);
     const QString empty = BinderColumn::treeEmptyText(*m_project, m_filter);
@@ -101,12 +102,71 @@ std::unique_ptr<BinderTreeModel::Node> BinderTreeModel::build()
     return root;
 }
 
-void BinderTreeModel::refresh()
+void BinderTreeModel::modelChanged(const ModelChanges& changes)
 {
-    std::unique_ptr<Node> fresh = build();
+    if (changes.sheetsOnly() && updateSheetRows(changes.sheetIDs))
+        return;
+    refresh(changes);
+}
+
+// Repaints the rows of the given sheets when each still belongs where it is
+// shown, or still not shown; says whether it did.
+bool BinderTreeModel::updateSheetRows(const QSet<QUuid>& ids)
+{
+    if (!m_project)
+        return true;
+    QList<const Node*> changed;
+    for (const QUuid& id : ids) {
+        const Node* node = m_sheetNodes.value(id);
+        const SheetPtr sheet = node ? node->item->sheet() : m_project->sheet(id);
+        if (!sheet)
+            continue;
+        if (BinderColumn::sheetPassesFilter(*sheet, *m_project, m_filter) != (node != nullptr))
+            return false;
+        if (node && !staysInPlace(*node))
+            return false;
+        if (node)
+            changed.append(node);
+    }
+    for (const Node* node : std::as_const(changed)) {
+        const QModelIndex row = createIndex(node->row, 0, const_cast<Node*>(node));
+        emit dataChanged(row, row);
+    }
+    return true;
+}
+
+// Whether the sorted level still puts the node strictly between its
+// neighbours; ties are left to a rebuild, which settles them by binder order.
+bool BinderTreeModel::staysInPlace(const Node& node) const
+{
+    if (m_sortOrder == BinderSortOrder::Case::manual)
+        return true;
+    const auto& siblings = node.parent->children;
+    const size_t row = size_t(node.row);
+    if (row > 0 && !m_sortOrder.sortsBefore(*siblings[row - 1]->item, *node.item))
+        return false;
+    if (row + 1 < siblings.size() && siblings[row + 1]->item
+        && !m_sortOrder.sortsBefore(*node.item, *siblings[row + 1]->item))
+        return false;
+    return true;
+}
+
+void BinderTreeModel::refresh(const ModelChanges& changes)
+{
+    SheetNodes sheetNodes;
+    std::unique_ptr<Node> fresh = build(sheetNodes);
     if (fresh->sameShape(*m_root)) {
         // Same rows in the same places: keep the nodes the view's indexes
-        // point at and repaint.
+        // point at, and repaint the rows that may show something else.
+        if (changes.sheetsOnly()) {
+            for (const QUuid& id : changes.sheetIDs) {
+                if (Node* node = m_sheetNodes.value(id)) {
+                    const QModelIndex row = createIndex(node->row, 0, node);
+                    emit dataChanged(row, row);
+                }
+            }
+            return;
+        }
         const std::function<void(const QModelIndex&)> repaint = [&](const QModelIndex& parent) {
             const int rows = rowCount(parent);
             if (rows == 0)
@@ -121,6 +181,7 @@ void BinderTreeModel::refresh()
     }
     beginResetModel();
     m_root = std::move(fresh);
+    m_sheetNodes = std::move(sheetNodes);
     endResetModel();
     emit rebuilt();
 }
@@ -232,10 +293,15 @@ Qt::DropActions BinderTreeModel::supportedDropActions() const
 
 FlatSheetModel::FlatSheetModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void FlatSheetModel::setRows(const QList<SheetInProject>& rows, const QString& emptyText)
+void FlatSheetModel::setRows(const QList<SheetInProject>& rows, const QString& emptyText,
+                             const std::optional<QSet<QUuid>>& changed)
 {
     if (rows == m_rows && emptyText == m_emptyText) {
-        if (!m_rows.isEmpty())
+        if (m_rows.isEmpty())
+            return;
+        if (changed)
+            repaintSheets(*changed);
+        else
             emit dataChanged(index(0), index(int(m_rows.size()) - 1));
         return;
     }
@@ -243,6 +309,14 @@ void FlatSheetModel::setRows(const QList<SheetInProject>& rows, const QString& e
     m_rows = rows;
     m_emptyText = emptyText;
     endResetModel();
+}
+
+void FlatSheetModel::repaintSheets(const QSet<QUuid>& ids)
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (ids.contains(m_rows[i].sheet->id()))
+            emit dataChanged(index(int(i)), index(int(i)));
+    }
 }
 
 SheetInProject FlatSheetModel::row(const QModelIndex& index) const

@@ -22,9 +22,11 @@ enum : int {
 
 // A project's binder tree as the binder list shows it: each level filtered
 // by status and ordered by the sort order, with one unselectable last row
-// holding the empty-list text when there is one. It follows the model; a
-// change that keeps the tree's shape repaints the rows and keeps every index
-// valid, any other rebuilds it.
+// holding the empty-list text when there is one. It follows the model: a
+// change to sheets that leaves each where it is (shown or not, between the
+// same neighbours) repaints those sheets' rows alone; any other change that
+// keeps the tree's shape repaints the rows and keeps every index valid; the
+// rest rebuild it.
 class BinderTreeModel final : public QAbstractItemModel {
     Q_OBJECT
 
@@ -58,13 +60,18 @@ signals:
 
 private:
     struct Node;
-    void refresh();
-    std::unique_ptr<Node> build();
+    using SheetNodes = QHash<QUuid, Node*>;
+    void modelChanged(const ModelChanges& changes);
+    bool updateSheetRows(const QSet<QUuid>& ids);
+    bool staysInPlace(const Node& node) const;
+    void refresh(const ModelChanges& changes);
+    std::unique_ptr<Node> build(SheetNodes& sheetNodes);
 
     ProjectPtr m_project;
     BinderSortOrder m_sortOrder = BinderSortOrder::Case::manual;
     StatusFilter m_filter = StatusFilter::all();
     std::unique_ptr<Node> m_root;
+    SheetNodes m_sheetNodes;
     ModelWatcher m_watcher;
 };
 
@@ -76,8 +83,11 @@ class FlatSheetModel final : public QAbstractListModel {
 public:
     explicit FlatSheetModel(QObject* parent = nullptr);
 
-    // Rebuilds when the rows differ; otherwise only repaints them.
-    void setRows(const QList<SheetInProject>& rows, const QString& emptyText);
+    // Rebuilds when the rows differ; otherwise repaints the rows of the
+    // changed sheets, or all rows when that is not known.
+    void setRows(const QList<SheetInProject>& rows, const QString& emptyText,
+                 const std::optional<QSet<QUuid>>& changed = std::nullopt);
+    void repaintSheets(const QSet<QUuid>& ids);
     SheetInProject row(const QModelIndex& index) const;
     QList<SheetInProject> rows() const { return m_rows; }
     QModelIndex indexOf(const QUuid& id) const;

@@ -50,6 +50,21 @@ QList<BinderItem> BinderSortOrder::sorted(const QList<BinderItem>& items) const
     return result;
 }
 
+bool BinderSortOrder::sortsBefore(const BinderItem& a, const BinderItem& b) const
+{
+    switch (m_case) {
+    case Case::manual:
+        return false;
+    case Case::title:
+        return LocalizedOrder::caseInsensitiveCollator().compare(a.title(), b.title()) < 0;
+    case Case::modified:
+        return a.lastModifiedDate() > b.lastModifiedDate();
+    case Case::created:
+        return a.creationDate() > b.creationDate();
+    }
+    return false;
+}
+
 size_t qHash(BinderSortOrder order, size_t seed) { return qHash(order.rawValue(), seed); }
 
 QString rowDateLabel(const QDateTime& date)

@@ -32,6 +32,9 @@ public:
     // binder order; the others are stable, so equal keys keep it too. Only the
     // given level is sorted: a group sorts by its own title and dates.
     QList<BinderItem> sorted(const QList<BinderItem>& items) const;
+    // Whether `a` sorts strictly ahead of `b` by this order's key; never
+    // under Manual, which has no key.
+    bool sortsBefore(const BinderItem& a, const BinderItem& b) const;
 
     friend bool operator==(BinderSortOrder, BinderSortOrder) = default;
 

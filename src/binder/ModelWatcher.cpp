@@ -8,7 +8,7 @@ ModelWatcher::ModelWatcher(QObject* parent) : QObject(parent)
 {
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(0);
-    connect(&m_coalesce, &QTimer::timeout, this, &ModelWatcher::changed);
+    connect(&m_coalesce, &QTimer::timeout, this, &ModelWatcher::announce);
 }
 
 void ModelWatcher::clear()
@@ -19,40 +19,61 @@ void ModelWatcher::clear()
 }
 
 template <typename T>
-void ModelWatcher::watchAll(const T* object)
+void ModelWatcher::watchAll(const T* object, const char* note, const QList<QByteArray>& unheard)
 {
     // Every change signal of the model objects is a "…Changed()" without
-    // arguments; each restarts the one-shot timer. A class with a "changed()"
-    // that follows all the others is heard through that one alone.
-    static const QMetaMethod restart = QTimer::staticMetaObject.method(QTimer::staticMetaObject.indexOfSlot("start()"));
+    // arguments. A class with a "changed()" that follows all the others is
+    // heard through that one alone.
+    const QMetaMethod slot = staticMetaObject.method(staticMetaObject.indexOfSlot(note));
     const QMetaObject& meta = T::staticMetaObject;
     if (const int any = meta.indexOfSignal("changed()"); any >= 0) {
-        m_connections.append(connect(object, meta.method(any), &m_coalesce, restart));
+        m_connections.append(connect(object, meta.method(any), this, slot));
         return;
     }
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod method = meta.method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
-            m_connections.append(connect(object, method, &m_coalesce, restart));
+        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0
+            && !unheard.contains(method.name()))
+            m_connections.append(connect(object, method, this, slot));
     }
+}
+
+void ModelWatcher::noteSheet()
+{
+    // Called straight from the sheet's signal: the sender is alive here.
+    if (const auto* sheet = qobject_cast<const SheetRef*>(sender()))
+        m_pending.sheetIDs.insert(sheet->id());
+    m_coalesce.start();
+}
+
+void ModelWatcher::noteOther()
+{
+    m_pending.beyondSheets = true;
+    m_coalesce.start();
+}
+
+void ModelWatcher::announce()
+{
+    const ModelChanges changes = std::exchange(m_pending, {});
+    emit changed(changes);
 }
 
 void ModelWatcher::watch(const Workspace& workspace)
 {
-    watchAll(&workspace);
+    watchAll(&workspace, "noteOther()");
 }
 
 void ModelWatcher::watch(const ProjectDoc& project)
 {
-    watchAll(&project);
+    watchAll(&project, "noteOther()", {"creationDateChanged", "lastModifiedDateChanged"});
 }
 
 void ModelWatcher::watch(const GroupRef& group)
 {
-    watchAll(&group);
+    watchAll(&group, "noteOther()");
 }
 
 void ModelWatcher::watch(const SheetRef& sheet)
 {
-    watchAll(&sheet);
+    watchAll(&sheet, "noteSheet()");
 }

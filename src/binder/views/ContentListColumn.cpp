@@ -210,7 +210,12 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
             ProjectGoalPopover::present(m_workspace, project, m_goal);
     });
     connect(m_add, &QToolButton::clicked, this, &ContentListColumn::openAddMenu);
-    connect(&m_watcher, &ModelWatcher::changed, this, &ContentListColumn::refresh);
+    connect(&m_watcher, &ModelWatcher::changed, this, [this](const ModelChanges& changes) {
+        if (changes.sheetsOnly())
+            refreshSheets(changes.sheetIDs);
+        else
+            refresh();
+    });
     refresh();
 }
 
@@ -242,11 +247,14 @@ void ContentListColumn::setSearchText(const QString& text)
         return;
     const bool wasActive = BinderColumn::searchActive(m_searchText);
     m_searchText = text;
-    if (BinderColumn::searchActive(text))
+    const bool active = BinderColumn::searchActive(text);
+    if (active)
         m_backgroundSearch->search(text, m_workspace);
     else if (wasActive)
         m_backgroundSearch->cancel();
-    refresh();
+    // While the search goes on, only its hits change with the text.
+    if (active != wasActive)
+        refresh();
 }
 
 void ContentListColumn::setSelectedSheetIDs(const QSet<QUuid>& ids)
@@ -311,12 +319,7 @@ void ContentListColumn::refresh()
         for (const GroupPtr& group : project->allGroups())
             m_watcher.watch(*group);
     }
-    m_state.sheetCountChanged(BinderColumn::sheetCount(m_selection, m_workspace));
-
-    m_title->setText(BinderColumn::title(m_selection, m_searchText, m_workspace));
-    const QString subtitle = BinderColumn::subtitle(m_selection, m_searchText, m_workspace);
-    m_subtitle->setText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty());
+    refreshHeader();
 
     m_syncing = true;
     switch (content()) {
@@ -352,6 +355,58 @@ void ContentListColumn::refresh()
     showSelectionInView();
     refreshToolbar();
     refreshFooter();
+}
+
+// Only some sheets' own fields changed: the same sheets and groups are there
+// to watch, and the tree follows by itself; a flat list repaints their rows
+// when they stay where they are shown.
+void ContentListColumn::refreshSheets(const QSet<QUuid>& ids)
+{
+    const StatusFilter filter = m_state.statusFilter;
+    refreshHeader();
+    if (!(m_state.statusFilter == filter)) {
+        // The list grew under a filter, which went back to "Any Status".
+        refresh();
+        return;
+    }
+    if (content() == BinderColumn::Content::flat) {
+        if (flatRowsStay(ids)) {
+            m_flatModel->repaintSheets(ids);
+        } else {
+            const QList<SheetInProject> rows = BinderColumn::flatRows(m_selection, m_workspace);
+            m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
+                                 BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()), ids);
+            showSelectionInView();
+        }
+    }
+    refreshToolbar();
+    refreshFooter();
+}
+
+bool ContentListColumn::flatRowsStay(const QSet<QUuid>& ids) const
+{
+    const QList<SheetInProject> rows = m_flatModel->rows();
+    if (rows.isEmpty())
+        return false;
+    qsizetype shown = 0;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (!ids.contains(rows[row].sheet->id()))
+            continue;
+        if (!BinderColumn::flatRowStays(m_selection, rows, row, m_state.statusFilter))
+            return false;
+        ++shown;
+    }
+    // A changed sheet not shown may belong in the list now.
+    return shown == ids.size();
+}
+
+void ContentListColumn::refreshHeader()
+{
+    m_state.sheetCountChanged(BinderColumn::sheetCount(m_selection, m_workspace));
+    m_title->setText(BinderColumn::title(m_selection, m_searchText, m_workspace));
+    const QString subtitle = BinderColumn::subtitle(m_selection, m_searchText, m_workspace);
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void ContentListColumn::refreshToolbar()

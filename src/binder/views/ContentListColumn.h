@@ -98,6 +98,9 @@ private:
     WindowContext& context() const;
     SheetMenuActions menuActions();
     void refresh();
+    void refreshSheets(const QSet<QUuid>& ids);
+    void refreshHeader();
+    bool flatRowsStay(const QSet<QUuid>& ids) const;
     void refreshToolbar();
     void refreshFooter();
     void restoreExpansion();

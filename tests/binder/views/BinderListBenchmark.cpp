@@ -6,13 +6,25 @@
 // several rounds, and the fastest round of each counts, so that other work on
 // the machine weighs as little as it can. Target: at most 3x the bare list
 // for each.
+// Then what the list costs the main thread while the writer works: each save
+// of a sheet in a project of 10,000 sheets with that project's list on
+// screen (the editor pane's save, until its list row is painted again), and
+// each key of a search typed over the 10,000 sheets with "All Sheets" shown
+// (until its hits are painted). Target: at most 16 ms each.
+#include "BackgroundSearch.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "CpuClock.h"
+#include "EditorController.h"
+#include "EditorPane.h"
+#include "EditorSettings.h"
+#include "EventLoopWait.h"
 #include "Navigation.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
+#include "SearchResultsList.h"
 #include "SheetMeta.h"
+#include "UserDefaults.h"
 #include "WorkspaceModels.h"
 
 #include <QApplication>
@@ -26,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -42,7 +55,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-void writeProject(const QString& folder, int number)
+void writeProject(const QString& folder, int number, int sheetsPerProject = ::sheetsPerProject)
 {
     QDir().mkpath(folder + "/sheets");
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -149,12 +162,100 @@ Timing timeBareList()
     return timing;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+constexpr int saves = 20;
+
+// Saves a sheet near the top of a project of 10,000 sheets again and again,
+// its word count changing each time, with the project's list on screen.
+void timeSaves(const QString& root)
+{
+    const QString folder = QDir(root).filePath(QStringLiteral("Long Novel"));
+    writeProject(folder, 99, projectCount * sheetsPerProject);
+    const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
+    const ProjectPtr project = workspace->projects().value(0);
+    if (!project || project->allSheets().size() != projectCount * sheetsPerProject)
+        qFatal("the long project did not load");
+    ContentListColumn column(*workspace, {});
+    column.setSidebarSelection(SidebarSelection::project(project->id()));
+    column.resize(columnSize);
+    column.show();
+    QCoreApplication::processEvents();
+    column.grab();
+
+    EditorController controller;
+    EditorSettings settings;
+    EditorPane pane(project->allSheets().at(2), project, controller, settings);
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    QString html = QStringLiteral("<p>The opening, where the rain has not yet stopped.</p>");
+    for (int save = 0; save < saves; ++save) {
+        html += QStringLiteral("<p>Another line.</p>");
+        const CpuClock::Span span = CpuClock::measure([&] {
+            pane.handleContentChanged(html, QStringLiteral("{}"));
+            EventLoopWait::until([&] { return !pane.isSaving(); }, 60000);
+            QCoreApplication::processEvents();
+            column.grab();
+        });
+        cpu.push_back(span.cpu);
+        wall.push_back(span.wall);
+    }
+    pane.finishSaves();
+    std::printf("save in a project of %d sheets, its list on screen (%d saves): main thread median %.1f ms, "
+                "worst %.1f ms (wall median %.1f ms)\n",
+                projectCount * sheetsPerProject, saves, median(cpu), worst(cpu), median(wall));
+}
+
+// Types a search into the column showing "All Sheets", key by key, each
+// shown once its hits are painted.
+void timeSearch(Workspace& workspace)
+{
+    ContentListColumn column(workspace, {});
+    column.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+    column.resize(columnSize);
+    column.show();
+    QCoreApplication::processEvents();
+    column.grab();
+    auto* search = column.findChild<BackgroundSearch*>();
+    const QString query = QStringLiteral("Scene 7.12");
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    QString hits;
+    for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+        const CpuClock::Span span = CpuClock::measure([&] {
+            column.setSearchText(query.left(typed));
+            EventLoopWait::until([&] { return !search->isSearching(); }, 60000);
+            QCoreApplication::processEvents();
+            column.grab();
+        });
+        cpu.push_back(span.cpu);
+        wall.push_back(span.wall);
+        hits += QStringLiteral(" %1").arg(column.searchList()->hits().size());
+    }
+    std::printf("search typed over %d sheets (%lld keys; hits per key:%s): main thread median %.1f ms, "
+                "worst %.1f ms (wall median %.1f ms)\n",
+                projectCount * sheetsPerProject, static_cast<long long>(query.size()), qPrintable(hits), median(cpu),
+                worst(cpu), median(wall));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QTemporaryDir home;
+    UserDefaults defaults(home.filePath("defaults.json"));
+    UserDefaults::setStandard(&defaults);
+    defaults.setValue(QStringLiteral("auto_name_sheets"), false);
     const QString root = home.filePath("library");
     QElapsedTimer clock;
     clock.start();
@@ -182,5 +283,10 @@ int main(int argc, char** argv)
                 binder.pageMs / bare.pageMs);
     std::printf("scroll a page, CPU:   %10.2f ms   %11.2f ms   %6.2fx\n", binder.pageCpuMs, bare.pageCpuMs,
                 binder.pageCpuMs / bare.pageCpuMs);
+    std::fflush(stdout);
+
+    timeSearch(*workspace);
+    timeSaves(home.filePath("long"));
+    UserDefaults::setStandard(nullptr);
     return 0;
 }
