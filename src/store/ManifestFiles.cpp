@@ -4,6 +4,7 @@
 #include "ManifestCache.h"
 #include "ManifestWriter.h"
 #include "ProjectManifest.h"
+#include "WriterThread.h"
 
 #include <QThread>
 
@@ -26,7 +27,7 @@ AtomicFile::Result saveManifest(ProjectDoc& project)
     project.setLastModifiedDate(Clock::current().now());
     const QByteArray bytes = encodeManifest(project).joined();
     // A write handed to the writer's thread earlier must not land after this one.
-    ManifestWriter::waitForWrites();
+    WriterThread::waitForWrites();
     return ManifestWriter::writeFiles(project.folderURL(), bytes);
 }
 
@@ -34,12 +35,12 @@ void saveManifestInBackground(ProjectDoc& project, QObject* receiver,
                               std::function<void(const AtomicFile::Result&)> done)
 {
     project.setLastModifiedDate(Clock::current().now());
-    ManifestWriter::shared().write(project.folderURL(), encodeManifest(project), receiver, std::move(done));
+    ManifestWriter::write(project.folderURL(), encodeManifest(project), receiver, std::move(done));
 }
 
-void finishManifestWrites()
+void finishBackgroundWrites()
 {
-    ManifestWriter::finishIfMade();
+    WriterThread::finishIfMade();
 }
 
 }  // namespace ProjectStore

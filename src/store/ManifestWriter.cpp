@@ -3,56 +3,13 @@
 #include "FileNames.h"
 #include "Log.h"
 #include "ProjectPaths.h"
+#include "WriterThread.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QPointer>
 
-namespace {
+namespace ManifestWriter {
 
-QPointer<ManifestWriter> sharedWriter;
-
-// Run as the application object goes, before the objects it owns: the writes
-// still underway are what the writer last saw of its projects.
-void finishAtExit()
-{
-    ManifestWriter::finishIfMade();
-}
-
-}  // namespace
-
-ManifestWriter::ManifestWriter() : QObject(QCoreApplication::instance())
-{
-    m_thread.setMaxThreadCount(1);
-    m_thread.setExpiryTimeout(-1);
-    qAddPostRoutine(finishAtExit);
-}
-
-ManifestWriter::~ManifestWriter()
-{
-    m_thread.waitForDone();
-}
-
-ManifestWriter& ManifestWriter::shared()
-{
-    Q_ASSERT(QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread());
-    if (!sharedWriter)
-        sharedWriter = new ManifestWriter;
-    return *sharedWriter;
-}
-
-void ManifestWriter::waitForWrites()
-{
-    if (sharedWriter)
-        sharedWriter->m_thread.waitForDone();
-}
-
-void ManifestWriter::finishIfMade()
-{
-    if (sharedWriter)
-        sharedWriter->finish();
-}
-
-AtomicFile::Result ManifestWriter::writeFiles(const QString& folder, const QByteArray& bytes)
+AtomicFile::Result writeFiles(const QString& folder, const QByteArray& bytes)
 {
     ProjectStore::ensureDirectory(folder);
     const AtomicFile::Result written = AtomicFile::write(ProjectPaths::manifest(folder), bytes);
@@ -64,30 +21,16 @@ AtomicFile::Result ManifestWriter::writeFiles(const QString& folder, const QByte
     return written;
 }
 
-void ManifestWriter::write(const QString& folder, const ManifestText& text, QObject* receiver, Done done)
+void write(const QString& folder, const ManifestText& text, QObject* receiver, Done done)
 {
-    ++m_underway;
-    m_thread.start([this, folder, text, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+    WriterThread::shared().run([folder, text, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
         const AtomicFile::Result result = writeFiles(folder, text.joined());
         // The receiver is looked at on the main thread only.
-        QMetaObject::invokeMethod(
-            this,
-            [this, receiver, done, result] {
-                --m_underway;
-                if (receiver && done)
-                    done(result);
-            },
-            Qt::QueuedConnection);
+        return std::function<void()>([receiver, done, result] {
+            if (receiver && done)
+                done(result);
+        });
     });
 }
 
-void ManifestWriter::finish()
-{
-    m_thread.waitForDone();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
-
-bool ManifestWriter::isWriting() const
-{
-    return m_underway > 0;
-}
+}  // namespace ManifestWriter

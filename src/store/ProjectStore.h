@@ -14,7 +14,8 @@
 // manifest, recovering a project whose manifest cannot be read, matching a
 // binder with the sheet files present, and the library's tag colours.
 // Everything runs on the main thread; write failures are logged and returned.
-// Manifests saved in the background are written on a thread of their own.
+// Manifests saved in the background are written on the writer's thread
+// (WriterThread).
 namespace ProjectStore {
 
 // Reads every project folder of the root (created when missing), sorted by
@@ -37,10 +38,10 @@ AtomicFile::Result saveManifest(ProjectDoc& project);
 void saveManifestInBackground(ProjectDoc& project, QObject* receiver,
                               std::function<void(const AtomicFile::Result&)> done);
 
-// Waits until every manifest handed to the writer's thread is written and
-// runs the done calls waiting for them. Called before the program ends and
-// by whoever must see the files as saved.
-void finishManifestWrites();
+// Waits until every write handed to the writer's thread (manifests,
+// automatic snapshots) is done and runs the done calls waiting for them.
+// Called before the program ends and by whoever must see the files as saved.
+void finishBackgroundWrites();
 
 // A project whose "project.json" does not decode: the damaged bytes are kept
 // beside the backup copy, the backup copy is used when it decodes, and only

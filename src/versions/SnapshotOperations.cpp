@@ -7,10 +7,12 @@
 #include "SnapshotFiles.h"
 #include "VersionNames.h"
 #include "VersionText.h"
+#include "WriterThread.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -39,6 +41,7 @@ std::optional<QDateTime> newestSnapshotTime(const QString& folder)
 std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
                                           const std::optional<QString>& name, const QDateTime& date)
 {
+    WriterThread::waitForWrites();
     const QString body = stripMetaTags(html);
     const std::optional<QString> wantedName = normalizeVersionName(name);
     const QString folder = versionsFolderURL(sheet, project);
@@ -73,6 +76,19 @@ void autoSnapshotIn(const QString& folder, const QString& html, const QDateTime&
         return;
     (void)writeSnapshotFile(body, std::nullopt, uniqueSnapshotFileURL(folder, now, Snapshot::Kind::automatic));
     pruneAutoSnapshotsIn(folder);
+}
+
+void autoSnapshotInBackground(const QString& folder, const QString& html, const QDateTime& now, QObject* receiver,
+                              std::function<void()> done)
+{
+    WriterThread::shared().run([folder, html, now, receiver = QPointer<QObject>(receiver), done = std::move(done)] {
+        autoSnapshotIn(folder, html, now);
+        // The receiver is looked at on the main thread only.
+        return std::function<void()>([receiver, done] {
+            if (receiver && done)
+                done();
+        });
+    });
 }
 
 void pruneAutoSnapshots(const SheetRef& sheet, const ProjectDoc& project)

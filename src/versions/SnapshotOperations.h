@@ -3,8 +3,10 @@
 #include "Snapshot.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ProjectDoc;
@@ -26,7 +28,8 @@ inline constexpr qsizetype autoSnapshotsKept = 20;
 // it is Auto or Before Restore and no name is wanted, or relabelled Manual
 // with the wanted name when it has none. Otherwise a new file is written at
 // the first free second from `date`. The name is normalised first. Nothing
-// when a needed write failed.
+// when a needed write failed. Automatic snapshots still being written in the
+// background land first.
 std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
                                           const std::optional<QString>& name, const QDateTime& date);
 
@@ -38,6 +41,11 @@ void autoSnapshot(const SheetRef& sheet, const ProjectDoc& project, const QStrin
 // The same for the snapshots folder of a sheet, at `now`. Touches no model
 // object, so it may run on any thread (one call per folder at a time).
 void autoSnapshotIn(const QString& folder, const QString& html, const QDateTime& now);
+// autoSnapshotIn on the store's writer thread, after every write handed to
+// it before (WriterThread); done then runs on the main thread, unless the
+// receiver is gone by then. Quitting waits for it.
+void autoSnapshotInBackground(const QString& folder, const QString& html, const QDateTime& now, QObject* receiver,
+                              std::function<void()> done);
 
 // Deletes, permanently, every Auto snapshot beyond the newest 20. Manual and
 // Before Restore snapshots are never touched. Failed deletions are skipped.

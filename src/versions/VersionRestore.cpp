@@ -9,11 +9,14 @@
 #include "SnapshotFiles.h"
 #include "VersionText.h"
 #include "WordCounter.h"
+#include "WriterThread.h"
 
 RestoreOutcome restoreVersion(const Snapshot& snapshot, const SheetPtr& sheetPtr, const ProjectPtr& projectPtr)
 {
     SheetRef& sheet = *sheetPtr;
     ProjectDoc& project = *projectPtr;
+    // An automatic snapshot still being written lands before the safety copy.
+    WriterThread::waitForWrites();
     const std::optional<QString> current = readSheetBody(sheet, project);
     if (!current)
         return RestoreOutcome::sheetUnreadable;

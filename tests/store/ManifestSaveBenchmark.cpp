@@ -93,7 +93,7 @@ void run(const QString& root, int sheets)
     // The first save encodes every node; later ones only what changed.
     touch(*all[sheets / 2], 0);
     const Span cold = CpuClock::measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); });
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
     bool same = fileMatches(doc);
 
     Span whole, kept, handedOver, handedOverWritten;
@@ -111,7 +111,7 @@ void run(const QString& root, int sheets)
         QElapsedTimer timer;
         timer.start();
         add(handedOver, CpuClock::measure([&] { ProjectStore::saveManifestInBackground(doc, &doc, [](const auto&) {}); }));
-        ProjectStore::finishManifestWrites();
+        ProjectStore::finishBackgroundWrites();
         handedOverWritten.wall += double(timer.nsecsElapsed()) / 1e6;
         same = same && fileMatches(doc);
     }

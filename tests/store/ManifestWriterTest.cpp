@@ -4,6 +4,7 @@
 #include "ProjectStore.h"
 #include "StoreTestSupport.h"
 #include "TestFiles.h"
+#include "WriterThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +37,10 @@ TEST_F(ManifestWriterTest, BackgroundSavesAreWrittenInTheirOrderAndReportedBackI
         });
     }
     EXPECT_EQ(project->lastModifiedDate(), clock.now()) << "stamped at once";
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
 
     EXPECT_EQ(reported, (QList<int>{0, 1, 2, 3, 4}));
-    EXPECT_FALSE(ManifestWriter::shared().isWriting());
+    EXPECT_FALSE(WriterThread::shared().isWriting());
     EXPECT_EQ(manifestOnDisk(), ProjectManifest(*project).encode());
     EXPECT_EQ(copyOnDisk(), manifestOnDisk());
 }
@@ -57,7 +58,7 @@ TEST_F(ManifestWriterTest, ASaveOnTheMainThreadLandsAfterTheBackgroundSavesBefor
 
     // Read at once: nothing written on the writer's thread may follow.
     EXPECT_EQ(manifestOnDisk(), ProjectManifest(*project).encode());
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
     EXPECT_EQ(manifestOnDisk(), ProjectManifest(*project).encode());
 }
 
@@ -71,7 +72,7 @@ TEST_F(ManifestWriterTest, AFailedBackgroundSaveReportsTheErrorLogsItAndStillWri
 
     ProjectStore::saveManifestInBackground(*project, &receiver,
                                            [&reported](const AtomicFile::Result& result) { reported = result; });
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
 
     ASSERT_TRUE(reported);
     EXPECT_FALSE(reported->ok());
@@ -89,7 +90,7 @@ TEST_F(ManifestWriterTest, AReceiverThatIsGoneHearsNothingButTheManifestIsWritte
     project->setTitle(u"Renamed"_s);
     ProjectStore::saveManifestInBackground(*project, gone.get(), [&heard](const AtomicFile::Result&) { heard = true; });
     gone.reset();
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
 
     EXPECT_FALSE(heard);
     EXPECT_EQ(manifestOnDisk(), ProjectManifest(*project).encode());

@@ -119,7 +119,7 @@ WalkLibrary::WalkLibrary()
 
 WalkLibrary::~WalkLibrary()
 {
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
 }
 
 ProjectPtr WalkLibrary::addProject(const QString& title)

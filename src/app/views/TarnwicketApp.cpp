@@ -57,9 +57,9 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
         // The editor pane goes, and with it whatever its editors still hold.
         if (m_mainWindow)
             m_mainWindow->takeDownEditor();
-        // Manifests still being written on the writer's thread reach the disk
-        // before anything (the backup on quit) reads the library.
-        ProjectStore::finishManifestWrites();
+        // Manifests and snapshots still being written on the writer's thread
+        // reach the disk before anything (the backup on quit) reads the library.
+        ProjectStore::finishBackgroundWrites();
     };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
     m_windows->setEbookPreviewContent([](Workspace& workspace, const EbookPreviewTarget& target) {

@@ -113,22 +113,28 @@ void EditorPane::handleContentChanged(const QString& html, const QString& json)
     startWorkerPart(html, true);
 }
 
-// Counting a long sheet and comparing it with its newest snapshot take long
-// enough to be felt between keys, so they run on the worker. The count comes
-// back before the snapshot is written; the worker touches no model object.
+// Counting a long sheet takes long enough to be felt between keys, so it
+// runs on the worker and the count comes back in order; the automatic
+// snapshot (comparing with the newest one, writing) goes to the store's
+// writer thread, in save order. Neither touches a model object.
 void EditorPane::startWorkerPart(const QString& html, bool written)
 {
-    const QString snapshots = versionsFolderURL(*m_sheet, *m_project);
-    const QDateTime now = Clock::current().now();
-    ++m_savesUnderway;
-    m_worker.start([this, html, written, snapshots, now] {
-        if (written) {
+    if (written) {
+        ++m_savesUnderway;
+        m_worker.start([this, html] {
             const qint64 count = countWordsInHTML(html);
-            QMetaObject::invokeMethod(this, [this, count] { applyCount(count); }, Qt::QueuedConnection);
-        }
-        autoSnapshotIn(snapshots, html, now);
-        QMetaObject::invokeMethod(this, [this] { --m_savesUnderway; }, Qt::QueuedConnection);
-    });
+            QMetaObject::invokeMethod(
+                this,
+                [this, count] {
+                    --m_savesUnderway;
+                    applyCount(count);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    ++m_savesUnderway;
+    autoSnapshotInBackground(versionsFolderURL(*m_sheet, *m_project), html, Clock::current().now(), this,
+                             [this] { --m_savesUnderway; });
 }
 
 void EditorPane::applyCount(qint64 newCount)
@@ -147,7 +153,7 @@ void EditorPane::finishSaves()
 {
     m_worker.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    ProjectStore::finishManifestWrites();
+    ProjectStore::finishBackgroundWrites();
 }
 
 // The manifest of a large project takes long to write; the writer's thread

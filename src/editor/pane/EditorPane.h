@@ -47,20 +47,22 @@ public:
     // took its place. Any earlier bridge stops reporting here.
     void attach(TiptapBridge* bridge);
 
-    // The save road for one content report: writes the sheet's files and
-    // restarts auto-naming; then, on the pane's worker thread, counts the
-    // words and offers the text to the automatic snapshot; back on this
-    // thread, in the order of the saves, it dates the sheet, records growth in
-    // the writing activity and hands the manifest to the manifest writer's
-    // thread, whose result comes back as a save problem or its end. When the
+    // The save road for one content report: writes the sheet's files,
+    // restarts auto-naming and hands the text to the automatic snapshot on
+    // the store's writer thread; then, on the pane's worker thread, counts
+    // the words; back on this thread, in the order of the saves, it dates the
+    // sheet, records growth in the writing activity and hands the manifest to
+    // the writer's thread, whose result comes back as a save problem or its
+    // end. When the
     // HTML file cannot be written, neither the count nor the date nor the activity change and a
     // save problem stays on show until a later write succeeds.
     void handleContentChanged(const QString& html, const QString& json);
-    // Whether a save still has work on the worker thread or the manifest
-    // writer's, or waiting to be applied.
+    // Whether a save still has work on the worker thread or the writer's,
+    // or waiting to be applied.
     bool isSaving() const { return m_savesUnderway > 0; }
-    // Waits for the worker and the manifest writer and applies everything
-    // they found (also done when the pane goes away, so no count is lost).
+    // Waits for the worker and the writer's thread and applies everything
+    // they found (also done when the pane goes away, so no count or snapshot
+    // is lost).
     void finishSaves();
     // Runs the save road again for the report whose HTML could not be
     // written, or saves the manifest again, at once, when only that failed.
@@ -128,7 +130,7 @@ private:
     std::optional<std::pair<QString, QString>> m_unsaved;
     // One thread, so the saves' work is done and applied in order.
     QThreadPool m_worker;
-    // Work on the worker or the manifest writer's thread not yet applied.
+    // Work on the worker or the writer's thread not yet applied.
     int m_savesUnderway = 0;
     // Content reports handled so far; a manifest result that a later one
     // overtook is not shown.

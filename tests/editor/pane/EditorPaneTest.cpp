@@ -2,6 +2,7 @@
 #include "EditorController.h"
 #include "EditorPane.h"
 #include "EditorSettings.h"
+#include "LogCapture.h"
 #include "ManualClockScheduler.h"
 #include "ProjectActivity.h"
 #include "ProjectManifest.h"
@@ -224,6 +225,46 @@ TEST_F(EditorPaneTest, APaneThatGoesAwayStillCountsItsLastSave)
     pane.reset();
     EXPECT_EQ(sheet->wordCount(), 107);
     EXPECT_EQ(storedWordCount(), 107);
+}
+
+// Every save is an automatic snapshot here (the clock moves past the
+// interval between them), made by two panes on the sheet by turns, as fast
+// as the writer's reports come; then the panes go, as they do on quit.
+TEST_F(EditorPaneTest, SnapshotsOfQuickSavesLandInSaveOrderAndAllBeforeThePanesAreGone)
+{
+    auto other = std::make_unique<EditorPane>(sheet, project, controller, settings);
+    constexpr int saves = 16;
+    QStringList texts;
+    for (int save = 0; save < saves; ++save) {
+        clock.advanceSeconds(300);
+        texts.append(paragraphOfWords(100 + save, u"take%1"_s.arg(save)));
+        (save % 2 == 0 ? *pane : *other).handleContentChanged(texts.last(), QString());
+    }
+    pane.reset();
+    other.reset();
+
+    QStringList snapshots;  // oldest first
+    for (const Snapshot& version : listVersions(*sheet, *project)) {
+        EXPECT_EQ(version.kind, Snapshot::Kind::automatic);
+        snapshots.prepend(readVersionBody(version).value_or(u"(unreadable)"_s));
+    }
+    EXPECT_EQ(snapshots, texts);
+}
+
+TEST_F(EditorPaneTest, ASnapshotThatCannotBeWrittenIsLoggedAndTheSaveStands)
+{
+    const QString versions = pathIn(project, u"versions"_s);
+    TestFiles::write(versions, "a file where the folder must be");
+    LogCapture log;
+
+    emit bridge.contentChanged(paragraphOfWords(103), QString());
+    pane->finishSaves();
+
+    EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(103));
+    EXPECT_EQ(storedWordCount(), 103);
+    EXPECT_TRUE(pane->saveProblem().isEmpty()) << pane->saveProblem().toStdString();
+    const QStringList lines = log.linesStartingWith(u"[Versions] couldn't write "_s);
+    EXPECT_EQ(lines.size(), 1) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(EditorPaneTest, TheDocumentIdentityChangesWithTheContentRevisionOnly)
