@@ -37,32 +37,42 @@ QString attributeEscaped(QString text)
 
 }  // namespace
 
-std::optional<Book> makeBook(const EbookPreviewTarget& target, const Workspace& workspace)
+std::optional<BookPlan> planBook(const EbookPreviewTarget& target, const Workspace& workspace)
 {
     const ProjectPtr project = workspace.project(target.projectID);
     if (!project)
         return std::nullopt;
-    ExportSheetReader reader;
-    Book book{QUuid::createUuid(), {}, {}};
     if (target.sheetIDs) {
         const QList<SheetInProject> sheets =
             workspace.sheetsWithIDs(QSet<QUuid>(target.sheetIDs->cbegin(), target.sheetIDs->cend()));
         if (sheets.isEmpty())
             return std::nullopt;
+        BookPlan plan{sheets.size() == 1 ? std::nullopt : std::optional(project->title()), {}};
         for (const SheetInProject& pair : sheets)
-            book.chapters.append(sheetChapter(*pair.sheet, *pair.project, 0, reader));
-        book.title = sheets.size() == 1 ? book.chapters.first().title : project->title();
-    } else if (!target.groupID) {
-        book.title = project->title();
-        book.chapters = chaptersForItems(project->items(), *project, 0, reader);
-    } else {
-        const GroupPtr group = project->group(*target.groupID);
-        if (!group)
-            return std::nullopt;
-        book.title = group->title();
-        book.chapters = chaptersForGroup(*group, *project, reader);
+            plan.chapters.append({QString(), 0, ExportSheetSource::of(*pair.sheet, *pair.project)});
+        return plan;
     }
+    if (!target.groupID)
+        return BookPlan{project->title(), chapterSourcesForItems(project->items(), *project, 0)};
+    const GroupPtr group = project->group(*target.groupID);
+    if (!group)
+        return std::nullopt;
+    return BookPlan{group->title(), chapterSourcesForGroup(*group, *project)};
+}
+
+Book buildBook(const BookPlan& plan)
+{
+    ExportSheetReader reader;
+    Book book{QUuid::createUuid(), plan.title.value_or(QString()), readChapters(plan.chapters, reader)};
+    if (!plan.title && !book.chapters.isEmpty())
+        book.title = book.chapters.first().title;
     return book;
+}
+
+std::optional<Book> makeBook(const EbookPreviewTarget& target, const Workspace& workspace)
+{
+    const std::optional<BookPlan> plan = planBook(target, workspace);
+    return plan ? std::optional(buildBook(*plan)) : std::nullopt;
 }
 
 QString bookDocument(const Book& book, EpubTheme theme)

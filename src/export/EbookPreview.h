@@ -3,6 +3,7 @@
 #include "EbookPreviewTarget.h"
 #include "EpubChapter.h"
 #include "EpubTheme.h"
+#include "ExportCompilation.h"
 #include "PreviewDevice.h"
 
 #include <QList>
@@ -25,10 +26,22 @@ struct Book {
     QList<EpubChapter> chapters;
 };
 
-// The book of a target as the library stands, sheets read as the editor
-// reads them. Nothing when the project or the group is gone, or none of the
-// listed sheets is left. Listed sheets include reference sheets; a project
-// or a group leaves them out.
+// What a book is made of, copied from the library, so that the sheets can
+// be read on another thread.
+struct BookPlan {
+    // None: the title of the only chapter.
+    std::optional<QString> title;
+    QList<ChapterSource> chapters;
+};
+
+// The plan of a target's book as the library stands. Nothing when the
+// project or the group is gone, or none of the listed sheets is left. Listed
+// sheets include reference sheets; a project or a group leaves them out.
+std::optional<BookPlan> planBook(const EbookPreviewTarget& target, const Workspace& workspace);
+// The book of a plan, sheets read as the editor reads them; a new book each
+// time. Touches no model object.
+Book buildBook(const BookPlan& plan);
+// Both in one go.
 std::optional<Book> makeBook(const EbookPreviewTarget& target, const Workspace& workspace);
 
 // Every chapter as one section, the theme's stylesheet in <style id="theme">.

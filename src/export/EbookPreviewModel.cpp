@@ -28,13 +28,19 @@ EbookPreviewModel::EbookPreviewModel(const Workspace& workspace, std::optional<E
     , m_workspace(workspace)
     , m_defaults(defaults)
     , m_target(std::move(target))
+    , m_builds(&EbookPreviewModel::build,
+               [this](const Request&, const Built& built, bool newest) { finished(built, newest); },
+               // Nothing to read for no book.
+               [](const Request& request) {
+                   return request.plan || request.book ? std::nullopt : std::optional(Built{{}, {}, request.look});
+               })
 {
     // Every preview window and the export options share these values.
     connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key == ExportDefaultsKeys::epubTheme || key == deviceKey || key == textSizeKey)
             emit changed();
     });
-    m_book = m_target ? EbookPreview::makeBook(*m_target, m_workspace) : std::nullopt;
+    reload();
 }
 
 void EbookPreviewModel::setTarget(std::optional<EbookPreviewTarget> target)
@@ -45,8 +51,35 @@ void EbookPreviewModel::setTarget(std::optional<EbookPreviewTarget> target)
 
 void EbookPreviewModel::reload()
 {
-    m_book = m_target ? EbookPreview::makeBook(*m_target, m_workspace) : std::nullopt;
+    m_builds.request({m_target ? EbookPreview::planBook(*m_target, m_workspace) : std::nullopt, std::nullopt, look()});
+}
+
+EbookPreviewModel::Built EbookPreviewModel::build(const Request& request)
+{
+    Built built{request.plan ? EbookPreview::buildBook(*request.plan) : request.book, QString(), request.look};
+    if (built.book && !built.book->chapters.isEmpty())
+        built.page = EbookPreview::readerPage(*built.book, request.look.theme, request.look.device,
+                                              request.look.textSize);
+    return built;
+}
+
+void EbookPreviewModel::finished(const Built& built, bool newest)
+{
+    if (!newest)
+        return;
+    // The settings changed while the page was filled in: it is filled in again.
+    if (built.book && !built.page.isEmpty() && built.look != look()) {
+        m_builds.request({std::nullopt, built.book, look()});
+        return;
+    }
+    m_book = built.book;
+    m_page = built;
     emit changed();
+}
+
+EbookPreviewModel::Look EbookPreviewModel::look() const
+{
+    return {theme(), device(), textSize()};
 }
 
 bool EbookPreviewModel::showsReader() const
@@ -149,8 +182,15 @@ EbookPreviewModel::ReaderUpdate EbookPreviewModel::takeReaderUpdate()
     const PreviewDevice device = this->device();
     const int textSize = this->textSize();
     if (m_shown.bookID != m_book->id) {
-        m_shown = Shown{m_book->id, theme, device, textSize};
-        return {EbookPreview::readerPage(*m_book, theme, device, textSize), {}};
+        const Look wanted{theme, device, textSize};
+        if (m_page && m_page->book && m_page->book->id == m_book->id && m_page->look == wanted) {
+            m_shown = Shown{m_book->id, theme, device, textSize};
+            return {m_page->page, {}};
+        }
+        // A page for these settings follows with changed().
+        if (!m_builds.isBusy())
+            m_builds.request({std::nullopt, m_book, wanted});
+        return {};
     }
     ReaderUpdate update;
     if (m_shown.theme != theme) {

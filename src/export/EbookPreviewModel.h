@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EbookPreview.h"
+#include "NewestBuild.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,7 +16,9 @@ class Workspace;
 // display settings every preview window shares (the theme is the EPUB
 // export's), the toolbar, and what the reader's web view must be sent to
 // catch up: a whole page for a new book, else only the script calls for what
-// changed.
+// changed. The book and its page are built on a worker from a copy of what
+// the library lists; when requests overlap, only the newest one's book is
+// taken, and changed() follows.
 class EbookPreviewModel final : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +37,7 @@ public:
         bool operator==(const ReaderUpdate&) const = default;
     };
 
-    // Builds the book at once. Without a target there is no book.
+    // Starts building the book. Without a target there is no book.
     EbookPreviewModel(const Workspace& workspace, std::optional<EbookPreviewTarget> target, UserDefaults& defaults,
                       QObject* parent = nullptr);
 
@@ -42,6 +45,9 @@ public:
     void setTarget(std::optional<EbookPreviewTarget> target);
     // Builds the book anew from the library as it stands.
     void reload();
+    // Whether a book or a page is being built; the book shown until then
+    // stays.
+    bool isBuilding() const { return m_builds.isBusy(); }
 
     const std::optional<EbookPreview::Book>& book() const { return m_book; }
     // A book with at least one chapter: the reader shows, else "Nothing to
@@ -73,7 +79,8 @@ public:
     std::optional<QString> previousPageScript() const;
 
     // What the reader's page must be sent to show the present state, taken
-    // as sent. Empty while no reader shows.
+    // as sent. Empty while no reader shows, and while a new book's page is
+    // still being built.
     ReaderUpdate takeReaderUpdate();
     // The web view dropped its page: the next update loads one.
     void forgetShownPage();
@@ -92,12 +99,37 @@ private:
         std::optional<PreviewDevice> device;
         std::optional<int> textSize;
     };
+    // The settings a reader page is filled in with.
+    struct Look {
+        EpubTheme theme;
+        PreviewDevice device;
+        int textSize;
+        bool operator==(const Look&) const = default;
+    };
+    // The book of a plan, or a page for a book already built; with neither,
+    // no book.
+    struct Request {
+        std::optional<EbookPreview::BookPlan> plan;
+        std::optional<EbookPreview::Book> book;
+        Look look;
+    };
+    struct Built {
+        std::optional<EbookPreview::Book> book;
+        QString page;
+        Look look;
+    };
 
+    static Built build(const Request& request);
+    void finished(const Built& built, bool newest);
+    Look look() const;
     void setTextSize(int size);
 
     const Workspace& m_workspace;
     UserDefaults& m_defaults;
     std::optional<EbookPreviewTarget> m_target;
     std::optional<EbookPreview::Book> m_book;
+    // The newest page built for the book.
+    std::optional<Built> m_page;
     Shown m_shown;
+    NewestBuild<Request, Built> m_builds;
 };

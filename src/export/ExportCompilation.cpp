@@ -68,32 +68,59 @@ QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader
 
 EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader)
 {
-    const QString text = reader.text(sheet, project);
-    return {DocumentActions::titleFromHTML(text, chapterTitleLength).value_or(sheet.title()), text, level};
+    return readChapter({QString(), level, ExportSheetSource::of(sheet, project)}, reader);
 }
 
 QList<EpubChapter> chaptersForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level,
                                     ExportSheetReader& reader)
 {
-    QList<EpubChapter> chapters;
-    for (const BinderItem& item : items) {
-        if (const GroupPtr group = item.group()) {
-            const QList<EpubChapter> inner = chaptersForItems(group->children(), project, level + 1, reader);
-            if (inner.isEmpty())
-                continue;
-            chapters.append({group->title(), QString(), level});
-            chapters += inner;
-        } else if (const SheetPtr sheet = item.sheet(); !sheet->isReference()) {
-            chapters.append(sheetChapter(*sheet, project, level, reader));
-        }
-    }
-    return chapters;
+    return readChapters(chapterSourcesForItems(items, project, level), reader);
 }
 
 QList<EpubChapter> chaptersForGroup(const GroupRef& group, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    QList<EpubChapter> chapters{{group.title(), QString(), 0}};
-    chapters += chaptersForItems(group.children(), project, 1, reader);
+    return readChapters(chapterSourcesForGroup(group, project), reader);
+}
+
+QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level)
+{
+    QList<ChapterSource> sources;
+    for (const BinderItem& item : items) {
+        if (const GroupPtr group = item.group()) {
+            const QList<ChapterSource> inner = chapterSourcesForItems(group->children(), project, level + 1);
+            if (inner.isEmpty())
+                continue;
+            sources.append({group->title(), level, std::nullopt});
+            sources += inner;
+        } else if (const SheetPtr sheet = item.sheet(); !sheet->isReference()) {
+            sources.append({QString(), level, ExportSheetSource::of(*sheet, project)});
+        }
+    }
+    return sources;
+}
+
+QList<ChapterSource> chapterSourcesForGroup(const GroupRef& group, const ProjectDoc& project)
+{
+    QList<ChapterSource> sources{{group.title(), 0, std::nullopt}};
+    sources += chapterSourcesForItems(group.children(), project, 1);
+    return sources;
+}
+
+EpubChapter readChapter(const ChapterSource& source, ExportSheetReader& reader)
+{
+    if (!source.sheet)
+        return {source.groupTitle, QString(), source.level};
+    const QString text = reader.text(*source.sheet);
+    return {DocumentActions::titleFromHTML(text, chapterTitleLength).value_or(source.sheet->title), text,
+            source.level};
+}
+
+QList<EpubChapter> readChapters(const QList<ChapterSource>& sources, ExportSheetReader& reader)
+{
+    QList<EpubChapter> chapters;
+    chapters.reserve(sources.size());
+    for (const ChapterSource& source : sources)
+        chapters.append(readChapter(source, reader));
     return chapters;
 }
 

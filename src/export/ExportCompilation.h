@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EpubChapter.h"
+#include "ExportSheetReader.h"
 
 #include "BinderItem.h"
 #include "ModelQueries.h"
@@ -8,7 +9,8 @@
 #include <QList>
 #include <QString>
 
-class ExportSheetReader;
+#include <optional>
+
 class GroupRef;
 class ProjectDoc;
 class SheetRef;
@@ -25,6 +27,14 @@ QString compileItemsHTML(const QList<BinderItem>& items, const ProjectDoc& proje
 // The sections of the listed sheets, reference sheets included.
 QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader& reader);
 
+// A chapter as the binder gives it, before any file is read: a group's
+// title, or a sheet.
+struct ChapterSource {
+    QString groupTitle;
+    int level = 0;
+    std::optional<ExportSheetSource> sheet;
+};
+
 // A sheet's chapter: titled by its first text block (at most 50
 // characters), else by its stored title.
 EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader);
@@ -34,6 +44,13 @@ QList<EpubChapter> chaptersForItems(const QList<BinderItem>& items, const Projec
                                     ExportSheetReader& reader);
 // The exported group keeps its title chapter even when nothing follows it.
 QList<EpubChapter> chaptersForGroup(const GroupRef& group, const ProjectDoc& project, ExportSheetReader& reader);
+
+// The same chapters in two steps: gathered from the model on its thread,
+// then read on any thread.
+QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level);
+QList<ChapterSource> chapterSourcesForGroup(const GroupRef& group, const ProjectDoc& project);
+EpubChapter readChapter(const ChapterSource& source, ExportSheetReader& reader);
+QList<EpubChapter> readChapters(const QList<ChapterSource>& sources, ExportSheetReader& reader);
 
 // Sheets that are not reference sheets, at any depth.
 int exportableSheetCount(const QList<BinderItem>& items);

@@ -14,9 +14,17 @@ bool isManuscriptCase(const ExportPreviewInputs& inputs)
 }  // namespace
 
 ExportPreviewModel::ExportPreviewModel(QString title, QString bodyHTML, QObject* parent)
-    : QObject(parent), m_title(std::move(title)), m_bodyHTML(std::move(bodyHTML))
+    : QObject(parent)
+    , m_title(std::move(title))
+    , m_bodyHTML(std::move(bodyHTML))
+    , m_pages([title = m_title, body = m_bodyHTML](const ExportPreviewInputs& inputs) {
+        return build(title, body, inputs);
+    },
+              [this](const ExportPreviewInputs& inputs, const ExportPreviewContent& content, bool newest) {
+                  finished(inputs, content, newest);
+              },
+              [this](const ExportPreviewInputs& inputs) { return kept(inputs); })
 {
-    connect(&m_page, &QFutureWatcher<ExportPreviewContent>::finished, this, &ExportPreviewModel::finished);
     connect(&m_parse, &QFutureWatcher<std::shared_ptr<const ManuscriptLayout::Body>>::finished, this,
             [this] { emit bodyParsed(m_parse.result()); });
 }
@@ -34,8 +42,7 @@ void ExportPreviewModel::parseBody()
 
 void ExportPreviewModel::update(const ExportPreviewInputs& inputs)
 {
-    m_pending = inputs;
-    startNext();
+    m_pages.request(inputs);
 }
 
 ExportPreviewContent ExportPreviewModel::build(const QString& title, const QString& bodyHTML,
@@ -80,32 +87,12 @@ void ExportPreviewModel::keep(const ExportPreviewInputs& inputs, const ExportPre
         m_ebookPages.insert(int(inputs.options.epubTheme), content.text);
 }
 
-void ExportPreviewModel::startNext()
+// A page is kept even when newer choices already wait for theirs.
+void ExportPreviewModel::finished(const ExportPreviewInputs& inputs, const ExportPreviewContent& content, bool newest)
 {
-    if (m_building || !m_pending)
-        return;
-    const ExportPreviewInputs inputs = *std::exchange(m_pending, std::nullopt);
-    if (const std::optional<ExportPreviewContent> content = kept(inputs)) {
-        publish(*content);
-        return;
-    }
-    m_building = true;
-    m_buildingInputs = inputs;
-    m_page.setFuture(QtConcurrent::run(
-        [title = m_title, body = m_bodyHTML, inputs] { return build(title, body, inputs); }));
-}
-
-void ExportPreviewModel::finished()
-{
-    m_building = false;
-    const ExportPreviewContent content = m_page.result();
-    keep(m_buildingInputs, content);
-    // Newer choices are waiting: this page is already out of date.
-    if (m_pending) {
-        startNext();
-        return;
-    }
-    publish(content);
+    keep(inputs, content);
+    if (newest)
+        publish(content);
 }
 
 void ExportPreviewModel::publish(const ExportPreviewContent& content)

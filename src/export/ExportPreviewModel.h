@@ -4,6 +4,7 @@
 #include "ExportOptions.h"
 #include "ManuscriptLayout.h"
 #include "ManuscriptSettings.h"
+#include "NewestBuild.h"
 
 #include <QFutureWatcher>
 #include <QHash>
@@ -50,7 +51,7 @@ public:
     void update(const ExportPreviewInputs& inputs);
     // The newest finished content; none before the first.
     const std::optional<ExportPreviewContent>& content() const { return m_content; }
-    bool isBuilding() const { return m_building; }
+    bool isBuilding() const { return m_pages.isBusy(); }
 
     // The content for the inputs, built here and now.
     static ExportPreviewContent build(const QString& title, const QString& bodyHTML, const ExportPreviewInputs& inputs);
@@ -62,18 +63,14 @@ signals:
 private:
     std::optional<ExportPreviewContent> kept(const ExportPreviewInputs& inputs) const;
     void keep(const ExportPreviewInputs& inputs, const ExportPreviewContent& content);
-    void startNext();
-    void finished();
+    void finished(const ExportPreviewInputs& inputs, const ExportPreviewContent& content, bool newest);
     void publish(const ExportPreviewContent& content);
 
     const QString m_title;
     const QString m_bodyHTML;
-    std::optional<ExportPreviewInputs> m_pending;
-    ExportPreviewInputs m_buildingInputs;
-    bool m_building = false;
     std::optional<ExportPreviewContent> m_content;
     std::optional<QString> m_markdown;
     QHash<int, QString> m_ebookPages;  // by theme
-    QFutureWatcher<ExportPreviewContent> m_page;
+    NewestBuild<ExportPreviewInputs, ExportPreviewContent> m_pages;
     QFutureWatcher<std::shared_ptr<const ManuscriptLayout::Body>> m_parse;
 };

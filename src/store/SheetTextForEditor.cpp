@@ -42,22 +42,23 @@ struct SheetTextReader::FolderHandle {
     const int descriptor;
 };
 
-SheetTextReader::SheetTextReader(const ProjectDoc& project)
-    : m_project(&project)
-    , m_sheetsFolder(ProjectPaths::sheetsFolder(project.folderURL()))
+SheetTextReader::SheetTextReader(const ProjectDoc& project) : SheetTextReader(project.folderURL()) {}
+
+SheetTextReader::SheetTextReader(const QString& projectFolder)
+    : m_projectFolder(projectFolder)
+    , m_sheetsFolder(ProjectPaths::sheetsFolder(projectFolder))
 {
     // With a clean absolute project path, a sheet file's path is its sheets
     // folder's path and its name, so the link check of the file is that of
     // the folder plus the file itself (which read() looks at anyway).
-    const QString base = project.folderURL();
-    m_checksFolderOnce = QDir::isAbsolutePath(base) && QDir::cleanPath(base) == base;
+    m_checksFolderOnce = QDir::isAbsolutePath(projectFolder) && QDir::cleanPath(projectFolder) == projectFolder;
 }
 
 bool SheetTextReader::folderCrossesLink() const
 {
     if (!m_folderCrossesLink) {
-        const QString base = m_project->folderURL();
-        m_folderCrossesLink = ContainedFiles::crossesLink(ProjectPaths::sheetsFolder(base), base);
+        m_folderCrossesLink =
+            ContainedFiles::crossesLink(ProjectPaths::sheetsFolder(m_projectFolder), m_projectFolder);
     }
     return *m_folderCrossesLink;
 }
@@ -71,12 +72,17 @@ int SheetTextReader::folderHandle() const
 
 SheetTextForEditor SheetTextReader::read(const SheetRef& sheet) const
 {
+    return read(sheet.fileName());
+}
+
+SheetTextForEditor SheetTextReader::read(const QString& fileName) const
+{
     // sheetFileURL, with the folder made once.
-    const QString path = m_sheetsFolder.filePath(sheet.fileName());
-    const bool isPlain = isPlainName(sheet.fileName());
+    const QString path = m_sheetsFolder.filePath(fileName);
+    const bool isPlain = isPlainName(fileName);
     struct stat entry {};
     const int looked = isPlain && folderHandle() >= 0
-                           ? ::fstatat(folderHandle(), QFile::encodeName(sheet.fileName()).constData(), &entry,
+                           ? ::fstatat(folderHandle(), QFile::encodeName(fileName).constData(), &entry,
                                        AT_SYMLINK_NOFOLLOW)
                            : ::lstat(QFile::encodeName(path).constData(), &entry);
     if (looked != 0)
@@ -88,7 +94,7 @@ SheetTextForEditor SheetTextReader::read(const SheetRef& sheet) const
     }
     const bool crossesLink = m_checksFolderOnce && isPlain
                                  ? folderCrossesLink()
-                                 : ContainedFiles::crossesLink(path, m_project->folderURL());
+                                 : ContainedFiles::crossesLink(path, m_projectFolder);
     const std::optional<QByteArray> bytes = crossesLink ? std::nullopt : FileBytes::read(path);
     if (!bytes) {
         return {QString(), QCoreApplication::translate(

@@ -29,12 +29,17 @@ SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& p
 
 // Reads the sheets of one project one after another, as readSheetForEditor
 // does: the way from the project folder to its sheets folder is checked for
-// links once, when the reader is made, and not again for every file.
+// links once, when the reader is made, and not again for every file. Made
+// from the project's folder, it touches no model object and may be used on
+// any thread.
 class SheetTextReader {
 public:
     explicit SheetTextReader(const ProjectDoc& project);
+    explicit SheetTextReader(const QString& projectFolder);
 
     SheetTextForEditor read(const SheetRef& sheet) const;
+    // The sheet whose file in the "sheets" folder has that name.
+    SheetTextForEditor read(const QString& fileName) const;
 
 private:
     struct FolderHandle;
@@ -44,7 +49,7 @@ private:
     // alone; -1 when it cannot be opened.
     int folderHandle() const;
 
-    const ProjectDoc* m_project;
+    QString m_projectFolder;
     QDir m_sheetsFolder;
     mutable std::shared_ptr<const FolderHandle> m_folderHandle;
     // Whether the project path is clean and absolute, so that the sheets

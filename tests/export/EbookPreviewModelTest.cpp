@@ -1,5 +1,6 @@
 #include "EbookPreviewModel.h"
 
+#include "EventLoopWait.h"
 #include "ExportLibraryFixture.h"
 #include "ExportOptions.h"
 #include "TestFiles.h"
@@ -30,6 +31,13 @@ protected:
 
     EbookPreviewTarget wholeNovel() const { return {novel->id(), std::nullopt, std::nullopt}; }
 
+    // The model once the book it is building is there.
+    static EbookPreviewModel& built(EbookPreviewModel& model)
+    {
+        EXPECT_TRUE(EventLoopWait::until([&] { return !model.isBuilding(); }, 10000));
+        return model;
+    }
+
     ExportLibraryFixture library;
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(u"defaults.json"_s)};
@@ -44,6 +52,8 @@ protected:
 TEST_F(EbookPreviewModelTest, TitleAndContentsOfTheBook)
 {
     EbookPreviewModel model(*workspace, wholeNovel(), defaults);
+    EXPECT_FALSE(model.showsReader()) << "built on a worker";
+    built(model);
     EXPECT_TRUE(model.showsReader());
     EXPECT_EQ(model.windowTitle(), u"Novel — eBook Preview"_s);
     EXPECT_TRUE(model.contentsEnabled());
@@ -65,6 +75,7 @@ TEST_F(EbookPreviewModelTest, NothingToPreviewWithoutABookOrChapters)
     };
     for (const auto& target : targets) {
         EbookPreviewModel model(*workspace, target, defaults);
+        built(model);
         EXPECT_FALSE(model.showsReader());
         EXPECT_FALSE(model.contentsEnabled());
         EXPECT_FALSE(model.nextPageScript());
@@ -72,8 +83,10 @@ TEST_F(EbookPreviewModelTest, NothingToPreviewWithoutABookOrChapters)
         EXPECT_FALSE(model.goToChapterScript(0));
         EXPECT_TRUE(model.takeReaderUpdate().isEmpty());
     }
-    EXPECT_EQ(EbookPreviewModel(*workspace, std::nullopt, defaults).windowTitle(), u"eBook Preview"_s);
-    EXPECT_EQ(EbookPreviewModel(*workspace, targets[2], defaults).windowTitle(), u"Notes — eBook Preview"_s);
+    EbookPreviewModel none(*workspace, std::nullopt, defaults);
+    EXPECT_EQ(built(none).windowTitle(), u"eBook Preview"_s);
+    EbookPreviewModel onlyReference(*workspace, targets[2], defaults);
+    EXPECT_EQ(built(onlyReference).windowTitle(), u"Notes — eBook Preview"_s);
 }
 
 TEST_F(EbookPreviewModelTest, TextSizeStepsBetweenItsBounds)
@@ -115,6 +128,7 @@ TEST_F(EbookPreviewModelTest, SettingsAreStoredAndSharedWithTheExport)
     EXPECT_EQ(model.device(), PreviewDevice::iphone);
 
     EbookPreviewModel other(*workspace, wholeNovel(), defaults);
+    built(other);
     QSignalSpy otherChanged(&other, &EbookPreviewModel::changed);
     model.setTheme(EpubTheme::sans);
     model.setDevice(PreviewDevice::ereader);
@@ -136,6 +150,8 @@ TEST_F(EbookPreviewModelTest, SettingsAreStoredAndSharedWithTheExport)
 TEST_F(EbookPreviewModelTest, ANewBookLoadsThePageOtherwiseOnlyChangesAreSent)
 {
     EbookPreviewModel model(*workspace, wholeNovel(), defaults);
+    EXPECT_TRUE(model.takeReaderUpdate().isEmpty()) << "nothing before the page is built";
+    built(model);
     const EbookPreviewModel::ReaderUpdate loaded = model.takeReaderUpdate();
     ASSERT_TRUE(loaded.page);
     EXPECT_EQ(*loaded.page, EbookPreview::readerPage(*model.book(), EpubTheme::serif, PreviewDevice::iphone, 100));
@@ -169,6 +185,9 @@ TEST_F(EbookPreviewModelTest, ANewBookLoadsThePageOtherwiseOnlyChangesAreSent)
 
     // Every reload is a new book, and a dropped page is loaded again.
     model.reload();
+    EXPECT_EQ(model.book()->id, bookID) << "the book shown stays until the new one is built";
+    EXPECT_TRUE(model.takeReaderUpdate().isEmpty());
+    built(model);
     EXPECT_NE(model.book()->id, bookID);
     EXPECT_TRUE(model.takeReaderUpdate().page);
     model.forgetShownPage();
@@ -178,15 +197,63 @@ TEST_F(EbookPreviewModelTest, ANewBookLoadsThePageOtherwiseOnlyChangesAreSent)
 TEST_F(EbookPreviewModelTest, EditsShowOnlyAfterReload)
 {
     EbookPreviewModel model(*workspace, {{novel->id(), std::nullopt, QList<QUuid>{first->id()}}}, defaults);
+    built(model);
     QSignalSpy changed(&model, &EbookPreviewModel::changed);
     TestFiles::write(novel->folderURL() + u"/sheets/"_s + first->fileName(), "<p>Rewritten</p>");
     EXPECT_EQ(model.book()->title, u"Opening"_s);
     model.reload();
-    EXPECT_EQ(model.book()->title, u"Rewritten"_s);
+    EXPECT_EQ(built(model).book()->title, u"Rewritten"_s);
     EXPECT_EQ(model.windowTitle(), u"Rewritten — eBook Preview"_s);
     EXPECT_EQ(changed.count(), 1);
 
     model.setTarget(EbookPreviewTarget{novel->id(), part->id(), std::nullopt});
-    EXPECT_EQ(model.book()->title, u"Part"_s);
+    EXPECT_EQ(built(model).book()->title, u"Part"_s);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// Requests made while a book is being built: only the newest one's book is
+// taken, and the window hears of it once.
+TEST_F(EbookPreviewModelTest, WhenRequestsOverlapTheNewestOnesBookIsShown)
+{
+    struct Case {
+        const char* name;
+        QList<std::optional<EbookPreviewTarget>> targets;  // set one after the other at once
+        std::optional<QString> title;                      // of the book shown in the end
+    };
+    const EbookPreviewTarget onlyFirst{novel->id(), std::nullopt, QList<QUuid>{first->id()}};
+    const EbookPreviewTarget thePart{novel->id(), part->id(), std::nullopt};
+    const QList<Case> cases{
+        {"another book", {thePart}, u"Part"_s},
+        {"several books", {thePart, onlyFirst, thePart, onlyFirst}, u"Opening"_s},
+        {"no book after a book", {std::nullopt}, std::nullopt},
+        {"a book after no book", {std::nullopt, onlyFirst}, u"Opening"_s},
+        {"a project that is gone", {thePart, EbookPreviewTarget{QUuid::createUuid(), std::nullopt, std::nullopt}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EbookPreviewModel model(*workspace, wholeNovel(), defaults);
+        QSignalSpy changed(&model, &EbookPreviewModel::changed);
+        for (const auto& target : c.targets)
+            model.setTarget(target);
+        built(model);
+        EXPECT_EQ(changed.count(), 1);
+        ASSERT_EQ(model.book().has_value(), c.title.has_value());
+        if (c.title)
+            EXPECT_EQ(model.book()->title, *c.title);
+    }
+}
+
+// The reader's settings changed while the page was being built: the page
+// that is sent has the newest ones.
+TEST_F(EbookPreviewModelTest, APageBuiltWithOlderSettingsIsBuiltAgain)
+{
+    EbookPreviewModel model(*workspace, wholeNovel(), defaults);
+    model.makeTextBigger();
+    model.setDevice(PreviewDevice::ereader);
+    built(model);
+    const std::optional<QString> page = model.takeReaderUpdate().page;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(*page, EbookPreview::readerPage(*model.book(), EpubTheme::serif, PreviewDevice::ereader, 110));
+    EXPECT_TRUE(model.takeReaderUpdate().isEmpty());
 }

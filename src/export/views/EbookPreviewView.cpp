@@ -44,6 +44,8 @@ EbookPreviewView::EbookPreviewView(const Workspace& workspace, std::optional<Ebo
     layout->addWidget(buildToolbar());
 
     m_stack = new QStackedWidget(this);
+    // Blank while the first book is being built.
+    m_stack->addWidget(new QWidget(m_stack));
     m_nothing = new ContentUnavailableView(u"book"_s, tr("Nothing to Preview"),
                                            tr("Write something first. Reference sheets aren't part of the book."));
     m_stack->addWidget(m_nothing);
@@ -152,6 +154,9 @@ void EbookPreviewView::refresh()
         showReader();
         return;
     }
+    // What shows stays until the book being built is there.
+    if (m_model.isBuilding() && !m_model.book())
+        return;
     m_model.forgetShownPage();
     if (m_reader)
         m_reader->clear();

@@ -478,9 +478,10 @@ private slots:
         preview->trigger();
         const QList<QWidget*> previews = app.windows().ebookPreviewWindows();
         QCOMPARE(previews.size(), 1);
-        QCOMPARE(previews.first()->windowTitle(), project->title() + QStringLiteral(" — eBook Preview"));
         auto* view = previews.first()->findChild<EbookPreviewView*>();
-        QVERIFY(view && view->reader());
+        // The book is built on a worker.
+        QVERIFY(view && EventLoopWait::until([view] { return view->reader() != nullptr; }, 30000));
+        QCOMPARE(previews.first()->windowTitle(), project->title() + QStringLiteral(" — eBook Preview"));
         QSignalSpy loaded(view->reader(), &QWebEngineView::loadFinished);
         QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
         saveGrab(previews.first(), QStringLiteral("ebook-preview"), 500);

@@ -1,8 +1,8 @@
 // Times the e-book preview over a project of 500 sheets and 200,000 words:
 // Reload to the first page laid out (with its page count), and a text-size
 // change from 100% to 200% to the new count, beside a bare web view that
-// loads the same reader page and makes the same call. A 1 ms timer on the
-// main thread shows the longest stall while the preview works.
+// loads the same reader page and makes the same call. The main loop's
+// longest stall while the preview works is printed beside each ratio.
 #include "EbookPreviewView.h"
 
 #include "EditorWebRuntime.h"
@@ -10,6 +10,7 @@
 #include "LateAnswer.h"
 #include "ExportLibraryFixture.h"
 #include "GeneratedPage.h"
+#include "MainLoopGapMeter.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
 
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QWebEngineSettings>
 
 #include <cstdio>
@@ -78,34 +78,6 @@ int waitForLoad(QWebEngineView& view, std::function<void()> load)
     return waitForCount(view, 0);
 }
 
-// The longest gap between the ticks of a 1 ms timer while it runs.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_timer.start();
-    }
-    qint64 stop()
-    {
-        m_timer.stop();
-        return std::max(m_longest, m_clock.elapsed());
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -130,6 +102,8 @@ int main(int argc, char** argv)
     EbookPreviewView view(*workspace, EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}, defaults);
     view.resize(760, 980);
     view.show();
+    // The book is built on a worker; the reader comes with it.
+    EventLoopWait::until([&] { return view.reader() != nullptr; }, 600000);
     waitForCount(*view.reader(), 0);
 
     QWebEngineView bare;
@@ -140,9 +114,10 @@ int main(int argc, char** argv)
     bare.show();
     const QString page = EbookPreview::readerPage(*view.model().book(), EpubTheme::serif, PreviewDevice::iphone, 100);
 
-    StallMeter stall;
+    MainLoopGapMeter stall;
     QElapsedTimer clock;
-    qint64 reload = 0, resize = 0, bareLoad = 0, bareResize = 0, reloadStall = 0, resizeStall = 0;
+    qint64 reload = 0, resize = 0, bareLoad = 0, bareResize = 0;
+    double reloadStall = 0, resizeStall = 0;
     int pages = 0, biggerPages = 0, barePages = 0, bareBiggerPages = 0;
     for (int round = 0; round < 3; ++round) {
         defaults.setValue(u"ebook_preview_text_size"_s, qint64(100));
@@ -152,14 +127,16 @@ int main(int argc, char** argv)
         clock.start();
         pages = waitForLoad(*view.reader(), [&] { view.reloadAction()->trigger(); });
         const qint64 reloadTime = clock.elapsed();
-        const qint64 reloadGap = stall.stop();
+        stall.stop();
+        const double reloadGap = stall.longestGapMs();
 
         stall.start();
         clock.start();
         defaults.setValue(u"ebook_preview_text_size"_s, qint64(200));
         biggerPages = waitForCount(*view.reader(), pages);
         const qint64 resizeTime = clock.elapsed();
-        const qint64 resizeGap = stall.stop();
+        stall.stop();
+        const double resizeGap = stall.longestGapMs();
 
         clock.start();
         barePages = waitForLoad(bare, [&] { barePage->show(page); });
@@ -169,14 +146,10 @@ int main(int argc, char** argv)
         bareBiggerPages = waitForCount(bare, barePages);
         const qint64 bareResizeTime = clock.elapsed();
 
-        if (round == 0 || reloadTime < reload) {
-            reload = reloadTime;
-            reloadStall = reloadGap;
-        }
-        if (round == 0 || resizeTime < resize) {
-            resize = resizeTime;
-            resizeStall = resizeGap;
-        }
+        reload = round == 0 ? reloadTime : std::min(reload, reloadTime);
+        resize = round == 0 ? resizeTime : std::min(resize, resizeTime);
+        reloadStall = std::max(reloadStall, reloadGap);
+        resizeStall = std::max(resizeStall, resizeGap);
         bareLoad = round == 0 ? bareLoadTime : std::min(bareLoad, bareLoadTime);
         bareResize = round == 0 ? bareResizeTime : std::min(bareResize, bareResizeTime);
     }
@@ -184,11 +157,12 @@ int main(int argc, char** argv)
     std::printf("%d sheets, %d words, %.1f MB reader page\n", sheetCount, sheetCount * wordsPerSheet,
                 page.toUtf8().size() / 1e6);
     std::printf("bare view: load        %6lld ms  (%d pages)\n", qlonglong(bareLoad), barePages);
-    std::printf("preview:   Reload      %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n", qlonglong(reload),
-                pages, double(reload) / bareLoad, qlonglong(reloadStall));
+    std::printf("preview:   Reload      %6lld ms  (%d pages)  %.2fx bare; longest stall %.1f ms\n", qlonglong(reload),
+                pages, double(reload) / bareLoad, reloadStall);
     std::printf("bare view: text 200%%   %6lld ms  (%d pages)\n", qlonglong(bareResize), bareBiggerPages);
-    std::printf("preview:   text 200%%   %6lld ms  (%d pages)  %.2fx bare; longest stall %lld ms\n",
-                qlonglong(resize), biggerPages, double(resize) / bareResize, qlonglong(resizeStall));
-    std::printf("targets: <= 1.2x the bare times, stall <= 50 ms\n");
+    std::printf("preview:   text 200%%   %6lld ms  (%d pages)  %.2fx bare; longest stall %.1f ms\n",
+                qlonglong(resize), biggerPages, double(resize) / bareResize, resizeStall);
+    std::printf("times are the fastest of 3 rounds, stalls the longest; targets: <= 1.2x the bare times, "
+                "stall <= 50 ms\n");
     return 0;
 }

@@ -215,6 +215,8 @@ private slots:
         EbookPreviewView view(*workspace, EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}, defaults);
         view.resize(760, 980);
         view.show();
+        // The book is built on a worker.
+        QVERIFY(EventLoopWait::until([&] { return !view.model().isBuilding(); }, 30000));
         QCOMPARE(view.windowTitle(), u"Harbour Tales — eBook Preview"_s);
         QVERIFY(view.minimumSize() == QSize(460, 560));
         ReaderWebView* reader = view.reader();
@@ -289,7 +291,7 @@ private slots:
         delete view.reader();
         workspace->appendProject(novel);
         view.reloadAction()->trigger();
-        QVERIFY(view.reader());
+        QVERIFY(EventLoopWait::until([&] { return view.reader() != nullptr; }, 30000));
         delete view.reader();
         view.nextPageAction()->trigger();
         view.model().setDevice(PreviewDevice::iphone);
