@@ -9,6 +9,7 @@
 #include "ExportBodyText.h"
 #include "ExportDispatcher.h"
 #include "ExportHTMLPage.h"
+#include "MainLoopGapMeter.h"
 #include "ManuscriptHtml.h"
 #include "ManuscriptPdf.h"
 #include "MarkdownWriter.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -32,29 +32,6 @@ public:
 
 private:
     QString m_path;
-};
-
-// The longest gap between the ticks of a 1 ms timer.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
 };
 
 struct Case {
@@ -145,7 +122,8 @@ int main(int argc, char** argv)
             (void)AtomicFile::write(path, bytes);
             alone = std::min(alone, double(timer.elapsed()));
 
-            StallMeter stalls;
+            MainLoopGapMeter stalls;
+            stalls.start();
             timer.start();
             bool done = false;
             dispatcher.performExport(request, c.format, options, [&] { done = true; },
@@ -155,7 +133,8 @@ int main(int argc, char** argv)
                                      });
             EventLoopWait::until([&] { return done; }, 600000);
             total = std::min(total, double(timer.elapsed()));
-            stall = std::max(stall, stalls.longestMs());
+            stalls.stop();
+            stall = std::max(stall, stalls.longestGapMs());
         }
         std::printf("%-16s %9.0f %9.0f %6.2fx %10.1f\n", c.name, total, alone, total / alone, stall);
     }

@@ -10,6 +10,7 @@
 #include "ExportSheet.h"
 #include "GeneratedPage.h"
 #include "HTMLPreview.h"
+#include "MainLoopGapMeter.h"
 #include "UserDefaults.h"
 
 #include <QApplication>
@@ -23,30 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-// The longest gap between the ticks of a 1 ms timer.
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double longestMs() const { return m_longest / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 void spin(int ms)
 {
@@ -114,7 +91,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    StallMeter stalls;
+    MainLoopGapMeter stalls;
+    stalls.start();
     int changes = 0;
     title->setFocus();
     title->end(false);
@@ -140,7 +118,8 @@ int main(int argc, char** argv)
     EventLoopWait::until([&] { return !preview.isBuilding() && finished > finishedBefore && finished >= started; },
                          600000);
     const double lastPage = sinceLast.elapsed();
-    const double longestStall = stalls.longestMs();
+    stalls.stop();
+    const double longestStall = stalls.longestGapMs();
 
     const double zoom = view->zoomFactor();
     // The better of two, the first paying for a new view.
@@ -150,6 +129,7 @@ int main(int argc, char** argv)
     std::printf("longest main-thread stall %6.1f ms   target <= 30 ms\n", longestStall);
     std::printf("loads started             %6d      target < %d changes\n", started, changes);
     std::printf("last change to its page   %6.0f ms\n", lastPage);
-    std::printf("bare web view load        %6.0f ms   ratio %.2fx; target <= 2x\n", bare, lastPage / bare);
+    std::printf("bare web view load        %6.0f ms   ratio %.2fx; target <= 2x; longest stall %.1f ms\n", bare,
+                lastPage / bare, longestStall);
     return 0;
 }
