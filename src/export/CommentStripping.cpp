@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <optional>
 
@@ -91,6 +92,59 @@ SpanKind kindOf(const Tag& tag)
     return SpanKind::plain;
 }
 
+// Elements that never hold content, and those whose content is text up to
+// their own end tag.
+bool isVoid(const QString& name)
+{
+    static const QSet<QString> names{"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                     "link", "meta", "param", "source", "track", "wbr"};
+    return names.contains(name);
+}
+
+bool holdsRawText(const QString& name)
+{
+    static const QSet<QString> names{"script", "style", "textarea", "title", "xmp",
+                                     "iframe", "noembed", "noframes", "noscript"};
+    return names.contains(name);
+}
+
+// The elements open at a point of the text, innermost last, with where each
+// name is open, so an end tag finds its element without a search.
+class OpenElements {
+public:
+    qsizetype size() const { return m_names.size(); }
+    SpanKind kind(qsizetype at) const { return m_kinds[at]; }
+
+    void push(const QString& name, SpanKind kind)
+    {
+        m_positions[name].append(m_names.size());
+        m_names.append(name);
+        m_kinds.append(kind);
+    }
+
+    // The innermost open element of that name; -1 when none is.
+    qsizetype find(const QString& name) const
+    {
+        const auto found = m_positions.constFind(name);
+        return found == m_positions.cend() || found->isEmpty() ? -1 : found->last();
+    }
+
+    // Closes the element at `at` and every element inside it.
+    void popTo(qsizetype at)
+    {
+        while (m_names.size() > at) {
+            m_positions[m_names.last()].removeLast();
+            m_names.removeLast();
+            m_kinds.removeLast();
+        }
+    }
+
+private:
+    QList<QString> m_names;
+    QList<SpanKind> m_kinds;
+    QHash<QString, QList<qsizetype>> m_positions;
+};
+
 }  // namespace
 
 QString stripCommentsAndAnnotations(const QString& html)
@@ -102,58 +156,71 @@ QString stripCommentsAndAnnotations(const QString& html)
     const qsizetype size = text.size();
     QString out;
     qsizetype copied = 0;  // text before this is in `out` or dropped
-    QList<SpanKind> openSpans;
-    std::optional<qsizetype> commentLevel;  // open spans outside the comment being dropped
+    OpenElements open;
+    std::optional<qsizetype> comment;  // where the comment being dropped is open
 
     const auto keepUpTo = [&](qsizetype position) {
-        if (!commentLevel)
+        if (!comment)
             out += text.mid(copied, position - copied);
     };
 
     qsizetype i = 0;
     while (i < size) {
-        const qsizetype open = text.indexOf(u'<', i);
-        if (open < 0)
+        const qsizetype start = text.indexOf(u'<', i);
+        if (start < 0)
             break;
-        if (text.mid(open, 4) == QLatin1String("<!--")) {
-            const qsizetype close = text.indexOf(QLatin1String("-->"), open + 4);
+        if (text.mid(start, 4) == QLatin1String("<!--")) {
+            const qsizetype close = text.indexOf(QLatin1String("-->"), start + 4);
             i = close < 0 ? size : close + 3;
             continue;
         }
-        const std::optional<Tag> tag = readTag(text, open);
+        const std::optional<Tag> tag = readTag(text, start);
         if (!tag) {
-            i = open + 1;
+            i = start + 1;
             continue;
         }
         i = tag->end;
-        if (tag->name != QLatin1String("span"))
-            continue;
 
         if (!tag->closing) {
-            const SpanKind kind = commentLevel ? SpanKind::plain : kindOf(*tag);
+            if (isVoid(tag->name))
+                continue;
+            if (holdsRawText(tag->name)) {
+                const qsizetype close = text.indexOf(QStringLiteral("</") + tag->name, i, Qt::CaseInsensitive);
+                i = close < 0 ? size : close;
+                continue;
+            }
+            const bool isSpan = tag->name == QLatin1String("span");
+            const SpanKind kind = isSpan && !comment ? kindOf(*tag) : SpanKind::plain;
             if (kind == SpanKind::comment) {
-                keepUpTo(open);
-                commentLevel = openSpans.size();
+                keepUpTo(start);
+                comment = open.size();
             } else if (kind == SpanKind::annotation) {
-                keepUpTo(open);
+                keepUpTo(start);
                 copied = tag->end;
             }
-            openSpans.append(kind);
+            open.push(tag->name, kind);
             continue;
         }
-        if (openSpans.isEmpty())
+
+        const qsizetype closed = open.find(tag->name);
+        if (closed < 0)
             continue;  // a stray end tag stays as written
-        const SpanKind kind = openSpans.takeLast();
-        if (commentLevel && openSpans.size() == *commentLevel) {
-            commentLevel.reset();
+        if (comment && closed < *comment) {
+            // An element around the comment ends, and the comment with it,
+            // as in a browser: what follows is the writer's text again.
+            comment.reset();
+            copied = start;
+        } else if (comment && closed == *comment) {
+            comment.reset();
             copied = tag->end;
-        } else if (kind == SpanKind::annotation) {
-            keepUpTo(open);
+        } else if (open.kind(closed) == SpanKind::annotation) {
+            keepUpTo(start);
             copied = tag->end;
         }
+        open.popTo(closed);
     }
-    // A comment left open runs to the end of the text, as in a browser.
-    if (!commentLevel)
+    // A comment no element closes runs to the end of the text.
+    if (!comment)
         out += text.mid(copied);
     return out;
 }

@@ -7,6 +7,9 @@
 // replaced by its content. Both the editor's forms (data-type="comment";
 // class="annotation" with data-note) and the imported ones (data-comment;
 // data-annotation) are recognised. Tags are read with their quoted
-// attribute values, so a ">" inside a note ends nothing. Text holding
-// neither comes back unchanged, byte for byte.
+// attribute values, so a ">" inside a note ends nothing. A comment left
+// open ends where an element around it ends, as in a browser, so it never
+// reaches past its paragraph or its sheet's section; only a comment nothing
+// encloses runs to the end of the text. Text holding neither comes back
+// unchanged, byte for byte.
 QString stripCommentsAndAnnotations(const QString& html);

@@ -1,16 +1,20 @@
 #include "EpubWriter.h"
 
+#include "ActiveContent.h"
 #include "CommentStripping.h"
 #include "HTMLTree.h"
 #include "HtmlEscape.h"
+#include "LanguageTag.h"
 #include "XmlCharacters.h"
 #include "ZipWriter.h"
 
 #include <QBuffer>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSvgRenderer>
 #include <QUuid>
 
 namespace {
@@ -55,12 +59,13 @@ QString chapterFileName(int number)
 }
 
 // The extension an image keeps; nothing for a type the book stores as PNG.
+// SVG is among those: a drawing can carry script, which a book must declare
+// and most readers refuse.
 std::optional<QString> keptExtension(const QString& mediaType)
 {
     static const QHash<QString, QString> kept{{QStringLiteral("image/png"), QStringLiteral("png")},
                                               {QStringLiteral("image/jpeg"), QStringLiteral("jpg")},
-                                              {QStringLiteral("image/gif"), QStringLiteral("gif")},
-                                              {QStringLiteral("image/svg+xml"), QStringLiteral("svg")}};
+                                              {QStringLiteral("image/gif"), QStringLiteral("gif")}};
     const auto found = kept.constFind(mediaType);
     if (found == kept.cend())
         return std::nullopt;
@@ -80,6 +85,55 @@ std::optional<QByteArray> decodeBase64(QStringView payload)
     if (!result || result.decoded.isEmpty())
         return std::nullopt;
     return result.decoded;
+}
+
+// The largest side of a drawing stored as PNG, in pixels.
+constexpr int largestDrawnSide = 2000;
+
+// An SVG drawing at its own size, or scaled down to fit the largest side;
+// null when it cannot be read. Drawing runs none of its scripts.
+QImage drawnSvg(const QByteArray& data)
+{
+    QSvgRenderer renderer(data);
+    if (!renderer.isValid())
+        return {};
+    QSize size = renderer.defaultSize();
+    if (size.isEmpty())
+        return {};
+    if (size.width() > largestDrawnSide || size.height() > largestDrawnSide)
+        size.scale(largestDrawnSide, largestDrawnSide, Qt::KeepAspectRatio);
+    QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+// An address as URLs require it: every byte outside the characters URLs
+// allow, and any "%" that starts no escape, percent-encoded; a second "#"
+// too, as a fragment cannot hold one.
+QString percentEncoded(const QString& address)
+{
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const auto isPlain = [](char c) {
+        static const QByteArray marks = QByteArrayLiteral("-._~:/?[]@!$&'()*+,;=");
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c != 0 && marks.contains(c));
+    };
+    const QByteArray bytes = address.toUtf8();
+    QByteArray out;
+    bool inFragment = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '#' && !inFragment) {
+            inFragment = true;
+            out += c;
+        } else if (isPlain(c) || (c == '%' && i + 2 < bytes.size() && isHex(bytes[i + 1]) && isHex(bytes[i + 2]))) {
+            out += c;
+        } else {
+            out += '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        }
+    }
+    return QString::fromLatin1(out);
 }
 
 // Rewrites one chapter's nodes for the book.
@@ -117,6 +171,19 @@ private:
         // element goes, its content stays.
         if (node.name.contains(u':'))
             return clean(node.children, inForeign, inFormula);
+
+        // A style sheet in the text would restyle the whole book, and a
+        // chapter's body may not hold one.
+        if (node.name == QLatin1String("style") && !inForeign)
+            return {};
+        // A drawing's link that leads nowhere is a group of what it drew
+        // (characters outside a text element draw nothing).
+        if (inForeign && node.name == QLatin1String("a") && !node.attributes.contains(QStringLiteral("href"))
+            && !node.attributes.contains(QStringLiteral("xlink:href"))) {
+            HTMLNode group = HTMLNode::makeElement(QStringLiteral("g"), node.attributes, node.children);
+            group.children.removeIf([](const HTMLNode& child) { return child.isText(); });
+            return clean(group, inForeign, inFormula);
+        }
 
         const bool isMath = node.name == QLatin1String("math");
         const bool isSvg = node.name == QLatin1String("svg");
@@ -179,8 +246,8 @@ private:
         std::optional<QString> extension = imageType.match(mediaType).hasMatch() ? keptExtension(mediaType) : std::nullopt;
         if (!extension) {
             // Readers need not show any other type: it is stored as PNG.
-            QImage picture;
-            if (!picture.loadFromData(data))
+            const QImage picture = mediaType == QLatin1String("image/svg+xml") ? drawnSvg(data) : QImage::fromData(data);
+            if (picture.isNull())
                 return {};
             data.clear();
             QBuffer buffer(&data);
@@ -205,12 +272,15 @@ private:
             return {link};
         static const QRegularExpression openable(QStringLiteral("^(https?:|mailto:)"),
                                                  QRegularExpression::CaseInsensitiveOption);
-        if (openable.match(*href).hasMatch())
+        if (openable.match(*href).hasMatch()) {
+            link.attributes.insert(QStringLiteral("href"), percentEncoded(*href));
             return {link};
+        }
         if (href->startsWith(u'#')) {
             const auto file = m_fileOfID.constFind(href->mid(1));
             if (file != m_fileOfID.cend()) {
-                link.attributes.insert(QStringLiteral("href"), *file == m_fileName ? *href : *file + *href);
+                const QString target = percentEncoded(*href);
+                link.attributes.insert(QStringLiteral("href"), *file == m_fileName ? target : *file + target);
                 return {link};
             }
         }
@@ -320,8 +390,9 @@ const QString containerDocument = QStringLiteral(
 }  // namespace
 
 QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapters, EpubTheme theme,
-                    const QString& language, const QDateTime& modified)
+                    const QString& preferredLanguage, const QDateTime& modified)
 {
+    const QString language = LanguageTag::isWellFormed(preferredLanguage) ? preferredLanguage : QStringLiteral("en");
     QList<ChapterFile> files;
     QList<EpubImage> images;
     if (chapters.isEmpty()) {
@@ -332,7 +403,7 @@ QByteArray makeEpub(const QString& title, const QList<EpubChapter>& chapters, Ep
         QList<QList<HTMLNode>> bodies;
         QHash<QString, QString> fileOfID;
         for (qsizetype i = 0; i < chapters.size(); ++i) {
-            bodies.append(HTMLTree::parse(stripCommentsAndAnnotations(chapters[i].bodyHTML)));
+            bodies.append(ActiveContent::removed(HTMLTree::parse(stripCommentsAndAnnotations(chapters[i].bodyHTML))));
             collectIDs(bodies.last(), chapterFileName(static_cast<int>(i + 1)), fileOfID);
         }
         for (qsizetype i = 0; i < chapters.size(); ++i) {

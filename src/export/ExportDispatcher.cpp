@@ -93,8 +93,12 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
                   std::move(onFailure));
         return;
     case ExportFormat::docx:
-        runOnWorker([body, options] { return docxPackage(body, options).bytes; }, destination, std::move(onSuccess),
-                    std::move(onFailure));
+        runOnWorker(
+            [body, options] {
+                const DocxPackage package = docxPackage(body, options);
+                return package.ok() ? Built(package.bytes) : Built::failed(package.error);
+            },
+            destination, std::move(onSuccess), std::move(onFailure));
         return;
     case ExportFormat::epub: {
         const QList<EpubChapter> chapters = request.chapters.value_or(QList<EpubChapter>{{title, body, 0}});

@@ -1,5 +1,6 @@
 #include "ExportHTMLPage.h"
 
+#include "ActiveContent.h"
 #include "CommentStripping.h"
 #include "EditorAssets.h"
 #include "ExportOptions.h"
@@ -140,5 +141,5 @@ QString exportHTMLDocument(const QString& title, const QString& body, const Expo
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\" />\n<title>") +
            HtmlEscape::text(shownTitle) + QStringLiteral("</title>\n") + mathStylesheet() + QStringLiteral("\n<style>") +
            exportStylesheet(options) + QStringLiteral("</style>\n</head>\n<body><article class=\"tw-doc\">") +
-           stripCommentsAndAnnotations(body) + QStringLiteral("</article></body>\n</html>");
+           stripCommentsAndAnnotations(ActiveContent::removed(body)) + QStringLiteral("</article></body>\n</html>");
 }

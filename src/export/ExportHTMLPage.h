@@ -7,7 +7,7 @@ struct ExportOptions;
 // The standalone styled page that is the HTML export, the PDF's source and
 // what printing prints: the title, the editor's math stylesheet and the
 // stylesheet of the chosen style, paper and page breaks around the body,
-// cleaned of comments and annotations. No final line feed.
+// cleaned of active content, comments and annotations. No final line feed.
 QString exportHTMLDocument(const QString& title, const QString& body, const ExportOptions& options);
 
 // The text of the page's second style element.

@@ -270,15 +270,17 @@ QString markdownEscape(const QString& text)
         escaped += c;
     }
     // A line that would open a heading, quote or list item: its marker is
-    // escaped too.
-    static const QRegularExpression lineMarker(QStringLiteral("^(\\s*)([#>+-]|\\d+\\.)(\\s)"),
+    // escaped too, an ordered item's at its delimiter ("1\. "), as a
+    // backslash before a digit escapes nothing.
+    static const QRegularExpression lineMarker(QStringLiteral("^\\s*(?:([#>+-])|\\d+([.)]))\\s"),
                                                QRegularExpression::MultilineOption);
     QString result;
     qsizetype copied = 0;
     for (const QRegularExpressionMatch& match : lineMarker.globalMatch(escaped)) {
-        result += QStringView(escaped).mid(copied, match.capturedStart(2) - copied);
+        const qsizetype marker = match.hasCaptured(1) ? match.capturedStart(1) : match.capturedStart(2);
+        result += QStringView(escaped).mid(copied, marker - copied);
         result += u'\\';
-        copied = match.capturedStart(2);
+        copied = marker;
     }
     result += QStringView(escaped).mid(copied);
     return result;

@@ -1,6 +1,7 @@
 #include "HTMLTree.h"
 
 #include "HTML5Parser.h"
+#include "HtmlBounds.h"
 #include "HtmlEscape.h"
 
 #include <QHash>
@@ -113,7 +114,7 @@ std::optional<QList<HTMLNode>> parseAsXml(const QString& html)
             break;
         }
     }
-    if (reader.hasError())
+    if (reader.hasError() || builder.leftOutDeepElements())
         return std::nullopt;
     return builder.finish();
 }
@@ -125,7 +126,8 @@ QList<HTMLNode> parse(const QString& html)
     if (auto nodes = parseAsXml(html))
         return *std::move(nodes);
     // A stray "<", an unclosed element or an unquoted attribute stops the XML
-    // parser; the HTML5 parser repairs those as a browser would.
+    // parser; the HTML5 parser repairs those as a browser would, and bounds
+    // the nesting where a table cannot simply be cut.
     return HTML5Parser::parse(html);
 }
 
@@ -198,6 +200,11 @@ void Builder::startElement(const QString& name, QMap<QString, QString> attribute
 {
     if (name == WrapperName)
         return;
+    if (m_stack.size() >= HtmlBounds::maxDepth) {
+        ++m_tooDeep;
+        m_leftOut = true;
+        return;
+    }
     m_stack.append({name.toLower(), std::move(attributes), {}});
 }
 
@@ -205,6 +212,11 @@ void Builder::endElement(const QString& name)
 {
     if (name == WrapperName || m_stack.isEmpty())
         return;
+    // Start and end come in pairs, so the innermost element left out ends first.
+    if (m_tooDeep > 0) {
+        --m_tooDeep;
+        return;
+    }
     append(m_stack.takeLast().close());
 }
 

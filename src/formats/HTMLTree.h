@@ -13,7 +13,10 @@ namespace HTMLTree {
 // The top-level nodes of an HTML fragment, in document order. Never fails.
 // Fragments that are well-formed once void elements are closed and stray
 // ampersands escaped are read with XML rules; anything else goes through an
-// HTML5 parser so that no text is lost.
+// HTML5 parser so that no text is lost. Elements nest at most
+// HtmlBounds::maxDepth deep, so that whatever walks the nodes has a bounded
+// depth to follow: deeper markup is read by the HTML5 parser, which bounds it
+// as a browser would build it (text left directly in a table goes before it).
 QList<HTMLNode> parse(const QString& html);
 
 QString serialize(const HTMLNode& node);
@@ -23,7 +26,8 @@ QString serialize(const QList<HTMLNode>& nodes);
 const QSet<QString>& voidElements();
 
 // Collects parser events into nodes: adjacent texts merge into one, and
-// elements still open at the end are closed innermost first.
+// elements still open at the end are closed innermost first. Elements past
+// HtmlBounds::maxDepth are left out, their content kept.
 class Builder {
 public:
     // An element named exactly "root" is the parser's wrapper: ignored.
@@ -31,6 +35,8 @@ public:
     void endElement(const QString& name);
     void characters(const QString& text);
     QList<HTMLNode> finish();
+    // Whether any element was left out for its depth.
+    bool leftOutDeepElements() const { return m_leftOut; }
 
 private:
     struct OpenElement {
@@ -46,6 +52,8 @@ private:
 
     QList<OpenElement> m_stack;
     QList<HTMLNode> m_top;
+    qsizetype m_tooDeep = 0;  // elements open past the bound, left out
+    bool m_leftOut = false;
 };
 
 }  // namespace HTMLTree

@@ -1,5 +1,7 @@
 #include "HtmlAllowList.h"
 
+#include "ActiveContent.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -117,23 +119,13 @@ Decision decide(const QString& element, const QList<Attribute>& attributes)
 
 bool isSafeUrl(QStringView url, UrlUse use)
 {
-    QString address;
-    address.reserve(url.size());
-    for (const QChar c : url) {
-        if (c.unicode() > 0x20)
-            address += c;
-    }
-    const qsizetype colon = address.indexOf(u':');
-    if (colon < 0)
-        return true;
-    const QStringView beforeColon = QStringView(address).first(colon);
-    for (const QChar c : QStringView(u"/?#")) {
-        if (beforeColon.contains(c))
-            return true;  // the colon belongs to a path, query or fragment
-    }
-    static const QRegularExpression scheme(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
-    const QString name = beforeColon.toString().toLower();
-    if (!scheme.match(name).hasMatch())
+    const QString address = ActiveContent::compactUrl(url);
+    const std::optional<QString> scheme = ActiveContent::scheme(address);
+    if (!scheme)
+        return true;  // relative
+    static const QRegularExpression wellFormed(QStringLiteral("^[a-z][a-z0-9+.-]*$"));
+    const QString& name = *scheme;
+    if (!wellFormed.match(name).hasMatch())
         return false;
     if (name == u"http" || name == u"https")
         return true;

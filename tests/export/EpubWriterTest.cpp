@@ -149,6 +149,91 @@ TEST(EpubWriter, LinksLeadWhereTheBookCanFollow)
                              "<a href=\"https://example.org\">web</a> <a href=\"mailto:a@b.c\">mail</a></p>"));
 }
 
+TEST(EpubWriter, LinkAddressesArePercentEncoded)
+{
+    const struct {
+        const char* href;
+        const char* written;
+    } links[] = {
+        {"https://example.org/a b/<c>", "https://example.org/a%20b/%3Cc%3E"},
+        {"https://example.org/?q=\"x\"&y={1}|^`\\", "https://example.org/?q=%22x%22&amp;y=%7B1%7D%7C%5E%60%5C"},
+        {"https://example.org/caf\u00e9", "https://example.org/caf%C3%A9"},
+        {"https://example.org/100%25/50%", "https://example.org/100%25/50%25"},
+        {"https://example.org/#a#b", "https://example.org/#a%23b"},
+        {"mailto:a b@example.org", "mailto:a%20b@example.org"},
+        {"https://example.org/plain-path_~.(x)!*';:@$+,=[]", "https://example.org/plain-path_~.(x)!*';:@$+,=[]"},
+    };
+    for (const auto& link : links) {
+        const QString html = QString("<p><a href=\"%1\">go</a></p>").arg(QString(link.href).toHtmlEscaped());
+        const QString chapter = entry(book("T", {{"A", html, 0}}), "OEBPS/chapter-001.xhtml");
+        EXPECT_TRUE(chapter.contains(QString("<a href=\"%1\">go</a>").arg(link.written))) << link.href << "\n"
+                                                                                        << chapter.toStdString();
+    }
+}
+
+TEST(EpubWriter, TheLanguageIsWrittenOnlyWhenItIsALanguageTag)
+{
+    const struct {
+        const char* given;
+        const char* written;
+    } languages[] = {
+        {"de-CH", "de-CH"},           {"zh-Hant-TW", "zh-Hant-TW"}, {"es-419", "es-419"},
+        {"de-CH-1901", "de-CH-1901"}, {"x-private", "x-private"},   {"en-US-x-twain", "en-US-x-twain"},
+        {"en_US", "en"},              {"C", "en"},                  {"", "en"},
+        {"en-", "en"},                {"\"><x", "en"},              {"en\n", "en"},
+        {"toolongtag", "en"},         {"en-US-US", "en"},
+    };
+    for (const auto& language : languages) {
+        const QByteArray epub = book("T", {{"A", "<p>a</p>", 0}}, language.given);
+        const QString written = language.written;
+        EXPECT_TRUE(entry(epub, "OEBPS/content.opf").contains("<dc:language>" + written + "</dc:language>"))
+            << language.given;
+        EXPECT_TRUE(entry(epub, "OEBPS/chapter-001.xhtml").contains("xml:lang=\"" + written + "\"")) << language.given;
+        EXPECT_TRUE(entry(epub, "OEBPS/nav.xhtml").contains(" lang=\"" + written + "\"")) << language.given;
+    }
+}
+
+TEST(EpubWriter, AnSvgImageIsStoredAsPng)
+{
+    const QString drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" "
+                            "onload=\"alert(1)\"><script>alert(2)</script><rect width=\"40\" height=\"20\" "
+                            "fill=\"red\"/></svg>";
+    const QString huge = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" height=\"30000\">"
+                         "<rect width=\"10\" height=\"10\"/></svg>";
+    const auto dataUrl = [](const QString& svg) {
+        return "data:image/svg+xml;base64," + QString::fromLatin1(svg.toUtf8().toBase64());
+    };
+    const QByteArray epub = book("T", {{"A", img(dataUrl(drawing)) + img(dataUrl(huge)) + img(dataUrl("<svg")), 0}});
+    const QString chapter = entry(epub, "OEBPS/chapter-001.xhtml");
+    EXPECT_TRUE(chapter.contains("<img alt=\"\" src=\"images/image-001.png\"/>")) << chapter.toStdString();
+    EXPECT_TRUE(chapter.contains("<img alt=\"\" src=\"images/image-002.png\"/>")) << chapter.toStdString();
+    EXPECT_EQ(chapter.count("<img"), 2);  // what no reader can draw is left out
+    const QString opf = entry(epub, "OEBPS/content.opf");
+    EXPECT_FALSE(opf.contains("svg")) << opf.toStdString();
+
+    const std::optional<ZipReader> zip = ZipReader::fromData(epub);
+    QImage picture;
+    ASSERT_TRUE(picture.loadFromData(zip->data("OEBPS/images/image-001.png").value_or(QByteArray()), "PNG"));
+    EXPECT_EQ(picture.size(), QSize(40, 20));
+    EXPECT_EQ(picture.pixelColor(20, 10), QColor(Qt::red));
+    ASSERT_TRUE(picture.loadFromData(zip->data("OEBPS/images/image-002.png").value_or(QByteArray()), "PNG"));
+    EXPECT_EQ(picture.size(), QSize(2000, 666));
+}
+
+TEST(EpubWriter, ChaptersCarryNoActiveContent)
+{
+    const QByteArray epub =
+        book("T", {{"A",
+                    "<p onclick=\"x()\">a<script>alert(1)</script></p><iframe src=\"https://e.org\"></iframe>"
+                    "<p><a href=\"javascript:x\" onmouseover=\"y()\">link</a></p>" + equationBlock,
+                    0}});
+    const QString chapter = entry(epub, "OEBPS/chapter-001.xhtml");
+    EXPECT_TRUE(chapter.contains("<p>a</p><p><a>link</a></p>")) << chapter.toStdString();
+    EXPECT_TRUE(chapter.contains("<math display=\"block\""));
+    EXPECT_FALSE(chapter.contains("script"));
+    EXPECT_FALSE(chapter.contains("iframe"));
+}
+
 TEST(EpubWriter, FormulasKeepTheirMathML)
 {
     const QByteArray epub = book("T", {{"F", "<p>Before</p>" + equationBlock, 0}, {"G", "<p>plain</p>", 0}});

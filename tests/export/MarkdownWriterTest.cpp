@@ -34,7 +34,8 @@ TEST(MarkdownWriter, BlocksAndInlineText)
         {"<blockquote><p>one</p><p>two</p></blockquote>", "> one\n>\n> two\n"},
         {"<blockquote></blockquote>", ">\n"},
         {"<p>*note* [1]</p>", "\\*note\\* \\[1\\]\n"},
-        {"<p>- item</p><p>1. one</p><p># hash</p>", "\\- item\n\n\\1. one\n\n\\# hash\n"},
+        {"<p>- item</p><p>1. one</p><p># hash</p>", "\\- item\n\n1\\. one\n\n\\# hash\n"},
+        {"<p>12) twelve</p><p>3.no space</p><p>a 1. b</p>", "12\\) twelve\n\n3.no space\n\na 1. b\n"},
         {"<p><a href=\"a b.html\">link</a> <a href=\"\">bare</a> <a>none</a></p>", "[link](a%20b.html) bare none\n"},
         {"<p>one<br>two</p>", "one  \ntwo\n"},
         {"<img src=\"data:image/png;base64,AAAA\" alt=\"a]b\"><img alt=\"no source\">", "![a\\]b](data:image/png;base64,AAAA)\n"},
@@ -47,6 +48,20 @@ TEST(MarkdownWriter, BlocksAndInlineText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(markdownDocument(QString::fromUtf8(c.html)), QString::fromUtf8(c.markdown)) << c.html;
+}
+
+// Paragraphs that read like block markers stay paragraphs through any
+// CommonMark reader, ours included, and without a visible backslash.
+TEST(MarkdownWriter, TextThatLooksLikeAMarkerComesBackAsText)
+{
+    const QString texts[] = {"1. x", "12) y", "- z", "+ w", "# v", "> u", "2024. A year"};
+    for (const QString& text : texts) {
+        const QString markdown = markdownDocument("<p>" + text.toHtmlEscaped() + "</p>");
+        const QList<HTMLNode> back = HTMLTree::parse(MarkdownReader::html(markdown.split('\n')));
+        ASSERT_EQ(back.size(), 1) << markdown.toStdString();
+        EXPECT_EQ(back.first().name, "p") << markdown.toStdString();
+        EXPECT_EQ(back.first().textContent(), text) << markdown.toStdString();
+    }
 }
 
 TEST(MarkdownWriter, AnEquationIsItsSourceOnce)

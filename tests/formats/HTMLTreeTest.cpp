@@ -1,8 +1,10 @@
 #include "HTMLTree.h"
+#include "HtmlBounds.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,60 @@ TEST(HTMLTree, HostileNestingParsesWritesComparesAndGoesWithoutRecursion)
         EXPECT_TRUE(copy == nodes) << c.name;
         EXPECT_EQ(HTMLTree::parse(markup), nodes) << c.name;
     }
+}
+
+// How deep the elements nest.
+int depthOf(const QList<HTMLNode>& nodes)
+{
+    int deepest = 0;
+    std::vector<std::pair<const HTMLNode*, int>> pending;
+    for (const HTMLNode& node : nodes)
+        pending.emplace_back(&node, 1);
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (node->isText())
+            continue;
+        deepest = std::max(deepest, depth);
+        for (const HTMLNode& child : node->children)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
+// Whatever walks the nodes has a bounded depth to follow, and keeps every
+// word in its place.
+TEST(HTMLTree, ElementsNestNoDeeperThanTheBound)
+{
+    const int n = 100'000;
+    const struct {
+        const char* name;
+        QString html;
+        QString text;
+    } cases[] = {
+        {"nested divs, well-formed",
+         QStringLiteral("<div>a").repeated(n) + QStringLiteral("</div>").repeated(n) + QStringLiteral("<p>after</p>"),
+         QStringLiteral("a").repeated(n) + QStringLiteral("after")},
+        {"paragraphs in paragraphs, well-formed",
+         QStringLiteral("<p>").repeated(n) + QStringLiteral("deep") + QStringLiteral("</p>").repeated(n), "deep"},
+        {"nested tables, well-formed",
+         QStringLiteral("<table><tr><td>").repeated(n / 10) + QStringLiteral("deep")
+             + QStringLiteral("</td></tr></table>").repeated(n / 10),
+         "deep"},
+        {"unclosed spans", QStringLiteral("<span>").repeated(n) + QStringLiteral("deep"), "deep"},
+    };
+    for (const auto& c : cases) {
+        const QList<HTMLNode> nodes = HTMLTree::parse(c.html);
+        EXPECT_LE(depthOf(nodes), HtmlBounds::maxDepth) << c.name;
+        QString text;
+        for (const HTMLNode& node : nodes)
+            text += node.textContent();
+        EXPECT_EQ(text, c.text) << c.name;
+    }
+    // What follows the deep part stays where it was.
+    const QList<HTMLNode> divs = HTMLTree::parse(cases[0].html);
+    ASSERT_FALSE(divs.isEmpty());
+    EXPECT_EQ(HTMLTree::serialize(divs.last()), QStringLiteral("<p>after</p>"));
 }
 
 // A tree built by hand as deep as wished: written, compared, copied and

@@ -305,6 +305,7 @@ private slots:
 QObject* makeManuscriptPdfTest();
 QObject* makeExportViewsTest();
 QObject* makeExportPreviewViewTest();
+QObject* makeExportEveryFormatTest();
 
 int main(int argc, char** argv)
 {
@@ -314,8 +315,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<QObject> manuscript(makeManuscriptPdfTest());
     const std::unique_ptr<QObject> dialog(makeExportViewsTest());
     const std::unique_ptr<QObject> preview(makeExportPreviewViewTest());
+    const std::unique_ptr<QObject> everyFormat(makeExportEveryFormatTest());
     return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv)
-           + QTest::qExec(dialog.get(), argc, argv) + QTest::qExec(preview.get(), argc, argv);
+           + QTest::qExec(dialog.get(), argc, argv) + QTest::qExec(preview.get(), argc, argv)
+           + QTest::qExec(everyFormat.get(), argc, argv);
 }
 
 #include "ExportWebEngineTest.moc"

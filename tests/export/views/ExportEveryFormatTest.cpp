@@ -1,0 +1,126 @@
+// A project whose first sheet leaves a comment open, exported in every
+// format and style, each file read back with a reader of its own.
+#include "EventLoopWait.h"
+#include "ExportDispatcher.h"
+#include "ExportLibraryFixture.h"
+#include "ExternalTool.h"
+#include "PdfChecks.h"
+#include "PdfRenderer.h"
+#include "TestFiles.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AnsweringPanel final : public SavePanel {
+public:
+    std::optional<QString> chooseFile(const Request&) override { return answer; }
+    QString answer;
+};
+
+#define REQUIRE_TOOL(tool)                                                          \
+    do {                                                                            \
+        if (!ExternalTool::available(tool)) {                                       \
+            if (ExternalTool::missingIsFailure())                                   \
+                QFAIL(qPrintable(QString(tool) + u" is not installed"_s));          \
+            QSKIP(qPrintable(QString(tool) + u" is not installed"_s));              \
+        }                                                                           \
+    } while (false)
+
+}  // namespace
+
+class ExportEveryFormatTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anUnclosedCommentKeepsTheLaterSheetsInEveryFormat()
+    {
+        REQUIRE_PDF_TOOLS();
+        REQUIRE_TOOL(u"python3"_s);
+        REQUIRE_TOOL(u"soffice"_s);
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath(u"defaults.json"_s));
+        UserDefaults::setStandard(&defaults);
+
+        ExportLibraryFixture library;
+        const ProjectPtr project = library.project(
+            u"Book"_s,
+            {BinderItem(library.sheet(u"One"_s, u"<p>Sheet one <span data-comment>PRIVATENOTE</p><p>RESTOFONE</p>"_s)),
+             BinderItem(library.sheet(u"Two"_s, u"<p>SHEETTWO</p>"_s)),
+             BinderItem(library.sheet(u"Three"_s, u"<p>SHEETTHREE</p>"_s))});
+        const ExportRequest request = ExportRequest::forProject(*project);
+
+        AnsweringPanel panel;
+        ExportDispatcher dispatcher(panel, PdfRenderer::shared());
+        const struct {
+            const char* file;
+            ExportFormat format;
+            ExportStyle style;
+        } exports[] = {
+            {"styled.pdf", ExportFormat::pdf, ExportStyle::novel},
+            {"manuscript.pdf", ExportFormat::pdf, ExportStyle::manuscript},
+            {"styled.docx", ExportFormat::docx, ExportStyle::business},
+            {"manuscript.docx", ExportFormat::docx, ExportStyle::manuscript},
+            {"styled.html", ExportFormat::html, ExportStyle::academica},
+            {"manuscript.html", ExportFormat::html, ExportStyle::manuscript},
+            {"book.md", ExportFormat::markdown, ExportStyle::novel},
+            {"book.epub", ExportFormat::epub, ExportStyle::novel},
+        };
+        QStringList docx;
+        QStringList others;
+        for (const auto& e : exports) {
+            panel.answer = folder.filePath(QString::fromLatin1(e.file));
+            ExportOptions options;
+            options.style = e.style;
+            std::optional<QString> outcome;
+            dispatcher.performExport(request, e.format, options, [&] { outcome = u"ok"_s; },
+                                     [&](const QString& reason) { outcome = reason; });
+            QVERIFY2(EventLoopWait::until([&] { return outcome.has_value(); }, 60000), e.file);
+            QCOMPARE(*outcome, u"ok"_s);
+            (panel.answer.endsWith(u".docx"_s) ? docx : others) << panel.answer;
+        }
+
+        QMap<QString, QString> texts;
+        for (const QString& file : std::as_const(others)) {
+            if (file.endsWith(u".pdf"_s)) {
+                texts[file] = PdfChecks::text(file);
+                continue;
+            }
+            const QString script = TestFiles::sourcePath(u"export/scripts/visible_text.py"_s);
+            const ExternalTool::Output read = ExternalTool::run(u"python3"_s, {script, file});
+            QVERIFY2(read.ok(), read.err.constData());
+            texts[file] = QString::fromUtf8(read.out);
+        }
+        // One LibreOffice run for both Word files; as root it needs a profile it can write.
+        const QString profile = QUrl::fromLocalFile(folder.filePath(u"profile"_s)).toString();
+        const ExternalTool::Output converted = ExternalTool::run(
+            u"soffice"_s, QStringList{u"--headless"_s, u"-env:UserInstallation="_s + profile, u"--convert-to"_s,
+                                      u"txt:Text"_s, u"--outdir"_s, folder.filePath(u"text"_s)} + docx);
+        QVERIFY2(converted.ok(), converted.err.constData());
+        for (const QString& file : std::as_const(docx)) {
+            const QString text = folder.filePath(u"text/"_s + QFileInfo(file).completeBaseName() + u".txt"_s);
+            texts[file] = QString::fromUtf8(TestFiles::read(text));
+        }
+
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const QString where = QFileInfo(it.key()).fileName() + u":\n"_s + it.value();
+            for (const QString& kept : {u"RESTOFONE"_s, u"SHEETTWO"_s, u"SHEETTHREE"_s})
+                QVERIFY2(it.value().contains(kept), qPrintable(kept + u" missing from "_s + where));
+            QVERIFY2(!it.value().contains(u"PRIVATENOTE"_s), qPrintable(where));
+        }
+        UserDefaults::setStandard(nullptr);
+    }
+};
+
+QObject* makeExportEveryFormatTest()
+{
+    return new ExportEveryFormatTest;
+}
+
+#include "ExportEveryFormatTest.moc"

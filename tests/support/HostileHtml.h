@@ -1,0 +1,41 @@
+#pragma once
+
+// Markup that tries to run script or load other documents, as a sheet file
+// from elsewhere may hold it: the vectors every gate of HTML into or out of
+// the program is tested against.
+namespace HostileHtml {
+
+struct Vector {
+    const char* name;
+    const char* html;
+};
+
+inline constexpr Vector vectors[] = {
+    {"event handlers", "<p onclick=\"x()\" class=\"c\" style=\"color:red\">a</p>"},
+    {"frames and objects",
+     "<iframe src=\"https://e.org\"></iframe><object data=\"x\">fallback</object><embed src=\"y\">t"},
+    {"script and style", "<script>alert(1)</script><style>p{}</style>t"},
+    {"script inside SVG", "<svg><script>alert(1)</script><a href=\"javascript:x\">s</a></svg>t"},
+    {"MathML", "<math><mi xlink:href=\"javascript:alert(1)\">x</mi></math>t"},
+    {"form",
+     "<form action=\"javascript:x\"><p>text</p><button formaction=\"javascript:y\">b</button><input value=\"v\"></form>"},
+    {"meta refresh", "<meta http-equiv=\"refresh\" content=\"0;url=javascript:x\">t"},
+    {"image handler", "<img src=\"x.png\" onerror=\"alert(1)\" alt=\"a\">"},
+    {"template", "<template><p>t</p></template>x"},
+    {"script link", "<a href=\"javascript:alert(1)\">x</a>"},
+    {"script link, mixed case and padding", "<a href=\" JaVaScRiPt:alert(1)\">x</a>"},
+    {"script link, tab and entity", "<a href=\"java&#x09;script&colon;alert(1)\">x</a>"},
+    {"VBScript link", "<a href=\"vbscript:msgbox\">x</a>"},
+    {"data link", "<a href=\"data:text/html,<script>alert(1)</script>\">x</a>"},
+    {"embedded SVG image", "<img src=\"data:image/svg+xml,<svg onload=alert(1)>\">"},
+    {"script image", "<img src=\"javascript:alert(1)\">"},
+    {"handler in upper case, well-formed", "<div ONMOUSEOVER=\"x()\"><p>w</p></div>"},
+    {"SVG handler and animated link",
+     "<svg><a><animate attributeName=\"href\" values=\"javascript:alert(1)\"/><text>s</text></a>"
+     "<circle onload=\"x()\" r=\"1\"/></svg>"},
+    {"base address", "<base href=\"javascript:x\"><p>b</p>"},
+    {"frame source document", "<iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"></iframe>"},
+    {"applet", "<applet code=\"X.class\"><param name=\"a\" value=\"b\"></applet>"},
+};
+
+}  // namespace HostileHtml
