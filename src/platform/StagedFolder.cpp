@@ -144,6 +144,12 @@ Place placeOf(const QString& relativePath, Folders& folders)
     return {.folder = folder, .name = QFile::encodeName(path.sliced(slash + 1, end - slash - 1).toString()), .error = 0};
 }
 
+std::function<void()>& beforePlacing()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // 0, or the errno of the failure: every write of the file system holding the
 // folder reaches the disk.
 int syncFileSystem(int folder)
@@ -226,12 +232,34 @@ Result write(const QString& destination, const QList<File>& files, const std::fu
         result.error = errnoText(error);
         return abandon();
     }
+    if (beforePlacing())
+        beforePlacing()();
+    // The sync takes a while: a stop that came meanwhile is still in time.
+    if (stop && stop->load()) {
+        result.stopped = true;
+        return abandon();
+    }
     if (const int error = FileMove::renameWithoutReplacing(staging, destination)) {
         result.error = errnoText(error);
         return abandon();
     }
     AtomicFile::syncFolder(target.absolutePath());
     return result;
+}
+
+QString takeBack(const QString& destination)
+{
+    const QString aside = TemporaryWork::stagingPath(destination);
+    if (FileMove::renameWithoutReplacing(destination, aside) != 0)
+        return FolderTree::remove(destination);
+    const QString error = FolderTree::remove(aside);
+    AtomicFile::syncFolder(QFileInfo(destination).absolutePath());
+    return error;
+}
+
+void setBeforePlacingForTesting(std::function<void()> hook)
+{
+    beforePlacing() = std::move(hook);
 }
 
 }  // namespace StagedFolder

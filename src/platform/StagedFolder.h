@@ -39,10 +39,21 @@ struct Result {
 };
 
 // Creates `destination` (which must not exist yet) holding the files. On
-// any failure, or when `stop` is set, nothing is left behind. `progress` is
-// called on the calling thread with the number of files written so far.
-// Failures are listed in the order of the files.
+// any failure, or when `stop` is set before the folder is put in place,
+// nothing is left behind. `progress` is called on the calling thread with
+// the number of files written so far. Failures are listed in the order of
+// the files.
 Result write(const QString& destination, const QList<File>& files,
              const std::function<void(qsizetype)>& progress = {}, const std::atomic<bool>* stop = nullptr);
+
+// Removes a folder that write() put in place and that is no longer wanted
+// (the work was stopped too late). It is first moved aside under a staging
+// name, so that a removal cut short leaves nothing in the library, only what
+// the next start removes. Returns the first error, or empty.
+QString takeBack(const QString& destination);
+
+// For tests: called on the writing thread once every file is on disk, just
+// before the folder is put in place. Set only while no write runs.
+void setBeforePlacingForTesting(std::function<void()> hook);
 
 }  // namespace StagedFolder

@@ -60,6 +60,25 @@ TEST(StagedFolder, AnyFailureLeavesNothingBehind)
     EXPECT_EQ(entriesOf(root.path()), QStringList{"Taken"});
 }
 
+// A stop that comes after the last file, while the files are synced, still
+// keeps the folder out; one that comes too late for that is undone by
+// taking the folder back.
+TEST(StagedFolder, AStopAfterTheLastFileLeavesNothingBehind)
+{
+    QTemporaryDir root;
+    const QString destination = root.filePath("Project");
+    std::atomic<bool> stop{false};
+    StagedFolder::setBeforePlacingForTesting([&] { stop = true; });
+    const StagedFolder::Result stopped = StagedFolder::write(destination, {{"a.txt", "x"}, {"b/c.txt", "y"}}, {}, &stop);
+    StagedFolder::setBeforePlacingForTesting({});
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(entriesOf(root.path()).isEmpty());
+
+    ASSERT_TRUE(StagedFolder::write(destination, {{"a.txt", "x"}, {"b/c.txt", "y"}}).ok());
+    EXPECT_EQ(StagedFolder::takeBack(destination), QString());
+    EXPECT_TRUE(entriesOf(root.path()).isEmpty());
+}
+
 TEST(StagedFolder, ManyFilesAreWrittenOnSeveralThreadsWithTheirFailuresInOrder)
 {
     QTemporaryDir root;

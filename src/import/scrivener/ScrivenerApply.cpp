@@ -12,7 +12,6 @@
 #include "SheetNotes.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -255,22 +254,26 @@ void ScrivenerImportPlan::applyInBackground(const ScrivenerImportPlan& plan, con
     const QString folder = prepared.staging->project->folderURL();
     const qsizetype total = std::max<qsizetype>(1, prepared.staging->files.size());
     QPointer<QObject> receiver(context);
-    auto* watcher = new QFutureWatcher<StagedFolder::Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, staging = prepared.staging, workspace = &workspace, stop, done, folder] {
+    // The watcher is not the context's: when the context goes first (which
+    // stops the work), a folder the worker put in place meanwhile is still
+    // taken back.
+    auto* watcher = new QFutureWatcher<StagedFolder::Result>;
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [watcher, receiver, staging = prepared.staging, workspace = &workspace, stop, done, folder] {
                          watcher->deleteLater();
                          const StagedFolder::Result written = watcher->result();
-                         if (!written.ok()) {
+                         // Stopped too late for the worker to leave the folder out.
+                         const bool takenBack = written.ok() && stop->load();
+                         if (takenBack)
+                             StagedFolder::takeBack(folder);
+                         if (!receiver)
+                             return;
+                         if (!written.ok())
                              done(failed(*staging, written));
-                             return;
-                         }
-                         if (stop->load()) {
-                             // Too late to stop the writing: take the finished folder back.
-                             QDir(folder).removeRecursively();
+                         else if (takenBack)
                              done({.project = nullptr, .error = {}, .failures = {}, .stopped = true});
-                             return;
-                         }
-                         done(finish(*staging, *workspace));
+                         else
+                             done(finish(*staging, *workspace));
                      });
     // Until the watcher reports, only the worker reads the staged project;
     // it keeps it alive when the context goes first.

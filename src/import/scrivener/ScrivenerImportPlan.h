@@ -133,7 +133,9 @@ struct ScrivenerImportPlan {
     // The same with the files written on a worker thread. The model is made
     // now and the workspace (which outlives the context) changed when the
     // files are in place, on the context's thread, before `done`. `progress` gets the share written
-    // (0 to 1) on the context's thread. Setting `stop` leaves nothing behind.
+    // (0 to 1) on the context's thread. Setting `stop` (or destroying the
+    // context) at any time before `done` leaves nothing behind; `done` then
+    // reports the import stopped, or is not called when the context is gone.
     static void applyInBackground(const ScrivenerImportPlan& plan, const QString& name, const QSet<QUuid>& included,
                                   Workspace& workspace, QObject* context,
                                   const std::function<void(double)>& progress,

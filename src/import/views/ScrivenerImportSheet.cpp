@@ -70,6 +70,7 @@ ScrivenerImportSheet::ScrivenerImportSheet(const QString& path, Workspace& works
     layout->addLayout(buttons);
 
     connect(m_model, &ScrivenerImportModel::changed, this, &ScrivenerImportSheet::rebuild);
+    connect(m_model, &ScrivenerImportModel::changed, this, &ScrivenerImportSheet::closeOnceStopped);
     connect(m_model, &ScrivenerImportModel::imported, this, [this](const ProjectPtr& project) {
         accept();
         emit imported(project);
@@ -81,9 +82,21 @@ ScrivenerImportSheet::ScrivenerImportSheet(const QString& path, Workspace& works
 
 void ScrivenerImportSheet::done(int result)
 {
-    // Closing in any phase stops the work; its result is dropped.
+    // Closing in any phase stops the work; its result is dropped. An import
+    // under way may have put the project in place already: the dialog stays
+    // until the import has ended and taken back what it made.
     m_model->cancel();
+    if (m_model->importing()) {
+        m_closing = result;
+        return;
+    }
     QDialog::done(result);
+}
+
+void ScrivenerImportSheet::closeOnceStopped()
+{
+    if (m_closing && !m_model->importing())
+        QDialog::done(*std::exchange(m_closing, std::nullopt));
 }
 
 void ScrivenerImportSheet::rebuild()

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -37,6 +38,7 @@ protected:
 
 private:
     void rebuild();
+    void closeOnceStopped();
     QWidget* readingView();
     QWidget* failedView();
     QWidget* readyView();
@@ -56,4 +58,6 @@ private:
     QLabel* m_failures = nullptr;
     QPushButton* m_converter = nullptr;
     QPushButton* m_import = nullptr;
+    // The result the dialog closes with once the import it stopped has ended.
+    std::optional<int> m_closing;
 };

@@ -3,14 +3,18 @@
 #include "EventLoopWait.h"
 #include "ScopedEnvironment.h"
 #include "ScrivenerFixture.h"
+#include "StagedFolder.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QThreadPool>
 
 using Phase = ScrivenerImportModel::Phase;
@@ -129,6 +133,60 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QVERIFY(workspace->projects().isEmpty());
         QVERIFY(ScrivenerFixture::unpackFolders(m_temporary.filePath("tmp")).isEmpty());
+    }
+
+    // Cancel pressed while the import is putting the new project in place:
+    // the dialog stays until the import has ended, then closes with nothing
+    // in the library, and nothing staged beside it.
+    void cancelAroundTheRename_data()
+    {
+        QTest::addColumn<bool>("beforeTheRename");
+        QTest::newRow("files synced, folder not yet in place") << true;
+        QTest::newRow("folder in place, the window not yet told") << false;
+    }
+    void cancelAroundTheRename()
+    {
+        QFETCH(bool, beforeTheRename);
+        const QString library = m_temporary.filePath(QStringLiteral("Library-%1").arg(beforeTheRename));
+        const WorkspacePtr workspace = Workspace::create(library);
+        QPointer<ScrivenerImportSheet> sheet = new ScrivenerImportSheet(writeProject(), *workspace, {});
+        sheet->setAttribute(Qt::WA_DeleteOnClose);  // as the main window shows it
+        sheet->show();
+        QVERIFY(EventLoopWait::until([&] { return sheet->model().phase() == Phase::ready; }, 10000));
+
+        QSemaphore reached;
+        QSemaphore released;
+        if (beforeTheRename) {
+            StagedFolder::setBeforePlacingForTesting([&] {
+                reached.release();
+                released.acquire();
+            });
+        }
+        const auto unhook = qScopeGuard([&] {
+            released.release();
+            QThreadPool::globalInstance()->waitForDone();
+            StagedFolder::setBeforePlacingForTesting({});
+        });
+        // No events run between the clicks and the checks below: the
+        // worker's report waits in the queue.
+        QTest::mouseClick(button(*sheet, "Import"), Qt::LeftButton);
+        if (beforeTheRename)
+            QVERIFY(reached.tryAcquire(1, 10000));
+        else
+            QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QTest::mouseClick(button(*sheet, "Cancel"), Qt::LeftButton);
+        const bool stayedOpen = sheet && sheet->isVisible();
+
+        // Whatever the dialog would do on closing happens before the worker goes on.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        released.release();
+        QVERIFY(EventLoopWait::until([&] { return !sheet; }, 10000));
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+
+        QVERIFY(workspace->projects().isEmpty());
+        QCOMPARE(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY2(stayedOpen, "the dialog closed while the import was under way");
     }
 };
 
