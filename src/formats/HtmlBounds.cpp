@@ -17,17 +17,10 @@ bool isSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// As many reopened elements as a long document with some formatting left
-// open needs; a hostile one would need millions.
-qsizetype reopenBudget(const QString& html)
-{
-    return 10'000 + html.size() / 8;
-}
-
 class Bounder {
 public:
     Bounder(const QString& html, int depthLimit, int attributeLimit)
-        : m_html(html), m_depthLimit(depthLimit), m_attributeLimit(attributeLimit), m_nesting(reopenBudget(html))
+        : m_html(html), m_depthLimit(depthLimit), m_attributeLimit(attributeLimit), m_nesting(reopenBudget(html.size()))
     {
         m_out.reserve(html.size());
     }

@@ -18,6 +18,14 @@ namespace HtmlBounds {
 inline constexpr int maxDepth = 512;
 inline constexpr int maxAttributes = 64;
 
+// How many formatting elements the parser may reopen in markup of that
+// length: as many as a long document with some formatting left open needs;
+// a hostile one would need millions.
+inline qsizetype reopenBudget(qsizetype characters)
+{
+    return 10'000 + characters / 8;
+}
+
 QString bounded(const QString& html, int depthLimit = maxDepth, int attributeLimit = maxAttributes);
 
 }  // namespace HtmlBounds

@@ -1,20 +1,22 @@
 // Block rules of the Markdown reader, tried in a fixed order for each line.
 #include "MarkdownBlocks.h"
 
+#include "HtmlBounds.h"
 #include "HtmlEscape.h"
+#include "MarkdownHtmlBounds.h"
 #include "MarkdownHtmlTree.h"
 #include "MarkdownText.h"
 
 namespace MarkdownBlocks {
 namespace {
 
-using MarkdownText::trimmed;
+using MarkdownText::trimmedView;
 using Tag = MarkdownHtmlSink::Tag;
 
 // The pending paragraph: raw lines that become one "p" element.
 class Paragraph {
 public:
-    void add(const QString& line) { lines_.append(line); }
+    void add(QStringView line) { lines_.append(line); }
     bool isEmpty() const { return lines_.isEmpty(); }
     void flushInto(MarkdownHtmlSink& out)
     {
@@ -27,7 +29,7 @@ public:
     }
 
 private:
-    QStringList lines_;
+    QList<QStringView> lines_;
 };
 
 QStringView codeFence(QStringView trimmedLine)
@@ -41,24 +43,28 @@ QStringView codeFence(QStringView trimmedLine)
 
 // Fenced code: the lines after the opening fence up to the closing one, or to
 // the end when it is missing. Returns the index after the closing line.
-qsizetype fencedCode(const QStringList& lines, qsizetype opening, QStringView fence, MarkdownHtmlSink& out)
+qsizetype fencedCode(Lines lines, qsizetype opening, QStringView fence, MarkdownHtmlSink& out)
 {
-    QStringList code;
+    const qsizetype end = qsizetype(lines.size());
+    QString code;
     qsizetype i = opening + 1;
-    while (i < lines.size() && !trimmed(lines[i]).startsWith(fence))
-        code.append(lines[i++]);
+    for (; i < end && !trimmedView(lines[i]).startsWith(fence); ++i) {
+        if (i > opening + 1)
+            code += u'\n';
+        code += lines[i];
+    }
     out.start(Tag::Pre);
     out.start(Tag::Code);
-    out.text(HtmlEscape::text(code.join(u'\n')));
+    out.text(HtmlEscape::text(code));
     out.end(Tag::Code);
     out.end(Tag::Pre);
-    return i < lines.size() ? i + 1 : i;
+    return i < end ? i + 1 : i;
 }
 
 // A setext heading: a lone paragraph line underlined with "=" or "-".
-int setextLevel(const QString& trimmedLine, const QString& underline)
+int setextLevel(QStringView trimmedLine, QStringView underline)
 {
-    const QString u = trimmed(underline);
+    const QStringView u = trimmedView(underline);
     if (!u.isEmpty() && MarkdownText::consistsOnlyOf(u, u'='))
         return 1;
     if (u.size() >= 2 && MarkdownText::consistsOnlyOf(u, u'-') && !MarkdownReader::isHorizontalRule(trimmedLine))
@@ -76,45 +82,45 @@ void heading(int level, const QString& content, MarkdownHtmlSink& out)
 
 // A block quote: the lines that begin with ">", without that mark and one
 // space after it. Returns the index after the quote.
-qsizetype blockQuote(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& out)
+qsizetype blockQuote(Lines lines, qsizetype first, int depth, MarkdownHtmlSink& out)
 {
-    QStringList kept;
     qsizetype i = first;
-    for (; i < lines.size(); ++i) {
-        const QString line = trimmed(lines[i]);
+    for (; i < qsizetype(lines.size()); ++i) {
+        const QStringView line = trimmedView(lines[i]);
         if (!line.startsWith(u'>'))
             break;
-        kept.append(line.sliced(line.startsWith(u"> ") ? 2 : 1));
+        lines[i] = line.sliced(line.startsWith(u"> ") ? 2 : 1);
     }
     out.start(Tag::Blockquote);
-    write(kept, depth + 1, out);
+    write(lines.subspan(size_t(first), size_t(i - first)), depth + 1, out);
     out.end(Tag::Blockquote);
     return i;
 }
 
 // A pipe table: the header line, the separator, then every following line
 // with a "|" in it. Returns the index after the table.
-qsizetype table(const QStringList& lines, qsizetype header, MarkdownHtmlSink& out)
+qsizetype table(Lines lines, qsizetype header, MarkdownHtmlSink& out)
 {
-    QList<QStringList> rows{MarkdownReader::tableCells(lines[header])};
+    QList<QStringList> rows{MarkdownReader::tableCells(lines[header].toString())};
     qsizetype i = header + 2;
-    for (; i < lines.size() && lines[i].contains(u'|') && !trimmed(lines[i]).isEmpty(); ++i)
-        rows.append(MarkdownReader::tableCells(lines[i]));
+    for (; i < qsizetype(lines.size()) && lines[i].contains(u'|') && !trimmedView(lines[i]).isEmpty(); ++i)
+        rows.append(MarkdownReader::tableCells(lines[i].toString()));
     MarkdownReader::writeTable(rows, out);
     return i;
 }
 
 }  // namespace
 
-void write(const QStringList& lines, int depth, MarkdownHtmlSink& out)
+void write(Lines lines, int depth, MarkdownHtmlSink& out)
 {
     const bool nestingAllowed = depth < maxNesting;
     Paragraph paragraph;
+    const qsizetype end = qsizetype(lines.size());
     qsizetype i = 0;
-    while (i < lines.size()) {
-        const QString& line = lines[i];
-        const QString trimmedLine = trimmed(line);
-        const bool hasNext = i + 1 < lines.size();
+    while (i < end) {
+        const QStringView line = lines[i];
+        const QStringView trimmedLine = trimmedView(line);
+        const bool hasNext = i + 1 < end;
 
         if (trimmedLine.isEmpty()) {
             paragraph.flushInto(out);
@@ -132,9 +138,10 @@ void write(const QStringList& lines, int depth, MarkdownHtmlSink& out)
             ++i;
             continue;
         }
-        if (paragraph.isEmpty() && hasNext && !MarkdownReader::isListItemLine(line)) {
-            if (const int level = setextLevel(trimmedLine, lines[i + 1])) {
-                heading(level, trimmedLine, out);
+        if (paragraph.isEmpty() && hasNext) {
+            const int level = setextLevel(trimmedLine, lines[i + 1]);
+            if (level && !MarkdownReader::isListItemLine(line)) {
+                heading(level, trimmedLine.toString(), out);
                 i += 2;
                 continue;
             }
@@ -150,10 +157,12 @@ void write(const QStringList& lines, int depth, MarkdownHtmlSink& out)
             i = blockQuote(lines, i, depth, out);
             continue;
         }
-        if (nestingAllowed && MarkdownReader::isListItemLine(line)) {
-            paragraph.flushInto(out);
-            i = writeList(lines, i, depth, out);
-            continue;
+        if (nestingAllowed) {
+            if (const auto item = MarkdownReader::listItem(line)) {
+                paragraph.flushInto(out);
+                i = writeList(lines, i, *item, depth, out);
+                continue;
+            }
         }
         if (hasNext && line.contains(u'|') && MarkdownReader::isTableSeparator(lines[i + 1])) {
             paragraph.flushInto(out);
@@ -161,7 +170,7 @@ void write(const QStringList& lines, int depth, MarkdownHtmlSink& out)
             continue;
         }
         if (trimmedLine.startsWith(u"![")) {
-            if (auto image = MarkdownReader::imageLine(trimmedLine)) {
+            if (auto image = MarkdownReader::imageLine(trimmedLine.toString())) {
                 paragraph.flushInto(out);
                 out.image(std::move(image->src), std::move(image->alt));
                 ++i;
@@ -180,20 +189,25 @@ namespace MarkdownReader {
 
 QString html(const QStringList& lines)
 {
+    qsizetype characters = 0;
+    for (const QString& line : lines)
+        characters += line.size() + 1;
     MarkdownHtmlTree tree;
-    MarkdownBlocks::write(lines, 0, tree);
+    MarkdownHtmlBounds bounded(tree, HtmlBounds::reopenBudget(characters));
+    write(lines, bounded);
     return tree.html();
 }
 
 void write(const QStringList& lines, MarkdownHtmlSink& sink)
 {
-    MarkdownBlocks::write(lines, 0, sink);
+    std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    MarkdownBlocks::write(views, 0, sink);
 }
 
-void writeParagraph(const QStringList& lines, MarkdownHtmlSink& out)
+void writeParagraph(const QList<QStringView>& lines, MarkdownHtmlSink& out)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
+        QStringView line = lines[i];
         const bool last = i + 1 == lines.size();
         bool hardBreak = false;
         if (!last) {
@@ -214,7 +228,7 @@ void writeParagraph(const QStringList& lines, MarkdownHtmlSink& out)
     }
 }
 
-std::optional<AtxHeading> atxHeading(const QString& trimmedLine)
+std::optional<AtxHeading> atxHeading(QStringView trimmedLine)
 {
     static const QRegularExpression closingHashes = MarkdownText::pattern(QStringLiteral(R"(\s+#+$)"));
     qsizetype level = 0;
@@ -222,7 +236,7 @@ std::optional<AtxHeading> atxHeading(const QString& trimmedLine)
         ++level;
     if (level == 0 || level > 6)
         return std::nullopt;
-    const QStringView rest = QStringView(trimmedLine).sliced(level);
+    const QStringView rest = trimmedLine.sliced(level);
     if (!rest.isEmpty() && rest.front() != u' ')
         return std::nullopt;
     QString content = MarkdownText::trimmed(rest);
@@ -233,13 +247,22 @@ std::optional<AtxHeading> atxHeading(const QString& trimmedLine)
     return AtxHeading{int(level), content};
 }
 
-bool isHorizontalRule(const QString& trimmedLine)
+bool isHorizontalRule(QStringView trimmedLine)
 {
-    const QString marks = QString(trimmedLine).remove(u' ');
-    if (marks.size() <= 2)
-        return false;
-    const QChar first = marks.front();
-    return (first == u'-' || first == u'*' || first == u'_') && MarkdownText::consistsOnlyOf(marks, first);
+    // Three or more of one of the marks, with nothing but spaces between them.
+    qsizetype marks = 0;
+    QChar mark;
+    for (const QChar c : trimmedLine) {
+        if (c == u' ')
+            continue;
+        if (marks == 0 && c != u'-' && c != u'*' && c != u'_')
+            return false;
+        if (marks > 0 && c != mark)
+            return false;
+        mark = c;
+        ++marks;
+    }
+    return marks > 2;
 }
 
 std::optional<ImageLine> imageLine(const QString& trimmedLine)

@@ -2,6 +2,10 @@
 
 #include "MarkdownReader.h"
 
+#include <QStringView>
+
+#include <span>
+
 // The recursive block conversion of the Markdown reader. Block quotes and list
 // items convert their lines again with the same rules, one level deeper.
 namespace MarkdownBlocks {
@@ -10,7 +14,16 @@ namespace MarkdownBlocks {
 // so that a line of thousands of ">" cannot exhaust the stack or the memory.
 inline constexpr int maxNesting = 40;
 
-void write(const QStringList& lines, int depth, MarkdownHtmlSink& sink);
-qsizetype writeList(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& sink);
+// The lines of one level of blocks, as views of the document's lines. The
+// lines of a quote or a list item are a run of its container's lines, each
+// without the quote's mark or the item's indent. They are made in place from
+// the container's, which reads none of them again, so that however deep the
+// blocks nest, no level holds a copy of the document.
+using Lines = std::span<QStringView>;
+
+void write(Lines lines, int depth, MarkdownHtmlSink& sink);
+// The list whose first item, `head`, is the line at `first`.
+qsizetype writeList(Lines lines, qsizetype first, const MarkdownReader::ListItem& head, int depth,
+                    MarkdownHtmlSink& sink);
 
 }  // namespace MarkdownBlocks

@@ -283,7 +283,8 @@ void MarkdownHtmlTree::closeParagraphInButtonScope()
 
 bool MarkdownHtmlTree::stackContains(int node) const
 {
-    return std::find(stack_.begin(), stack_.end(), node) != stack_.end();
+    // The formatting looked for was mostly opened last.
+    return std::find(stack_.rbegin(), stack_.rend(), node) != stack_.rend();
 }
 
 void MarkdownHtmlTree::removeFromStack(int node)

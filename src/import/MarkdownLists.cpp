@@ -6,38 +6,39 @@
 namespace MarkdownBlocks {
 namespace {
 
-using MarkdownText::trimmed;
+using MarkdownText::trimmedView;
 
-// The lines that make up one item, starting with the text after its marker.
-// Returns the index of the line that ended the item.
-qsizetype collectItem(const QStringList& lines, qsizetype first, const MarkdownReader::ListItem& item, QStringList& itemLines)
+// Makes the lines of one item, in place, from the list's lines from `first`
+// on: the first is the text after its marker, the others lose the item's
+// indent. Returns the index of the line that ended the item.
+qsizetype collectItem(Lines lines, qsizetype first, const MarkdownReader::ListItem& item)
 {
     const int column = item.contentColumn;
-    itemLines = {item.text};
+    lines[first] = item.text;
     qsizetype j = first + 1;
-    for (; j < lines.size(); ++j) {
-        const QString& line = lines[j];
-        const QString trimmedLine = trimmed(line);
+    for (; j < qsizetype(lines.size()); ++j) {
+        const QStringView line = lines[j];
+        const QStringView trimmedLine = trimmedView(line);
         if (trimmedLine.isEmpty()) {
             // A blank line stays inside the item only when indented text follows.
-            const bool indentedTextFollows = j + 1 < lines.size()
-                && MarkdownReader::leadingSpaces(lines[j + 1]) >= column && !trimmed(lines[j + 1]).isEmpty();
+            const bool indentedTextFollows = j + 1 < qsizetype(lines.size())
+                && MarkdownReader::leadingSpaces(lines[j + 1]) >= column && !trimmedView(lines[j + 1]).isEmpty();
             if (!indentedTextFollows)
                 break;
-            itemLines.append(QString());
+            lines[j] = QStringView();
         } else if (MarkdownReader::leadingSpaces(line) < column) {
             if (MarkdownReader::isListItemLine(line) || trimmedLine.startsWith(u'>') || MarkdownReader::atxHeading(trimmedLine))
                 break;
-            itemLines.append(trimmedLine);  // a lazy continuation line
+            lines[j] = trimmedLine;  // a lazy continuation line
         } else {
-            itemLines.append(MarkdownText::dropGraphemes(line, column));
+            lines[j] = MarkdownText::dropGraphemes(line, column);
         }
     }
     return j;
 }
 
 // An item's content is blocks; an empty item holds an empty paragraph.
-void writeItem(const QStringList& itemLines, int depth, MarkdownHtmlSink& out)
+void writeItem(Lines itemLines, int depth, MarkdownHtmlSink& out)
 {
     using Tag = MarkdownHtmlSink::Tag;
     out.start(Tag::Li);
@@ -52,34 +53,34 @@ void writeItem(const QStringList& itemLines, int depth, MarkdownHtmlSink& out)
 
 }  // namespace
 
-qsizetype writeList(const QStringList& lines, qsizetype first, int depth, MarkdownHtmlSink& out)
+qsizetype writeList(Lines lines, qsizetype first, const MarkdownReader::ListItem& head, int depth,
+                    MarkdownHtmlSink& out)
 {
     using Tag = MarkdownHtmlSink::Tag;
-    const auto head = MarkdownReader::listItem(lines[first]);
-    if (!head)
-        return first + 1;
-    const int limit = head->contentColumn;
+    const int limit = head.contentColumn;
+    const bool ordered = head.ordered;
     const auto belongs = [&](const std::optional<MarkdownReader::ListItem>& item) {
-        return item && item->indent < limit && item->ordered == head->ordered;
+        return item && item->indent < limit && item->ordered == ordered;
     };
 
-    if (head->ordered)
-        out.orderedList(head->start);
+    if (ordered)
+        out.orderedList(head.start);
     else
         out.start(Tag::Ul);
+    const qsizetype end = qsizetype(lines.size());
     qsizetype k = first;
-    while (k < lines.size()) {
-        const auto item = MarkdownReader::listItem(lines[k]);
+    while (k < end) {
+        const auto item = k == first ? std::optional(head) : MarkdownReader::listItem(lines[k]);
         if (!belongs(item))
             break;
-        QStringList itemLines;
-        k = collectItem(lines, k, *item, itemLines);
-        writeItem(itemLines, depth + 1, out);
+        const qsizetype itemStart = k;
+        k = collectItem(lines, k, *item);
+        writeItem(lines.subspan(size_t(itemStart), size_t(k - itemStart)), depth + 1, out);
         // One blank line between two items of the list is passed over.
-        if (k + 1 < lines.size() && trimmed(lines[k]).isEmpty() && belongs(MarkdownReader::listItem(lines[k + 1])))
+        if (k + 1 < end && trimmedView(lines[k]).isEmpty() && belongs(MarkdownReader::listItem(lines[k + 1])))
             ++k;
     }
-    out.end(head->ordered ? Tag::Ol : Tag::Ul);
+    out.end(ordered ? Tag::Ol : Tag::Ul);
     return k;
 }
 
@@ -87,19 +88,28 @@ qsizetype writeList(const QStringList& lines, qsizetype first, int depth, Markdo
 
 namespace MarkdownReader {
 
-bool isListItemLine(const QString& line)
+bool isListItemLine(QStringView line)
 {
     return listItem(line).has_value();
 }
 
-std::optional<ListItem> listItem(const QString& line)
+std::optional<ListItem> listItem(QStringView line)
 {
     static const QRegularExpression marker = MarkdownText::pattern(QStringLiteral(R"(^(\s*)([-*+]|\d{1,9}[.)])(\s+|$))"));
     // Most lines of prose begin with a letter, which neither white space nor a marker is.
     if (!line.isEmpty() && line.front().isLetter() && line.front().unicode() < 0x80)
         return std::nullopt;
-    const QRegularExpressionMatch match = marker.match(line);
-    if (!match.hasMatch() || isHorizontalRule(MarkdownText::trimmed(line)))
+    // The pattern reads the start of the line only (for a long line, reading
+    // the whole of it costs far more than the match), and the whole line
+    // where the white space may run on past that start.
+    qsizetype start = std::min<qsizetype>(line.size(), 256);
+    if (start < line.size() && line[start - 1].isHighSurrogate())
+        --start;  // not between the halves of a character
+    QRegularExpressionMatch match =
+        marker.match(line.first(start), 0, QRegularExpression::PartialPreferCompleteMatch);
+    if (start < line.size() && (match.hasPartialMatch() || (match.hasMatch() && match.capturedEnd() == start)))
+        match = marker.match(line);
+    if (!match.hasMatch() || isHorizontalRule(MarkdownText::trimmedView(line)))
         return std::nullopt;
     const QStringView markerText = match.capturedView(2);
     ListItem item;
@@ -110,17 +120,21 @@ std::optional<ListItem> listItem(const QString& line)
         const int number = markerText.chopped(1).toInt(&ok);
         item.start = ok ? number : 1;
     }
-    item.contentColumn = MarkdownText::graphemeCount(QStringView(line).first(match.capturedEnd()));
+    item.contentColumn = MarkdownText::graphemeCount(line.first(match.capturedEnd()));
     item.text = line.sliced(match.capturedEnd());
     return item;
 }
 
 qsizetype writeList(const QStringList& lines, qsizetype first, MarkdownHtmlSink& sink)
 {
-    return MarkdownBlocks::writeList(lines, first, 0, sink);
+    const auto head = listItem(lines[first]);
+    if (!head)
+        return first + 1;
+    std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    return MarkdownBlocks::writeList(views, first, *head, 0, sink);
 }
 
-int leadingSpaces(const QString& line)
+int leadingSpaces(QStringView line)
 {
     int count = 0;
     while (count < line.size() && line[count] == u' ')

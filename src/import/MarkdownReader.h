@@ -23,7 +23,7 @@ struct ListItem {
     bool ordered = false;   // the marker begins with a digit
     int start = 1;          // the number of an ordered marker; 1 for a bullet
     int contentColumn = 0;  // characters up to the end of the marker and the white space after it
-    QString text;           // the rest of the line
+    QStringView text;       // the rest of the line, within the line given
 };
 
 struct ImageLine {
@@ -49,15 +49,15 @@ QString inlineHTML(const QString& text);
 void writeInline(const QString& text, MarkdownHtmlSink& sink);
 
 // Helpers of the block rules.
-void writeParagraph(const QStringList& lines, MarkdownHtmlSink& sink);
-std::optional<AtxHeading> atxHeading(const QString& trimmedLine);
-bool isHorizontalRule(const QString& trimmedLine);
-bool isListItemLine(const QString& line);
-std::optional<ListItem> listItem(const QString& line);
+void writeParagraph(const QList<QStringView>& lines, MarkdownHtmlSink& sink);
+std::optional<AtxHeading> atxHeading(QStringView trimmedLine);
+bool isHorizontalRule(QStringView trimmedLine);
+bool isListItemLine(QStringView line);
+std::optional<ListItem> listItem(QStringView line);
 // Returns the index of the first line after the list.
 qsizetype writeList(const QStringList& lines, qsizetype first, MarkdownHtmlSink& sink);
-int leadingSpaces(const QString& line);
-bool isTableSeparator(const QString& line);
+int leadingSpaces(QStringView line);
+bool isTableSeparator(QStringView line);
 QStringList tableCells(const QString& line);
 void writeTable(const QList<QStringList>& rows, MarkdownHtmlSink& sink);
 // An image alone on a line: its source and alternative text, escaped for an

@@ -5,7 +5,7 @@
 
 namespace MarkdownReader {
 
-bool isTableSeparator(const QString& line)
+bool isTableSeparator(QStringView line)
 {
     // Possessive quantifiers: the same language as the plain pattern, without
     // the backtracking that a long line of spaces would cost.

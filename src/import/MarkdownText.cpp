@@ -25,7 +25,7 @@ bool isWhite(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-QString trimmed(QStringView text)
+QStringView trimmedView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -33,7 +33,12 @@ QString trimmed(QStringView text)
         ++begin;
     while (end > begin && isWhite(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toString();
+    return text.sliced(begin, end - begin);
+}
+
+QString trimmed(QStringView text)
+{
+    return trimmedView(text).toString();
 }
 
 bool consistsOnlyOf(QStringView text, QChar c)
@@ -61,20 +66,20 @@ int graphemeCount(QStringView text)
     return count;
 }
 
-QString dropGraphemes(QStringView text, int count)
+QStringView dropGraphemes(QStringView text, int count)
 {
     if (count <= 0)
-        return text.toString();
+        return text;
     if (isSimple(text))
-        return text.sliced(qMin<qsizetype>(count, text.size())).toString();
+        return text.sliced(qMin<qsizetype>(count, text.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype position = 0;
     for (int i = 0; i < count; ++i) {
         position = finder.toNextBoundary();
         if (position == -1)
-            return QString();
+            return {};
     }
-    return text.sliced(position).toString();
+    return text.sliced(position);
 }
 
 QRegularExpression pattern(const QString& source)

@@ -93,6 +93,23 @@ QByteArray packageClaiming(int gibibytes)
     return CraftedZip::archive(entries);
 }
 
+// Markdown of about `bytes` bytes: list items nested one level deeper on
+// each line, by two more spaces, each holding the word.
+QByteArray listIndentedLevelByLevel(qsizetype bytes)
+{
+    QByteArray markdown;
+    for (int level = 0; markdown.size() < bytes; ++level)
+        markdown += QByteArray(2 * level, ' ') + "- deep\n";
+    return markdown;
+}
+
+qsizetype lineCount(const QByteArray& text)
+{
+    return text.count('\n');
+}
+
+const QByteArray indentedList = listIndentedLevelByLevel(9 << 20);
+
 INSTANTIATE_TEST_SUITE_P(
     Hostile, DocumentLimits,
     ::testing::Values(
@@ -109,7 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"anOpenDocumentUnpackingTo300MiB", "bomb.odt",
                     packageWithLargePart("content.xml", "office:document-content", 300), "“bomb.odt” is too large to import."},
         HostileCase{"aWordDocumentOf30MiBImports", "spacious.docx",
-                    packageWithLargePart("word/document.xml", "w:document", 30), {}, "<", 0}),
+                    packageWithLargePart("word/document.xml", "w:document", 30), {}, "<", 0},
+        HostileCase{"aMarkdownLineOf300000LinksAndUnderlines", "tags.md", QByteArray("[a](b)<u>").repeated(150'000) + "deep",
+                    {}, "deep", 1},
+        HostileCase{"aMarkdownListNested9MiBDeepOnOneLine", "line.md", QByteArray("- ").repeated(9 << 19) + "deep", {},
+                    "deep", 1},
+        HostileCase{"aMarkdownListOf9MiBIndentedLevelByLevel", "indented.md", indentedList, {}, "deep",
+                    lineCount(indentedList)},
+        HostileCase{"aMarkdownListItem40DeepHoldingHalfAMillionLines", "lazy.md",
+                    QByteArray("- ").repeated(40) + "deep\n" + QByteArray("deep\n").repeated(500'000), {}, "deep",
+                    500'001}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -78,6 +78,23 @@ TEST(MarkdownHtmlTree, TrickyMarkdownBuildsAsAParserWouldBuildIt)
         "odd characters");
 }
 
+// Past the nesting that imported HTML is kept to, start tags go with their
+// end tags, as they go from the same elements written out and cleaned.
+TEST(MarkdownHtmlTree, FormattingNestedPastTheBoundIsDropped)
+{
+    const struct {
+        const char* name;
+        QString markdown;
+    } cases[] = {
+        {"underlines", QStringLiteral("<u>").repeated(100) + QStringLiteral("x") + QStringLiteral("</u>").repeated(100) + QStringLiteral(" y")},
+        {"underlines across paragraphs", QStringLiteral("<u>").repeated(100) + QStringLiteral("x\n\ny</u> z")},
+        {"links in underlines", QStringLiteral("<u>[a](b) ").repeated(80) + QStringLiteral("c")},
+        {"in a list", QStringLiteral("- <u>*a ").repeated(30) + QStringLiteral("\n- b")},
+    };
+    for (const auto& c : cases)
+        expectAsParsed(c.markdown, c.name);
+}
+
 TEST(MarkdownHtmlTree, GeneratedDocumentsBuildAsAParserWouldBuildThem)
 {
     for (int seed = 0; seed < 3000; ++seed)
