@@ -11,46 +11,61 @@ namespace {
 
 const QString plainIconName = QStringLiteral("text-x-generic-symbolic");
 
-// Symbol name → freedesktop icon name. The names on the left are the ones
-// project files store and the views name; the icons on the right are the
-// nearest symbolic icons of the freedesktop naming and Adwaita sets.
+// themeIconName() gives this resource path in place of a theme icon's name
+// for a symbol the program draws itself.
+const QString drawnPrefix = QStringLiteral(":/symbols/");
+
+// The program's own drawing of a symbol, for a meaning no freedesktop or
+// Adwaita icon carries (a generic page would say something else).
+QString drawn(const char* glyph)
+{
+    return drawnPrefix + QLatin1String(glyph) + QStringLiteral(".svg");
+}
+
+// Symbol name → freedesktop icon name or the program's own drawing. The names
+// on the left are the ones project files store and the views name; the icons
+// on the right are symbolic icons of the freedesktop naming and Adwaita sets
+// that show the same thing.
 const QHash<QString, QString>& table()
 {
     static const QHash<QString, QString> names = {
         // The icons a project can carry.
         {"folder", "folder-symbolic"},
         {"books.vertical", "accessories-dictionary-symbolic"},
-        {"book.closed", "x-office-address-book-symbolic"},
-        {"book", "x-office-address-book-symbolic"},
+        {"book.closed", drawn("book.closed")},
+        {"book", drawn("book.closed")},
         {"doc.text", "x-office-document-symbolic"},
         {"pencil", "document-edit-symbolic"},
         {"text.book.closed", "accessories-dictionary-symbolic"},
-        {"newspaper", "x-office-presentation-symbolic"},
+        {"newspaper", drawn("newspaper")},
         {"note.text", "text-x-generic-symbolic"},
         {"person.crop.circle", "avatar-default-symbolic"},
         {"person.2", "system-users-symbolic"},
         {"mappin.and.ellipse", "mark-location-symbolic"},
-        {"map", "find-location-symbolic"},
+        {"map", drawn("map")},
         {"star", "non-starred-symbolic"},
         {"flag", "emoji-flags-symbolic"},
         {"bookmark", "user-bookmarks-symbolic"},
-        {"quote.bubble", "chat-message-new-symbolic"},
+        {"quote.bubble", drawn("quote.bubble")},
         {"globe", "web-browser-symbolic"},
-        {"lightbulb", "dialog-information-symbolic"},
-        {"tag", "bookmark-new-symbolic"},
+        {"lightbulb", "emoji-objects-symbolic"},
+        {"tag", drawn("tag")},
         {"bolt", "thunderbolt-symbolic"},
-        {"graduationcap", "emoji-objects-symbolic"},
-        {"briefcase", "package-x-generic-symbolic"},
+        {"graduationcap", drawn("graduationcap")},
+        {"briefcase", drawn("briefcase")},
         {"archivebox", "package-x-generic-symbolic"},
-        {"tray.full", "mail-read-symbolic"},
+        {"tray.full", drawn("tray.full")},
         // Symbols of the what's-new list.
         {"scissors", "edit-cut-symbolic"},
-        {"chart.pie", "x-office-spreadsheet-symbolic"},
+        {"chart.pie", drawn("chart.pie")},
         {"calendar", "x-office-calendar-symbolic"},
         {"square.and.arrow.down", "folder-download-symbolic"},
-        {"paintpalette", "color-select-symbolic"},
         // Symbols the views and notices name.
         {"plus", "list-add-symbolic"},
+        {"clock", "document-open-recent-symbolic"},
+        {"trash", "user-trash-symbolic"},
+        {"doc.badge.plus", "document-new-symbolic"},
+        {"mic", "audio-input-microphone-symbolic"},
         {"minus.circle", "list-remove-symbolic"},
         {"xmark", "window-close-symbolic"},
         {"xmark.circle.fill", "edit-clear-symbolic"},
@@ -60,7 +75,8 @@ const QHash<QString, QString>& table()
         {"info.circle", "help-about-symbolic"},
         {"speaker.wave.2", "audio-volume-high-symbolic"},
         {"speaker.wave.2.fill", "media-playback-stop-symbolic"},
-        {"ellipsis.circle", "view-more-symbolic"},
+        {"ellipsis.circle", "view-more-horizontal-symbolic"},
+        {"ellipsis", "view-more-horizontal-symbolic"},
         {"magnifyingglass", "system-search-symbolic"},
         {"doc.text.magnifyingglass", "edit-find-symbolic"},
         {"doc.on.doc", "edit-copy-symbolic"},
@@ -69,14 +85,15 @@ const QHash<QString, QString>& table()
         {"lock.laptopcomputer", "computer-symbolic"},
         {"star.fill", "starred-symbolic"},
         {"bookmark.fill", "user-bookmarks-symbolic"},
-        {"flame.fill", "alarm-symbolic"},
+        {"flame.fill", drawn("flame")},
         {"target", "find-location-symbolic"},
-        {"chart.bar", "view-paged-symbolic"},
-        {"circle.fill", "radio-checked-symbolic"},
+        {"chart.bar", drawn("chart.bar")},
+        {"circle.fill", drawn("circle.fill")},
         {"largecircle.fill.circle", "radio-checked-symbolic"},
         {"chevron.right", "go-next-symbolic"},
         {"chevron.left", "go-previous-symbolic"},
         {"chevron.down", "pan-down-symbolic"},
+        {"chevron.up", "pan-up-symbolic"},
         {"arrow.clockwise", "view-refresh-symbolic"},
         {"arrow.uturn.backward", "edit-undo-symbolic"},
         {"arrow.up.arrow.down", "view-sort-ascending-symbolic"},
@@ -87,12 +104,14 @@ const QHash<QString, QString>& table()
         {"text.cursor", "insert-text-symbolic"},
         {"lock.shield", "security-high-symbolic"},
         {"externaldrive", "drive-harddisk-symbolic"},
-        {"hand.raised", "changes-allow-symbolic"},
+        {"hand.raised", drawn("hand.raised")},
         {"nosign", "action-unavailable-symbolic"},
         {"folder.fill", "folder-symbolic"},
         {"eye", "view-reveal-symbolic"},
-        {"flame", "alarm-symbolic"},
+        {"flame", drawn("flame")},
         {"circle", "radio-symbolic"},
+        {"square", "checkbox-symbolic"},
+        {"checkmark.square.fill", "checkbox-checked-symbolic"},
         {"folder.badge.plus", "folder-new-symbolic"},
         {"square.and.arrow.up", "send-to-symbolic"},
         {"square.and.arrow.down.on.square", "document-save-symbolic"},
@@ -101,9 +120,9 @@ const QHash<QString, QString>& table()
         {"rectangle.grid.3x2", "view-app-grid-symbolic"},
         {"list.bullet", "view-list-bullet-symbolic"},
         {"list.bullet.indent", "format-indent-more-symbolic"},
-        {"line.3.horizontal.decrease.circle", "view-more-horizontal-symbolic"},
-        {"line.3.horizontal.decrease.circle.fill", "view-more-horizontal-symbolic"},
-        {"text.bubble", "mail-message-new-symbolic"},
+        {"line.3.horizontal.decrease.circle", drawn("line.3.horizontal.decrease.circle")},
+        {"line.3.horizontal.decrease.circle.fill", drawn("line.3.horizontal.decrease.circle.fill")},
+        {"text.bubble", drawn("text.bubble")},
         {"text.aligncenter", "format-justify-center-symbolic"},
         {"textformat.size.smaller", "zoom-out-symbolic"},
         {"textformat.size.larger", "zoom-in-symbolic"},
@@ -187,7 +206,10 @@ QStringList knownSymbolNames()
 
 QIcon icon(const QString& symbolName)
 {
-    QIcon found = themeIcon(themeIconName(symbolName));
+    const QString source = themeIconName(symbolName);
+    if (source.startsWith(drawnPrefix))
+        return QIcon(source);
+    QIcon found = themeIcon(source);
     return found.isNull() ? themeIcon(plainIconName) : found;
 }
 

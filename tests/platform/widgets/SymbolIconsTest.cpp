@@ -1,5 +1,6 @@
 #include "SymbolIcons.h"
 
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -16,13 +17,14 @@ double coverage(const QImage& image)
     return double(drawn) / double(image.width() * image.height());
 }
 
-TEST(SymbolIconsTest, EveryKnownSymbolHasAnIconOfTheTheme)
+TEST(SymbolIconsTest, EveryKnownSymbolHasAnIconOfTheThemeOrItsOwnDrawing)
 {
     SymbolIcons::icon("folder");  // sets up the theme
     ASSERT_FALSE(SymbolIcons::knownSymbolNames().isEmpty());
     for (const QString& name : SymbolIcons::knownSymbolNames()) {
-        const QString themeName = SymbolIcons::themeIconName(name);
-        EXPECT_TRUE(QIcon::hasThemeIcon(themeName)) << name.toStdString() << " → " << themeName.toStdString();
+        const QString source = SymbolIcons::themeIconName(name);
+        EXPECT_TRUE(source.startsWith(":/symbols/") ? QFile::exists(source) : QIcon::hasThemeIcon(source))
+            << name.toStdString() << " → " << source.toStdString();
         const QImage drawn = SymbolIcons::pixmap(name, 32, Qt::black).toImage();
         EXPECT_GT(coverage(drawn), 0.02) << name.toStdString() << " draws nothing";
     }
