@@ -34,6 +34,7 @@ const QHash<QString, QString>& table()
         {"books.vertical", "accessories-dictionary-symbolic"},
         {"book.closed", drawn("book.closed")},
         {"book", drawn("book.closed")},
+        {"doc", "text-x-generic-symbolic"},
         {"doc.text", "x-office-document-symbolic"},
         {"pencil", "document-edit-symbolic"},
         {"text.book.closed", "accessories-dictionary-symbolic"},
