@@ -7,7 +7,10 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <QtMath>
+
 #include <algorithm>
+#include <cmath>
 
 namespace StatusPaint {
 
@@ -18,13 +21,14 @@ constexpr qreal badgePadX = 6;
 constexpr qreal badgePadY = 1;
 
 constexpr qreal stampPointSize = 34;
-constexpr qreal stampMinimumScale = 0.3;
+constexpr qreal stampMinimumScale = 0.2;
 constexpr qreal stampTracking = 1.5;
 constexpr qreal stampPadX = 7;
 constexpr qreal stampPadY = 1;
 constexpr qreal stampMargin = 18;
 constexpr qreal stampOpacity = 0.22;
 constexpr qreal stampAngle = -16;
+constexpr qreal stampStroke = 2.5;
 
 QFont stampFont(qreal pointSize)
 {
@@ -33,6 +37,21 @@ QFont stampFont(qreal pointSize)
     font.setWeight(QFont::Black);
     font.setLetterSpacing(QFont::AbsoluteSpacing, stampTracking * pointSize / stampPointSize);
     return font;
+}
+// The bounding size of a box turned by the stamp's angle.
+QSizeF turned(const QSizeF& box)
+{
+    const qreal c = std::abs(std::cos(qDegreesToRadians(stampAngle)));
+    const qreal s = std::abs(std::sin(qDegreesToRadians(stampAngle)));
+    return {box.width() * c + box.height() * s, box.width() * s + box.height() * c};
+}
+
+// The widest box of that height whose turned bounds fit the room.
+qreal widestTurnedWidth(const QSizeF& room, qreal height)
+{
+    const qreal c = std::abs(std::cos(qDegreesToRadians(stampAngle)));
+    const qreal s = std::abs(std::sin(qDegreesToRadians(stampAngle)));
+    return std::max<qreal>(std::min((room.width() - height * s) / c, (room.height() - height * c) / s), 0);
 }
 }  // namespace
 
@@ -82,11 +101,11 @@ QSizeF badgeSize(const StatusLook& look)
     return {badgePadX + badgePie + badgeSpacing + textWidth + badgePadX, height};
 }
 
-void badge(QPainter& painter, const QPointF& topLeft, const StatusLook& look, const QPalette& palette)
+void badge(QPainter& painter, const QPointF& topLeft, const StatusLook& look, const QPalette& palette, bool selected)
 {
     const QSizeF size = badgeSize(look);
     const QRectF frame(topLeft, size);
-    const QColor secondary = TextStyles::secondary(palette);
+    const QColor secondary = selected ? palette.color(QPalette::HighlightedText) : TextStyles::secondary(palette);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QColor outline = secondary;
@@ -96,7 +115,7 @@ void badge(QPainter& painter, const QPointF& topLeft, const StatusLook& look, co
     const QRectF capsule = frame.adjusted(0.25, 0.25, -0.25, -0.25);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     const QRectF pieRect(frame.left() + badgePadX, frame.center().y() - badgePie / 2, badgePie, badgePie);
-    pie(painter, pieRect, look.pieFraction, pieColor(look, palette));
+    pie(painter, pieRect, look.pieFraction, selected && !look.pieFinished ? secondary : pieColor(look, palette));
     painter.setFont(TextStyles::font(TextStyle::caption2));
     painter.setPen(secondary);
     const QRectF textRect(pieRect.right() + badgeSpacing, frame.top(), frame.right() - badgePadX - pieRect.right() - badgeSpacing,
@@ -107,25 +126,45 @@ void badge(QPainter& painter, const QPointF& topLeft, const StatusLook& look, co
 
 void stamp(QPainter& painter, const QRectF& rect, const StatusLook& look)
 {
-    const QString text = look.displayName.toUpper();
     const QColor color = look.stampFinished ? finishedColor() : unfinishedStampColor();
-    const qreal available = std::max<qreal>(rect.width() - 2 * stampMargin - 2 * stampPadX, 1);
-    const qreal naturalWidth = QFontMetricsF(stampFont(stampPointSize)).horizontalAdvance(text);
-    const qreal scale = naturalWidth > available ? std::max(stampMinimumScale, available / naturalWidth) : 1.0;
-    const QFont font = stampFont(stampPointSize * scale);
-    const QFontMetricsF metrics(font);
-    const QSizeF box(metrics.horizontalAdvance(text) + 2 * stampPadX, metrics.height() + 2 * stampPadY);
+    // The turned box must lie inside the rectangle, less the side margins
+    // where the rectangle is wide enough for them.
+    const QSizeF room(std::max(rect.width() - 2 * stampMargin, rect.width() * 0.6) - 2, rect.height() - 2);
+    QString text = look.displayName.toUpper();
+    QFont font = stampFont(stampPointSize);
+    QSizeF box;
+    for (qreal scale = 1.0;;) {
+        font = stampFont(stampPointSize * scale);
+        const QFontMetricsF metrics(font);
+        box = QSizeF(metrics.horizontalAdvance(text) + 2 * stampPadX, metrics.height() + 2 * stampPadY);
+        const QSizeF turnedBox = turned(box);
+        const qreal fit = std::min(room.width() / turnedBox.width(), room.height() / turnedBox.height());
+        if (fit >= 1 || scale <= stampMinimumScale)
+            break;
+        // Text and padding do not shrink alike: a little more each round.
+        scale = std::max(stampMinimumScale, scale * fit * 0.98);
+    }
+    const qreal widest = widestTurnedWidth(room, box.height());
+    if (box.width() > widest) {
+        const QFontMetricsF metrics(font);
+        text = metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(widest - 2 * stampPadX, 0));
+        box.setWidth(metrics.horizontalAdvance(text) + 2 * stampPadX);
+    }
+    if (text.isEmpty())
+        return;
 
     painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setOpacity(painter.opacity() * stampOpacity);
     painter.translate(rect.center());
     painter.rotate(stampAngle);
     const QRectF frame(-box.width() / 2, -box.height() / 2, box.width(), box.height());
-    painter.setPen(QPen(color, 2.5));
+    painter.setPen(QPen(color, stampStroke));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame.adjusted(1.25, 1.25, -1.25, -1.25), 5, 5);
+    const qreal inset = stampStroke / 2;
+    painter.drawRoundedRect(frame.adjusted(inset, inset, -inset, -inset), 5, 5);
     painter.setFont(font);
     painter.drawText(frame, Qt::AlignCenter | Qt::TextSingleLine, text);
     painter.restore();

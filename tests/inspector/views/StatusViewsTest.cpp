@@ -11,6 +11,7 @@
 #include "StatusViews.h"
 #include "ViewsFixture.h"
 
+#include <QPainter>
 #include <QTest>
 #include <QtMath>
 
@@ -100,6 +101,46 @@ void StatusViewsTest::stampAndBadgeFollowTheList()
     StatusStamp longStamp({QStringLiteral("x"), QStringLiteral("A very long status name indeed")}, fixture.novel);
     longStamp.resize(200, 120);
     QVERIFY(!ViewsFixture::grab(longStamp, QStringLiteral("stamp-long")).isNull());
+}
+
+void StatusViewsTest::stampStaysInsideItsRectangle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("card");
+    QTest::newRow("short name, card") << QStringLiteral("Done") << QSize(188, 104);
+    QTest::newRow("40 characters, card") << QString(40, QLatin1Char('W')) << QSize(188, 104);
+    QTest::newRow("40 characters with spaces, small card") << QStringLiteral("Waiting for the editor's second reading")
+                                                            << QSize(128, 70);
+    QTest::newRow("40 characters, low and wide") << QString(40, QLatin1Char('M')) << QSize(400, 30);
+    QTest::newRow("one character, narrow") << QStringLiteral("W") << QSize(40, 60);
+}
+
+// The stamp painted into a card's rectangle in the middle of a larger
+// picture: every pixel it sets lies inside the rectangle, clear of its edge
+// (shrunk and elided to fit, not cut off), and some are set.
+void StatusViewsTest::stampStaysInsideItsRectangle()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, card);
+    const QRect rect(QPoint(120, 120), card);
+    QImage picture(card + QSize(240, 240), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        StatusPaint::stamp(painter, rect, StatusLook{name, 0.5, false, false});
+    }
+    int inside = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) == 0)
+                continue;
+            if (!rect.adjusted(1, 1, -1, -1).contains(x, y))
+                QFAIL(qPrintable(QStringLiteral("stamp pixel at %1,%2 outside or on the edge of %3×%4 at 120,120")
+                                     .arg(x).arg(y).arg(card.width()).arg(card.height())));
+            ++inside;
+        }
+    }
+    QVERIFY(inside > 0);
 }
 
 void StatusViewsTest::menuChecksAndAppliesToEveryItem()

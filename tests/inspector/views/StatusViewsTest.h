@@ -8,6 +8,8 @@ class StatusViewsTest : public QObject {
 private slots:
     void pieFillsByPlaceInTheList();
     void stampAndBadgeFollowTheList();
+    void stampStaysInsideItsRectangle_data();
+    void stampStaysInsideItsRectangle();
     void menuChecksAndAppliesToEveryItem();
     void pickerFollowsTheSheetAndIsOffInTheGuide();
     void flowLayoutWrapsItsChildren();
