@@ -1,5 +1,6 @@
 #include "WindowRegistry.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
@@ -78,6 +79,15 @@ QWidget* WindowRegistry::makeWindow(const QString& id, const QString& title, QSi
     window->resize(size);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Escape and Ctrl+W close it, as they close every auxiliary window of
+    // the desktop.
+    auto* close = new QAction(tr("Close"), window);
+    QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape)};
+    keys.append(QKeySequence::keyBindings(QKeySequence::Close));
+    close->setShortcuts(keys);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
     return window;
 }
 
