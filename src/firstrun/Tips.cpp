@@ -27,7 +27,8 @@ Content content(Tip tip)
     switch (tip) {
     case Tip::editorOnly:
         return {QStringLiteral("editorOnly"), text("Write Without Distractions"),
-                text("Hide the sidebar and the list so your words get the whole window. %1 brings them back.")
+                text("Hide the sidebar and the list so your words get the whole window. View ▸ All Columns (%1) brings them "
+                     "back.")
                     .arg(Shortcuts::keys(Command::allColumns)),
                 QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("editor-only"),
                 text("Show Editor Only"), QString::fromLatin1(sheetCreated), 1};

@@ -22,8 +22,8 @@ QList<Item> makeItems()
     return {
         {u"note.text"_s, text("Notes"),
          text("Keep ideas, things to fix and research beside each sheet, and notes for the whole project, in the "
-              "Inspector's Notes tab (%1). Notes are never exported or counted; a small icon marks the sheets that "
-              "have them, and search looks in them too.")
+              "Notes tab of the Inspector (View ▸ Show Inspector, %1). Notes are never exported or counted; a small "
+              "icon marks the sheets that have them, and search looks in them too.")
              .arg(Shortcuts::keys(Command::showInspector)),
          true},
         {u"externaldrive.badge.timemachine"_s, text("Automatic Backups"),
@@ -66,7 +66,8 @@ QList<Item> makeItems()
               "computer."),
          false},
         {u"clock.arrow.circlepath"_s, text("Version History"),
-         text("Press %1 to keep a version, give it a name, and restore it any time.").arg(Shortcuts::keys(Command::saveVersion)),
+         text("Choose File ▸ Save Version (%1) to keep a version, give it a name, and restore it any time.")
+             .arg(Shortcuts::keys(Command::saveVersion)),
          false},
         {u"target"_s, text("Goals, Statistics & Reminders"),
          text("Project deadlines, your writing streak, and an optional daily reminder that skips days you've "

@@ -124,7 +124,7 @@ TEST(Tips, TextsUseTheShortcutTable)
     const Tips::Content editorOnly = Tips::content(Tip::editorOnly);
     EXPECT_EQ(editorOnly.title, u"Write Without Distractions"_s);
     EXPECT_EQ(editorOnly.message,
-              u"Hide the sidebar and the list so your words get the whole window. Ctrl+1 brings them back."_s);
+              u"Hide the sidebar and the list so your words get the whole window. View ▸ All Columns (Ctrl+1) brings them back."_s);
     EXPECT_EQ(editorOnly.actionTitle, u"Show Editor Only"_s);
     const Tips::Content typewriter = Tips::content(Tip::typewriter);
     EXPECT_EQ(typewriter.title, u"Keep Your Place"_s);

@@ -49,10 +49,10 @@ TEST_F(WhatsNewTest, SevenNewEntriesComeBeforeSevenOlderOnesWithTheProgramsShort
     QHash<QString, QString> bodies;
     for (const WhatsNew::Item& item : items)
         bodies.insert(item.title, item.body);
-    EXPECT_TRUE(bodies[u"Notes"_s].contains(u"Inspector's Notes tab (Ctrl+Alt+I)."_s));
+    EXPECT_TRUE(bodies[u"Notes"_s].contains(u"Notes tab of the Inspector (View ▸ Show Inspector, Ctrl+Alt+I)."_s));
     EXPECT_TRUE(bodies[u"Split at Cursor"_s].contains(u"File ▸ Split at Cursor (Ctrl+Alt+K): the rest"_s));
     EXPECT_TRUE(bodies[u"Index Cards"_s].endsWith(u"color them by tag (Ctrl+Alt+2)."_s));
-    EXPECT_EQ(bodies[u"Version History"_s], u"Press Ctrl+S to keep a version, give it a name, and restore it any time."_s);
+    EXPECT_EQ(bodies[u"Version History"_s], u"Choose File ▸ Save Version (Ctrl+S) to keep a version, give it a name, and restore it any time."_s);
     EXPECT_TRUE(bodies[u"Import Anything"_s].endsWith(u"transcribed right on your computer."_s));
     for (const WhatsNew::Item& item : items) {
         EXPECT_FALSE(item.body.contains(u"⌘"_s) || item.body.contains(u"⌥"_s) || item.body.contains(u"Mac"_s))
