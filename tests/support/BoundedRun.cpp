@@ -15,8 +15,9 @@ namespace {
 constexpr int finishedCode = 0;
 constexpr int outOfMemoryCode = 3;
 // The sanitizer builds are unoptimised and check every access: the same work
-// takes them several times as long.
-constexpr int sanitizerSlowdown = 6;
+// takes them up to twenty times as long (a 9 MiB Markdown list walks its
+// lines through many small views, each access checked).
+constexpr int sanitizerSlowdown = 20;
 // How much longer than its processor time the work may take by the clock.
 constexpr int wallClockAllowance = 6;
 
