@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ExternalTool.h"
+
+#include <QGuiApplication>
 #include <QString>
+#include <QTest>
 
 // A private X server (Xvfb) for a test process, so that the application runs
 // on the desktop's own platform (xcb) with what comes with it, such as the
@@ -15,3 +19,15 @@ namespace VirtualDisplay {
 QString start();
 
 }  // namespace VirtualDisplay
+
+// For a test's initTestCase: without the server the test fails under CI and
+// is skipped elsewhere; with it, the application runs on the server.
+#define TW_REQUIRE_VIRTUAL_DISPLAY(problem)                                \
+    do {                                                                   \
+        if (!(problem).isEmpty()) {                                        \
+            if (ExternalTool::missingIsFailure())                          \
+                QFAIL(qPrintable(problem));                                \
+            QSKIP(qPrintable(problem));                                    \
+        }                                                                  \
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); \
+    } while (false)

@@ -1,6 +1,7 @@
 #include "AppearanceController.h"
 
 #include "AppPalettes.h"
+#include "AppStyle.h"
 #include "ColorSchemeSource.h"
 #include "EditorSettings.h"
 
@@ -19,7 +20,7 @@ AppearanceController::AppearanceController(ColorSchemeSource& desktop, QObject* 
     : QObject(parent), m_desktop(desktop)
 {
     if (widgetApplication())
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setStyle(new AppStyle);
     connect(&m_desktop, &ColorSchemeSource::preferenceChanged, this, [this] {
         if (m_appearance == AppAppearance::system)
             update();

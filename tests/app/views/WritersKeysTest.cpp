@@ -3,7 +3,6 @@
 // keys such as Ctrl+K (delete to the line's end) to the page's own editing.
 #include "DetailColumn.h"
 #include "EditorView.h"
-#include "ExternalTool.h"
 #include "LinkSheet.h"
 #include "MainWindow.h"
 #include "VirtualDisplay.h"
@@ -75,12 +74,7 @@ public:
 private slots:
     void initTestCase()
     {
-        if (!displayProblem.isEmpty()) {
-            if (ExternalTool::missingIsFailure())
-                QFAIL(qPrintable(displayProblem));
-            QSKIP(qPrintable(displayProblem));
-        }
-        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        TW_REQUIRE_VIRTUAL_DISPLAY(displayProblem);
         // The desktop's scheme, under which the page claims Ctrl+K for itself.
         QVERIFY(QKeySequence::keyBindings(QKeySequence::DeleteEndOfLine).contains(QKeySequence(Qt::CTRL | Qt::Key_K)));
     }

@@ -5,6 +5,7 @@
 #include "SettingsFixture.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyle>
 
@@ -36,7 +37,9 @@ TEST_F(AppearanceControllerTest, ChoosingDarkStoresAndAppliesItAtOnce)
     AppearanceController controller(desktop);
     EditorSettings settings;
     controller.follow(settings);
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
 
     QSignalSpy darkChanged(&controller, &AppearanceController::darkChanged);
     settings.setAppearance(AppAppearance::dark);
