@@ -23,6 +23,13 @@
 
 namespace {
 
+// The form's column of sections, and beside it in the new form the column
+// of templates, so that every template shows without scrolling.
+constexpr int FormWidth = 520;
+constexpr int TemplateColumnWidth = 360;
+constexpr int TemplateRowPadding = 10;
+constexpr int TemplateSymbolSize = 22;
+
 QLabel* sectionLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -98,7 +105,6 @@ ProjectSheet::ProjectSheet(Workspace& workspace, ProjectPtr editing, QWidget* pa
 void ProjectSheet::build()
 {
     setWindowTitle(m_model.heading());
-    setFixedSize(520, m_model.isEditing() ? 560 : 640);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -128,9 +134,12 @@ void ProjectSheet::build()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* form = new QWidget(scroll);
-    auto* sections = new QVBoxLayout(form);
-    sections->setContentsMargins(20, 20, 20, 20);
+    auto* columns = new QHBoxLayout(form);
+    columns->setContentsMargins(20, 20, 20, 20);
+    columns->setSpacing(20);
+    auto* sections = new QVBoxLayout;
     sections->setSpacing(20);
+    columns->addLayout(sections, 1);
 
     auto* nameSection = new QVBoxLayout;
     nameSection->setSpacing(6);
@@ -228,6 +237,10 @@ void ProjectSheet::build()
     if (!m_model.isEditing()) {
         auto* templateSection = new QVBoxLayout;
         templateSection->setSpacing(6);
+        auto* templateColumn = new QWidget(form);
+        templateColumn->setFixedWidth(TemplateColumnWidth);
+        templateColumn->setLayout(templateSection);
+        templateSection->setContentsMargins(0, 0, 0, 0);
         templateSection->addWidget(sectionLabel(tr("Template"), form));
         m_templates = new QWidget(form);
         auto* rows = new QVBoxLayout(m_templates);
@@ -238,12 +251,14 @@ void ProjectSheet::build()
             row->setCheckable(true);
             row->setProperty("templateID", projectTemplate.id);
             row->setIcon(SymbolIcons::tintedIcon(projectTemplate.symbol, TextStyles::secondary(palette())));
-            row->setIconSize(QSize(22, 22));
-            // The row is as wide as the form: the summary is cut to fit it.
+            row->setIconSize(QSize(TemplateSymbolSize, TemplateSymbolSize));
+            // The row is as wide as its column: the summary is cut to fit it.
+            const int textWidth = TemplateColumnWidth - 2 * TemplateRowPadding - TemplateSymbolSize - 12;
             row->setText(projectTemplate.name + u'\n'
-                         + row->fontMetrics().elidedText(projectTemplate.summary, Qt::ElideRight, 400));
+                         + row->fontMetrics().elidedText(projectTemplate.summary, Qt::ElideRight, textWidth));
+            row->setToolTip(projectTemplate.summary);
             row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; }"));
+            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: %1px; }").arg(TemplateRowPadding));
             connect(row, &QPushButton::clicked, this, [this, id = projectTemplate.id] {
                 m_model.templateID = id;
                 refresh();
@@ -251,7 +266,8 @@ void ProjectSheet::build()
             rows->addWidget(row);
         }
         templateSection->addWidget(m_templates);
-        sections->addLayout(templateSection);
+        templateSection->addStretch();
+        columns->addWidget(templateColumn);
     }
     sections->addStretch();
     scroll->setWidget(form);
@@ -291,6 +307,17 @@ void ProjectSheet::build()
     });
     connect(m_deadline, &QDateEdit::dateChanged, this, [this](const QDate& date) { m_model.deadline = date; });
     refresh();
+
+    // At least the designed height, and tall enough to show the whole form
+    // as it opens; what the writer unfolds later (all icons, writing days)
+    // may scroll.
+    const int dialogWidth = FormWidth + (m_templates ? TemplateColumnWidth + columns->spacing() : 0);
+    const int formHeight = columns->hasHeightForWidth() ? columns->totalHeightForWidth(dialogWidth)
+                                                          : columns->totalSizeHint().height();
+    scroll->setMinimumHeight(formHeight);
+    const int dialogHeight = std::max(m_model.isEditing() ? 560 : 640, layout->totalSizeHint().height());
+    scroll->setMinimumHeight(0);
+    setFixedSize(dialogWidth, dialogHeight);
 }
 
 void ProjectSheet::showEvent(QShowEvent* event)

@@ -178,7 +178,7 @@ private slots:
         Library library;
         QList<ProjectPtr> created;
         ProjectSheet sheet(*library.workspace, [&](const ProjectPtr& project) { created.append(project); });
-        QCOMPARE(sheet.size(), QSize(520, 640));
+        QCOMPARE(sheet.size(), QSize(900, 640));
         QCOMPARE(sheet.confirmButton()->text(), QStringLiteral("Create"));
         sheet.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
