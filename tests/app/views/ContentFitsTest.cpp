@@ -1,12 +1,16 @@
 // Windows and fields that hold their whole content where a writer looks at
 // it: nothing scrolled away at the opening size, nothing drawn over its
 // neighbour, in the running program.
+#include "ContentListColumn.h"
 #include "MainWindow.h"
 #include "ProjectSheet.h"
+#include "SearchResultsList.h"
 #include "SidebarColumn.h"
 #include "WritersWalk.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -26,6 +30,11 @@ QToolButton* shownButton(QWidget* area, const QString& name)
             return button;
     }
     return nullptr;
+}
+
+QRect onScreen(const QWidget* widget, const QRect& area)
+{
+    return QRect(widget->mapToGlobal(area.topLeft()), area.size());
 }
 
 }  // namespace
@@ -69,6 +78,39 @@ private slots:
                      && sheet->frameGeometry().height() <= roomOnAnOrdinaryScreen.height(),
                  qPrintable(QStringLiteral("%1 × %2").arg(sheet->width()).arg(sheet->height())));
         sheet->reject();
+    }
+
+    void theSearchFieldLeavesTheFirstResultUncovered()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("Lamplighter"), QStringLiteral("<p>The lamplighter waited.</p>"));
+        library.addSheet(novel, QStringLiteral("Harbour"), QStringLiteral("<p>A lamplighter at the harbour.</p>"));
+        Walk walk;
+        SidebarColumn* sidebar = walk.window().sidebarColumn();
+        Walk::click(sidebar->searchButton());
+        QTRY_VERIFY(sidebar->searchField()->hasFocus());
+        Walk::type(QStringLiteral("lamplighter"));
+        auto* results = walk.window().listColumn()->findChild<SearchResultsList*>();
+        QVERIFY(results);
+        QTRY_VERIFY(results->isVisible() && results->hits().size() == 2);
+        QTRY_VERIFY(results->model()->rowCount() == 2);
+        if (const QString folder = qEnvironmentVariable("TW_GRAB_FOLDER"); !folder.isEmpty())
+            walk.window().screen()->grabWindow(0).save(folder + QStringLiteral("/search-typed.png"));
+
+        const QRect firstTitle = onScreen(results->viewport(), results->visualRect(results->model()->index(0, 0)));
+        QVERIFY(!firstTitle.isEmpty());
+        QVERIFY(sidebar->searchField()->isVisible());
+        for (const QWidget* piece : {static_cast<QWidget*>(sidebar->searchField()), sidebar->searchField()->window(),
+                                     sidebar->searchField()->parentWidget()}) {
+            if (piece == &walk.window())
+                continue;
+            const QRect covers = onScreen(piece, piece->rect());
+            QVERIFY2(!covers.intersects(firstTitle),
+                     qPrintable(QStringLiteral("%1 over the first result at %2")
+                                    .arg(QString::fromLatin1(piece->metaObject()->className()))
+                                    .arg(firstTitle.top())));
+        }
     }
 };
 

@@ -93,25 +93,27 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
     bottom->addWidget(newProject);
     layout->addLayout(bottom);
 
-    // The search popover: a field under the search button.
-    m_popover = new QFrame(this, Qt::Popup);
-    m_popover->setFrameShape(QFrame::StyledPanel);
-    m_popover->setFixedWidth(240);
-    auto* popover = new QHBoxLayout(m_popover);
-    popover->setContentsMargins(8, 8, 8, 8);
-    popover->setSpacing(6);
-    auto* glass = new QLabel(m_popover);
+    // The search bar: a field under the toolbar, over the list, so that it
+    // covers neither the sidebar's rows nor the results beside it.
+    m_searchBar = new QFrame(this);
+    m_searchBar->setFrameShape(QFrame::StyledPanel);
+    auto* searchRow = new QHBoxLayout(m_searchBar);
+    searchRow->setContentsMargins(8, 8, 8, 8);
+    searchRow->setSpacing(6);
+    auto* glass = new QLabel(m_searchBar);
     glass->setPixmap(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 14, TextStyles::secondary(palette())));
-    m_searchField = new QLineEdit(m_popover);
+    m_searchField = new QLineEdit(m_searchBar);
     m_searchField->setFrame(false);
     m_searchField->setPlaceholderText(tr("Search sheets"));
-    m_clearSearch = new QToolButton(m_popover);
+    m_clearSearch = new QToolButton(m_searchBar);
     m_clearSearch->setAutoRaise(true);
     m_clearSearch->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextStyles::secondary(palette())));
     m_clearSearch->hide();
-    popover->addWidget(glass);
-    popover->addWidget(m_searchField, 1);
-    popover->addWidget(m_clearSearch);
+    searchRow->addWidget(glass);
+    searchRow->addWidget(m_searchField, 1);
+    searchRow->addWidget(m_clearSearch);
+    m_searchBar->hide();
+    layout->insertWidget(layout->indexOf(m_list), m_searchBar);
 
     connect(m_searchButton, &QToolButton::clicked, this, &SidebarColumn::toggleSearch);
     connect(collapse, &QToolButton::clicked, this, &SidebarColumn::editorOnlyRequested);
@@ -123,7 +125,7 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
         if (!m_syncing)
             emit searchTextChanged(text);
     });
-    connect(m_searchField, &QLineEdit::returnPressed, m_popover, &QWidget::hide);
+    connect(m_searchField, &QLineEdit::returnPressed, m_searchBar, &QWidget::hide);
     connect(m_clearSearch, &QToolButton::clicked, m_searchField, &QLineEdit::clear);
     connect(m_model, &SidebarModel::rebuilt, this, [this] {
         m_list->expandAll();
@@ -176,13 +178,11 @@ void SidebarColumn::showSelection()
 
 void SidebarColumn::toggleSearch()
 {
-    if (m_popover->isVisible()) {
-        m_popover->hide();
+    if (m_searchBar->isVisible()) {
+        m_searchBar->hide();
         return;
     }
-    m_popover->adjustSize();
-    m_popover->move(m_searchButton->mapToGlobal(QPoint(0, m_searchButton->height())));
-    m_popover->show();
+    m_searchBar->show();
     m_searchField->setFocus(Qt::PopupFocusReason);
 }
 

@@ -20,7 +20,7 @@ class WindowContext;
 
 // The main window's first column: the library rows, the projects with
 // their goal rings and menus, the tags with their counts and colours; a
-// search button with its popover, the editor-only button, and the bar at
+// search button with its search bar, the editor-only button, and the bar at
 // its foot (settings, statistics, new project). It only sets the window's
 // selection, search text, editor-only flag and new-project flag, through its
 // signals; the window context gives it the window's other actions.
@@ -36,7 +36,7 @@ public:
     SidebarModel& model() const { return *m_model; }
     QTreeView* list() const { return m_list; }
     QToolButton* searchButton() const { return m_searchButton; }
-    QFrame* searchPopover() const { return m_popover; }
+    QFrame* searchBar() const { return m_searchBar; }
     QLineEdit* searchField() const { return m_searchField; }
 
     // The menus of a project row and a tag row, as the writer opens them.
@@ -75,7 +75,7 @@ private:
     SidebarModel* m_model;
     QTreeView* m_list;
     QToolButton* m_searchButton;
-    QFrame* m_popover;
+    QFrame* m_searchBar;
     QLineEdit* m_searchField;
     QToolButton* m_clearSearch;
     QPointer<RenameDialog> m_rename;

@@ -1,5 +1,5 @@
 // The sidebar over a small library in a temporary folder: its sections,
-// selection both ways, the search popover, the row menus and the tag
+// selection both ways, the search bar, the row menus and the tag
 // dialogs' effect on the selection.
 #include "ModelFactories.h"
 #include "ProjectSheet.h"
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(chosen, (QList<std::optional<SidebarSelection>>{SidebarSelection::library(LibraryScope::trash)}));
     }
 
-    void searchPopoverKeepsItsText()
+    void searchBarKeepsItsText()
     {
         Library library;
         SidebarColumn sidebar(*library.workspace);
@@ -92,10 +92,10 @@ private slots:
         QStringList typed;
         connect(&sidebar, &SidebarColumn::searchTextChanged, this, [&](const QString& text) { typed.append(text); });
         sidebar.searchButton()->click();
-        QVERIFY(sidebar.searchPopover()->isVisible());
+        QVERIFY(sidebar.searchBar()->isVisible());
         QTest::keyClicks(sidebar.searchField(), QStringLiteral("ab"));
         QTest::keyClick(sidebar.searchField(), Qt::Key_Return);
-        QVERIFY(!sidebar.searchPopover()->isVisible());
+        QVERIFY(!sidebar.searchBar()->isVisible());
         QCOMPARE(typed.last(), QStringLiteral("ab"));
         sidebar.grab().save(QDir::temp().filePath(QStringLiteral("tarnwicket-sidebar.png")));
     }
