@@ -84,6 +84,16 @@ QWidget* symbolRow(const QString& symbol, const QString& title, const QString& b
     return row;
 }
 
+// A button of the card in its one size and font: "Back", "Continue" and
+// the steps' own buttons alike.
+QPushButton* cardButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setMinimumSize(110, 34);
+    button->setFont(TextStyles::font(TextStyle::body));
+    return button;
+}
+
 QVBoxLayout* stepColumn(QWidget* step, int spacing)
 {
     auto* column = new QVBoxLayout(step);
@@ -177,12 +187,8 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 16, 24, 16);
-    m_back = new QPushButton(tr("Back"), card);
-    m_continue = new QPushButton(tr("Continue"), card);
-    for (QPushButton* button : {m_back, m_continue}) {
-        button->setMinimumSize(110, 34);
-        button->setFont(TextStyles::font(TextStyle::body));
-    }
+    m_back = cardButton(tr("Back"), card);
+    m_continue = cardButton(tr("Continue"), card);
     m_continue->setDefault(true);
     ProminentButton::apply(m_continue);
     footer->addWidget(m_back);
@@ -287,7 +293,7 @@ QWidget* OnboardingView::makePrivacyStep()
                                              "padding: 6px 8px; }"));
     TextStyles::setTextColor(m_rootPath, TextStyles::secondary(m_rootPath->palette()));
     m_rootPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* open = new QPushButton(tr("Open folder"), step);
+    auto* open = cardButton(tr("Open folder"), step);
     connect(open, &QPushButton::clicked, this, [this] { FileManager::showItem(m_flow->libraryRoot()); });
     pathRow->addWidget(m_rootPath, 1);
     pathRow->addWidget(open);
@@ -311,7 +317,7 @@ QWidget* OnboardingView::makeWriterTypeStep()
     grid->setSpacing(12);
     const QList<WriterTypeOption>& options = WriterTypeOption::all();
     for (int index = 0; index < options.size(); ++index) {
-        auto* card = new OptionCard(options[index].title, options[index].subtitle, step);
+        auto* card = new OptionCard(options[index].title, options[index].subtitle, OptionCard::Choice::one, step);
         connect(card, &OptionCard::clicked, m_flow, [this, id = options[index].id] { m_flow->chooseWriterType(id); });
         grid->addWidget(card, index / 2, index % 2);
         m_writerCards.append(card);
@@ -345,7 +351,7 @@ QWidget* OnboardingView::makePrimaryUseStep()
     grid->setSpacing(12);
     const QList<PrimaryUseOption>& options = PrimaryUseOption::all();
     for (int index = 0; index < options.size(); ++index) {
-        auto* card = new OptionCard(options[index].title, options[index].subtitle, step);
+        auto* card = new OptionCard(options[index].title, options[index].subtitle, OptionCard::Choice::several, step);
         connect(card, &OptionCard::clicked, m_flow, [this, id = options[index].id] { m_flow->toggleUse(id); });
         grid->addWidget(card, index / 2, index % 2);
         m_useCards.append(card);

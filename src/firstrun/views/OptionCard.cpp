@@ -1,16 +1,16 @@
 #include "OptionCard.h"
 
-#include "SymbolIcons.h"
 #include "TextStyles.h"
 
+#include <QCheckBox>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
 
 namespace {
 
 constexpr int Margin = 12;
 constexpr int Spacing = 10;
-constexpr int SymbolSize = 18;
 constexpr int MinimumHeight = 64;
 constexpr qreal Radius = 10;
 
@@ -23,9 +23,16 @@ QFont titleFont()
 
 }  // namespace
 
-OptionCard::OptionCard(const QString& title, const QString& subtitle, QWidget* parent)
-    : QAbstractButton(parent), m_title(title), m_subtitle(subtitle)
+OptionCard::OptionCard(const QString& title, const QString& subtitle, Choice choice, QWidget* parent)
+    : QAbstractButton(parent),
+      m_title(title),
+      m_subtitle(subtitle),
+      m_mark(choice == Choice::one ? static_cast<QAbstractButton*>(new QRadioButton(this)) : new QCheckBox(this))
 {
+    m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_mark->setFocusPolicy(Qt::NoFocus);
+    m_mark->setAutoExclusive(false);
+    m_mark->resize(m_mark->sizeHint());
     setText(title);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
@@ -41,12 +48,13 @@ void OptionCard::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    m_mark->setChecked(selected);
     update();
 }
 
 QRect OptionCard::textRect(int width) const
 {
-    return QRect(Margin, Margin, std::max(1, width - 2 * Margin - Spacing - SymbolSize), 10000);
+    return QRect(Margin, Margin, std::max(1, width - 2 * Margin - Spacing - m_mark->width()), 10000);
 }
 
 int OptionCard::heightForWidth(int width) const
@@ -99,9 +107,10 @@ void OptionCard::paintEvent(QPaintEvent*)
     painter.setPen(TextStyles::secondary(colors));
     const QRect subtitleArea(area.left(), titleArea.bottom() + 3, area.width(), height() - titleArea.bottom());
     painter.drawText(subtitleArea, Qt::TextWordWrap | Qt::AlignTop | Qt::AlignLeft, m_subtitle);
+}
 
-    const QString symbol = m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
-    const QColor tint = m_selected ? accent : TextStyles::secondary(colors);
-    painter.drawPixmap(width() - Margin - SymbolSize, Margin,
-                       SymbolIcons::pixmap(symbol, SymbolSize, tint, devicePixelRatioF()));
+void OptionCard::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    m_mark->move(width() - Margin - m_mark->width(), Margin);
 }

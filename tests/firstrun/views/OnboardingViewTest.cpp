@@ -136,6 +136,77 @@ private slots:
         QCOMPARE(m_view->continueButton()->text(), QStringLiteral("Start writing"));
     }
 
+    // A question of one answer marks its answers with radio buttons, one of
+    // several answers with check boxes; the mark follows the clicks.
+    void answerMarksShowWhetherOneOrSeveralMayBeChosen()
+    {
+        open();
+        OnboardingFlow& flow = m_view->flow();
+        flow.requestFolderAccess();
+        flow.goForward();
+        flow.goForward();
+        QCOMPARE(flow.step(), OnboardingFlow::Step::writerType);
+        const auto marks = [this](const char* kind) {
+            QList<QAbstractButton*> found;
+            for (OptionCard* card : shownCards()) {
+                const QList<QAbstractButton*> inside = card->findChildren<QAbstractButton*>();
+                found.append(inside.size() == 1 && inside[0]->inherits(kind) && inside[0]->isVisibleTo(card)
+                                 ? inside[0]
+                                 : nullptr);
+            }
+            return found;
+        };
+        const auto checked = [](const QList<QAbstractButton*>& marks) {
+            QList<int> on;
+            for (int i = 0; i < marks.size(); ++i) {
+                if (marks[i] && marks[i]->isChecked())
+                    on.append(i);
+            }
+            return on;
+        };
+
+        QList<QAbstractButton*> radios = marks("QRadioButton");
+        QCOMPARE(radios.size(), 6);
+        QVERIFY(!radios.contains(nullptr));
+        QTest::mouseClick(shownCards().at(1), Qt::LeftButton);
+        QTest::mouseClick(shownCards().at(3), Qt::LeftButton);
+        QCOMPARE(checked(radios), QList<int>{3});
+        grab("writer-type-marks");
+        m_view->continueButton()->click();
+
+        QList<QAbstractButton*> boxes = marks("QCheckBox");
+        QVERIFY(boxes.size() > 2);
+        QVERIFY(!boxes.contains(nullptr));
+        QTest::mouseClick(shownCards().at(0), Qt::LeftButton);
+        QTest::mouseClick(shownCards().at(2), Qt::LeftButton);
+        QCOMPARE(checked(boxes), (QList<int>{0, 2}));
+        QTest::mouseClick(shownCards().at(0), Qt::LeftButton);
+        QCOMPARE(checked(boxes), QList<int>{2});
+        grab("primary-use-marks");
+    }
+
+    // "Open folder" is a button like the others of the card.
+    void openFolderLooksLikeTheCardsOtherButtons()
+    {
+        open();
+        OnboardingFlow& flow = m_view->flow();
+        flow.requestFolderAccess();
+        flow.goForward();
+        QCOMPARE(flow.step(), OnboardingFlow::Step::privacy);
+        QPushButton* openFolder = findButton("Open folder");
+        QVERIFY(openFolder && openFolder->isVisible());
+        grab("privacy");
+        // "Back" (hidden on this step) is the card's plain button.
+        QPushButton* back = m_view->backButton();
+        QCOMPARE(openFolder->metaObject(), back->metaObject());
+        QCOMPARE(openFolder->font(), back->font());
+        QCOMPARE(openFolder->minimumSize(), back->minimumSize());
+        QCOMPARE(openFolder->sizePolicy(), back->sizePolicy());
+        QCOMPARE(openFolder->styleSheet(), back->styleSheet());
+        QCOMPARE(openFolder->isFlat(), back->isFlat());
+        QCOMPARE(openFolder->height(), m_view->continueButton()->height());
+    }
+
     void successReminderFallsBackWhenRefused()
     {
         open();
@@ -151,8 +222,8 @@ private slots:
         QVERIFY(shows(m_view.get(), "Your private journal is ready"));
         QVERIFY(shows(m_view.get(), "Build the habit"));
         QVERIFY(!shows(m_view.get(), "Coming from Scrivener?"));
-        auto* remind = m_view->findChild<QCheckBox*>();
-        QVERIFY(remind->isVisibleTo(m_view.get()));
+        auto* remind = findLabelled<QCheckBox>("Remind me to write every day");
+        QVERIFY(remind && remind->isVisibleTo(m_view.get()));
         QVERIFY(!shows(m_view.get(), "Remind me at"));
         remind->click();
         QVERIFY(shows(m_view.get(), "Remind me at"));
@@ -192,14 +263,16 @@ private:
         });
         return cards;
     }
-    QPushButton* findButton(const QString& text) const
+    template <typename Button>
+    Button* findLabelled(const QString& text) const
     {
-        for (QPushButton* button : m_view->findChildren<QPushButton*>()) {
+        for (Button* button : m_view->findChildren<Button*>()) {
             if (button->text() == text)
                 return button;
         }
         return nullptr;
     }
+    QPushButton* findButton(const QString& text) const { return findLabelled<QPushButton>(text); }
     void grab(const QString& name)
     {
         const QString folder = qEnvironmentVariable("TW_GRAB_DIR");
