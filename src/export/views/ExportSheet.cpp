@@ -1,5 +1,6 @@
 #include "ExportSheet.h"
 
+#include "ElidedLabel.h"
 #include "ExportPreviewPane.h"
 #include "ManuscriptAuthorSheet.h"
 #include "TextStyles.h"
@@ -287,7 +288,8 @@ QWidget* ExportSheet::buildHeaderDisclosure()
     m_headerDisclosure->setArrowType(Qt::RightArrow);
     m_headerDisclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_headerDisclosure->setAutoRaise(true);
-    m_headerSummary = new QLabel;
+    // Cut to the column: a long surname or title never widens the form.
+    m_headerSummary = new ElidedLabel(Qt::ElideMiddle);
     m_headerSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* summaryRow = new QHBoxLayout;
     summaryRow->addWidget(m_headerDisclosure);
@@ -373,7 +375,7 @@ void ExportSheet::refresh()
         m_headerTitle->setText(manuscript.headerTitle);
     m_headerName->setPlaceholderText(m_model.headerNamePlaceholder());
     m_headerTitle->setPlaceholderText(m_model.headerTitlePlaceholder());
-    m_headerSummary->setText(m_model.headerSummary());
+    m_headerSummary->setFullText(m_model.headerSummary());
     m_wordCount->setText(m_model.wordCountFooter());
     m_author->setText(m_model.authorButtonTitle());
     m_contactWarning->setVisible(m_model.showsContactWarning());

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class ExportPreviewPane;
+class ElidedLabel;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -58,7 +59,7 @@ private:
     QComboBox* m_sceneBreak = nullptr;
     QComboBox* m_ending = nullptr;
     QToolButton* m_headerDisclosure = nullptr;
-    QLabel* m_headerSummary = nullptr;
+    ElidedLabel* m_headerSummary = nullptr;
     QLineEdit* m_headerName = nullptr;
     QLineEdit* m_headerTitle = nullptr;
     QPushButton* m_author = nullptr;

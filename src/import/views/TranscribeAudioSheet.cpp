@@ -1,5 +1,6 @@
 #include "TranscribeAudioSheet.h"
 
+#include "ElidedLabel.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
@@ -29,35 +30,6 @@ QLabel* symbol(const QString& name, TextStyle style, const QColor& color, QWidge
     icon->setPixmap(SymbolIcons::pixmap(name, size, color, parent->devicePixelRatioF()));
     return icon;
 }
-
-// One line, cut in the middle when the text is wider than the label.
-class MiddleElidedLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    void setFullText(const QString& text)
-    {
-        m_fullText = text;
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide()
-    {
-        const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, std::max(width(), 1));
-        setText(shown);
-        setToolTip(shown != m_fullText ? m_fullText : QString());
-    }
-
-    QString m_fullText;
-};
 
 }  // namespace
 
@@ -166,8 +138,7 @@ QWidget* TranscribeAudioSheet::fileRow()
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
-    m_fileName = new MiddleElidedLabel(row);
-    m_fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_fileName = new ElidedLabel(Qt::ElideMiddle, row);
     texts->addWidget(m_fileName);
     m_length = styledLabel({}, TextStyle::caption1, row);
     TextStyles::setTextColor(m_length, TextStyles::secondary(palette()));
@@ -201,7 +172,7 @@ void TranscribeAudioSheet::refresh()
     m_noLanguages->setText(m_model->noLanguagesText());
     m_noLanguages->setVisible(!m_model->noLanguagesText().isEmpty());
 
-    static_cast<MiddleElidedLabel*>(m_fileName)->setFullText(m_model->fileName());
+    m_fileName->setFullText(m_model->fileName());
     m_length->setText(m_model->lengthText());
     m_length->setVisible(!m_model->lengthText().isEmpty());
     m_choose->setEnabled(m_model->canChoose());

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -38,7 +39,7 @@ private:
 
     TranscribeAudioModel* m_model;
     ChooseRecording m_chooseRecording;
-    QLabel* m_fileName = nullptr;  // cut in the middle
+    ElidedLabel* m_fileName = nullptr;
     QLabel* m_length = nullptr;
     QPushButton* m_choose = nullptr;
     QComboBox* m_language = nullptr;

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -160,6 +162,58 @@ private slots:
         QVERIFY(EventLoopWait::until([&] { return exported.size() == 1; }, 2000));
         QCOMPARE(exported[0], ExportFormat::docx);
         QVERIFY(!sheet.isVisible());
+    }
+
+    // Long author details, typed into the real fields, leave every field of
+    // the form inside its column: nothing runs past the column's right edge.
+    void longAuthorDetailsKeepTheFormInsideItsColumn()
+    {
+        QTemporaryDir folder;
+        UserDefaults defaults(folder.filePath("defaults.json"));
+        ExportRequest request{QUuid::createUuid(), "The Lamplighter of Harbour Street", "<p>x</p>", std::nullopt, 1,
+                              std::nullopt, {}};
+        ExportSheet sheet(request, nullptr, defaults, {});
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* format = sheet.findChild<QComboBox*>();
+        format->setFocus();
+        while (format->currentText() != "Word (DOCX)" && format->currentIndex() + 1 < format->count())
+            QTest::keyClick(format, Qt::Key_Down);
+        QCOMPARE(format->currentText(), QString("Word (DOCX)"));
+        QRadioButton* manuscript = nullptr;
+        for (QRadioButton* style : sheet.findChildren<QRadioButton*>())
+            manuscript = style->text() == "Manuscript" ? style : manuscript;
+        QVERIFY(manuscript);
+        QTest::mouseClick(manuscript, Qt::LeftButton, {}, QPoint(8, manuscript->height() / 2));
+        QVERIFY(section(&sheet, "Manuscript")->isVisible());
+
+        QTest::mouseClick(button(&sheet, "Add\u2026"), Qt::LeftButton);
+        auto* author = sheet.findChild<ManuscriptAuthorSheet*>();
+        QVERIFY(author && QTest::qWaitForWindowExposed(author));
+        const QList<QLineEdit*> fields = author->findChildren<QLineEdit*>();
+        QTest::keyClicks(fields[0], "Margarethe Alexandrina Featherstonehaugh-Worthingtonshire");
+        QTest::keyClicks(author->findChild<QPlainTextEdit*>(), "1234 Extraordinarily Long Boulevard Name");
+        QTest::keyClicks(fields[1], "+44 (0) 20 7946 0958 extension 12345");
+        QTest::keyClicks(fields[2], "margarethe.featherstonehaugh-worthingtonshire@example.org");
+        QTest::mouseClick(button(author, "Done"), Qt::LeftButton);
+        QTRY_VERIFY(button(&sheet, "Edit\u2026"));
+        QTest::qWait(50);
+        grab(sheet, "export-sheet-long-author");
+
+        auto* column = section(&sheet, "Manuscript")->parentWidget();
+        auto* scroll = qobject_cast<QScrollArea*>(column->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        const int right = scroll->viewport()->width();
+        QVERIFY2(column->width() <= right, qPrintable(QString("form %1 wide in a column of %2").arg(column->width()).arg(right)));
+        for (QWidget* field : column->findChildren<QWidget*>()) {
+            if (!field->isVisibleTo(&sheet) || field->inherits("QScrollBar") || field->parentWidget()->inherits("QComboBox"))
+                continue;
+            const int fieldRight = field->mapTo(scroll->viewport(), QPoint(field->width(), 0)).x();
+            QVERIFY2(fieldRight <= right, qPrintable(QString("%1 \"%2\" ends at %3 of %4")
+                                                        .arg(field->metaObject()->className(), field->property("text").toString())
+                                                        .arg(fieldRight)
+                                                        .arg(right)));
+        }
     }
 
     void unreadableSheetsAreNamed()

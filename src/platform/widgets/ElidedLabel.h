@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+// One line of text cut to the label's width, never wider than the room its
+// layout gives it; the whole text shows as the tooltip when cut.
+class ElidedLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    QString fullText() const { return m_fullText; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+
+    Qt::TextElideMode m_mode;
+    QString m_fullText;
+};
