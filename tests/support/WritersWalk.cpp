@@ -42,19 +42,6 @@ QTemporaryDir& homeFolder()
     return folder;
 }
 
-// The index of the first row below `parent` showing `text`, depth first.
-QModelIndex findRow(const QAbstractItemModel& model, const QString& text, const QModelIndex& parent = {})
-{
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        if (index.data(Qt::DisplayRole).toString() == text)
-            return index;
-        if (const QModelIndex inside = findRow(model, text, index); inside.isValid())
-            return inside;
-    }
-    return {};
-}
-
 // Input reaches the program from its event loop, as a desktop's does, so
 // what the program leaves for later (a deleteLater, a zero timer) runs in the
 // order it would for a writer.
@@ -91,6 +78,18 @@ void prepareProcess()
 QString home()
 {
     return homeFolder().path();
+}
+
+QModelIndex findRow(const QAbstractItemModel& model, const QString& text, const QModelIndex& parent)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        if (index.data(Qt::DisplayRole).toString() == text)
+            return index;
+        if (const QModelIndex inside = findRow(model, text, index); inside.isValid())
+            return inside;
+    }
+    return {};
 }
 
 QString libraryFolder()
@@ -224,7 +223,7 @@ void Walk::type(const QString& text)
 void Walk::clickSidebarRow(const QString& text)
 {
     QTreeView* list = window().sidebarColumn()->list();
-    const QModelIndex index = findRow(*list->model(), text);
+    const QModelIndex index = WritersWalk::findRow(*list->model(), text);
     if (!index.isValid()) {
         qWarning("no sidebar row shows %s", qPrintable(text));
         return;
@@ -255,7 +254,7 @@ QStringList Walk::listTitles() const
 
 QModelIndex Walk::listRow(const QString& title) const
 {
-    return findRow(*listView()->model(), title);
+    return WritersWalk::findRow(*listView()->model(), title);
 }
 
 std::optional<QPoint> Walk::listRowCentre(const QString& title) const

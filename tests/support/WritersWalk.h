@@ -17,6 +17,7 @@
 
 class EditorView;
 class MainWindow;
+class QAbstractItemModel;
 class QAbstractItemView;
 class QWidget;
 class TarnwicketApp;
@@ -34,6 +35,8 @@ void prepareProcess();
 QString home();
 // Documents/Tarnwicket under the walk's home.
 QString libraryFolder();
+// The index of the first row below `parent` showing `text`, depth first.
+QModelIndex findRow(const QAbstractItemModel& model, const QString& text, const QModelIndex& parent = {});
 
 // Saves a picture of the widget as "<name>.png" in the folder TW_GRAB_FOLDER
 // names; nothing without one.
@@ -77,6 +80,7 @@ public:
     SheetPtr addSheet(const ProjectPtr& project, const QString& title, const QString& html,
                       const GroupPtr& parent = {});
     void moveToTrash(const ProjectPtr& project, const SheetPtr& sheet);
+    Workspace& workspace() const { return *m_workspace; }
 
 private:
     WorkspacePtr m_workspace;

@@ -80,7 +80,7 @@ void ArchivedProjectsList::rebuild()
         if (!project->isArchived())
             continue;
         auto* item = new QListWidgetItem(
-            SymbolIcons::tintedIcon(QStringLiteral("archivebox"), TextStyles::accent(palette())), project->title(), this);
+            SymbolIcons::tintedIcon(QStringLiteral("archivebox"), TextTone::accent), project->title(), this);
         item->setData(Qt::UserRole, project->id());
         item->setData(sheetCountRole, BinderColumn::sheetCountText(project->allSheets().size()));
     }

@@ -10,6 +10,7 @@
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
 #include "MenuBuilder.h"
+#include "PaletteFollower.h"
 #include "ProjectGoalPopover.h"
 #include "ProjectStore.h"
 #include "RenameDialog.h"
@@ -39,7 +40,7 @@ QToolButton* toolButton(const QString& symbol, const QString& tip, QWidget* pare
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(SymbolIcons::tintedIcon(symbol, TextStyles::primary(parent->palette())));
+    button->setIcon(SymbolIcons::tintedIcon(symbol, TextTone::primary));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -70,7 +71,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     m_title->setFont(TextStyles::font(TextStyle::headline));
     m_subtitle = new QLabel(this);
     m_subtitle->setFont(TextStyles::font(TextStyle::caption1));
-    TextStyles::setTextColor(m_subtitle, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_subtitle, TextTone::secondary);
     titles->addWidget(m_title);
     titles->addWidget(m_subtitle);
     header->addLayout(titles, 1);
@@ -150,18 +151,17 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     chip->setContentsMargins(10, 4, 6, 4);
     chip->setSpacing(5);
     auto* chipIcon = new QLabel(m_chip);
-    chipIcon->setPixmap(SymbolIcons::pixmap(QStringLiteral("line.3.horizontal.decrease.circle.fill"), 14,
-                                            TextStyles::accent(palette())));
+    SymbolIcons::setSymbol(chipIcon, QStringLiteral("line.3.horizontal.decrease.circle.fill"), 14, TextTone::accent);
     m_chipTitle = new QLabel(m_chip);
     QFont medium = TextStyles::font(TextStyle::callout);
     medium.setWeight(QFont::Medium);
     m_chipTitle->setFont(medium);
     m_chipCount = new QLabel(m_chip);
     m_chipCount->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_chipCount, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_chipCount, TextTone::secondary);
     auto* clear = new QToolButton(m_chip);
     clear->setAutoRaise(true);
-    clear->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextStyles::secondary(palette())));
+    clear->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextTone::secondary));
     clear->setToolTip(tr("Show All Sheets"));
     connect(clear, &QToolButton::clicked, this, [this] { setStatusFilter(StatusFilter::all()); });
     chip->addWidget(chipIcon);
@@ -172,7 +172,6 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     footer->addStretch();
     m_add = new QToolButton(m_footer);
     m_add->setText(tr("New"));
-    m_add->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), Qt::white));
     m_add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add->setPopupMode(QToolButton::InstantPopup);
     footer->addWidget(m_add);
@@ -183,7 +182,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     trash->setContentsMargins(12, 12, 12, 12);
     m_trashCount = new QLabel(m_trashFooter);
     m_trashCount->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_trashCount, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_trashCount, TextTone::secondary);
     m_emptyTrash = new QPushButton(tr("Empty Trash…"), m_trashFooter);
     connect(m_emptyTrash, &QPushButton::clicked, this, &ContentListColumn::emptyTrash);
     trash->addWidget(m_trashCount);
@@ -423,7 +422,7 @@ void ContentListColumn::refreshToolbar()
     m_filterButton->setIcon(SymbolIcons::tintedIcon(m_state.statusFilter == StatusFilter::all()
                                                         ? QStringLiteral("line.3.horizontal.decrease.circle")
                                                         : QStringLiteral("line.3.horizontal.decrease.circle.fill"),
-                                                    TextStyles::primary(palette())));
+                                                    TextTone::primary));
     m_sortButton->setVisible(projectOrGroup);
     buildFilterMenu();
     buildSortMenu();
@@ -488,10 +487,18 @@ void ContentListColumn::refreshFooter()
     }
     m_add->setVisible(projectOrGroup);
     const bool readOnly = BinderColumn::selectionIsReadOnly(m_selection, m_workspace);
-    const QColor fill = readOnly ? TextStyles::secondary(palette()) : TextStyles::accent(palette());
-    m_add->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 600; background: %1; border-radius: "
-                                        "14px; padding: 5px 14px; } QToolButton::menu-indicator { image: none; }")
-                             .arg(fill.name()));
+    followPalette(m_add, "pill", [this, readOnly] {
+        // Read-only, the pill stays readable but quiet: secondary text on a faint fill.
+        const QPalette& around = m_footer->palette();
+        QColor faint = TextStyles::primary(around);
+        faint.setAlphaF(0.1);
+        const QColor fill = readOnly ? faint : TextStyles::accent(around);
+        const QColor ink = readOnly ? TextStyles::secondary(around) : around.color(QPalette::HighlightedText);
+        m_add->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), ink));
+        m_add->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-weight: 600; background: %2; border-radius: "
+                                            "14px; padding: 5px 14px; } QToolButton::menu-indicator { image: none; }")
+                                 .arg(ink.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+    });
     m_add->setToolTip(readOnly ? tr("This guide is read-only") : tr("Add a sheet or group"));
 }
 
@@ -504,12 +511,12 @@ void ContentListColumn::openAddMenu()
     }
     const std::optional<InsertionTarget> target = BinderColumn::addTarget(m_selection, m_selected, m_workspace);
     QMenu menu(this);
-    QAction* sheet = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("doc.badge.plus"), TextStyles::primary(palette())),
+    QAction* sheet = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("doc.badge.plus"), TextTone::primary),
                                     tr("New Sheet"));
-    QAction* group = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("folder.badge.plus"), TextStyles::primary(palette())),
+    QAction* group = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("folder.badge.plus"), TextTone::primary),
                                     tr("New Group"));
     menu.addSeparator();
-    QAction* audio = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("mic"), TextStyles::primary(palette())),
+    QAction* audio = menu.addAction(SymbolIcons::tintedIcon(QStringLiteral("mic"), TextTone::primary),
                                     tr("Sheet from Audio…"));
     connect(sheet, &QAction::triggered, this, [this, target] {
         if (target && m_actions.newSheet)

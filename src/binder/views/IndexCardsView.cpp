@@ -59,10 +59,10 @@ QToolButton* flatButton(QWidget* parent)
     return button;
 }
 
-QLabel* symbolLabel(const QString& symbol, int size, const QColor& color, QWidget* parent)
+QLabel* symbolLabel(const QString& symbol, int size, TextTone tone, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcons::pixmap(symbol, size, color, parent->devicePixelRatioF()));
+    SymbolIcons::setSymbol(label, symbol, size, tone);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return label;
 }
@@ -93,6 +93,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     auto* topRule = new QFrame(this);
     topRule->setFrameShape(QFrame::HLine);
     topRule->setFrameShadow(QFrame::Plain);
+    topRule->setForegroundRole(QPalette::Mid);
     layout->addWidget(topRule);
 
     m_cardArea = new QWidget(this);
@@ -111,6 +112,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     auto* rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Plain);
+    rule->setForegroundRole(QPalette::Mid);
     layout->addWidget(rule);
 
     auto* bar = new QWidget(this);
@@ -129,12 +131,12 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     barLayout->addSpacing(8);
     m_count = new QLabel(bar);
     m_count->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_count, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_count, TextTone::secondary);
     barLayout->addWidget(m_count);
 
     m_add = new QToolButton(bar);
     m_add->setAutoRaise(true);
-    m_add->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextStyles::primary(palette())));
+    m_add->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextTone::primary));
     m_add->setToolTip(tr("Add a sheet or group here"));
     m_add->setAccessibleName(m_add->toolTip());
     m_add->setPopupMode(QToolButton::InstantPopup);
@@ -153,9 +155,9 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
 
     m_readOnly = flatButton(bar);
     m_readOnly->setText(tr("Read-Only"));
-    m_readOnly->setIcon(SymbolIcons::tintedIcon(QStringLiteral("lock.fill"), TextStyles::secondary(palette())));
+    m_readOnly->setIcon(SymbolIcons::tintedIcon(QStringLiteral("lock.fill"), TextTone::secondary));
     m_readOnly->setToolTip(CardBoardBar::readOnlyTitle());
-    TextStyles::setTextColor(m_readOnly, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_readOnly, TextTone::secondary);
     connect(m_readOnly, &QToolButton::clicked, this, &IndexCardsView::showReadOnlyHint);
     barLayout->addWidget(m_readOnly);
 
@@ -165,14 +167,13 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     auto* sizeLayout = new QHBoxLayout(size);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
     sizeLayout->setSpacing(4);
-    const QColor secondary = TextStyles::secondary(palette());
-    sizeLayout->addWidget(symbolLabel(QStringLiteral("rectangle.grid.3x2"), 11, secondary, size));
+    sizeLayout->addWidget(symbolLabel(QStringLiteral("rectangle.grid.3x2"), 11, TextTone::secondary, size));
     m_slider = new QSlider(Qt::Horizontal, size);
     m_slider->setRange(int(BoardGeometry::minimumCardWidth), int(BoardGeometry::maximumCardWidth));
     m_slider->setFixedWidth(80);
     m_slider->setAccessibleName(tr("Card size"));
     sizeLayout->addWidget(m_slider);
-    sizeLayout->addWidget(symbolLabel(QStringLiteral("rectangle.grid.2x2"), 14, secondary, size));
+    sizeLayout->addWidget(symbolLabel(QStringLiteral("rectangle.grid.2x2"), 14, TextTone::secondary, size));
     barLayout->addWidget(size);
     layout->addWidget(bar);
 
@@ -328,17 +329,16 @@ void IndexCardsView::rebuildTrail()
         delete item;
     }
     m_trailButtons.clear();
-    const QColor secondary = TextStyles::secondary(palette());
     const QList<CardBoardBar::TrailStep> steps = CardBoardBar::trailSteps(m_location);
     for (int i = 0; i < steps.size(); ++i) {
         const CardBoardBar::TrailStep& step = steps[i];
         if (i > 0)
-            layout->addWidget(symbolLabel(QStringLiteral("chevron.right"), 9, TextStyles::tertiary(palette()), m_trail));
+            layout->addWidget(symbolLabel(QStringLiteral("chevron.right"), 9, TextTone::tertiary, m_trail));
         auto* item = flatButton(m_trail);
         item->setText(step.title);
-        item->setIcon(SymbolIcons::tintedIcon(step.symbol, step.depth ? secondary : TextStyles::primary(palette())));
+        item->setIcon(SymbolIcons::tintedIcon(step.symbol, step.depth ? TextTone::secondary : TextTone::primary));
         if (step.depth) {
-            TextStyles::setTextColor(item, secondary);
+            TextStyles::setTextTone(item, TextTone::secondary);
             item->setToolTip(CardBoardBar::trailButtonTip());
             const int depth = *step.depth;
             connect(item, &QToolButton::clicked, this, [this, depth] {

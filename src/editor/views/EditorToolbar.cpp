@@ -114,8 +114,8 @@ void EditorToolbar::showReadingAloud()
     const bool reading = m_controller.isReadingAloud();
     m_readAloud->setText(reading ? tr("Stop Reading") : tr("Read Aloud"));
     m_readAloud->setAccessibleName(m_readAloud->text());
-    m_readAloud->setIcon(SymbolIcons::tintedIcon(reading ? u"speaker.wave.2.fill"_s : u"speaker.wave.2"_s,
-                                                 palette().color(QPalette::ButtonText)));
+    m_readAloud->setIcon(
+        SymbolIcons::tintedIcon(reading ? u"speaker.wave.2.fill"_s : u"speaker.wave.2"_s, TextTone::primary));
     m_readAloud->setToolTip(withKeys(reading ? tr("Stop reading aloud") : tr("Read aloud"),
                                      Shortcuts::Command::readAloud));
 }

@@ -59,8 +59,7 @@ QToolBar* EbookPreviewView::buildToolbar()
 {
     m_toolbar = new QToolBar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const QColor ink = palette().color(QPalette::ButtonText);
-    auto icon = [ink](const QString& symbol) { return SymbolIcons::tintedIcon(symbol, ink); };
+    auto icon = [](const QString& symbol) { return SymbolIcons::tintedIcon(symbol, TextTone::primary); };
 
     m_contents = new QToolButton(m_toolbar);
     m_contents->setObjectName(u"contents"_s);

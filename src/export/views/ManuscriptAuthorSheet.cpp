@@ -43,7 +43,7 @@ ManuscriptAuthorSheet::ManuscriptAuthorSheet(const ManuscriptContact& contact, U
         tr("Shown at the top of a manuscript\u2019s first page, as agents and editors expect. Kept on this computer."));
     explanation->setWordWrap(true);
     TextStyles::apply(explanation, TextStyle::callout);
-    TextStyles::setTextColor(explanation, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(explanation, TextTone::secondary);
 
     m_address->setFixedHeight(54);
     m_address->setTabChangesFocus(true);

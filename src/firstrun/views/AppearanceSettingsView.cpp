@@ -4,11 +4,11 @@
 #include "AppearanceSettings.h"
 #include "EditorSettings.h"
 #include "HexColor.h"
+#include "SegmentedControl.h"
 #include "SettingsRows.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -63,18 +63,12 @@ QWidget* AppearanceSettingsView::makeGeneralSection()
     auto* form = new QFormLayout(box);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(0);
-    m_appearanceButtons = new QButtonGroup(box);
-    for (const AppAppearance choice : AppAppearance::allCases()) {
-        auto* button = new QPushButton(choice.title(), box);
-        button->setCheckable(true);
-        m_appearanceButtons->addButton(button, choice.value());
-        segments->addWidget(button);
-    }
-    connect(m_appearanceButtons, &QButtonGroup::idClicked, this,
-            [this](int id) { m_settings.setAppearance(AppAppearance(AppAppearance::Case(id))); });
-    form->addRow(tr("Appearance"), segments);
+    m_appearancePicker = new SegmentedControl(tr("Appearance"), box);
+    for (const AppAppearance choice : AppAppearance::allCases())
+        m_appearancePicker->addSegment(choice.title());
+    connect(m_appearancePicker, &SegmentedControl::activated, this,
+            [this](int index) { m_settings.setAppearance(AppAppearance::allCases().at(index)); });
+    form->addRow(tr("Appearance"), m_appearancePicker);
 
     m_font = new QComboBox(box);
     m_font->addItem(tr("System"), QString::fromLatin1(EditorTheme::systemFontFamily));
@@ -189,8 +183,7 @@ void AppearanceSettingsView::pickColor(EditorColor color, const QColor& picked)
 
 void AppearanceSettingsView::refresh()
 {
-    if (QAbstractButton* button = m_appearanceButtons->button(m_settings.appearance().value()))
-        button->setChecked(true);
+    m_appearancePicker->setCurrentIndex(int(AppAppearance::allCases().indexOf(m_settings.appearance())));
 
     // A stored family that is not listed selects nothing, and stays.
     m_font->setCurrentIndex(m_font->findData(m_settings.fontFamily()));
@@ -231,7 +224,7 @@ void AppearanceSettingsView::refreshColors()
         row.swatch->setToolTip(value.name(QColor::HexRgb).toUpper());
         const bool overridden = m_settings.colorOverride(color, isDark).has_value();
         row.reset->setIcon(
-            SymbolIcons::tintedIcon(QStringLiteral("arrow.uturn.backward"), TextStyles::secondary(palette())));
+            SymbolIcons::tintedIcon(QStringLiteral("arrow.uturn.backward"), TextTone::secondary));
         row.reset->setVisible(overridden);
         row.reset->setEnabled(overridden);
     }

@@ -7,7 +7,6 @@
 
 class AppearanceController;
 class EditorSettings;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -15,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class SegmentedControl;
 
 // The Appearance tab: the application's look, the editor's font, size, text
 // width and drop cap, and the editor colours of the scheme the application
@@ -46,7 +46,7 @@ private:
 
     EditorSettings& m_settings;
     AppearanceController& m_appearance;
-    QButtonGroup* m_appearanceButtons = nullptr;
+    SegmentedControl* m_appearancePicker = nullptr;
     QComboBox* m_font = nullptr;
     QSlider* m_size = nullptr;
     QLabel* m_sizeValue = nullptr;

@@ -54,7 +54,7 @@ FeedbackSheet::FeedbackSheet(QUrl endpoint, QNetworkAccessManager& network, QWid
     layout->addWidget(title);
     auto* subtitle = new QLabel(tr("Found a bug or have an idea? We read every message."), this);
     TextStyles::apply(subtitle, TextStyle::subheadline);
-    TextStyles::setTextColor(subtitle, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(subtitle, TextTone::secondary);
     layout->addWidget(subtitle);
 
     m_formPage = makeForm();
@@ -96,7 +96,7 @@ QWidget* FeedbackSheet::makeForm()
     m_noAddress = new QLabel(tr("This copy of Tarnwicket has no feedback address, so nothing can be sent."), page);
     m_noAddress->setWordWrap(true);
     TextStyles::apply(m_noAddress, TextStyle::caption1);
-    TextStyles::setTextColor(m_noAddress, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_noAddress, TextTone::secondary);
     m_noAddress->setVisible(!m_form->hasEndpoint());
     column->addWidget(m_noAddress);
 

@@ -4,6 +4,7 @@
 #include "OnboardingFlow.h"
 #include "OnboardingOptions.h"
 #include "OptionCard.h"
+#include "PaletteFollower.h"
 #include "ProminentButton.h"
 #include "SettingsRows.h"
 #include "SurveySubmission.h"
@@ -39,9 +40,10 @@ constexpr int LargeSymbol = 44;
 // The path field's text width beside "Open folder".
 constexpr int PathWidth = 480;
 
-QColor greenColor()
+// The green of a granted access, readable on the card in light and in dark.
+QColor greenColor(const QPalette& palette)
 {
-    return QColor(0x34, 0xa8, 0x53);
+    return palette.color(QPalette::Base).lightnessF() < 0.5 ? QColor(0x34, 0xa8, 0x53) : QColor(0x1e, 0x7e, 0x34);
 }
 
 QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, bool secondary = false,
@@ -53,14 +55,14 @@ QLabel* textLabel(const QString& text, TextStyle style, QWidget* parent, bool se
     font.setWeight(weight);
     label->setFont(font);
     if (secondary)
-        TextStyles::setTextColor(label, TextStyles::secondary(label->palette()));
+        TextStyles::setTextTone(label, TextTone::secondary);
     return label;
 }
 
 QLabel* symbolLabel(const QString& symbol, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(SymbolIcons::pixmap(symbol, size, TextStyles::accent(parent->palette()), parent->devicePixelRatioF()));
+    SymbolIcons::setSymbol(label, symbol, size, TextTone::accent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
@@ -136,8 +138,12 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("onboardingCard"));
     card->setFixedSize(CardWidth, CardHeight);
-    card->setStyleSheet(QStringLiteral("#onboardingCard { background: palette(base); border-radius: 16px; } "
-                                       "#stepScroll, #stepViewport, #stepArea { background: transparent; }"));
+    // A style sheet takes the palette's colours once: it is given again when the appearance changes.
+    followPalette(this, "card", [card] {
+        card->setStyleSheet({});
+        card->setStyleSheet(QStringLiteral("#onboardingCard { background: palette(base); border-radius: 16px; } "
+                                           "#stepScroll, #stepViewport, #stepArea { background: transparent; }"));
+    });
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(0, 0, 0, 84));
     shadow->setBlurRadius(24);
@@ -243,10 +249,13 @@ QWidget* OnboardingView::makePermissionStep()
     grantedLayout->setSpacing(6);
     auto* check = new QLabel(m_grantedRow);
     const QFont callout = TextStyles::font(TextStyle::callout);
-    check->setPixmap(SymbolIcons::pixmap(QStringLiteral("checkmark.circle.fill"), QFontMetrics(callout).height(),
-                                         greenColor(), devicePixelRatioF()));
     m_granted = textLabel(QString(), TextStyle::callout, m_grantedRow, false, QFont::Medium);
-    TextStyles::setTextColor(m_granted, greenColor());
+    followPalette(m_grantedRow, "granted", [this, check, side = QFontMetrics(callout).height()] {
+        const QColor green = greenColor(m_grantedRow->palette());
+        check->setPixmap(
+            SymbolIcons::pixmap(QStringLiteral("checkmark.circle.fill"), side, green, devicePixelRatioF()));
+        TextStyles::setTextColor(m_granted, green);
+    });
     grantedLayout->addWidget(check);
     grantedLayout->addWidget(m_granted, 1);
     column->addWidget(m_grantedRow);
@@ -291,7 +300,7 @@ QWidget* OnboardingView::makePrivacyStep()
     m_rootPath->setObjectName(QStringLiteral("rootPath"));
     m_rootPath->setStyleSheet(QStringLiteral("#rootPath { background: palette(button); border-radius: 6px; "
                                              "padding: 6px 8px; }"));
-    TextStyles::setTextColor(m_rootPath, TextStyles::secondary(m_rootPath->palette()));
+    TextStyles::setTextTone(m_rootPath, TextTone::secondary);
     m_rootPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* open = cardButton(tr("Open folder"), step);
     connect(open, &QPushButton::clicked, this, [this] { FileManager::showItem(m_flow->libraryRoot()); });

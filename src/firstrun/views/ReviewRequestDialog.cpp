@@ -34,7 +34,7 @@ ReviewRequestDialog::ReviewRequestDialog(QUrl reviewURL, OpenURL openURL, QWidge
     message->setWordWrap(true);
     message->setAlignment(Qt::AlignHCenter);
     TextStyles::apply(message, TextStyle::subheadline);
-    TextStyles::setTextColor(message, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(message, TextTone::secondary);
     layout->addWidget(message);
     layout->addSpacing(8);
 

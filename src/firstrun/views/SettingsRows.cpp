@@ -3,50 +3,18 @@
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
-#include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-
-// A note in the secondary colour of whatever palette the window has now.
-class NoteLabel final : public QLabel {
-public:
-    NoteLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
-    {
-        setWordWrap(true);
-        TextStyles::apply(this, TextStyle::caption1);
-        tint();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange && !m_tinting)
-            tint();
-    }
-
-private:
-    void tint()
-    {
-        m_tinting = true;
-        const QPalette& base = parentWidget() ? parentWidget()->palette() : QGuiApplication::palette();
-        TextStyles::setTextColor(this, TextStyles::secondary(base));
-        m_tinting = false;
-    }
-
-    bool m_tinting = false;
-};
-
-}  // namespace
 
 namespace SettingsRows {
 
 QLabel* note(const QString& text, QWidget* parent)
 {
-    return new NoteLabel(text, parent);
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    TextStyles::apply(label, TextStyle::caption1);
+    TextStyles::setTextTone(label, TextTone::secondary);
+    return label;
 }
 
 QColor warningColor()

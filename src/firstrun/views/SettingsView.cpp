@@ -8,7 +8,6 @@
 #include "TextStyles.h"
 #include "UserDefaults.h"
 
-#include <QEvent>
 #include <QSignalBlocker>
 
 SettingsView::SettingsView(EditorSettings& settings, AppearanceController& appearance, UserDefaults& defaults,
@@ -24,9 +23,8 @@ SettingsView::SettingsView(EditorSettings& settings, AppearanceController& appea
         case SettingsTab::goals: page = new GoalsSettingsView(settings, *m_reminder); break;
         case SettingsTab::backups: page = backups ? backups : new QWidget; break;
         }
-        addTab(page, tab.title());
+        addTab(page, SymbolIcons::tintedIcon(tab.symbolName(), TextTone::primary), tab.title());
     }
-    tintIcons();
     showStoredTab();
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         SettingsTab::allCases().at(index).store(m_defaults);
@@ -39,20 +37,6 @@ SettingsView::SettingsView(EditorSettings& settings, AppearanceController& appea
 }
 
 SettingsView::~SettingsView() = default;
-
-void SettingsView::changeEvent(QEvent* event)
-{
-    QTabWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        tintIcons();
-}
-
-void SettingsView::tintIcons()
-{
-    const QColor color = TextStyles::primary(palette());
-    for (int index = 0; index < count(); ++index)
-        setTabIcon(index, SymbolIcons::tintedIcon(SettingsTab::allCases().at(index).symbolName(), color));
-}
 
 SettingsTab SettingsView::tab() const
 {

@@ -24,11 +24,7 @@ public:
     SettingsTab tab() const;
     ReminderSettings& reminder() const { return *m_reminder; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void tintIcons();
     void showStoredTab();
     void fitTab();
 

@@ -35,7 +35,7 @@ TipFrame::TipFrame(Tip tip, Style style, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(SymbolIcons::pixmap(content.image, 28, TextStyles::accent(palette()), devicePixelRatioF()));
+    SymbolIcons::setSymbol(icon, content.image, 28, TextTone::accent);
     icon->setFixedWidth(36);
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
@@ -44,7 +44,7 @@ TipFrame::TipFrame(Tip tip, Style style, QWidget* parent)
     m_message = new QLabel(content.message, this);
     m_message->setWordWrap(true);
     TextStyles::apply(m_message, TextStyle::subheadline);
-    TextStyles::setTextColor(m_message, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_message, TextTone::secondary);
 
     m_action = new QPushButton(content.actionTitle, this);
     m_action->setFlat(true);
@@ -55,7 +55,7 @@ TipFrame::TipFrame(Tip tip, Style style, QWidget* parent)
     connect(m_action, &QPushButton::clicked, this, &TipFrame::actionTriggered);
 
     m_close = new QToolButton(this);
-    m_close->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextStyles::tertiary(palette())));
+    m_close->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextTone::tertiary));
     m_close->setIconSize(QSize(12, 12));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);

@@ -32,15 +32,12 @@ QWidget* row(const WhatsNew::Item& item, bool emphasised, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    const QPalette colors = widget->palette();
     const TextStyle symbolStyle = emphasised ? TextStyle::title1 : TextStyle::title3;
     const int symbolSize = QFontMetrics(TextStyles::font(symbolStyle)).height();
     auto* symbol = new QLabel(widget);
     symbol->setFixedWidth(40);
     symbol->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    symbol->setPixmap(SymbolIcons::pixmap(item.symbol, symbolSize,
-                                          emphasised ? TextStyles::accent(colors) : TextStyles::secondary(colors),
-                                          widget->devicePixelRatioF()));
+    SymbolIcons::setSymbol(symbol, item.symbol, symbolSize, emphasised ? TextTone::accent : TextTone::secondary);
     layout->addWidget(symbol, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout();
@@ -59,7 +56,7 @@ QWidget* row(const WhatsNew::Item& item, bool emphasised, QWidget* parent)
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     TextStyles::apply(body, emphasised ? TextStyle::body : TextStyle::callout);
-    TextStyles::setTextColor(body, TextStyles::secondary(colors));
+    TextStyles::setTextTone(body, TextTone::secondary);
     texts->addWidget(title);
     texts->addWidget(body);
     layout->addLayout(texts, 1);

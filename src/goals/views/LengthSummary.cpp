@@ -22,7 +22,7 @@ LengthSummary::LengthSummary(const BookLength& length, QWidget* parent) : QWidge
         TextStyles::apply(title, TextStyle::headline);
         auto* range = new QLabel(BookLength::rangeText(*category), m_category);
         TextStyles::apply(range, TextStyle::caption1);
-        TextStyles::setTextColor(range, TextStyles::secondary(palette()));
+        TextStyles::setTextTone(range, TextTone::secondary);
         block->addWidget(title);
         block->addWidget(range);
         layout->addWidget(m_category);

@@ -166,7 +166,7 @@ void ProjectGoalPopover::addGoalBlock(const ProjectProgressModel::Goal& goal)
     big.setWeight(QFont::DemiBold);
     percent->setFont(big);
     auto* ofGoal = centredLabel(tr("of goal"), TextStyle::caption1, ring);
-    TextStyles::setTextColor(ofGoal, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(ofGoal, TextTone::secondary);
     centre->addWidget(percent);
     centre->addWidget(ofGoal);
     centre->addStretch();
@@ -211,7 +211,7 @@ void ProjectGoalPopover::addShareButton()
 {
     m_share = new QToolButton(m_body);
     m_share->setText(tr("Share Progress…"));
-    m_share->setIcon(SymbolIcons::tintedIcon(QStringLiteral("square.and.arrow.up"), TextStyles::primary(palette())));
+    m_share->setIcon(SymbolIcons::tintedIcon(QStringLiteral("square.and.arrow.up"), TextTone::primary));
     m_share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_share->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(m_share);

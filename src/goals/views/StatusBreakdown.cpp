@@ -93,7 +93,7 @@ StatusBreakdown::StatusBreakdown(const StatusProgress& progress, const ProjectPt
         for (QLabel* text : {name, count}) {
             TextStyles::apply(text, TextStyle::callout);
             if (!entry.status)
-                TextStyles::setTextColor(text, TextStyles::secondary(palette()));
+                TextStyles::setTextTone(text, TextTone::secondary);
         }
         row->addWidget(mark);
         row->addWidget(name);

@@ -70,7 +70,7 @@ QLabel* styled(TextStyle style, QWidget* parent, bool secondary = false)
     auto* label = new QLabel(parent);
     TextStyles::apply(label, style);
     if (secondary)
-        TextStyles::setTextColor(label, TextStyles::secondary(parent->palette()));
+        TextStyles::setTextTone(label, TextTone::secondary);
     return label;
 }
 
@@ -110,7 +110,7 @@ WritingStatisticsView::WritingStatisticsView(const Workspace& workspace, std::fu
     toolbar->addWidget(spacer);
     m_goalSettings = new QToolButton(toolbar);
     m_goalSettings->setText(tr("Goal Settings"));
-    m_goalSettings->setIcon(SymbolIcons::tintedIcon(QStringLiteral("gearshape"), TextStyles::primary(palette())));
+    m_goalSettings->setIcon(SymbolIcons::tintedIcon(QStringLiteral("gearshape"), TextTone::primary));
     m_goalSettings->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_goalSettings->setToolTip(tr("Change the daily and weekly goals"));
     toolbar->addWidget(m_goalSettings);

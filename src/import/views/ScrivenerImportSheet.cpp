@@ -42,7 +42,7 @@ ScrivenerImportSheet::ScrivenerImportSheet(const QString& path, Workspace& works
     header->addWidget(wrappingLabel(tr("Import Scrivener Project"), TextStyle::headline, this));
     QLabel* subtitle =
         wrappingLabel(tr("Creates a new project from it. Your Scrivener project isn’t changed."), TextStyle::callout, this);
-    TextStyles::setTextColor(subtitle, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(subtitle, TextTone::secondary);
     header->addWidget(subtitle);
     layout->addLayout(header);
 
@@ -155,7 +155,7 @@ QWidget* ScrivenerImportSheet::readingView()
     spinner->setFixedSize(48, 10);
     row->addWidget(spinner);
     auto* text = new QLabel(m_model->readingText(), view);
-    TextStyles::setTextColor(text, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(text, TextTone::secondary);
     row->addWidget(text);
     row->addStretch();
     return view;
@@ -222,7 +222,7 @@ QWidget* ScrivenerImportSheet::readyView()
         line->addWidget(toggle, 1);
         QLabel* counts = wrappingLabel(row.counts, TextStyle::callout, box);
         counts->setWordWrap(false);
-        TextStyles::setTextColor(counts, TextStyles::secondary(palette()));
+        TextStyles::setTextTone(counts, TextTone::secondary);
         line->addWidget(counts);
         list->addLayout(line);
     }
@@ -230,7 +230,7 @@ QWidget* ScrivenerImportSheet::readyView()
     QLabel* note = wrappingLabel(tr("Everything outside the Draft comes in as Reference: kept with the project, left "
                                     "out of exports and the word goal. The Trash goes to the project’s Trash."),
                                  TextStyle::caption1, view);
-    TextStyles::setTextColor(note, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(note, TextTone::secondary);
     sections->addWidget(note);
     layout->addLayout(sections);
 
@@ -250,7 +250,7 @@ QWidget* ScrivenerImportSheet::readyView()
     }
 
     m_progressText = new QLabel(view);
-    TextStyles::setTextColor(m_progressText, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_progressText, TextTone::secondary);
     layout->addWidget(m_progressText);
     m_progress = new QProgressBar(view);
     m_progress->setRange(0, 1000);

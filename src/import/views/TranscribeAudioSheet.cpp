@@ -54,7 +54,7 @@ TranscribeAudioSheet::TranscribeAudioSheet(std::shared_ptr<AudioTranscriber::Tra
         tr("Transcribes speech into a new sheet. It all happens on this computer — the recording never leaves it."),
         TextStyle::callout, this);
     subtitle->setWordWrap(true);
-    TextStyles::setTextColor(subtitle, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(subtitle, TextTone::secondary);
     header->addWidget(subtitle);
     layout->addLayout(header);
 
@@ -71,7 +71,7 @@ TranscribeAudioSheet::TranscribeAudioSheet(std::shared_ptr<AudioTranscriber::Tra
     languageBlock->addLayout(languageRow);
     m_noLanguages = styledLabel({}, TextStyle::caption1, this);
     m_noLanguages->setWordWrap(true);
-    TextStyles::setTextColor(m_noLanguages, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_noLanguages, TextTone::secondary);
     languageBlock->addWidget(m_noLanguages);
     layout->addLayout(languageBlock);
     connect(m_language, &QComboBox::activated, m_model, [this](int index) {
@@ -87,7 +87,7 @@ TranscribeAudioSheet::TranscribeAudioSheet(std::shared_ptr<AudioTranscriber::Tra
     m_progress->setTextVisible(false);
     progress->addWidget(m_progress);
     m_progressText = styledLabel({}, TextStyle::callout, m_progressBlock);
-    TextStyles::setTextColor(m_progressText, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_progressText, TextTone::secondary);
     progress->addWidget(m_progressText);
     layout->addWidget(m_progressBlock);
 
@@ -141,7 +141,7 @@ QWidget* TranscribeAudioSheet::fileRow()
     m_fileName = new ElidedLabel(Qt::ElideMiddle, row);
     texts->addWidget(m_fileName);
     m_length = styledLabel({}, TextStyle::caption1, row);
-    TextStyles::setTextColor(m_length, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_length, TextTone::secondary);
     texts->addWidget(m_length);
     layout->addLayout(texts, 1);
 

@@ -30,7 +30,7 @@ QLabel* sectionHeader(const QString& title, QWidget* parent)
     QFont font = header->font();
     font.setWeight(QFont::DemiBold);
     header->setFont(font);
-    TextStyles::setTextColor(header, TextStyles::secondary(header->palette()));
+    TextStyles::setTextTone(header, TextTone::secondary);
     header->setContentsMargins(0, 10, 0, 2);
     return header;
 }
@@ -68,8 +68,7 @@ DocumentInspector::DocumentInspector(SheetPtr sheet, ProjectPtr project, Feeds f
     pickerRow->setContentsMargins(12, 8, 12, 8);
     for (InspectorTab tab : InspectorTabs::all()) {
         m_tabPicker->addSegment(InspectorTabs::title(tab),
-                                SymbolIcons::tintedIcon(InspectorTabs::symbolName(tab),
-                                                        palette().color(QPalette::ButtonText)),
+                                SymbolIcons::tintedIcon(InspectorTabs::symbolName(tab), TextTone::primary),
                                 InspectorTabs::title(tab));
     }
     pickerRow->addWidget(m_tabPicker);
@@ -106,27 +105,18 @@ SynopsisEditor* DocumentInspector::synopsisEditor() const
     return m_synopsis;
 }
 
-void DocumentInspector::tintSegments()
-{
-    for (InspectorTab tab : InspectorTabs::all()) {
-        m_tabPicker->segment(int(InspectorTabs::all().indexOf(tab)))
-            ->setIcon(SymbolIcons::tintedIcon(InspectorTabs::symbolName(tab), palette().color(QPalette::ButtonText)));
-    }
-}
-
 void DocumentInspector::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange || m_redrawQueued)
         return;
-    // Light and dark: the symbols and the tab's colours are drawn again once
+    // Light and dark: the tab's colours are drawn again once
     // the new palette has reached every child. The notes editor follows by itself.
     m_redrawQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_redrawQueued = false;
-            tintSegments();
             if (m_tab != InspectorTab::notes)
                 showTab();
         },
@@ -276,8 +266,7 @@ QWidget* DocumentInspector::makeOutline()
         font.setWeight(heading.semibold ? QFont::DemiBold : QFont::Normal);
         text->setFont(font);
         text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
-        TextStyles::setTextColor(text, heading.secondary ? TextStyles::secondary(palette())
-                                                         : TextStyles::primary(palette()));
+        TextStyles::setTextTone(text, heading.secondary ? TextTone::secondary : TextTone::primary);
         text->setContentsMargins(heading.indent, 0, 0, 0);
         button->lines()->addWidget(text);
         const qint64 pos = heading.pos;
@@ -317,13 +306,13 @@ QWidget* DocumentInspector::makeAnnotations()
         auto* marker = new QLabel(annotation.marker, button);
         marker->setAttribute(Qt::WA_TransparentForMouseEvents);
         TextStyles::apply(marker, TextStyle::caption1);
-        TextStyles::setTextColor(marker, TextStyles::tertiary(palette()));
+        TextStyles::setTextTone(marker, TextTone::tertiary);
         first->addWidget(marker, 0, Qt::AlignTop);
         button->lines()->addLayout(first);
         QLabel* note = InspectorRowButton::makeLine(annotation.note, 4, button);
         TextStyles::apply(note, TextStyle::callout);
         note->setMaximumHeight(note->fontMetrics().lineSpacing() * 4 + 2);
-        TextStyles::setTextColor(note, TextStyles::secondary(palette()));
+        TextStyles::setTextTone(note, TextTone::secondary);
         button->lines()->addWidget(note);
         const qint64 from = annotation.from;
         const qint64 to = annotation.to;

@@ -62,7 +62,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void tintSegments();
     void showTab();
     QWidget* makeInfo();
     QWidget* makeOutline();

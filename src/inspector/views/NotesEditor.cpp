@@ -115,8 +115,8 @@ void NotesEditor::showDraft()
 
 void NotesEditor::applyColours()
 {
-    TextStyles::setTextColor(m_notice, TextStyles::secondary(palette()));
-    TextStyles::setTextColor(m_guideText, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_notice, TextTone::secondary);
+    TextStyles::setTextTone(m_guideText, TextTone::secondary);
 }
 
 void NotesEditor::changeEvent(QEvent* event)

@@ -42,7 +42,7 @@ StatusListEditor::StatusListEditor(ProjectPtr project, QWidget* parent) : QDialo
     m_header = new QLabel(this);
     m_header->setWordWrap(true);
     m_header->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_header, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_header, TextTone::secondary);
     header->addWidget(title);
     header->addWidget(m_header);
     layout->addLayout(header);
@@ -64,7 +64,7 @@ StatusListEditor::StatusListEditor(ProjectPtr project, QWidget* parent) : QDialo
     listLayout->addLayout(m_rowsLayout);
     m_empty = new QLabel(tr("No statuses. Sheets can only be No Status."), m_list);
     m_empty->setAlignment(Qt::AlignCenter);
-    TextStyles::setTextColor(m_empty, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_empty, TextTone::secondary);
     listLayout->addWidget(m_empty, 1);
     listLayout->addStretch();
     scroll->setWidget(m_list);
@@ -75,7 +75,7 @@ StatusListEditor::StatusListEditor(ProjectPtr project, QWidget* parent) : QDialo
 
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(20, 20, 20, 20);
-    m_add = new QPushButton(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextStyles::primary(palette())),
+    m_add = new QPushButton(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextTone::primary),
                             tr("Add Status"), this);
     m_add->setAutoDefault(false);
     m_restore = new QPushButton(tr("Restore Defaults"), this);

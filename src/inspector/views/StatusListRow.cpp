@@ -41,13 +41,13 @@ StatusListRow::StatusListRow(QString id, ProjectPtr project, QWidget* parent)
 
     m_usage = new QLabel(this);
     m_usage->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_usage, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_usage, TextTone::secondary);
     m_usage->setToolTip(tr("Sheets and groups with this status"));
     layout->addWidget(m_usage);
 
     auto* remove = new QToolButton(this);
     remove->setAutoRaise(true);
-    remove->setIcon(SymbolIcons::tintedIcon(QStringLiteral("minus.circle"), TextStyles::secondary(palette())));
+    remove->setIcon(SymbolIcons::tintedIcon(QStringLiteral("minus.circle"), TextTone::secondary));
     remove->setToolTip(tr("Delete “%1”").arg(status.displayName()));
     remove->setAccessibleName(remove->toolTip());
     layout->addWidget(remove);

@@ -21,7 +21,7 @@ TagChip::TagChip(const Workspace* workspace, QString name, std::function<void()>
     if (onRemove) {
         m_remove = new QToolButton(this);
         m_remove->setAutoRaise(true);
-        m_remove->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextStyles::secondary(palette())));
+        m_remove->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextTone::secondary));
         m_remove->setIconSize(QSize(9, 9));
         m_remove->setToolTip(TagEditing::removeTooltip(m_name));
         m_remove->setAccessibleName(TagEditing::removeTooltip(m_name));

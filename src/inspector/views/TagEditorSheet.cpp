@@ -32,7 +32,7 @@ TagEditorSheet::TagEditorSheet(Workspace& workspace, SheetPtr sheet, ProjectPtr 
     heading->setFont(TextStyles::font(TextStyle::headline));
     m_title = new QLabel(this);
     m_title->setFont(TextStyles::font(TextStyle::subheadline));
-    TextStyles::setTextColor(m_title, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_title, TextTone::secondary);
     header->addWidget(heading);
     header->addWidget(m_title);
     layout->addLayout(header);
@@ -42,7 +42,7 @@ TagEditorSheet::TagEditorSheet(Workspace& workspace, SheetPtr sheet, ProjectPtr 
     layout->addWidget(m_chips);
     m_empty = new QLabel(tr("No tags yet. Type one and press Return."), this);
     m_empty->setFont(TextStyles::font(TextStyle::callout));
-    TextStyles::setTextColor(m_empty, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_empty, TextTone::secondary);
     layout->addWidget(m_empty);
 
     auto* inputRow = new QHBoxLayout;
@@ -60,7 +60,7 @@ TagEditorSheet::TagEditorSheet(Workspace& workspace, SheetPtr sheet, ProjectPtr 
     suggestionsLayout->setSpacing(4);
     m_suggestionsHeading = new QLabel(m_suggestionsBox);
     m_suggestionsHeading->setFont(TextStyles::font(TextStyle::caption1));
-    TextStyles::setTextColor(m_suggestionsHeading, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_suggestionsHeading, TextTone::secondary);
     m_suggestions = new QWidget(m_suggestionsBox);
     m_suggestionsFlow = new FlowLayout(6, m_suggestions);
     suggestionsLayout->addWidget(m_suggestionsHeading);
@@ -140,7 +140,7 @@ void TagEditorSheet::rebuildSuggestions()
     for (const QString& name : names) {
         auto* button = new QToolButton(m_suggestions);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextStyles::primary(palette())));
+        button->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextTone::primary));
         button->setText(name);
         button->setFont(TextStyles::font(TextStyle::callout));
         connect(button, &QToolButton::clicked, this, [this, name] { commit(name); });

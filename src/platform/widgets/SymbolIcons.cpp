@@ -1,9 +1,15 @@
 #include "SymbolIcons.h"
 
+#include "PaletteFollower.h"
+
+#include <QApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <functional>
 
 namespace SymbolIcons {
 
@@ -165,10 +171,14 @@ QIcon themeIcon(const QString& name)
     return QIcon::fromTheme(name);
 }
 
-// Draws the symbol's pixmap in one colour at every size the icon is asked for.
+// Draws the symbol's pixmap in one colour at every size the icon is asked
+// for; the colour is asked for at each drawing.
 class TintedIconEngine final : public QIconEngine {
 public:
-    TintedIconEngine(QString symbolName, QColor color) : m_symbolName(std::move(symbolName)), m_color(color) {}
+    TintedIconEngine(QString symbolName, std::function<QColor()> color)
+        : m_symbolName(std::move(symbolName)), m_color(std::move(color))
+    {
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -178,7 +188,7 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        QColor color = m_color;
+        QColor color = m_color();
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.4);
         return SymbolIcons::pixmap(m_symbolName, qMin(size.width(), size.height()), color);
@@ -188,7 +198,7 @@ public:
 
 private:
     QString m_symbolName;
-    QColor m_color;
+    std::function<QColor()> m_color;
 };
 
 }  // namespace
@@ -232,7 +242,21 @@ QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal d
 
 QIcon tintedIcon(const QString& symbolName, const QColor& color)
 {
-    return QIcon(new TintedIconEngine(symbolName, color));
+    return QIcon(new TintedIconEngine(symbolName, [color] { return color; }));
+}
+
+QIcon tintedIcon(const QString& symbolName, TextTone tone)
+{
+    return QIcon(
+        new TintedIconEngine(symbolName, [tone] { return TextStyles::color(tone, QGuiApplication::palette()); }));
+}
+
+void setSymbol(QLabel* label, const QString& symbolName, int size, TextTone tone)
+{
+    followPalette(label, "symbol", [label, symbolName, size, tone] {
+        const QColor color = TextStyles::color(tone, label->palette());
+        label->setPixmap(pixmap(symbolName, size, color, label->devicePixelRatioF()));
+    });
 }
 
 }  // namespace SymbolIcons

@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include "TextStyles.h"
+
+class QLabel;
+
 // Symbol names are data: project files store them and the program names
 // them in its own views. Each is shown with a monochrome icon of the
 // desktop's freedesktop icon theme, with Adwaita (a listed package) as the
@@ -27,5 +31,12 @@ QPixmap pixmap(const QString& symbolName, int size, const QColor& color, qreal d
 
 // The icon of a symbol drawn in one colour, for buttons, menus and rows.
 QIcon tintedIcon(const QString& symbolName, const QColor& color);
+// The icon of a symbol drawn in a tone of the application's palette as it is
+// whenever the icon is drawn, so that it follows a change of appearance.
+QIcon tintedIcon(const QString& symbolName, TextTone tone);
+
+// Shows the symbol in the label, in the tone of the label's palette, now and
+// after every change of that palette.
+void setSymbol(QLabel* label, const QString& symbolName, int size, TextTone tone);
 
 }  // namespace SymbolIcons

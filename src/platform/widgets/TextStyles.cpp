@@ -1,5 +1,7 @@
 #include "TextStyles.h"
 
+#include "PaletteFollower.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
@@ -32,7 +34,7 @@ StyleMetrics metrics(TextStyle style)
 }
 
 constexpr qreal bodyPoints = 13;
-constexpr qreal secondaryOpacity = 0.55;
+constexpr qreal secondaryOpacity = 0.7;
 constexpr qreal tertiaryOpacity = 0.3;
 
 QColor withOpacity(QColor color, qreal opacity)
@@ -81,6 +83,25 @@ QColor tertiary(const QPalette& palette)
 QColor accent(const QPalette& palette)
 {
     return palette.color(QPalette::Highlight);
+}
+
+QColor color(TextTone tone, const QPalette& palette)
+{
+    switch (tone) {
+    case TextTone::primary: return primary(palette);
+    case TextTone::secondary: return secondary(palette);
+    case TextTone::tertiary: return tertiary(palette);
+    case TextTone::accent: return accent(palette);
+    }
+    return primary(palette);
+}
+
+void setTextTone(QWidget* widget, TextTone tone)
+{
+    followPalette(widget, "textTone", [widget, tone] {
+        QWidget* around = widget->isWindow() ? nullptr : widget->parentWidget();
+        setTextColor(widget, color(tone, around ? around->palette() : QApplication::palette(widget)));
+    });
 }
 
 void setTextColor(QWidget* widget, const QColor& color)

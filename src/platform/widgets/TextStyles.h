@@ -22,6 +22,9 @@ enum class TextStyle {
     caption2,
 };
 
+// The colours of text and symbols, each taken from the palette in use.
+enum class TextTone { primary, secondary, tertiary, accent };
+
 namespace TextStyles {
 
 // The font of a style, built on the given base font (the application font
@@ -38,6 +41,12 @@ QColor primary(const QPalette& palette);
 QColor secondary(const QPalette& palette);
 QColor tertiary(const QPalette& palette);
 QColor accent(const QPalette& palette);
+QColor color(TextTone tone, const QPalette& palette);
+
+// Gives the widget's text (WindowText and Text) the tone, taken from the
+// palette around it (its parent's, or the application's for a window) now
+// and after every change of that palette.
+void setTextTone(QWidget* widget, TextTone tone);
 
 // Gives the widget's text (WindowText and Text) the colour.
 void setTextColor(QWidget* widget, const QColor& color);

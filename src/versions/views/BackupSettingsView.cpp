@@ -32,7 +32,7 @@ QLabel* secondaryLabel(const QString& text, TextStyle style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     TextStyles::apply(label, style);
-    TextStyles::setTextColor(label, TextStyles::secondary(label->palette()));
+    TextStyles::setTextTone(label, TextTone::secondary);
     return label;
 }
 
@@ -83,7 +83,7 @@ BackupSettingsView::BackupSettingsView(BackupScheduler& scheduler, UserDefaults&
     m_reset = new QPushButton(tr("Reset to Default"), folderBox);
     m_reset->setFlat(true);
     m_reset->setCursor(Qt::PointingHandCursor);
-    TextStyles::setTextColor(m_reset, TextStyles::accent(m_reset->palette()));
+    TextStyles::setTextTone(m_reset, TextTone::accent);
     folderLayout->addWidget(m_reset, 0, Qt::AlignLeft);
     m_folderRefusal = new OutcomeLine(folderBox);
     folderLayout->addWidget(m_folderRefusal);
@@ -175,7 +175,7 @@ void BackupSettingsView::refreshStatus()
 {
     const QDateTime last = m_scheduler.lastBackupDate();
     m_lastBackup->setText(last.isValid() ? LocaleDates::relative(last, Clock::current().now()) : tr("None yet"));
-    TextStyles::setTextColor(m_lastBackup, last.isValid() ? TextStyles::primary(palette()) : TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_lastBackup, last.isValid() ? TextTone::primary : TextTone::secondary);
     if (m_scheduler.lastError().isEmpty())
         m_lastError->clear();
     else

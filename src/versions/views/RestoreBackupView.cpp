@@ -39,7 +39,7 @@ QLabel* secondaryLabel(const QString& text, TextStyle style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     TextStyles::apply(label, style);
-    TextStyles::setTextColor(label, TextStyles::secondary(label->palette()));
+    TextStyles::setTextTone(label, TextTone::secondary);
     return label;
 }
 

@@ -79,9 +79,8 @@ void DetailModePicker::refresh()
     m_cards->setChecked(cards);
     // With the editor showing and no board to offer, there is nothing to choose.
     setEnabled(context.canShowIndexCards() || cards);
-    const QColor color = TextStyles::primary(palette());
-    m_editor->setIcon(SymbolIcons::tintedIcon(QStringLiteral("doc.text"), color));
-    m_cards->setIcon(SymbolIcons::tintedIcon(QStringLiteral("rectangle.grid.2x2"), color));
+    m_editor->setIcon(SymbolIcons::tintedIcon(QStringLiteral("doc.text"), TextTone::primary));
+    m_cards->setIcon(SymbolIcons::tintedIcon(QStringLiteral("rectangle.grid.2x2"), TextTone::primary));
 }
 
 void DetailModePicker::choose(bool cards)

@@ -162,7 +162,7 @@ private slots:
         // Dark chosen on a light desktop moves the section to the dark colours.
         m_appearance->apply(AppAppearance::light);
         QVERIFY(showsText(view, "Editor Colors (Light)"));
-        findByText<QPushButton>(view, "Dark")->click();
+        findByText<QAbstractButton>(view, "Dark")->click();
         QCOMPARE(m_settings->appearance(), AppAppearance::dark);
         m_appearance->apply(m_settings->appearance());
         QVERIFY(showsText(view, "Editor Colors (Dark)"));

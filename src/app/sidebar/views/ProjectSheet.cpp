@@ -121,7 +121,7 @@ void ProjectSheet::build()
     heading->setFont(TextStyles::font(TextStyle::headline));
     m_headerName = new QLabel(this);
     m_headerName->setFont(TextStyles::font(TextStyle::subheadline));
-    TextStyles::setTextColor(m_headerName, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(m_headerName, TextTone::secondary);
     titles->addWidget(heading);
     titles->addWidget(m_headerName);
     header->addWidget(m_headerIcon);
@@ -230,7 +230,7 @@ void ProjectSheet::build()
         tr("Shown under the sidebar and in Writing Statistics. Reference sheets don't count toward the goal."), form);
     caption->setWordWrap(true);
     caption->setFont(TextStyles::font(TextStyle::caption1));
-    TextStyles::setTextColor(caption, TextStyles::secondary(palette()));
+    TextStyles::setTextTone(caption, TextTone::secondary);
     goalSection->addWidget(caption);
     sections->addLayout(goalSection);
 
@@ -250,7 +250,7 @@ void ProjectSheet::build()
             auto* row = new QPushButton(m_templates);
             row->setCheckable(true);
             row->setProperty("templateID", projectTemplate.id);
-            row->setIcon(SymbolIcons::tintedIcon(projectTemplate.symbol, TextStyles::secondary(palette())));
+            row->setIcon(SymbolIcons::tintedIcon(projectTemplate.symbol, TextTone::secondary));
             row->setIconSize(QSize(TemplateSymbolSize, TemplateSymbolSize));
             // The row is as wide as its column: the summary is cut to fit it.
             const int textWidth = TemplateColumnWidth - 2 * TemplateRowPadding - TemplateSymbolSize - 12;
@@ -359,7 +359,8 @@ void ProjectSheet::rebuildIcons()
     for (const QString& icon : icons) {
         auto* button = new QToolButton(m_icons);
         const bool selected = icon == m_model.iconName;
-        button->setIcon(SymbolIcons::tintedIcon(icon, selected ? tint : TextStyles::secondary(palette())));
+        button->setIcon(selected ? SymbolIcons::tintedIcon(icon, tint)
+                                 : SymbolIcons::tintedIcon(icon, TextTone::secondary));
         button->setCheckable(true);
         button->setChecked(selected);
         button->setAccessibleName(icon);
@@ -371,7 +372,7 @@ void ProjectSheet::rebuildIcons()
     }
     auto* toggle = new QToolButton(m_icons);
     toggle->setIcon(SymbolIcons::tintedIcon(m_model.iconsExpanded ? QStringLiteral("chevron.up") : QStringLiteral("ellipsis"),
-                                            TextStyles::secondary(palette())));
+                                            TextTone::secondary));
     toggle->setToolTip(m_model.iconsExpanded ? tr("Show fewer icons") : tr("Show all icons"));
     connect(toggle, &QToolButton::clicked, this, [this] {
         m_model.iconsExpanded = !m_model.iconsExpanded;

@@ -38,7 +38,7 @@ QToolButton* barButton(const QString& symbol, const QString& tip, QWidget* paren
 {
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
-    button->setIcon(SymbolIcons::tintedIcon(symbol, TextStyles::secondary(parent->palette())));
+    button->setIcon(SymbolIcons::tintedIcon(symbol, TextTone::secondary));
     button->setIconSize(QSize(18, 18));
     button->setToolTip(tip);
     button->setAccessibleName(tip);
@@ -101,13 +101,13 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
     searchRow->setContentsMargins(8, 8, 8, 8);
     searchRow->setSpacing(6);
     auto* glass = new QLabel(m_searchBar);
-    glass->setPixmap(SymbolIcons::pixmap(QStringLiteral("magnifyingglass"), 14, TextStyles::secondary(palette())));
+    SymbolIcons::setSymbol(glass, QStringLiteral("magnifyingglass"), 14, TextTone::secondary);
     m_searchField = new QLineEdit(m_searchBar);
     m_searchField->setFrame(false);
     m_searchField->setPlaceholderText(tr("Search sheets"));
     m_clearSearch = new QToolButton(m_searchBar);
     m_clearSearch->setAutoRaise(true);
-    m_clearSearch->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextStyles::secondary(palette())));
+    m_clearSearch->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark.circle.fill"), TextTone::secondary));
     m_clearSearch->hide();
     searchRow->addWidget(glass);
     searchRow->addWidget(m_searchField, 1);

@@ -1,0 +1,480 @@
+// Every window of the program read as a writer reads it, in light, after a
+// switch to dark made in Settings, and back in light: the text of labels,
+// titles and rows stands out from its background at WCAG's 4.5:1 and the
+// symbols of buttons at 3:1; separators stay quiet; the chosen appearance is
+// marked. With TW_LOOK_GRABS naming a folder, every window's picture is
+// written there as <window>-<appearance>.png.
+#include "BinderTreeView.h"
+#include "ContentListColumn.h"
+#include "ContentView.h"
+#include "DetailColumn.h"
+#include "EditorSettings.h"
+#include "GuideProject.h"
+#include "IndexCardsView.h"
+#include "MainWindow.h"
+#include "ProjectSheet.h"
+#include "SidebarColumn.h"
+#include "TarnwicketApp.h"
+#include "UserDefaults.h"
+#include "WindowRegistry.h"
+#include "WritersWalk.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(QColor colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrast(QColor one, QColor other)
+{
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The colour most pixels of the area have (those in `leftOut` aside): the
+// background of a label, a button, a row or a window.
+QRgb background(const QImage& picture, const QRect& area, const QRegion& leftOut = {})
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!leftOut.contains(QPoint(x, y)))
+                ++counts[picture.pixel(x, y) | 0xff000000];
+        }
+    }
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    }
+    return most;
+}
+
+// The contrast of the most contrasting pixel of the area against its background.
+double contrastIn(const QImage& picture, const QRect& area)
+{
+    const QColor ground = QColor::fromRgb(background(picture, area));
+    double most = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = std::max(most, contrast(QColor::fromRgb(picture.pixel(x, y)), ground));
+    }
+    return most;
+}
+
+enum class Kind { text, symbol, separator };
+
+// Something the test reads in a window: a widget, or an area of one (a row
+// of a list).
+struct Mark {
+    QString what;
+    QPointer<QWidget> widget;
+    Kind kind;
+    QRect area = {};  // in the widget; the whole widget when empty
+};
+
+QString appearanceName(bool dark)
+{
+    return dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+template <typename Widget = QAbstractButton>
+Widget* named(QWidget* root, const QString& name)
+{
+    for (Widget* widget : root->findChildren<Widget*>()) {
+        if (widget->isVisible() && (widget->accessibleName() == name || widget->objectName() == name))
+            return widget;
+        if constexpr (std::is_base_of_v<QAbstractButton, Widget>) {
+            if (widget->isVisible() && widget->text().remove(u'&') == name)
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The button once it shows.
+QAbstractButton* shownButton(QWidget* root, const QString& name)
+{
+    QAbstractButton* found = nullptr;
+    EventLoopWait::until([&] { return (found = named(root, name)) != nullptr; }, 5000);
+    return found;
+}
+
+QLabel* labelWith(QWidget* root, const std::function<bool(const QString&)>& matches)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisible() && matches(label->text()))
+            return label;
+    }
+    return nullptr;
+}
+
+QLabel* labelStartingWith(QWidget* root, const QString& start)
+{
+    return labelWith(root, [&](const QString& text) { return text.startsWith(start); });
+}
+
+// Not scrolled out of its view, in part or whole.
+bool wholeInView(QWidget* widget)
+{
+    return widget->visibleRegion().boundingRect() == widget->rect();
+}
+
+// Every visible separator line of the window.
+QList<Mark> separators(QWidget* window)
+{
+    QList<Mark> marks;
+    for (QFrame* frame : window->findChildren<QFrame*>()) {
+        const bool line = frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine;
+        if (line && frame->isVisible())
+            marks.append({QStringLiteral("separator"), frame, Kind::separator});
+    }
+    return marks;
+}
+
+// Grabs the window, writes its picture where TW_LOOK_GRABS asks, and gives a
+// line for each mark that does not read well.
+QStringList faults(QWidget* window, const QString& name, bool dark, const QList<Mark>& marks)
+{
+    QCoreApplication::processEvents();
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QString folder = QFile::decodeName(qgetenv("TW_LOOK_GRABS")); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        picture.save(QDir(folder).filePath(name + u'-' + appearanceName(dark) + QStringLiteral(".png")));
+    }
+    QStringList found;
+    // The window as a whole wears the appearance. Web pages are left out:
+    // their contents are not the window's.
+    QRegion pages;
+    for (QWebEngineView* page : window->findChildren<QWebEngineView*>()) {
+        if (page->isVisible())
+            pages += QRect(page->mapTo(window, QPoint()), page->size());
+    }
+    if ((QColor::fromRgb(background(picture, picture.rect(), pages)).lightnessF() < 0.5) != dark)
+        found.append(name + u' ' + appearanceName(dark) + QStringLiteral(": the window is not ")
+                     + appearanceName(dark));
+    for (const Mark& mark : marks) {
+        const QString where = name + u' ' + appearanceName(dark) + QStringLiteral(": ") + mark.what;
+        if (!mark.widget || !mark.widget->isVisible()) {
+            found.append(where + QStringLiteral(" is not on screen"));
+            continue;
+        }
+        QRect area = mark.area.isEmpty() ? mark.widget->rect() : mark.area;
+        // Inside a button's bevel or a capsule's round ends: what it shows,
+        // not its border or what lies around it.
+        if (mark.kind != Kind::separator && qobject_cast<QAbstractButton*>(mark.widget)) {
+            const int ends = mark.kind == Kind::text ? std::min(area.height() / 2, area.width() / 2 - 4) : 3;
+            area.adjust(ends, 3, -ends, -3);
+        }
+        // A line and what lies around it.
+        if (mark.kind == Kind::separator)
+            area.adjust(-3, -3, 3, 3);
+        area = area.intersected(mark.widget->visibleRegion().boundingRect());
+        area = QRect(mark.widget->mapTo(window, area.topLeft()), area.size()).intersected(picture.rect());
+        if (area.isEmpty()) {
+            found.append(where + QStringLiteral(" is hidden"));
+            continue;
+        }
+        const double ratio = contrastIn(picture, area);
+        const auto report = [&](const char* expectation) {
+            found.append(where
+                         + QStringLiteral(" has %1:1, %2").arg(ratio, 0, 'f', 2).arg(QLatin1String(expectation)));
+        };
+        switch (mark.kind) {
+        case Kind::text:
+            if (ratio < 4.5)
+                report("text needs 4.5:1");
+            break;
+        case Kind::symbol:
+            if (ratio < 3.0)
+                report("a symbol needs 3:1");
+            break;
+        case Kind::separator:
+            if (ratio < 1.05 || ratio >= 3.0)
+                report("a separator shows between 1.05:1 and 3:1");
+            break;
+        }
+    }
+    return found;
+}
+
+// The appearance segments System, Light and Dark: the chosen one, and only
+// it, is filled with the palette's accent.
+QStringList segmentFaults(QWidget* settings, int chosen, bool dark)
+{
+    QStringList found;
+    const QImage picture = settings->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor accent = settings->palette().color(QPalette::Highlight);
+    const QStringList titles = {QStringLiteral("System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+    for (int index = 0; index < titles.size(); ++index) {
+        QAbstractButton* segment = named(settings, titles[index]);
+        if (!segment) {
+            found.append(QStringLiteral("settings %1: no segment %2").arg(appearanceName(dark), titles[index]));
+            continue;
+        }
+        const QRect area = QRect(segment->mapTo(settings, QPoint(3, 3)), segment->size() - QSize(6, 6));
+        const bool filled = QColor::fromRgb(background(picture, area)) == accent;
+        if (filled != (index == chosen)) {
+            found.append(QStringLiteral("settings %1: the segment %2 %3 the accent")
+                             .arg(appearanceName(dark), titles[index], filled ? "has" : "lacks"));
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+class LookInLightAndDarkTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { WritersWalk::prepareProcess(); }
+
+private slots:
+    void everyWindowReadsInLightThenDarkThenLight()
+    {
+        WalkLibrary library;
+        // The read-only guide beside the writer's own project.
+        DocumentActions::ensureStarterProjects(library.workspace());
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        const GroupPtr part = library.addGroup(novel, QStringLiteral("Part One"));
+        const SheetPtr opening =
+            library.addSheet(novel, QStringLiteral("Opening"), QStringLiteral("<p>It was late.</p>"), part);
+        opening->setStatus(QStringLiteral("first-draft"));
+        opening->setTags({QStringLiteral("plot")});
+        library.addSheet(novel, QStringLiteral("Second"), QStringLiteral("<p>Then morning.</p>"), part);
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        defaults.setValue(QStringLiteral("backups_last_date"), QDateTime::currentDateTime().addSecs(-180));
+
+        Walk walk;
+        MainWindow& window = walk.window();
+        window.resize(1300, 800);
+        SidebarColumn* sidebar = window.sidebarColumn();
+
+        // The auxiliary windows, opened from the sidebar and the menu as a writer does.
+        WindowRegistry& windows = walk.app().windows();
+        Walk::click(named(sidebar, QStringLiteral("Settings")));
+        QTRY_VERIFY(windows.settingsWindow() && windows.settingsWindow()->isVisible());
+        QWidget* settings = windows.settingsWindow();
+        Walk::click(named(sidebar, QStringLiteral("Writing statistics: streak, goals and the last 30 days")));
+        QTRY_VERIFY(windows.statisticsWindow() && windows.statisticsWindow()->isVisible());
+        QWidget* statistics = windows.statisticsWindow();
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.chooseMenuItem(QStringLiteral("File"), QStringLiteral("Preview as eBook"));
+        QTRY_COMPARE(windows.ebookPreviewWindows().size(), 1);
+        QWidget* ebook = windows.ebookPreviewWindows().constFirst();
+        QTRY_VERIFY(ebook->isVisible());
+
+        QStringList found;
+        for (const bool dark : {false, true, false}) {
+            if (dark != (window.palette().color(QPalette::Window).lightnessF() < 0.5))
+                chooseAppearance(settings, dark);
+            readMainWindow(walk, dark, found);
+            readSettings(settings, dark, found);
+            found += faults(statistics, QStringLiteral("statistics"), dark, everyLabelAndSymbol(statistics));
+            found += faults(ebook, QStringLiteral("ebook-preview"), dark, everyLabelAndSymbol(ebook));
+            readProjectDialog(window, dark, found);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Closed before the program ends, as a writer leaves them.
+        for (QWidget* opened : {ebook, statistics, settings})
+            opened->close();
+        QTRY_COMPARE(windows.ebookPreviewWindows().size(), 0);
+        expectNone(found);
+    }
+
+    void theFirstRunReadsInLightAndDark()
+    {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("onboarding_completed"), false);
+        defaults.setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        TarnwicketApp app;
+        app.start();
+        QWidget* firstRun = app.firstWindow();
+        QVERIFY(firstRun);
+        QVERIFY(QTest::qWaitForWindowExposed(firstRun));
+        QStringList found;
+        for (const bool dark : {false, true}) {
+            app.settings().setAppearance(dark ? AppAppearance::dark : AppAppearance::light);
+            found += faults(firstRun, QStringLiteral("first-run"), dark, everyLabelAndSymbol(firstRun));
+        }
+        expectNone(found);
+        defaults.setValue(QStringLiteral("onboarding_completed"), true);
+    }
+
+private:
+    static void expectNone(const QStringList& found)
+    {
+        for (const QString& fault : found)
+            qWarning().noquote() << fault;
+        QVERIFY2(found.isEmpty(), "some text or symbols do not read well: see the lines above");
+    }
+
+    // Clicks the appearance in the Settings window's Appearance tab, as a writer does.
+    static void chooseAppearance(QWidget* settings, bool dark)
+    {
+        auto* tabs = settings->findChild<QTabWidget*>();
+        Walk::click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+        QAbstractButton* segment = named(settings, dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        QVERIFY(segment);
+        Walk::click(segment);
+        QTRY_COMPARE(settings->palette().color(QPalette::Window).lightnessF() < 0.5, dark);
+    }
+
+    // Every label with text and every button with a symbol, visible and
+    // enabled, but those that show a colour the writer picked.
+    static QList<Mark> everyLabelAndSymbol(QWidget* window,
+                                           const std::function<bool(QAbstractButton*)>& showsPickedColour = {})
+    {
+        QList<Mark> marks = separators(window);
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->isEnabled() && wholeInView(label) && !label->text().trimmed().isEmpty())
+                marks.append({u'"' + label->text().left(40).simplified() + u'"', label, Kind::text});
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || !button->isEnabled() || !wholeInView(button)
+                || (showsPickedColour && showsPickedColour(button)))
+                continue;
+            const QString title = button->text().isEmpty() ? button->accessibleName() : button->text();
+            auto* tool = qobject_cast<QToolButton*>(button);
+            const bool symbolOnly =
+                button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly);
+            if (!symbolOnly || !button->icon().isNull())
+                marks.append({QStringLiteral("button ") + title.simplified(), button,
+                              symbolOnly ? Kind::symbol : Kind::text});
+        }
+        return marks;
+    }
+
+    // Reads the board first: left on screen by the pass before, it was made
+    // in the other appearance. Leaves the board on screen for the next pass.
+    static void readMainWindow(Walk& walk, bool dark, QStringList& found)
+    {
+        MainWindow& window = walk.window();
+        SidebarColumn* sidebar = window.sidebarColumn();
+        ContentListColumn* list = window.listColumn();
+        window.content().applyColumnLayout(ColumnLayout::all);
+
+        // The board of the project's group.
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        QAbstractButton* cards = shownButton(&window, QStringLiteral("Index Cards"));
+        QVERIFY(cards);
+        if (!cards->isChecked())
+            Walk::click(cards);
+        IndexCardsView* board = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((board = window.findChild<IndexCardsView*>()) && board->isVisible(), 5000);
+        QList<Mark> boardMarks = {
+            {QStringLiteral("card count"), board->countLabel(), Kind::text},
+            {QStringLiteral("board add button"), board->addButton(), Kind::symbol},
+        };
+        boardMarks += separators(board);
+        found += faults(&window, QStringLiteral("main-window-board"), dark, boardMarks);
+
+        // The read-only guide: its New pill is quiet but readable.
+        walk.clickSidebarRow(QStringLiteral("Getting Started"));
+        QTRY_VERIFY(list->addButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((board = window.findChild<IndexCardsView*>()) && board->isVisible(), 5000);
+        found += faults(&window, QStringLiteral("main-window-guide"), dark,
+                        {{QStringLiteral("guide New button"), list->addButton(), Kind::text},
+                         {QStringLiteral("board Read-Only button"), board->readOnlyButton(), Kind::text},
+                         {QStringLiteral("card count"), board->countLabel(), Kind::text}});
+
+        // The three columns: the project, its sheet chosen in the list, the editor beside.
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        QAbstractButton* editorMode = shownButton(&window, QStringLiteral("Editor"));
+        QVERIFY(editorMode);
+        Walk::click(editorMode);
+        BinderTreeView* tree = list->treeView();
+        tree->expandAll();
+        walk.clickListRow(QStringLiteral("Opening"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.detail().currentView() && window.detail().currentView()->isVisible(), 10000);
+        QList<Mark> marks = {
+            {QStringLiteral("sidebar row Novel"), sidebar->list()->viewport(), Kind::text,
+             sidebar->list()->visualRect(WritersWalk::findRow(*sidebar->list()->model(), QStringLiteral("Novel")))},
+            {QStringLiteral("settings button"), named(sidebar, QStringLiteral("Settings")), Kind::symbol},
+            {QStringLiteral("statistics button"),
+             named(sidebar, QStringLiteral("Writing statistics: streak, goals and the last 30 days")), Kind::symbol},
+            {QStringLiteral("new project button"), named(sidebar, QStringLiteral("New Project (Ctrl+Shift+N)")),
+             Kind::symbol},
+            {QStringLiteral("search button"), sidebar->searchButton(), Kind::symbol},
+            {QStringLiteral("list title"), labelStartingWith(list, QStringLiteral("Novel")), Kind::text},
+            {QStringLiteral("progress button"), list->goalButton(), Kind::symbol},
+            {QStringLiteral("sort button"), list->sortButton(), Kind::symbol},
+            {QStringLiteral("selected row"), tree->viewport(), Kind::text,
+             tree->visualRect(walk.listRow(QStringLiteral("Opening")))},
+            {QStringLiteral("row"), tree->viewport(), Kind::text,
+             tree->visualRect(walk.listRow(QStringLiteral("Second")))},
+            {QStringLiteral("New button"), list->addButton(), Kind::text},
+        };
+        for (QAbstractButton* button : window.detail().currentView()->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && !button->icon().isNull() && button->isEnabled())
+                marks.append({QStringLiteral("editor button ") + button->accessibleName(), button, Kind::symbol});
+        }
+        marks += separators(&window);
+        found += faults(&window, QStringLiteral("main-window"), dark, marks);
+        QAbstractButton* boardMode = shownButton(&window, QStringLiteral("Index Cards"));
+        QVERIFY(boardMode);
+        Walk::click(boardMode);
+    }
+
+    static void readSettings(QWidget* settings, bool dark, QStringList& found)
+    {
+        auto* tabs = settings->findChild<QTabWidget*>();
+        Walk::click(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+        found += segmentFaults(settings, dark ? 2 : 1, dark);
+        // The wells of the editor's colours.
+        const auto colourWell = [](QAbstractButton* button) {
+            return QStringList{QStringLiteral("Background"), QStringLiteral("Text"), QStringLiteral("Headings"),
+                               QStringLiteral("Links")}
+                .contains(button->accessibleName());
+        };
+        found += faults(settings, QStringLiteral("settings-appearance"), dark,
+                        everyLabelAndSymbol(settings, colourWell));
+
+        Walk::click(tabs->tabBar(), tabs->tabBar()->tabRect(3).center());
+        QList<Mark> marks = {
+            {QStringLiteral("explanation"), labelStartingWith(settings, QStringLiteral("Every hour")), Kind::text},
+            {QStringLiteral("folder path"), labelStartingWith(settings, QStringLiteral("~/")), Kind::text},
+            {QStringLiteral("last backup"),
+             labelWith(settings, [](const QString& text) { return text.endsWith(QStringLiteral("minutes ago")); }),
+             Kind::text},
+        };
+        found += faults(settings, QStringLiteral("settings-backups"), dark, marks + everyLabelAndSymbol(settings));
+    }
+
+    static void readProjectDialog(MainWindow& window, bool dark, QStringList& found)
+    {
+        Walk::click(named(window.sidebarColumn(), QStringLiteral("New Project (Ctrl+Shift+N)")));
+        QPointer<ProjectSheet> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = window.findChild<ProjectSheet*>()) && dialog->isVisible(), 5000);
+        // The chosen colour and the chosen icon, drawn in that colour.
+        const auto chosen = [](QAbstractButton* button) { return button->isChecked() && button->text().isEmpty(); };
+        found += faults(dialog, QStringLiteral("project-dialog"), dark, everyLabelAndSymbol(dialog, chosen));
+        dialog->reject();
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+    }
+};
+
+QTEST_MAIN(LookInLightAndDarkTest)
+#include "LookInLightAndDarkTest.moc"
