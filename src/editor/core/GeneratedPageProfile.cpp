@@ -88,6 +88,9 @@ GeneratedPageProfile::~GeneratedPageProfile()
         if (child != m_profile)
             delete child;
     }
+    // The profile's handler reads the store: the profile goes while the
+    // store is still there, not after it among the children.
+    delete m_profile;
 }
 
 namespace {
