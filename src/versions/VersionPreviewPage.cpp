@@ -4,6 +4,12 @@
 
 namespace VersionPreviewPage {
 
+namespace {
+
+const QString backgroundDeclaration = QStringLiteral("--tw-bg: ");
+
+}  // namespace
+
 QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariables, bool dropCap)
 {
     // A QMap iterates in key order, which is plain character order.
@@ -23,6 +29,18 @@ QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariabl
             + QStringLiteral("\">") + bodyHtml + QStringLiteral("</div></div></body></html>"),
     };
     return lines.join(u'\n');
+}
+
+QColor background(const QString& page)
+{
+    // The declaration stands in the head, before any of the body.
+    const qsizetype head = page.indexOf(QStringLiteral("</style>"));
+    const qsizetype start = page.lastIndexOf(backgroundDeclaration, head);
+    if (head < 0 || start < 0)
+        return {};
+    const qsizetype valueStart = start + backgroundDeclaration.size();
+    const qsizetype end = page.indexOf(u';', valueStart);
+    return end < 0 ? QColor() : QColor::fromString(QStringView(page).sliced(valueStart, end - valueStart).trimmed());
 }
 
 }  // namespace VersionPreviewPage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMap>
 #include <QString>
 
@@ -15,5 +16,9 @@ inline constexpr char baseAddress[] = "tarnwicket://app/";
 // `themeVariables` are the editor's theme for the light or dark appearance
 // (name → CSS value); they are written sorted by name.
 QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariables, bool dropCap);
+
+// The background colour a page made by page() is painted with; invalid when
+// its theme names none. The view fills itself with it until the page paints.
+QColor background(const QString& page);
 
 }  // namespace VersionPreviewPage

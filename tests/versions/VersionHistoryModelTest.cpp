@@ -34,6 +34,26 @@ TEST(VersionPreviewPage, GivesThePageLineByLine)
     EXPECT_EQ(VersionPreviewPage::page(body, theme, true), withDropCap);
 }
 
+TEST(VersionPreviewPage, NamesTheBackgroundItIsPaintedWith)
+{
+    struct Case {
+        const char* name;
+        QMap<QString, QString> theme;
+        QString body;
+        QColor background;
+    };
+    const QList<Case> cases{
+        {"light", {{"bg", "#FFFFFF"}, {"fg", "#262626"}}, "<p>Day</p>", QColor(0xFF, 0xFF, 0xFF)},
+        {"dark", {{"bg", "#1E1E1E"}, {"fg", "#E0E0E0"}}, "<p>Night</p>", QColor(0x1E, 0x1E, 0x1E)},
+        {"none in the theme", {{"fg", "#262626"}}, "<p>--tw-bg: #000000; in the text</p>", QColor()},
+        {"one in the text too", {{"bg", "#1E1E1E"}}, "<p>--tw-bg: #FFFFFF; </style></p>", QColor(0x1E, 0x1E, 0x1E)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VersionPreviewPage::background(VersionPreviewPage::page(c.body, c.theme, false)), c.background);
+    }
+}
+
 TEST(VersionHistoryTexts, TitlesBadgesAndWordCounts)
 {
     EXPECT_EQ(VersionHistoryModel::sheetTitle(QString()), QStringLiteral("Untitled"));

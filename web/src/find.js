@@ -1,5 +1,7 @@
 import { Plugin, PluginKey, TextSelection } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { barButton } from './buttons.js';
+import { post } from './host.js';
 import { t } from './strings.js';
 
 const findKey = new PluginKey('find');
@@ -82,16 +84,6 @@ function select(editor, index) {
   ).scrollIntoView());
 }
 
-function button(label, onPress) {
-  const element = document.createElement('button');
-  element.type = 'button';
-  element.textContent = t(label);
-  element.dataset.action = label;
-  element.addEventListener('mousedown', (event) => event.preventDefault());
-  element.addEventListener('click', onPress);
-  return element;
-}
-
 function field(label) {
   const input = document.createElement('input');
   input.type = 'search';
@@ -101,7 +93,19 @@ function field(label) {
   return input;
 }
 
-// The find and replace bar at the top of the page.
+// The bar floats over the bottom of the page: a match scrolled into view
+// there is brought up above it (and above whatever shares its place).
+function keepAboveBar(editor, bar) {
+  const { matches, current } = searchState(editor);
+  const match = matches[current];
+  if (!match || bar.hidden) return;
+  const bottom = editor.view.coordsAtPos(match.to).bottom;
+  const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - 8;
+  if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
+}
+
+// The find and replace bar, which the page places at its bottom. The host
+// is told when it shows, to keep its own floating views off it.
 export function createFindBar(editor) {
   const bar = document.createElement('div');
   bar.className = 'find-bar';
@@ -118,9 +122,15 @@ export function createFindBar(editor) {
     const { matches, current } = searchState(editor);
     count.textContent = query.value === '' ? '' : `${matches.length ? current + 1 : 0}/${matches.length}`;
   };
+  const show = (shown) => {
+    if (bar.hidden !== shown) return;
+    bar.hidden = !shown;
+    post({ type: 'findBar', shown });
+  };
   const step = (delta) => {
     const { current } = searchState(editor);
     select(editor, current + delta);
+    keepAboveBar(editor, bar);
     showCount();
   };
   const replaceOne = () => {
@@ -129,6 +139,7 @@ export function createFindBar(editor) {
     if (!match) return;
     editor.view.dispatch(editor.state.tr.insertText(replacement.value, match.from, match.to));
     select(editor, current);
+    keepAboveBar(editor, bar);
     showCount();
   };
   const replaceAll = () => {
@@ -140,7 +151,7 @@ export function createFindBar(editor) {
     showCount();
   };
   const close = () => {
-    bar.hidden = true;
+    show(false);
     setQuery('');
     editor.commands.focus();
   };
@@ -153,15 +164,15 @@ export function createFindBar(editor) {
     if (event.key === 'Escape') { event.preventDefault(); close(); }
   });
   bar.append(query, count,
-    button('Find Previous', () => step(-1)), button('Find Next', () => step(1)),
-    replacement, button('Replace', replaceOne), button('Replace All', replaceAll),
-    button('Close', close));
+    barButton('Find Previous', () => step(-1)), barButton('Find Next', () => step(1)),
+    replacement, barButton('Replace', replaceOne), barButton('Replace All', replaceAll),
+    barButton('Close', close));
 
   return {
     element: bar,
     // Hides the bar without taking the keyboard (another document came).
     close() {
-      bar.hidden = true;
+      show(false);
       query.value = '';
       showCount();
     },
@@ -170,7 +181,7 @@ export function createFindBar(editor) {
       const { from, to, empty } = editor.state.selection;
       const selected = empty ? '' : editor.state.doc.textBetween(from, to, ' ');
       if (selected && !selected.includes('\n')) query.value = selected;
-      bar.hidden = false;
+      show(true);
       setQuery(query.value);
       showCount();
       query.focus();

@@ -30,6 +30,14 @@ const page = {
 let runCommand = () => {};
 const selectionBar = createSelectionBar((command) => runCommand(command));
 const tableBarHolder = document.createElement('div');
+tableBarHolder.className = 'table-bar-holder';
+
+// The table that holds the caret, as the place to put the table bar.
+function tableReference(view) {
+  const { node } = view.domAtPos(view.state.selection.from);
+  const table = (node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement)?.closest('table');
+  return table ? { getBoundingClientRect: () => table.getBoundingClientRect(), getClientRects: () => table.getClientRects() } : null;
+}
 
 // The page's own editor plugins: search matches, the focused block and the
 // sentence being read aloud.
@@ -67,6 +75,10 @@ const editor = new Editor({
       pluginKey: 'tableMenu',
       element: tableBarHolder,
       shouldShow: ({ editor: current }) => current.isActive('table'),
+      // Over the table, not over the caret: no cell is covered. It goes
+      // below the table when there is no room above.
+      getReferencedVirtualElement: () => tableReference(editor.view),
+      options: { placement: 'top-start', offset: 6, shift: { padding: 8 } },
     }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
@@ -104,8 +116,12 @@ page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);
 page.readAloud = new ReadAloud(editor);
-document.body.prepend(page.findBar.element);
-document.body.append(createMoreMenu(page.spellCheck), ...page.readAloud.elements);
+// The page's bars share one place at its bottom, stacked, so that none is
+// drawn over another, and the host's views at the top stay clear.
+const dock = document.createElement('div');
+dock.className = 'page-dock';
+dock.append(...page.readAloud.elements, page.findBar.element);
+document.body.append(createMoreMenu(page.spellCheck), dock);
 
 runCommand = createCommands(editor, page);
 

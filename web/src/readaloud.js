@@ -1,5 +1,6 @@
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { barButton } from './buttons.js';
 import { post } from './host.js';
 import { t } from './strings.js';
 
@@ -58,17 +59,6 @@ export function createSentencePlugin() {
   });
 }
 
-function makeButton(label, onPress) {
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.dataset.action = label;
-  button.textContent = t(label);
-  button.title = t(label);
-  button.addEventListener('mousedown', (event) => event.preventDefault());
-  button.addEventListener('click', onPress);
-  return button;
-}
-
 // Reading aloud: the page picks the sentences and marks the one being read;
 // the host speaks them one after the other and says how far it got.
 export class ReadAloud {
@@ -89,13 +79,13 @@ export class ReadAloud {
     this.bar = document.createElement('div');
     this.bar.className = 'read-aloud-bar';
     this.bar.hidden = true;
-    this.playPause = makeButton('Pause', () => (this.state === 'playing' ? this.pause() : this.resume()));
+    this.playPause = barButton('Pause', () => (this.state === 'playing' ? this.pause() : this.resume()));
     this.bar.append(
       this.playPause,
-      makeButton('Previous Sentence', () => this.seek(this.index - 1)),
-      makeButton('Next Sentence', () => this.seek(this.index + 1)),
-      makeButton('Voice Settings', () => this.toggleSettings()),
-      makeButton('Close', () => this.stop()),
+      barButton('Previous Sentence', () => this.seek(this.index - 1)),
+      barButton('Next Sentence', () => this.seek(this.index + 1)),
+      barButton('Voice Settings', () => this.toggleSettings()),
+      barButton('Close', () => this.stop()),
     );
 
     this.settings = document.createElement('div');
@@ -121,8 +111,9 @@ export class ReadAloud {
     this.notice.hidden = true;
   }
 
+  // Top to bottom, as they stack.
   get elements() {
-    return [this.bar, this.notice];
+    return [this.notice, this.bar];
   }
 
   init(voiceName, rate, locale) {

@@ -212,6 +212,8 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
                                       Fields::number(message, "rate"_L1).value_or(1.0));
     } else if (*type == "outline"_L1) {
         emit outlineReported(Fields::outline(message));
+    } else if (*type == "findBar"_L1) {
+        emit findBarShown(Fields::boolean(message, "shown"_L1).value_or(false));
     } else if (*type == "error"_L1) {
         Log::warning(Log::Tiptap, "JS error: "_L1 + Fields::string(message, "message"_L1).value_or(QString()));
     }

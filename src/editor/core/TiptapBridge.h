@@ -106,6 +106,8 @@ signals:
     void readAloudStateChanged(const QString& state);
     void readAloudSettingsChanged(const QString& voiceName, double rate);
     void outlineReported(const DocumentOutline& outline);
+    // The page's find bar opened or closed.
+    void findBarShown(bool shown);
     void released();
 
 private:

@@ -88,12 +88,12 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     if (m_environment.tips.typewriterTipView) {
         EditorSettings* settings = m_environment.settings;
         if (QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); })) {
-            auto* tipFrame = new QWidget(m_editorArea);
-            auto* tipColumn = new QVBoxLayout(tipFrame);
+            m_tipFrame = new QWidget(m_editorArea);
+            auto* tipColumn = new QVBoxLayout(m_tipFrame);
             tipColumn->setContentsMargins(0, 0, 0, 56);
             tip->setMaximumWidth(460);
             tipColumn->addWidget(tip);
-            grid->addWidget(tipFrame, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+            grid->addWidget(m_tipFrame, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
         }
     }
     m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);
@@ -151,6 +151,11 @@ void EditorView::makeWebView(TiptapWebView* handedOver)
     grid->addWidget(m_webView, 0, 0);
     m_webView->lower();
     m_pane->attach(m_webView->bridge());
+    // The page's find bar shares the bottom with the tip, which steps aside.
+    connect(m_webView->bridge(), &TiptapBridge::findBarShown, this, [this](bool shown) {
+        if (m_tipFrame)
+            m_tipFrame->setVisible(!shown);
+    });
     refresh();
     if (handedOver) {
         handedOver->show();

@@ -90,6 +90,7 @@ private:
     QSplitter* m_columns;
     QWidget* m_editorArea;
     QPointer<DocumentInspector> m_inspector;
+    QWidget* m_tipFrame = nullptr;
     TiptapWebView* m_webView = nullptr;
     bool m_webViewWritingTools = false;
     EditorPathBar* m_pathBar;

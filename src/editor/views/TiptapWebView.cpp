@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 #include <QWebChannel>
@@ -23,6 +24,37 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString themeScriptName = u"tarnwicket-theme"_s;
+
+QJsonObject themeObject(const QMap<QString, QString>& themeVars)
+{
+    QJsonObject vars;
+    for (auto it = themeVars.cbegin(); it != themeVars.cend(); ++it)
+        vars.insert(it.key(), it.value());
+    return vars;
+}
+
+// Gives a document the theme's variables as it is created, before its own
+// style sheet and scripts: it never paints in another look first.
+QString themeScript(const QMap<QString, QString>& themeVars)
+{
+    // The root element comes a moment after the document; its observer
+    // runs before anything is painted.
+    return uR"JS((function () {
+  var vars = %1;
+  function paint(root) {
+    Object.keys(vars).forEach(function (name) { root.style.setProperty('--' + name, vars[name]); });
+  }
+  if (document.documentElement) return paint(document.documentElement);
+  var watch = new MutationObserver(function () {
+    if (!document.documentElement) return;
+    watch.disconnect();
+    paint(document.documentElement);
+  });
+  watch.observe(document, { childList: true });
+})();)JS"_s.arg(QString::fromUtf8(QJsonDocument(themeObject(themeVars)).toJson(QJsonDocument::Compact)));
+}
 
 // Runs the bridge's scripts in the page; goes away with the page.
 class PageScriptSink final : public ScriptSink {
@@ -131,6 +163,7 @@ void TiptapWebView::updateEditor(const QString& html, const QString& documentId,
     if (m_takenDown)
         return;
     m_appearance = appearance;
+    paintThemeFromTheStart();
     if (m_loadedDocumentId != documentId) {
         m_loadedDocumentId = documentId;
         m_bridge->loadContent(html, documentId);
@@ -184,15 +217,30 @@ void TiptapWebView::setSpeakerProvider(ReadAloudHost::SpeakerProvider provider)
 
 void TiptapWebView::applyAppearance()
 {
-    QJsonObject vars;
-    for (auto it = m_appearance.themeVars.cbegin(); it != m_appearance.themeVars.cend(); ++it)
-        vars.insert(it.key(), it.value());
-    m_bridge->send({{"type"_L1, "applyTheme"_L1}, {"vars"_L1, vars}});
+    m_bridge->send({{"type"_L1, "applyTheme"_L1}, {"vars"_L1, themeObject(m_appearance.themeVars)}});
     m_bridge->send({{"type"_L1, "setSpellCheck"_L1}, {"enabled"_L1, m_appearance.spellCheck}});
     m_bridge->send({{"type"_L1, "setTypewriter"_L1}, {"enabled"_L1, m_appearance.typewriter}});
     m_bridge->send({{"type"_L1, "setFocusMode"_L1}, {"enabled"_L1, m_appearance.focusMode}});
     m_bridge->send({{"type"_L1, "setDropCap"_L1}, {"enabled"_L1, m_appearance.dropCap}});
     m_bridge->send({{"type"_L1, "setOutlineReporting"_L1}, {"enabled"_L1, m_appearance.reportsOutline}});
+}
+
+// The engine fills the view with the theme's background until the page
+// paints, and every document the page starts (the first one, or a fresh one
+// after its renderer ended) has the theme before its first paint. A theme
+// changed under a loaded page reaches it with the rest of the appearance.
+void TiptapWebView::paintThemeFromTheStart()
+{
+    if (m_startTheme == m_appearance.themeVars)
+        return;
+    m_startTheme = m_appearance.themeVars;
+    const QColor background = QColor::fromString(m_appearance.themeVars.value(u"bg"_s));
+    if (background.isValid())
+        page()->setBackgroundColor(background);
+    QWebEngineScriptCollection& scripts = page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(themeScriptName))
+        scripts.remove(old);
+    scripts.insert(documentStartScript(themeScriptName, themeScript(m_appearance.themeVars)));
 }
 
 void TiptapWebView::editorDidBecomeReady()

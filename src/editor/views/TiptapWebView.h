@@ -81,6 +81,7 @@ protected:
 
 private:
     void applyAppearance();
+    void paintThemeFromTheStart();
     void editorDidBecomeReady();
     void stopDocument();
     void focusEditor();
@@ -93,6 +94,7 @@ private:
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;
     std::optional<QString> m_loadedDocumentId;
+    std::optional<QMap<QString, QString>> m_startTheme;  // what each new document starts with
     QString m_readAloudVoice;
     double m_readAloudRate = 1.0;
     ImageChooser m_imageChooser;

@@ -16,6 +16,9 @@ void SnapshotPreview::setDocument(const QString& page)
     if (page == m_loaded)
         return;
     m_loaded = page;
+    // Until the page paints, the view shows its theme's background, not white.
+    if (const QColor background = VersionPreviewPage::background(page); background.isValid())
+        m_page->setBackgroundColor(background);
     // The page is served at a generated address of its own; its stylesheets
     // are named relative to the editor's files.
     QString served = page;

@@ -27,6 +27,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QtMath>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -63,6 +65,43 @@ public:
 private:
     QWebEnginePage* m_page;
 };
+
+// Where an element of the page lies in the view; empty while it is not shown.
+QRect pageRect(QWebEnginePage* page, const QString& selector)
+{
+    const QVariantList box = evaluate(page, uR"((function () {
+        const element = document.querySelector(%1);
+        if (!element || element.offsetParent === null && getComputedStyle(element).position !== 'fixed') return [];
+        const r = element.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom]; })())"_s.arg(selector)).toList();
+    if (box.size() != 4)
+        return {};
+    return QRect(QPoint(qFloor(box[0].toDouble()), qFloor(box[1].toDouble())),
+                 QPoint(qCeil(box[2].toDouble()) - 1, qCeil(box[3].toDouble()) - 1));
+}
+
+// A widget's place in the web view's coordinates, which are the page's.
+QRect placeInView(const QWidget* widget, const QWidget* view)
+{
+    return QRect(view->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
+}
+
+QString describe(const QRect& rect)
+{
+    return u"%1,%2 %3x%4"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// The pane widths the writer meets: the whole window, and the column left
+// beside the inspector.
+void addPaneWidths()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("inspector");
+    QTest::newRow("wide pane") << 800 << false;
+    QTest::newRow("beside the inspector") << 800 << true;
+    QTest::newRow("narrow pane beside the inspector") << 560 << true;
+    QTest::newRow("cramped pane beside the inspector") << 440 << true;
+}
 
 }  // namespace
 
@@ -157,6 +196,10 @@ private slots:
     void theNoticesShowWhileTheSheetCannotBeSaved();
     void theToolbarFollowsTheSheetAndTheWindow();
     void theInspectorStandsBesideTheEditor();
+    void theWordCountShowsWholeAndUncovered_data();
+    void theWordCountShowsWholeAndUncovered();
+    void theFindBarHasAPlaceOfItsOwn_data();
+    void theFindBarHasAPlaceOfItsOwn();
 };
 
 void EditorPaneViewTest::typingIsSavedAndOnlyANewRevisionReloadsThePage()
@@ -450,6 +493,122 @@ void EditorPaneViewTest::theInspectorStandsBesideTheEditor()
              u"check the gate"_s);
     QCOMPARE(view->inspector()->tab(), InspectorTab::notes);
     QVERIFY(view->inspector()->notesEditor()->textArea()->toPlainText().isEmpty());
+}
+
+void EditorPaneViewTest::theWordCountShowsWholeAndUncovered_data()
+{
+    addPaneWidths();
+}
+
+void EditorPaneViewTest::theWordCountShowsWholeAndUncovered()
+{
+    QFETCH(int, width);
+    QFETCH(bool, inspector);
+    m_defaults->setValue(u"show_inspector"_s, inspector);
+    const QString html = u"<p>One two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+                         "fifteen sixteen seventeen eighteen nineteen</p>"_s;
+    const SheetPtr sheet = addSheet(u"A rather long title for the sheet in the path bar"_s, html);
+    auto view = openPane(sheet);
+    // As in a window too narrow for every column's wish, which squeezes them.
+    view->setMinimumSize(1, 1);
+    view->resize(width, 600);
+    QVERIFY(waitUntilShown(*view, html));
+    QTRY_COMPARE_WITH_TIMEOUT(view->wordCountLabelText(), u"19 Words"_s, 5000);
+    QCoreApplication::processEvents();
+
+    QLabel* label = nullptr;
+    for (QLabel* candidate : view->findChildren<QLabel*>()) {
+        if (candidate->text() == view->wordCountLabelText())
+            label = candidate;
+    }
+    QVERIFY(label);
+    // Every letter of the count has room.
+    QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+             qPrintable(u"%1 px for %2"_s.arg(label->contentsRect().width()).arg(label->text())));
+    QWidget* web = view->webView();
+    const QRect count = placeInView(label, web);
+    QVERIFY2(QRect(QPoint(0, 0), web->size()).contains(count), qPrintable(describe(count)));
+    // Nothing of the page or the path bar is drawn over it.
+    const QRect corner = pageRect(view->webView()->page(), u"'.more-menu'"_s);
+    QVERIFY(!corner.isEmpty());
+    QVERIFY2(!corner.intersects(count), qPrintable(describe(corner) + u" over "_s + describe(count)));
+    const QRect path = placeInView(view->pathBar(), web);
+    QVERIFY2(!path.intersects(count), qPrintable(describe(path) + u" over "_s + describe(count)));
+}
+
+void EditorPaneViewTest::theFindBarHasAPlaceOfItsOwn_data()
+{
+    addPaneWidths();
+}
+
+void EditorPaneViewTest::theFindBarHasAPlaceOfItsOwn()
+{
+    QFETCH(int, width);
+    QFETCH(bool, inspector);
+    m_defaults->setValue(u"show_inspector"_s, inspector);
+    EditorView::Tips tips;
+    tips.typewriterTipView = [](QWidget* parent, std::function<void()>) {
+        auto* tip = new QPushButton(u"Try typewriter mode: the line you write stays in the middle"_s, parent);
+        tip->setMinimumHeight(80);
+        return tip;
+    };
+    QString html;
+    for (int i = 1; i <= 80; ++i)
+        html += u"<p>Line %1 of the long sheet</p>"_s.arg(i);
+    const SheetPtr sheet = addSheet(u"Long"_s, html);
+    auto view = openPane(sheet, tips);
+    view->resize(width, 600);
+    QVERIFY(waitUntilShown(*view, html));
+    QWebEnginePage* page = view->webView()->page();
+
+    view->webView()->bridge()->send({{u"type"_s, u"openFind"_s}});
+    QTRY_VERIFY_WITH_TIMEOUT(!pageRect(page, u"'.find-bar'"_s).isEmpty(), 5000);
+    QTest::keyClicks(view->webView()->focusProxy(), u"long sheet"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.querySelector('.find-count').textContent"_s).toString(),
+                              u"1/80"_s, 5000);
+    QCoreApplication::processEvents();  // the host hears of the bar
+
+    const QRect bar = pageRect(page, u"'.find-bar'"_s);
+    QWidget* web = view->webView();
+    QVERIFY2(QRect(QPoint(0, 0), web->size()).contains(bar), qPrintable(describe(bar)));
+    QList<QWidget*> neighbours{view->pathBar()};
+    for (QLabel* label : view->findChildren<QLabel*>()) {
+        if (label->text() == view->wordCountLabelText())
+            neighbours.append(label);
+    }
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        if (button->text().startsWith(u"Try typewriter"_s))
+            neighbours.append(button);
+    }
+    QCOMPARE(neighbours.size(), 3);
+    for (QWidget* neighbour : std::as_const(neighbours)) {
+        if (!neighbour->isVisibleTo(view.get()))
+            continue;
+        const QRect place = placeInView(neighbour, web);
+        QVERIFY2(!place.intersects(bar), qPrintable(neighbour->metaObject()->className() + u" at "_s + describe(place)
+                                                    + u", the find bar at "_s + describe(bar)));
+    }
+
+    // Its buttons look as the page's other bars' do.
+    const QString look = uR"((function (selector) {
+        const s = getComputedStyle(document.querySelector(selector));
+        return [s.backgroundColor, s.borderTopStyle, s.borderTopWidth, s.borderRadius, s.color, s.fontSize].join(' ');
+    }))"_s;
+    QCOMPARE(evaluate(page, look + u"('.find-bar button')"_s).toString(),
+             evaluate(page, look + u"('.read-aloud-bar button')"_s).toString());
+
+    // Stepping back to the last match, at the very end of the sheet, keeps
+    // it in sight above the bar.
+    QTest::keyClick(view->webView()->focusProxy(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, u"document.querySelector('.find-count').textContent"_s).toString(),
+                              u"80/80"_s, 5000);
+    const QRect current = pageRect(page, u"'.find-current'"_s);
+    QVERIFY2(current.bottom() < pageRect(page, u"'.find-bar'"_s).top() && current.top() >= 0,
+             qPrintable(describe(current)));
+
+    // Closed, it gives the tip its place back.
+    QTest::keyClick(view->webView()->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(neighbours.last()->isVisibleTo(view.get()), 5000);
 }
 
 QObject* makeEditorPaneViewTest()

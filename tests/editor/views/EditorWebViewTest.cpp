@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,18 @@ QPoint centreOf(OpenEditor& editor, const QString& selector)
     return box.size() == 2 ? QPoint(int(box[0].toDouble()), int(box[1].toDouble())) : QPoint();
 }
 
+// A colour as the page's computed style writes it: "rgb(r, g, b)" or
+// "rgba(r, g, b, a)"; none for anything else.
+std::optional<QColor> cssColour(const QString& text)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(uR"(^rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\)$)"_s).match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const double alpha = match.captured(4).isEmpty() ? 1.0 : match.captured(4).toDouble();
+    return QColor(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), int(alpha * 255));
+}
+
 // Listening TCP sockets that belong to this process.
 int listeningSocketsOfThisProcess()
 {
@@ -285,6 +298,8 @@ private slots:
     void thePageLabelsItsControlsWithTheUIStrings();
     void takingDownDeliversTheWaitingReportThenReleasesTheBridge();
     void aTableIsInsertedAndEditedFromItsBar();
+    void theTableBarCoversNoCellAndFitsThePane_data();
+    void theTableBarCoversNoCellAndFitsThePane();
     void equationsAreRenderedWithKatex();
     void theTableOfContentsFollowsTheHeadings();
     void findAndReplaceWorkThroughTheFindBar();
@@ -293,6 +308,7 @@ private slots:
     void theSpellCheckSwitchOfThePageReachesTheHost();
     void readingAloudSpeaksTheSentencesInOrderThroughTheHost();
     void withNoVoicesThePageSaysSo();
+    void aDarkEditorIsDarkFromItsFirstFrame();
     void noInspectorPortIsOpenedByDefault();
     // Ends the page's renderer: keep it last.
     void aFlushWaitsForNoPageWhoseRendererEnded();
@@ -941,6 +957,55 @@ void EditorWebViewTest::takingDownDeliversTheWaitingReportThenReleasesTheBridge(
     QVERIFY(controller.hasActiveEditor());
 }
 
+// What the page's canvas shows at each of its first frames: the root's
+// background, else the body's (as CSS carries it over), else the engine's own.
+const char* firstFramesRecorder = R"JS(
+(function () {
+  window.__frames = [];
+  function record() {
+    const body = document.body;
+    window.__frames.push([getComputedStyle(document.documentElement).backgroundColor,
+                          body ? getComputedStyle(body).backgroundColor : '']);
+    if (window.__frames.length < 20) requestAnimationFrame(record);
+  }
+  requestAnimationFrame(record);
+})();
+)JS";
+
+void EditorWebViewTest::aDarkEditorIsDarkFromItsFirstFrame()
+{
+    const QColor night(0x1E, 0x1E, 0x1E);
+    TiptapWebView view;
+    QWebEngineScript recorder;
+    recorder.setSourceCode(QString::fromUtf8(firstFramesRecorder));
+    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    recorder.setWorldId(QWebEngineScript::MainWorld);
+    view.page()->scripts().insert(recorder);
+    view.resize(800, 600);
+    view.show();
+    TiptapWebView::Appearance dark;
+    dark.themeVars = {{u"bg"_s, night.name()}, {u"fg"_s, u"#E0E0E0"_s}};
+    view.updateEditor(u"<p>Late at night</p>"_s, u"night#0"_s, dark);
+    // Until the page paints, the engine fills the view with the theme's background.
+    QCOMPARE(view.page()->backgroundColor(), night);
+    QVERIFY(EventLoopWait::until([&] { return view.bridge()->isEditorReady(); }, readyTimeoutMs));
+
+    const QJsonArray frames =
+        QJsonDocument::fromJson(evaluate(view.page(), u"JSON.stringify(window.__frames)"_s).toByteArray()).array();
+    QVERIFY(!frames.isEmpty());
+    for (const QJsonValue& frame : frames) {
+        QColor shown = view.page()->backgroundColor();
+        for (const QJsonValue& layer : frame.toArray()) {
+            const std::optional<QColor> colour = cssColour(layer.toString());
+            if (colour && colour->alpha() > 0) {
+                shown = *colour;
+                break;
+            }
+        }
+        QCOMPARE(shown, night);
+    }
+}
+
 void EditorWebViewTest::noInspectorPortIsOpenedByDefault()
 {
     QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
@@ -989,6 +1054,46 @@ void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
     QCOMPARE(html.count(u"<th>"_s), 4);
     evaluate(editor.page(), u"document.querySelector('.table-bar [data-command=deleteTable]').dispatchEvent(new MouseEvent('mousedown', {bubbles: true})); 0"_s);
     QVERIFY(!documentHtml(editor).contains(u"<table"_s));
+}
+
+void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide pane") << 800;
+    QTest::newRow("pane beside the inspector") << 420;
+    QTest::newRow("narrow pane") << 300;
+}
+
+void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane()
+{
+    QFETCH(int, width);
+    OpenEditor& editor = sharedEditor();
+    editor.view->resize(width, 600);
+    const auto restoreSize = qScopeGuard([&] { editor.view->resize(800, 600); });
+    loadShared(u"<p>Before</p><table><tbody><tr><th>A</th><th>B</th><th>C</th></tr>"
+               "<tr><td>one</td><td>two</td><td>three</td></tr><tr><td>x</td><td>y</td><td>z</td></tr></tbody></table>"
+               "<p>After</p>"_s);
+    reveal(editor, 30, 30);  // in "one", under the header row
+    QCOMPARE(valueOf(editor, u"getSelection().anchorNode.parentElement.closest('td').textContent"_s).toString(), u"one"_s);
+
+    // Cells under the bar, buttons whose label is cut or that stand outside
+    // the bar, and the bar's edges against the page's.
+    const QString layout = uR"((function () {
+        const holder = document.querySelector('.table-bar')?.parentElement;
+        if (!holder || !holder.isConnected || holder.style.visibility !== 'visible') return 'hidden';
+        const bar = holder.getBoundingClientRect();
+        const meets = (r) => r.left < bar.right && bar.left < r.right && r.top < bar.bottom && bar.top < r.bottom;
+        const covered = [...document.querySelectorAll('.ProseMirror th, .ProseMirror td')]
+            .filter((cell) => meets(cell.getBoundingClientRect())).map((cell) => cell.textContent);
+        const cut = [...holder.querySelectorAll('button')].filter((button) => {
+            const r = button.getBoundingClientRect();
+            return button.scrollWidth > button.clientWidth || r.left < bar.left || r.right > bar.right + 0.5;
+        }).map((button) => button.textContent);
+        const page = document.documentElement.clientWidth;
+        return 'covers [' + covered + '], cuts [' + cut + '], '
+            + (bar.left >= 0 && bar.right <= page ? 'inside the page' : bar.left + '..' + bar.right + ' of ' + page);
+    })())"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, layout).toString(), u"covers [], cuts [], inside the page"_s, 5000);
 }
 
 void EditorWebViewTest::equationsAreRenderedWithKatex()

@@ -124,6 +124,20 @@ private slots:
         QVERIFY(started.count() >= 1);
     }
 
+    // A dark version never flashes white: the view is filled with the page's
+    // background until the page paints, and the page paints in it too.
+    void aDarkVersionIsDarkBeforeAndAfterItPaints()
+    {
+        const QColor night(0x1E, 0x1E, 0x1E);
+        SnapshotPreview preview;
+        preview.resize(600, 400);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.setDocument(pageOf(u"<p>Night</p>"_s, night.name()));
+        QCOMPARE(preview.page()->backgroundColor(), night);
+        QTRY_COMPARE_WITH_TIMEOUT(preview.grab().toImage().pixelColor(590, 390), night, 20000);
+    }
+
     // Rows: the name or the date, the kind's badge and the detail line.
     void theRowsShowNamesDatesAndBadges()
     {
