@@ -1,3 +1,4 @@
+#include "BoundedRun.h"
 #include "ScopedEnvironment.h"
 #include "ScrivenerFixture.h"
 #include "ScrivenerReader.h"
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -27,6 +27,14 @@ const QString site = QStringLiteral("example.invalid");
 QByteArray binderTitled(const QString& title)
 {
     return binder(item(QStringLiteral("UUID=\"A\""), QStringLiteral("<Title>") + title + QStringLiteral("</Title>")));
+}
+
+// The most memory this process has held at once, in KiB.
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 class ScrivenerReaderTest : public ::testing::Test {
@@ -262,7 +270,8 @@ TEST_F(ScrivenerReaderTest, ReadingChangesNothingInTheProject)
 }
 
 // The document class takes minutes over 100,000 nested items (a few MB);
-// the binder is refused before it is built, and says why.
+// the binder is refused before it is built, and says why. The bound is on
+// processor time, which a busy machine does not stretch.
 TEST_F(ScrivenerReaderTest, ABinderNestedBeyondReachIsRefusedAtOnce)
 {
     QByteArray deep;
@@ -273,17 +282,22 @@ TEST_F(ScrivenerReaderTest, ABinderNestedBeyondReachIsRefusedAtOnce)
     write("Deep.scriv/Deep.scrivx", binder(QString::fromLatin1(deep)));
     write("Deep.zip", ScrivenerFixture::zip({{"Deep.scriv/Deep.scrivx", binder(QString::fromLatin1(deep))}}));
 
+    constexpr long peakGrowthBoundKiB = 300 * 1024;
     for (const char* chosen : {"Deep.scriv", "Deep.zip"}) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        const long peakBefore = usage.ru_maxrss;
-        QElapsedTimer timer;
-        timer.start();
-        const ScrivenerReader::ReadResult result = ScrivenerReader::read(path(chosen));
-        EXPECT_LT(timer.elapsed(), 5000) << chosen;
-        getrusage(RUSAGE_SELF, &usage);
-        EXPECT_LT(usage.ru_maxrss - peakBefore, 300 * 1024) << chosen;
-        EXPECT_EQ(result.error, ReadError::binderTooDeep) << chosen;
+        const BoundedRun::Outcome outcome = BoundedRun::run(
+            [&]() -> QByteArray {
+                const long peakBefore = peakResidentKiB();
+                const ScrivenerReader::ReadResult result = ScrivenerReader::read(path(chosen));
+                const long growth = peakResidentKiB() - peakBefore;
+                if (result.error != ReadError::binderTooDeep)
+                    return "not refused as too deep: " + result.message().toUtf8();
+                if (growth >= peakGrowthBoundKiB)
+                    return "refused, after growing by " + QByteArray::number(growth) + " KiB";
+                return "refused";
+            },
+            std::chrono::seconds(5), qint64(1) << 30);
+        ASSERT_TRUE(outcome.finished) << chosen << ": " << outcome.describe().toStdString();
+        EXPECT_EQ(outcome.report, "refused") << chosen;
     }
     EXPECT_TRUE(leftovers().isEmpty());
 }
