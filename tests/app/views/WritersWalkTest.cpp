@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -189,9 +190,11 @@ private slots:
             const qsizetype asked = panel.answers.size();
             Walk::click(exportButton);
             QVERIFY2(EventLoopWait::until([&] { return panel.answers.size() > asked; }, 5000), qPrintable(format));
+            // The file appears whole, by a rename; reading it is left until
+            // then, as each read of a PDF runs a program.
             const QString path = panel.answers.last();
-            QVERIFY2(EventLoopWait::until([&] { return exportedText(path).contains(u"lamplighter"); }, 60000),
-                     qPrintable(path));
+            QVERIFY2(EventLoopWait::until([&] { return QFileInfo::exists(path); }, 60000), qPrintable(path));
+            QVERIFY2(exportedText(path).contains(u"lamplighter"), qPrintable(path));
         }
     }
 
