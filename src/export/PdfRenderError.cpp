@@ -24,6 +24,11 @@ PdfRenderError PdfRenderError::loadFailed(const QString& reason)
     return {Kind::loadFailed, withReason("The page could not be laid out", reason)};
 }
 
+PdfRenderError PdfRenderError::noAnswer(const QString& reason)
+{
+    return {Kind::noAnswer, withReason("Tarnwicket could not render the PDF", reason)};
+}
+
 PdfRenderError PdfRenderError::renderProcessEnded(const QString& reason)
 {
     return {Kind::renderProcessEnded, withReason("The page renderer stopped", reason)};

@@ -8,6 +8,7 @@ struct PdfRenderError {
     enum class Kind {
         cancelled,           // a newer job took its place, or the writer cancelled
         loadFailed,          // the page did not load
+        noAnswer,            // the web engine did not answer in time
         renderProcessEnded,  // the web engine's page process stopped
         noBytes,             // the layout gave no PDF
         writeFailed,         // the PDF could not be saved
@@ -20,6 +21,7 @@ struct PdfRenderError {
 
     static PdfRenderError cancelled();
     static PdfRenderError loadFailed(const QString& reason);
+    static PdfRenderError noAnswer(const QString& reason);
     static PdfRenderError renderProcessEnded(const QString& reason);
     static PdfRenderError noBytes();
     static PdfRenderError writeFailed(const QString& reason);

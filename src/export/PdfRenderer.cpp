@@ -3,8 +3,10 @@
 #include "AtomicFile.h"
 #include "GeneratedPageProfile.h"
 #include "PdfEngine.h"
+#include "Scheduler.h"
 #include "WebEnginePdfEngine.h"
 
+#include <QPointer>
 #include <QTimer>
 
 PdfRenderer::PdfRenderer(std::unique_ptr<PdfEngine> engine, int settleDelayMs, QObject* parent)
@@ -33,6 +35,7 @@ void PdfRenderer::render(const QString& html, const QPageSize& paper, const QMar
     const quint64 id = ++m_lastId;
     m_job = Pending{id, Stage::loading, QPageLayout(paper, QPageLayout::Portrait, marginsPt, QPageLayout::Point),
                     std::move(job)};
+    boundStage(id, Stage::loading);
     m_engine->load(id, html);
 }
 
@@ -51,6 +54,19 @@ QMarginsF PdfRenderer::pointsOf(const PageMarginsCm& margins)
     constexpr double pointsPerCm = 72.0 / 2.54;
     return QMarginsF(margins.left * pointsPerCm, margins.top * pointsPerCm, margins.right * pointsPerCm,
                      margins.bottom * pointsPerCm);
+}
+
+void PdfRenderer::boundStage(quint64 id, Stage stage)
+{
+    // A job enters each stage once, so its id and the stage tell whether the
+    // wait is still the one this task was set for; nothing needs cancelling.
+    Scheduler::mainQueue().schedule(answerWait, [renderer = QPointer<PdfRenderer>(this), id, stage] {
+        if (!renderer || !renderer->isCurrent(id, stage))
+            return;
+        const QString reason = stage == Stage::loading ? tr("the page did not load within %1 minutes")
+                                                       : tr("the page was not printed within %1 minutes");
+        renderer->finish({PdfRenderError::noAnswer(reason.arg(answerWait.count())), {}});
+    });
 }
 
 bool PdfRenderer::isCurrent(quint64 id, Stage stage) const
@@ -75,6 +91,7 @@ void PdfRenderer::startPrinting(quint64 id)
     if (!isCurrent(id, Stage::settling))
         return;
     m_job->stage = Stage::printing;
+    boundStage(id, Stage::printing);
     m_engine->printToPdf(id, m_job->layout);
 }
 

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,7 +22,10 @@ class PdfEngine;
 // before. A save job writes the PDF atomically to a file; a bytes job hands
 // the PDF to its completion. Every job ends exactly once, in its completion,
 // which always runs on a later turn of the event loop, after the renderer is
-// idle again (so it may start a new job at once).
+// idle again (so it may start a new job at once). A job whose page the web
+// engine neither loads nor prints within `answerWait` ends with an error:
+// the writer is told instead of waiting for ever. The wait runs on the main
+// queue's scheduler.
 class PdfRenderer : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +47,9 @@ public:
 
     // How long a loaded page is left to settle before it is printed.
     static constexpr int settleMs = 300;
+    // How long the web engine may take to load the page, and then to print
+    // it: far beyond what a book-length page needs on a busy machine.
+    static constexpr std::chrono::minutes answerWait{3};
 
     explicit PdfRenderer(std::unique_ptr<PdfEngine> engine, int settleDelayMs = settleMs, QObject* parent = nullptr);
     ~PdfRenderer() override;
@@ -70,6 +77,8 @@ private:
         Job job;
     };
 
+    // Ends the job if it is still at `stage` once `answerWait` has passed.
+    void boundStage(quint64 id, Stage stage);
     void pageLoaded(quint64 id, bool ok, const QString& reason);
     void startPrinting(quint64 id);
     void pdfPrinted(quint64 id, const QByteArray& pdf);

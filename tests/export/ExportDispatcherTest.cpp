@@ -2,6 +2,7 @@
 #include "UserDefaults.h"
 #include "ExportBodySample.h"
 #include "FakePdfEngine.h"
+#include "ManualClockScheduler.h"
 #include "PdfRenderer.h"
 
 #include "EventLoopWait.h"
@@ -182,6 +183,24 @@ TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
     EventLoopWait::until([] { return false; }, 100);
     EXPECT_FALSE(done);
     EXPECT_FALSE(QFile::exists(*panel.answer));
+}
+
+TEST_F(ExportDispatcherTest, APdfTheWebEngineNeverLaysOutFailsWithItsReason)
+{
+    ManualClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC));
+    ManualClockScheduler scheduler(clock);
+    ScopedScheduler installed(scheduler);
+    panel.answer = folder.filePath("book.pdf");
+    bool done = false;
+    QString outcome;
+    dispatcher->performExport(request, ExportFormat::pdf, {}, [&] { done = true; outcome = "ok"; },
+                              [&](const QString& reason) { done = true; outcome = reason; });
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 1; }, 3000));
+    scheduler.advance(PdfRenderer::answerWait);
+    ASSERT_TRUE(EventLoopWait::until([&] { return done; }, 3000));
+    EXPECT_TRUE(outcome.contains("could not render the PDF")) << outcome.toStdString();
+    EXPECT_FALSE(QFile::exists(*panel.answer));
+    EXPECT_FALSE(dispatcher->isBusy());
 }
 
 TEST_F(ExportDispatcherTest, TheManuscriptStyleWritesTheSubmissionManuscript)

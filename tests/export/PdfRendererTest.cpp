@@ -1,4 +1,5 @@
 #include "FakePdfEngine.h"
+#include "ManualClockScheduler.h"
 #include "PdfRenderer.h"
 #include "TestFiles.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,6 +47,10 @@ protected:
 
     QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
 
+    // The bound on the web engine's answers runs on this clock.
+    ManualClock clock{QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC)};
+    ManualClockScheduler scheduler{clock};
+    ScopedScheduler installed{scheduler};
     QTemporaryDir folder;
     FakePdfEngine* fake = nullptr;
     std::unique_ptr<PdfRenderer> renderer;
@@ -201,6 +207,91 @@ TEST_F(PdfRendererTest, AFailedWriteKeepsTheOldFileAndPassesItsReasonOn)
     spin();
     EXPECT_EQ(TestFiles::read(existing), "old bytes");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);  // no temporary file beside it
+}
+
+// A web engine that never answers: the job ends with an error that says so
+// once the bound has passed, never before, and not for an answered job.
+TEST_F(PdfRendererTest, AJobTheWebEngineLeavesUnansweredEndsWithAnError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(quint64 job)> stall;  // before the last stretch of the wait
+        QString inMessage;
+    };
+    const QList<Case> cases{
+        {"the page never loads", [](quint64) {}, u"did not load"_s},
+        {"the page loads slowly and is never printed",
+         [this](quint64 job) {
+             // Loading's own wait does not count against printing.
+             scheduler.advance(PdfRenderer::answerWait - 1s);
+             fake->finishLoad(job);
+             spin();
+             ASSERT_EQ(fake->prints.size(), 1);
+         },
+         u"was not printed"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcomes.clear();
+        fake->prints.clear();
+        const int releases = fake->releases;
+        const QString target = path(u"never.pdf"_s);
+        render(PdfRenderer::Job::save(target, record()));
+        c.stall(fake->loads.last().job);
+        scheduler.advance(PdfRenderer::answerWait - 1ms);
+        spin();
+        EXPECT_TRUE(outcomes.isEmpty());
+        scheduler.advance(1ms);
+        spin();
+        ASSERT_EQ(outcomes.size(), 1);
+        ASSERT_TRUE(outcomes[0].error);
+        EXPECT_EQ(outcomes[0].error->kind, PdfRenderError::Kind::noAnswer);
+        const std::string message = outcomes[0].error->message.toStdString();
+        EXPECT_TRUE(outcomes[0].error->message.contains(u"could not render the PDF"_s)) << message;
+        EXPECT_TRUE(outcomes[0].error->message.contains(c.inMessage)) << message;
+        EXPECT_TRUE(renderer->isIdle());
+        EXPECT_EQ(fake->releases, releases + 1);
+        EXPECT_FALSE(QFile::exists(target));
+
+        // The engine's late answer changes nothing.
+        fake->finishLoad(fake->loads.last().job);
+        spin();
+        if (!fake->prints.isEmpty())
+            fake->finishPrint(fake->prints.last(), "%PDF-late");
+        spin();
+        EXPECT_EQ(outcomes.size(), 1);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+TEST_F(PdfRendererTest, TheBoundOfAnEndedJobLeavesTheNextOneAlone)
+{
+    // An answered job's bound passes without a second ending.
+    render(PdfRenderer::Job::bytes(record()));
+    fake->finishLoad(fake->loads[0].job);
+    spin();
+    fake->finishPrint(fake->prints[0], "%PDF-1");
+    spin();
+    scheduler.advance(PdfRenderer::answerWait);
+    spin();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].ok());
+
+    // A cancelled job's bound passes while the job after it still loads.
+    render(PdfRenderer::Job::bytes(record()));
+    scheduler.advance(1min);
+    render(PdfRenderer::Job::bytes(record()));
+    scheduler.advance(PdfRenderer::answerWait - 1min);
+    spin();
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[1].error->kind, PdfRenderError::Kind::cancelled);
+    EXPECT_FALSE(renderer->isIdle());
+    fake->finishLoad(fake->loads.last().job);
+    spin();
+    fake->finishPrint(fake->prints.last(), "%PDF-3");
+    spin();
+    ASSERT_EQ(outcomes.size(), 3);
+    EXPECT_EQ(outcomes[2].pdf, "%PDF-3");
 }
 
 TEST_F(PdfRendererTest, ACompletionMayStartTheNextJob)
