@@ -1,10 +1,14 @@
 #include "BoundedRun.h"
 
+#include "SchedulerCpu.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <new>
 
 #include <csignal>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +22,10 @@ constexpr int outOfMemoryCode = 3;
 // takes them up to twenty times as long (a 9 MiB Markdown list walks its
 // lines through many small views, each access checked).
 constexpr int sanitizerSlowdown = 20;
-// How much longer than its processor time the work may take by the clock.
-constexpr int wallClockAllowance = 6;
+// How long the work may be blocked (neither running nor waiting for a
+// processor), in multiples of its processor time.
+constexpr int blockedAllowance = 6;
+constexpr int watchIntervalMs = 100;
 
 bool underAddressSanitizer()
 {
@@ -60,6 +66,20 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
+rlim_t processorSeconds(std::chrono::seconds time)
+{
+    return rlim_t(time.count()) * (underAddressSanitizer() ? sanitizerSlowdown : 1);
+}
+
+// How long the child has been blocked. A busy machine keeps it waiting for a
+// processor, which the kernel counts apart, so only a read or a lock that
+// does not return makes this grow. Where the kernel keeps no such count, the
+// clock stands in.
+double blockedMs(pid_t child, const QElapsedTimer& sinceStart)
+{
+    return double(sinceStart.elapsed()) - SchedulerCpu::mainThreadScheduledMs(child).value_or(0);
+}
+
 [[noreturn]] void runChild(const std::function<QByteArray()>& work, std::chrono::seconds time, qint64 memoryBytes,
                            int reportFd)
 {
@@ -71,13 +91,11 @@ void writeAll(int fd, const QByteArray& bytes)
     }
     // Processor time, so that a machine busy with other work does not make
     // the bound fail; the default action of the signal ends the process.
-    const rlim_t seconds = rlim_t(time.count()) * (underAddressSanitizer() ? sanitizerSlowdown : 1);
+    const rlim_t seconds = processorSeconds(time);
     rlimit cpu{};
     getrlimit(RLIMIT_CPU, &cpu);
     cpu.rlim_cur = seconds;
     setrlimit(RLIMIT_CPU, &cpu);
-    // Work that waits without computing (a read that blocks) meets a clock.
-    alarm(unsigned(seconds) * wallClockAllowance);
     try {
         writeAll(reportFd, work());
     } catch (const std::bad_alloc&) {
@@ -117,11 +135,26 @@ Outcome run(const std::function<QByteArray()>& work, std::chrono::seconds time, 
     }
     close(pipeEnds[1]);
     Outcome outcome;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const double blockedLimitMs = double(processorSeconds(time)) * 1000 * blockedAllowance;
+    bool stoppedAsBlocked = false;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    pollfd report{pipeEnds[0], POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&report, 1, watchIntervalMs);
+        if (ready == 0) {
+            if (blockedMs(child, sinceStart) > blockedLimitMs) {
+                stoppedAsBlocked = true;
+                kill(child, SIGKILL);
+                break;
+            }
+            continue;
+        }
+        const ssize_t n = ready < 0 ? -1 : read(pipeEnds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n <= 0)
             break;
         outcome.report.append(buffer, n);
     }
@@ -133,7 +166,7 @@ Outcome run(const std::function<QByteArray()>& work, std::chrono::seconds time, 
         outcome.finished = WEXITSTATUS(status) == finishedCode;
         outcome.outOfMemory = WEXITSTATUS(status) == outOfMemoryCode;
     } else if (WIFSIGNALED(status)) {
-        outcome.timedOut = WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGALRM;
+        outcome.timedOut = stoppedAsBlocked || WTERMSIG(status) == SIGXCPU;
         outcome.signal = WTERMSIG(status);
     }
     return outcome;

@@ -8,8 +8,9 @@
 // Runs work in a child process with a limit on its processor time and on the
 // memory it may add, so that a test can show a hostile input is read or
 // refused within bounds instead of hanging the suite or exhausting the
-// machine. Processor time does not grow when the machine is busy; work that
-// waits without computing is stopped by the clock at a few times the bound. The work
+// machine. Processor time does not grow when the machine is busy; work
+// blocked without computing (neither running nor waiting for a processor)
+// for a few times the bound is stopped too. The work
 // returns a short report (what was imported, or the message of a refusal)
 // that the test then checks. Under AddressSanitizer, which reserves address
 // space of its own, only the time is bounded, and more loosely, as that

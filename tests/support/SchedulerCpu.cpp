@@ -18,6 +18,26 @@ QByteArray readProcFile(const QString& path)
     return file.readAll();
 }
 
+// A schedstat line: nanoseconds run, nanoseconds waited on the run queue,
+// and the number of turns.
+struct SchedstatFields {
+    qint64 running = 0;
+    qint64 waiting = 0;
+};
+
+std::optional<SchedstatFields> schedstatFields(const QByteArray& line)
+{
+    const QByteArrayList fields = line.simplified().split(' ');
+    if (fields.size() != 3)
+        return std::nullopt;
+    bool runningOk = false;
+    bool waitingOk = false;
+    const SchedstatFields read{fields.at(0).toLongLong(&runningOk), fields.at(1).toLongLong(&waitingOk)};
+    if (!runningOk || !waitingOk || read.running < 0 || read.waiting < 0)
+        return std::nullopt;
+    return read;
+}
+
 std::optional<qint64> threadNanoseconds(qint64 pid, const QString& tid)
 {
     return runNanoseconds(readProcFile(QStringLiteral("/proc/%1/task/%2/schedstat").arg(pid).arg(tid)));
@@ -42,12 +62,21 @@ std::optional<qint64> parentOf(const QByteArray& stat)
 
 std::optional<qint64> runNanoseconds(const QByteArray& schedstatLine)
 {
-    const QByteArrayList fields = schedstatLine.simplified().split(' ');
-    if (fields.size() != 3)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 nanoseconds = fields.first().toLongLong(&ok);
-    return ok && nanoseconds >= 0 ? std::optional(nanoseconds) : std::nullopt;
+    const std::optional<SchedstatFields> fields = schedstatFields(schedstatLine);
+    return fields ? std::optional(fields->running) : std::nullopt;
+}
+
+std::optional<qint64> scheduledNanoseconds(const QByteArray& schedstatLine)
+{
+    const std::optional<SchedstatFields> fields = schedstatFields(schedstatLine);
+    return fields ? std::optional(fields->running + fields->waiting) : std::nullopt;
+}
+
+std::optional<double> mainThreadScheduledMs(qint64 pid)
+{
+    const std::optional<qint64> nanoseconds =
+        scheduledNanoseconds(readProcFile(QStringLiteral("/proc/%1/schedstat").arg(pid)));
+    return nanoseconds ? std::optional(double(*nanoseconds) / 1e6) : std::nullopt;
 }
 
 std::optional<ProcessTimes> of(qint64 pid)

@@ -30,4 +30,12 @@ QList<qint64> descendants();
 // not of that form.
 std::optional<qint64> runNanoseconds(const QByteArray& schedstatLine);
 
+// The nanoseconds a thread has run or waited for a processor (the first two
+// fields of its schedstat line): the time a busy machine cannot make it lose.
+std::optional<qint64> scheduledNanoseconds(const QByteArray& schedstatLine);
+
+// That time for the main thread of a process, in milliseconds; none when the
+// process is gone or its statistics cannot be read.
+std::optional<double> mainThreadScheduledMs(qint64 pid);
+
 }  // namespace SchedulerCpu
