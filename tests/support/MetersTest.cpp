@@ -85,7 +85,9 @@ void MetersTest::rendererTimeIsTheRenderersNotOurs()
     const double rendererMain = after->mainThread - before->mainThread;
     QVERIFY2(rendererMain >= 100 && rendererMain > 2 * host,
              qPrintable(QStringLiteral("renderer %1 ms, host %2 ms").arg(rendererMain).arg(host)));
-    QVERIFY(after->allThreads - before->allThreads >= rendererMain);
+    // Within one reading: a worker that ends between two readings takes its
+    // time out of the later sum.
+    QVERIFY(after->allThreads >= after->mainThread);
     QVERIFY(!SchedulerCpu::of(-5));
 }
 

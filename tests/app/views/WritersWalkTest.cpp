@@ -149,7 +149,6 @@ private slots:
         auto* picker = editor->findChild<DetailModePicker*>();
         QVERIFY(picker && picker->isVisible());
         Walk::click(picker->cardsButton());
-        QTest::qWait(500); qWarning() << walk.window().detail().currentView();
         QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
         QVERIFY(walk.window().isVisible());
     }
