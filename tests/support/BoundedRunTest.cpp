@@ -81,7 +81,7 @@ TEST(BoundedRun, WorkBlockedPastItsAllowanceIsStopped)
 {
     const BoundedRun::Outcome outcome = BoundedRun::run(
         [] {
-            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::this_thread::sleep_for(std::chrono::hours(1));
             return QByteArray("woke");
         },
         std::chrono::seconds(1), 64 * 1024 * 1024);
