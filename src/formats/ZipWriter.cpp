@@ -17,9 +17,6 @@ namespace {
 // 0xFFFFFFFF in a size or offset tells readers to look for ZIP64 fields, so
 // the largest value this writer may record is one less.
 constexpr qint64 MaxField = 0xFFFFFFFE;
-// 0xFFFF entries in the end record tells readers to look for ZIP64 records,
-// and ours refuses such an archive rather than read part of it.
-constexpr qsizetype MaxEntries = 0xFFFE;
 constexpr qsizetype MaxNameBytes = 0xFFFF;
 
 constexpr qint64 LocalHeaderSize = 30;

@@ -33,6 +33,10 @@ class ZipWriter {
 public:
     enum class Compression { Stored, Deflated };
 
+    // 0xFFFF entries in the end record tells readers to look for ZIP64
+    // records, and ours refuses such an archive rather than read part of it.
+    static constexpr qsizetype MaxEntries = 0xFFFE;
+
     struct Result {
         QByteArray bytes;  // the archive, when it was built in memory
         QString error;     // empty on success

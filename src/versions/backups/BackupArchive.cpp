@@ -11,6 +11,7 @@
 #include "ZipWriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -95,6 +96,22 @@ QString writeArchive(const QString& folder, const QString& path, const QDateTime
     return {};
 }
 
+// The files and folders an archive of `folder` records, the folder itself
+// included, counted only until they pass `limit`.
+qsizetype archivedEntries(const QString& folder, qsizetype limit)
+{
+    qsizetype count = 1;
+    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (count <= limit && walk.hasNext()) {
+        walk.next();
+        const QFileInfo entry = walk.fileInfo();
+        if (!entry.isSymLink() && (entry.isDir() || entry.isFile()) && !AtomicFile::isTemporaryName(entry.fileName()))
+            ++count;
+    }
+    return count;
+}
+
 QString copyLibraryTags(const QString& libraryTags, const QString& copy)
 {
     if (libraryTags.isEmpty() || !QFileInfo(libraryTags).isFile())
@@ -149,6 +166,12 @@ std::optional<QDateTime> backupDate(const QString& archivePath)
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
                          const QString& destination, const QDateTime& copyStarted, const std::atomic<bool>* stop)
 {
+    // Refused before the copy: a project too large for the archive would
+    // otherwise be copied whole only to fail at the end.
+    if (archivedEntries(projectFolder, ZipWriter::MaxEntries) > ZipWriter::MaxEntries)
+        return {{}, QStringLiteral("cannot back up %1: it holds more than the %2 files and folders a backup archive can hold")
+                        .arg(projectFolder, QLocale(QLocale::English).toString(ZipWriter::MaxEntries))};
+
     const TemporaryWork::Folder temporary = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Backup);
     if (temporary.path.isEmpty())
         return {{}, QStringLiteral("cannot make the temporary folder: ") + temporary.error};
