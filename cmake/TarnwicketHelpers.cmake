@@ -5,6 +5,15 @@
 add_custom_target(tw_core_tests)
 add_custom_target(tw_fuzzers)
 
+# How long a GoogleTest program may run before CTest takes it for
+# hung. Sanitized code runs several times slower, and more so on a busy
+# machine, so its allowance is longer.
+if(TW_SANITIZE)
+    set(TW_GTEST_TIMEOUT 900)
+else()
+    set(TW_GTEST_TIMEOUT 300)
+endif()
+
 # Adds every sub-folder of the current folder that has a CMakeLists.txt.
 # Targets refer to each other by name, so the order does not matter.
 function(tw_add_subdirectories)
@@ -32,7 +41,7 @@ function(tw_add_gtest name)
         add_dependencies(tw_core_tests ${name})
     endif()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 300
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT ${TW_GTEST_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TW_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
