@@ -45,9 +45,11 @@ ScrivenerText::Comments ScrivenerText::readComments(const QString& path)
         if (id.isEmpty())
             continue;
         const QString source = element.text();
-        const std::optional<AttributedText> parsed = RtfReader::read(source.toUtf8());
+        std::optional<AttributedText> parsed = RtfReader::read(source.toUtf8());
+        if (parsed)
+            removeMarkup(*parsed);
         comments.insert(id.toUpper(),
-                        {collapseLines(parsed ? parsed->string() : source),
+                        {collapseLines(parsed ? parsed->string() : withoutMarkup(source)),
                          element.attribute(QStringLiteral("Footnote")).compare(u"Yes", Qt::CaseInsensitive) == 0});
     }
     return comments;

@@ -32,34 +32,66 @@ bool isBlank(QChar c)
     return c.isSpace();
 }
 
-// Paragraph-style markers, "{\Scrv_ps=<style>\end_Scrv_ps}", written as
-// literal text. Found by plain search, so that openers without an end cost
-// one pass and not one per opener.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+// A marker's content that names a paragraph style ("0x7fa1c3 Block Quote")
+// rather than holding the styled text.
+bool isStyleIdentifier(QStringView content)
+{
+    static const QRegularExpression identifier(
+        QStringLiteral("\\A\\s*0x[0-9A-Fa-f]+(?: [^\\n\\r\\x{2028}\\x{2029}]*)?\\z"));
+    return identifier.match(content.toString()).hasMatch();
+}
+
+// A marker standing alone on its line goes with the line break after it
+// (before it at the end of the text), so it leaves no empty paragraph.
+TextRange withLoneLineBreak(const QString& text, TextRange marker)
+{
+    const int end = marker.end();
+    const bool startsLine = marker.start == 0 || isLineBreak(text[marker.start - 1]);
+    if (!startsLine || (end < text.size() && !isLineBreak(text[end])))
+        return marker;
+    if (end < text.size())
+        return {marker.start, marker.length + 1};
+    if (marker.start > 0)
+        return {marker.start - 1, marker.length + 1};
+    return marker;
+}
+
+// Paragraph-style markers, written as literal text: Scrivener puts a styled
+// paragraph's text between "{\Scrv_ps=" and "\end_Scrv_ps}", sometimes
+// across lines with its own formatting inside. The markers go and the text
+// between them stays, unless all it holds is the style's identifier. Found
+// by plain search, so that openers without an end cost one pass and not one
+// per opener.
 QList<TextRange> styleMarkers(const QString& text)
 {
     static const QString opening = QStringLiteral("{\\Scrv_ps=");
     static const QString closing = QStringLiteral("\\end_Scrv_ps}");
     QList<TextRange> ranges;
     for (qsizetype start = text.indexOf(opening); start >= 0; start = text.indexOf(opening, start)) {
-        const qsizetype end = text.indexOf(closing, start + opening.size());
+        const qsizetype contentStart = start + opening.size();
+        const qsizetype end = text.indexOf(closing, contentStart);
         if (end < 0)
             break;
-        ranges.append({int(start), int(end + closing.size() - start)});
+        if (isStyleIdentifier(QStringView(text).sliced(contentStart, end - contentStart))) {
+            ranges.append({int(start), int(end + closing.size() - start)});
+        } else {
+            const TextRange opener = withLoneLineBreak(text, {int(start), int(opening.size())});
+            const TextRange closer = withLoneLineBreak(text, {int(end), int(closing.size())});
+            ranges.append(opener);
+            // An empty styled paragraph: the two markers' line breaks are one.
+            if (closer.start < opener.end())
+                ranges.last() = {opener.start, closer.end() - opener.start};
+            else
+                ranges.append(closer);
+        }
         start = end + closing.size();
     }
     return ranges;
-}
-
-// Scrivener's own markup that carries no text: placeholder tags and style
-// markers.
-void removePlaceholders(AttributedText& text)
-{
-    QList<TextRange> ranges = ScrivenerText::matchRanges(ScrivenerText::placeholderPattern(), text);
-    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
-        text.remove(*it);
-    ranges = styleMarkers(text.string());
-    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
-        text.remove(*it);
 }
 
 // The lines of the text, trimmed of spaces and tabs, the empty ones dropped.
@@ -98,6 +130,23 @@ QString readUtf8(const std::optional<QString>& path)
 
 }  // namespace
 
+void ScrivenerText::removeMarkup(AttributedText& text)
+{
+    QList<TextRange> ranges = matchRanges(placeholderPattern(), text);
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        text.remove(*it);
+    ranges = styleMarkers(text.string());
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it)
+        text.remove(*it);
+}
+
+QString ScrivenerText::withoutMarkup(const QString& text)
+{
+    AttributedText attributed(text);
+    removeMarkup(attributed);
+    return attributed.string();
+}
+
 const QRegularExpression& ScrivenerText::placeholderPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(R"(<!?\$Scr_[A-Za-z]+::\d+>)"), patternOptions);
@@ -108,14 +157,14 @@ ScrivenerText ScrivenerText::load(const ScrivenerProject::Item& item, const Scri
 {
     const ScrivenerProject::DocumentFiles files = project.documentFiles(item);
     ScrivenerText result;
-    result.synopsis = readUtf8(files.synopsis).trimmed();
+    result.synopsis = withoutMarkup(readUtf8(files.synopsis)).trimmed();
     if (files.notes)
         result.notes = plainText(*files.notes);
 
     std::optional<AttributedText> rich = files.content ? readRichText(*files.content) : std::nullopt;
     if (rich) {
         const Comments comments = files.comments ? readComments(*files.comments) : Comments();
-        removePlaceholders(*rich);
+        removeMarkup(*rich);
         result.footnotes = convertInlineNotes(*rich);
         result.footnotes += applyCommentLinks(*rich, comments);
         // Like every import, through the one gate: a link of any scheme in
@@ -124,7 +173,7 @@ ScrivenerText ScrivenerText::load(const ScrivenerProject::Item& item, const Scri
         result.found = true;
     } else if (files.plainText) {
         if (const std::optional<QString> text = StrictUtf8::readFile(*files.plainText)) {
-            result.html = plainTextParagraphs(*text);
+            result.html = plainTextParagraphs(withoutMarkup(*text));
             result.found = true;
         }
     }
@@ -146,7 +195,7 @@ QString ScrivenerText::plainText(const QString& rtfPath)
     std::optional<AttributedText> text = readRichText(rtfPath);
     if (!text)
         return {};
-    removePlaceholders(*text);
+    removeMarkup(*text);
     convertInlineNotes(*text);
     QString plain = text->string();
     plain.remove(AttributedText::attachmentCharacter);

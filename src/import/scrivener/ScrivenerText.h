@@ -40,7 +40,7 @@ struct ScrivenerText {
     // whole with its images; the bare RTF when the package cannot be read.
     static std::optional<AttributedText> readRichText(const QString& path);
 
-    // A rich-text file as plain text: placeholders removed, inline notes kept
+    // A rich-text file as plain text: Scrivener's markup removed, inline notes kept
     // as text, line ends made line feeds, at most one blank line in a row,
     // trimmed. Empty when the file cannot be read.
     static QString plainText(const QString& rtfPath);
@@ -76,6 +76,11 @@ struct ScrivenerText {
     // titled and ordered as the project's XML files say; empty when none
     // has text.
     static QString projectNotes(const ScrivenerProject& project);
+
+    // Scrivener's own markup removed from a text it wrote: placeholder tags,
+    // and paragraph-style markers with the text they hold kept.
+    static void removeMarkup(AttributedText& text);
+    static QString withoutMarkup(const QString& text);
 
     // Placeholder tags such as "<$Scr_Ps::0>".
     static const QRegularExpression& placeholderPattern();

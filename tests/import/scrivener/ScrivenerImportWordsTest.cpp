@@ -1,6 +1,7 @@
 // Real-shaped projects written by the test, read and planned as the import
 // dialog does: the sheets carry the fixture's words, in order, and nothing
 // else.
+#include "ExternalTool.h"
 #include "ScopedEnvironment.h"
 #include "ScrivenerFixture.h"
 #include "ScrivenerImportPlan.h"
@@ -43,6 +44,33 @@ QStringList wordsOf(const ScrivenerImportPlan& plan)
         for (const ScrivenerImportPlan::Node& node : section.nodes)
             visit(node);
     return words;
+}
+
+// RTF as Scrivener saves a document with styled paragraphs, which bring a
+// font of their own.
+QByteArray styledRtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n"
+           "\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fnil\\fcharset0 Cochin;\\f1\\fnil\\fcharset0 Cochin-Bold;}\n"
+           "{\\colortbl;\\red255\\green255\\blue255;}\n"
+           "\\pard\\tx560\\pardirnatural\\partightenfactor0\n\n"
+           "\\f0\\fs24 \\cf0 "
+           + body + "}";
+}
+
+// A styled paragraph across lines, its text in the style's own formatting:
+// the opening marker, the text, then the closing marker at the start of the
+// next paragraph.
+QByteArray styledAcrossLines(const QByteArray& text)
+{
+    return "\\{\\\\Scrv_ps=\n\\f1\\b\\fs28 " + text
+           + "\\\n\\pard\\tx560\\pardirnatural\\partightenfactor0\n\n\\f0\\b0\\fs24 \\cf0 \\\\end_Scrv_ps\\}";
+}
+
+// A styled paragraph on one line.
+QByteArray styledOnOneLine(const QByteArray& text)
+{
+    return "\\{\\\\Scrv_ps=" + text + "\\\\end_Scrv_ps\\}";
 }
 
 // A Draft holding the given untitled text items.
@@ -122,6 +150,38 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
              return path("Styled.scriv");
          },
          {"Quoted", "here,", "plain", "there.", "Check", "dates."}, 0},
+        {"an item whose only text is a styled part title",
+         [&] {
+             write("Part.scriv/Part.scrivx", draftOf({"A", "B"}));
+             write("Part.scriv/Files/Data/A/content.rtf", styledRtf(styledOnOneLine("Part III")));
+             write("Part.scriv/Files/Data/B/content.rtf", bravo);
+             return path("Part.scriv");
+         },
+         {"Part", "III", "Bravo", "followed."}, 0},
+        {"styled headings across lines and a styled paragraph on one line",
+         [&] {
+             write("Headings.scriv/Headings.scrivx", draftOf({"A"}));
+             write("Headings.scriv/Files/Data/A/content.rtf",
+                   styledRtf(styledAcrossLines("Status Settings") + "The settings follow.\\\n"
+                             + styledAcrossLines("Labels") + "\\\n"
+                             + styledOnOneLine("A quoted paragraph, kept whole.") + "\\\nEnd."));
+             return path("Headings.scriv");
+         },
+         {"Status", "Settings", "The", "settings", "follow.", "Labels", "A", "quoted", "paragraph,", "kept", "whole.",
+          "End."}, 0},
+        {"styled text in a synopsis, notes and a linked footnote",
+         [&] {
+             write("Around.scriv/Around.scrivx", draftOf({"A"}));
+             write("Around.scriv/Files/Data/A/content.rtf",
+                   styledRtf("See {\\field{\\*\\fldinst{HYPERLINK \"scrivcmt://F1\"}}{\\fldrslt this}}."));
+             write("Around.scriv/Files/Data/A/content.comments",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Comments Version=\"1.0\"><Comment ID=\"F1\" "
+                   "Footnote=\"Yes\"><![CDATA[" + styledRtf(styledOnOneLine("Noted")) + "]]></Comment></Comments>");
+             write("Around.scriv/Files/Data/A/synopsis.txt", "{\\Scrv_ps=Chapters\\end_Scrv_ps} in brief");
+             write("Around.scriv/Files/Data/A/notes.rtf", styledRtf(styledAcrossLines("Chapters") + "Check dates."));
+             return path("Around.scriv");
+         },
+         {"See", "this", "Footnote:", "Noted", ".", "Chapters", "in", "brief", "Chapters", "Check", "dates."}, 0},
         {"links to files outside the project",
          [&] {
              write("outside/content.rtf", secret);
@@ -178,6 +238,49 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
         EXPECT_EQ(outcome.plan->unreadableArchiveEntries, c.unreadableEntries) << c.name;
         EXPECT_TRUE(outcome.plan->projectNotes.isEmpty()) << c.name;
     }
+}
+
+// Another reader of the same RTF, pandoc, shows the words Scrivener's styled
+// paragraphs hold; the import keeps every one of them, in order.
+TEST_F(ScrivenerImportWordsTest, StyledDocumentsKeepEveryWordAnotherRtfReaderFinds)
+{
+    if (!ExternalTool::available(QStringLiteral("pandoc"))) {
+        if (ExternalTool::missingIsFailure())
+            FAIL() << "pandoc is missing";
+        GTEST_SKIP() << "pandoc is not installed";
+    }
+    const QList<QByteArray> documents{
+        styledRtf(styledAcrossLines("Status Settings") + "Each status shows beside the title.\\\n"
+                  + styledAcrossLines("Labels") + "Labels colour the cards."),
+        styledRtf(styledOnOneLine("Part III")),
+        styledRtf("The storm came in at dusk.\\\n"
+                  + styledOnOneLine("She said nothing for a long while, then took the lamp from the hook by the door, "
+                                    "trimmed its wick with the small knife she kept for that, and went out into the yard "
+                                    "where the wind had already torn two slates from the roof of the barn.")
+                  + "\\\n" + styledAcrossLines("Chapters") + "\\\nThe end."),
+    };
+    QStringList ids;
+    QStringList expected;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const QString id = QStringLiteral("D%1").arg(i);
+        ids.append(id);
+        const QString file = QStringLiteral("Styled.scriv/Files/Data/%1/content.rtf").arg(id);
+        write(file, documents[i]);
+        const ExternalTool::Output plain =
+            ExternalTool::run(QStringLiteral("pandoc"), {"-f", "rtf", "-t", "plain", "--wrap=none", path(file)});
+        ASSERT_TRUE(plain.ok()) << plain.err.toStdString();
+        // pandoc shows the markers as the literal text they are.
+        const QString text = QString::fromUtf8(plain.out)
+                                 .remove(QStringLiteral("{\\Scrv_ps="))
+                                 .remove(QStringLiteral("\\end_Scrv_ps}"));
+        expected += text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    write("Styled.scriv/Styled.scrivx", draftOf(ids));
+
+    const ScrivenerReadOutcome outcome = ScrivenerImportPlan::readAndPlan(path("Styled.scriv"));
+    ASSERT_TRUE(outcome.plan) << outcome.error.toStdString();
+    ASSERT_GT(expected.size(), 50);
+    EXPECT_EQ(wordsOf(*outcome.plan), expected);
 }
 
 }  // namespace

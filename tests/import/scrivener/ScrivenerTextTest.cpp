@@ -149,6 +149,32 @@ TEST_F(ScrivenerTextTest, PlaceholdersVanishFromTextAndNotes)
     EXPECT_EQ(text.notes, "Note here");
 }
 
+TEST_F(ScrivenerTextTest, StyleMarkersGoAndTheTextBetweenThemStaysWithItsFormatting)
+{
+    const QByteArray opening = "\\{\\\\Scrv_ps=";
+    const QByteArray closing = "\\\\end_Scrv_ps\\}";
+    const QByteArray nextParagraph = lineBreak + "\\pard\\tx560\\pardirnatural\\partightenfactor0\n\n\\b0 \\cf0 ";
+    struct Case {
+        QByteArray body;
+        QString html;
+    };
+    const Case cases[] = {
+        {opening + "Part III" + closing, "<p>Part III</p>"},
+        {opening + "\n\\b Status Settings" + nextParagraph + closing + "The settings follow.",
+         "<p><strong>Status Settings</strong></p><p>The settings follow.</p>"},
+        {opening + "\n\\b Labels" + nextParagraph + closing + lineBreak + "Next.",
+         "<p><strong>Labels</strong></p><p>Next.</p>"},
+        {"Before." + lineBreak + opening + lineBreak + "\\i Quoted" + lineBreak + closing + lineBreak + "After.",
+         "<p>Before.</p><p><em>Quoted</em></p><p><em>After.</em></p>"},
+        {opening + "0x7fa1c3 Block Quote" + closing + "Quoted, " + opening + "0x7fa1c4" + closing + "plain.",
+         "<p>Quoted, plain.</p>"},
+        {opening + "0x7fa1c3 Block Quote" + lineBreak + "more" + closing, "<p>0x7fa1c3 Block Quote</p><p>more</p>"},
+        {"Open " + opening + "never closed", "<p>Open {\\Scrv_ps=never closed</p>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(htmlOf(c.body), c.html) << c.body.toStdString();
+}
+
 TEST_F(ScrivenerTextTest, FallbacksSynopsisAndNotes)
 {
     const ScrivenerText plain = load({{"content.txt", "a & b\n\n  <c>  "}, {"synopsis.txt", "  The gist.\n\n"}});
