@@ -35,12 +35,7 @@ std::optional<QString> attribute(const QDomElement& element, const QString& name
 
 std::optional<QDateTime> readDate(const std::optional<QString>& text)
 {
-    if (!text)
-        return std::nullopt;
-    QDateTime date = QDateTime::fromString(*text, QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
-    if (!date.isValid())
-        return std::nullopt;
-    return date.toUTC();
+    return text ? ScrivenerValues::readDate(*text) : std::nullopt;
 }
 
 std::optional<ScrivenerProject::Color> readColor(const QString& text)

@@ -3,6 +3,7 @@
 #include "ContainedFiles.h"
 #include "FileBytes.h"
 #include "ScrivenerUnpack.h"
+#include "ScrivenerValues.h"
 #include "ScrivenerXml.h"
 #include "ZipReader.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace ScrivenerReader {
 
@@ -45,34 +47,72 @@ ReadResult failed(ReadError error)
     return {.project = std::nullopt, .error = error, .fileSystemError = {}, .stopped = false};
 }
 
-// Binder files of the folder, the project's own clean name first, then
-// its own name marked as a copy, then other clean names, then the rest;
-// among equals the most recently modified first (a stale copy left beside
-// the binder must not win by its name), then in name order.
-QStringList rankedBinders(const QDir& folder, const QStringList& names, const QString& projectName)
+// When the binder says it was last saved: its root element's "Modified",
+// a full time or a day.
+std::optional<QDateTime> savedTime(const QByteArray& bytes)
+{
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString text = xml.attributes().value(QLatin1String("Modified")).toString().trimmed();
+        if (std::optional<QDateTime> time = ScrivenerValues::readDate(text))
+            return time;
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid())
+            return day.startOfDay(Qt::UTC);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The binder files of the folder that can be read, best first: the
+// project's own clean name, then its own name marked as a copy, then other
+// clean names, then the rest. Among equals the one its own record says was
+// saved last comes first, then the most recently modified file (a stale copy
+// left beside the binder must not win by its name, and a checkout gives
+// every file the same time), then one with a name before a bare ".scrivx",
+// then name order.
+QList<QByteArray> rankedBinders(const QString& folder, const QStringList& names, const QString& projectName)
 {
     static const QRegularExpression marked(QStringLiteral("conflict|copy|backup|\\(\\d+\\)"),
                                            QRegularExpression::CaseInsensitiveOption);
+    const QDir directory(folder);
     struct Candidate {
         int rank;
+        std::optional<QDateTime> saved;
         QDateTime modified;
-        QString name;
+        bool nameless;
+        QByteArray bytes;
     };
     QList<Candidate> ranked;
     for (const QString& name : names) {
         if (!name.toLower().endsWith(u".scrivx") || name.startsWith(u"._"))
             continue;
+        // Nothing inside the project is read through a symbolic link: it
+        // could lead anywhere.
+        std::optional<QByteArray> bytes = ContainedFiles::read(directory.filePath(name), folder);
+        if (!bytes)
+            continue;
         const QString base = withoutExtension(name);
         const int rank = (base.compare(projectName, Qt::CaseInsensitive) == 0 ? 4 : 0)
                          + (marked.match(base).hasMatch() ? 0 : 2);
-        ranked.append({rank, QFileInfo(folder.filePath(name)).lastModified(), name});
+        const std::optional<QDateTime> saved = savedTime(*bytes);
+        ranked.append({rank, saved, QFileInfo(directory.filePath(name)).lastModified(),
+                       base.compare(u".scrivx", Qt::CaseInsensitive) == 0, std::move(*bytes)});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Candidate& a, const Candidate& b) {
-        return a.rank != b.rank ? a.rank > b.rank : a.modified > b.modified;
+        if (a.rank != b.rank)
+            return a.rank > b.rank;
+        if (a.saved != b.saved)
+            return a.saved && (!b.saved || *a.saved > *b.saved);
+        if (a.modified != b.modified)
+            return a.modified > b.modified;
+        return !a.nameless && b.nameless;
     });
-    QStringList result;
-    for (const Candidate& candidate : std::as_const(ranked))
-        result.append(candidate.name);
+    QList<QByteArray> result;
+    for (Candidate& candidate : ranked)
+        result.append(std::move(candidate.bytes));
     return result;
 }
 
@@ -103,13 +143,7 @@ ReadResult readFolder(const QString& folder)
         return failed(ReadError::scrivener1Mac);
     const QString projectName = withoutExtension(QFileInfo(folder).fileName());
 
-    // Nothing inside the project is read through a symbolic link: it could
-    // lead anywhere.
-    QList<QByteArray> texts;
-    for (const QString& name : rankedBinders(directory, names, projectName)) {
-        if (std::optional<QByteArray> bytes = ContainedFiles::read(directory.filePath(name), folder))
-            texts.append(std::move(*bytes));
-    }
+    QList<QByteArray> texts = rankedBinders(folder, names, projectName);
     for (const char* backup : {"Files/binder.autosave", "Files/binder.backup"}) {
         if (std::optional<QByteArray> bytes = binderFromBackup(directory.filePath(QLatin1String(backup)), folder))
             texts.append(std::move(*bytes));

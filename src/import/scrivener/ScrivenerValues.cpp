@@ -54,4 +54,12 @@ std::optional<qint64> readDecimal(QStringView text)
     return value;
 }
 
+std::optional<QDateTime> readDate(const QString& text)
+{
+    const QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss t"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
 }  // namespace ScrivenerValues

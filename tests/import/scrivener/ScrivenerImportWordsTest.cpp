@@ -83,6 +83,16 @@ QByteArray draftOf(const QStringList& ids)
                        QStringLiteral("<Title>Draft</Title><Children>") + children + QStringLiteral("</Children>")));
 }
 
+// The same Draft in a binder that records when it was saved, as Scrivener
+// writes on the binder's root element.
+QByteArray draftSavedAt(const QStringList& ids, const char* modified)
+{
+    return draftOf(ids).replace("<ScrivenerProject Version=\"2.0\">",
+                                "<ScrivenerProject Template=\"No\" Version=\"2.0\" Identifier=\"5C0E6D1A-93B4-4F4B-9D64-1A2B3C4D5E6F\" "
+                                "Creator=\"SCRMAC-3.1.5-16424\" Modified=\"" + QByteArray(modified)
+                                    + "\" ModID=\"F3E2D1C0-0000-4000-8000-000000000001\">");
+}
+
 class ScrivenerImportWordsTest : public ::testing::Test {
 protected:
     QString path(const QString& relative) const { return QDir(temporary.path()).filePath(relative); }
@@ -92,11 +102,12 @@ protected:
         QDir().mkpath(QFileInfo(path(relative)).absolutePath());
         ASSERT_TRUE(QFile::link(target, path(relative))) << relative.toStdString();
     }
-    void age(const QString& relative, int days) const
+    void age(const QString& relative, int days) const { touch(relative, QDateTime::currentDateTime().addDays(-days)); }
+    void touch(const QString& relative, const QDateTime& time) const
     {
         QFile file(path(relative));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-days), QFileDevice::FileModificationTime));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
 
     QTemporaryDir temporary;
@@ -110,6 +121,8 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
     const QByteArray bravo = rtf("Bravo followed.");
     const QStringList both{"Alpha", "came", "first", "and", "stayed.", "Bravo", "followed."};
     const QByteArray secret = rtf("Secret words from elsewhere.");
+    // A checkout gives every file it writes one time.
+    const QDateTime checkedOut = QDateTime::currentDateTime().addDays(-2);
 
     struct Case {
         const char* name;
@@ -137,6 +150,39 @@ TEST_F(ScrivenerImportWordsTest, SheetsHoldTheProjectsWordsInOrder)
              write("B.scriv/Files/Data/B/content.rtf", bravo);
              age("B.scriv/Novel.scrivx", 30);
              return path("B.scriv");
+         },
+         both, 0},
+        {"of two binders with the same file time, the one saved last by its own record",
+         [&] {
+             write("Checkout.scriv/.scrivx", draftSavedAt({"A"}, "2020-06-06 09:12:44 +0200"));
+             write("Checkout.scriv/campaign.scrivx", draftSavedAt({"A", "B"}, "2020-07-05 18:03:10 +0200"));
+             write("Checkout.scriv/Files/Data/A/content.rtf", alpha);
+             write("Checkout.scriv/Files/Data/B/content.rtf", bravo);
+             touch("Checkout.scriv/.scrivx", checkedOut);
+             touch("Checkout.scriv/campaign.scrivx", checkedOut);
+             return path("Checkout.scriv");
+         },
+         both, 0},
+        {"of two binders, the one saved last by its own record though its file is older",
+         [&] {
+             write("Synced.scriv/Novel.scrivx", draftSavedAt({"A"}, "2020-06-06"));
+             write("Synced.scriv/Other.scrivx", draftSavedAt({"A", "B"}, "2020-07-05"));
+             write("Synced.scriv/Files/Data/A/content.rtf", alpha);
+             write("Synced.scriv/Files/Data/B/content.rtf", bravo);
+             touch("Synced.scriv/Novel.scrivx", checkedOut);
+             touch("Synced.scriv/Other.scrivx", checkedOut.addDays(-3));
+             return path("Synced.scriv");
+         },
+         both, 0},
+        {"of two binders alike in record and file time, the named one",
+         [&] {
+             write("Alike.scriv/.scrivx", draftSavedAt({"A"}, "2020-07-05 18:03:10 +0200"));
+             write("Alike.scriv/campaign.scrivx", draftSavedAt({"A", "B"}, "2020-07-05 18:03:10 +0200"));
+             write("Alike.scriv/Files/Data/A/content.rtf", alpha);
+             write("Alike.scriv/Files/Data/B/content.rtf", bravo);
+             touch("Alike.scriv/.scrivx", checkedOut);
+             touch("Alike.scriv/campaign.scrivx", checkedOut);
+             return path("Alike.scriv");
          },
          both, 0},
         {"style markers in texts and notes",
