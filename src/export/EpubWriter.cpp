@@ -136,6 +136,27 @@ QString percentEncoded(const QString& address)
     return QString::fromLatin1(out);
 }
 
+// Elements a chapter's body cannot hold, or that show nothing in a book,
+// and go with their content: what a page shows only without script, a
+// document's head, and the sources and tracks of media a book cannot carry.
+bool isDroppedWithContent(const QString& name)
+{
+    static const QSet<QString> names{QStringLiteral("noscript"), QStringLiteral("head"), QStringLiteral("title"),
+                                     QStringLiteral("source"), QStringLiteral("track")};
+    return names.contains(name);
+}
+
+// Elements that give way to their content: the document tags a sheet file
+// from elsewhere may carry, forms (which send nowhere from a book and may
+// not stand inside a paragraph), and media from files the book does not
+// hold, whose fallback text is what a reader can see.
+bool isUnwrapped(const QString& name)
+{
+    static const QSet<QString> names{QStringLiteral("html"),  QStringLiteral("body"),  QStringLiteral("form"),
+                                     QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("picture")};
+    return names.contains(name);
+}
+
 // Rewrites one chapter's nodes for the book.
 class ChapterCleaner {
 public:
@@ -176,6 +197,12 @@ private:
         // chapter's body may not hold one.
         if (node.name == QLatin1String("style") && !inForeign)
             return {};
+        if (!inForeign) {
+            if (isDroppedWithContent(node.name))
+                return {};
+            if (isUnwrapped(node.name))
+                return clean(node.children, inForeign, inFormula);
+        }
         // A drawing's link that leads nowhere is a group of what it drew
         // (characters outside a text element draw nothing).
         if (inForeign && node.name == QLatin1String("a") && !node.attributes.contains(QStringLiteral("href"))

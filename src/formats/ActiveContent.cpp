@@ -17,7 +17,7 @@ const QSet<QString>& activeElements()
     static const QSet<QString> names{
         QStringLiteral("script"), QStringLiteral("iframe"), QStringLiteral("frame"), QStringLiteral("frameset"),
         QStringLiteral("object"), QStringLiteral("embed"),  QStringLiteral("applet"), QStringLiteral("param"),
-        QStringLiteral("base"),   QStringLiteral("portal"),
+        QStringLiteral("base"),   QStringLiteral("portal"), QStringLiteral("link"),
     };
     return names;
 }
@@ -52,7 +52,8 @@ QString localName(const QString& name)
 
 bool isActive(const HTMLNode& element)
 {
-    const QString name = element.name.toLower();
+    // "svg:script" is a script to a reader that knows the prefix.
+    const QString name = localName(element.name);
     if (activeElements().contains(name))
         return true;
     for (auto it = element.attributes.cbegin(); it != element.attributes.cend(); ++it) {
@@ -163,11 +164,26 @@ QList<HTMLNode> removed(const QList<HTMLNode>& nodes, bool* changed)
     return std::move(stack.back().kept);
 }
 
+namespace {
+
+// A body, html or frameset start tag with anything after its name. The
+// parser leaves such tags out, so their attributes never reach the walk,
+// but a browser reading the markup inside a page gives them to the page
+// itself ("<body onload=…>" runs when the page opens).
+bool holdsDocumentTagAttributes(const QString& html)
+{
+    static const QRegularExpression documentTag(QStringLiteral("<(?:body|html|frameset)[\\t\\n\\f\\r /]"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    return documentTag.match(html).hasMatch();
+}
+
+}  // namespace
+
 QString removed(const QString& html)
 {
     bool changed = false;
     const QList<HTMLNode> nodes = removed(HTMLTree::parse(html), &changed);
-    return changed ? HTMLTree::serialize(nodes) : html;
+    return changed || holdsDocumentTagAttributes(html) ? HTMLTree::serialize(nodes) : html;
 }
 
 }  // namespace ActiveContent

@@ -9,8 +9,8 @@
 #include <optional>
 
 // What in HTML runs or loads something of its own when a browser or a reading
-// system opens it: scripts, frames and embedded objects, meta refresh,
-// event-handler attributes and script addresses. Pages and chapters written
+// system opens it: scripts, frames, embedded objects and linked documents,
+// meta refresh, event-handler attributes and script addresses. Pages and chapters written
 // for others to open are cleared of it; everything else stays as it is,
 // the writer's comment and annotation marks, formulas, tables, images and
 // links included.
@@ -32,7 +32,8 @@ bool isScriptUrl(QStringView url);
 // given, tells whether anything was removed. Walks with a stack of its own.
 QList<HTMLNode> removed(const QList<HTMLNode>& nodes, bool* changed = nullptr);
 // The same for markup, read as HTMLTree reads it; markup without active
-// content comes back unchanged, byte for byte.
+// content comes back unchanged, byte for byte. A body, html or frameset tag
+// with attributes counts as active: a browser hands those to the page.
 QString removed(const QString& html);
 
 }  // namespace ActiveContent

@@ -30,6 +30,13 @@ TEST(ActiveContent, RemovesElementsHandlersAndScriptAddresses)
          "<svg><a><animate attributeName=\"fill\" to=\"red\"></animate>l</a></svg>"},
         {"base and applet", "<base href=\"https://e.org/\"/><applet code=\"x\"><param name=\"a\"/>p</applet>t", "t"},
         {"unclosed, as a browser reads it", "<p onclick=x>one<script>alert(1)", "<p>one</p>"},
+        {"body handler in a tag the parser leaves out", "<p>a</p><body onload=\"alert(1)\"><p>b</p>",
+         "<p>a</p><p>b</p>"},
+        {"html and frameset handlers", "<HTML onclick=x><frameset\tonload=y>t", "t"},
+        {"body handler after a slash", "<p>a<body/onpageshow=x>b</p>", "<p>ab</p>"},
+        {"namespaced script", "<svg><svg:script>alert(1)</svg:script><circle r=\"1\"/></svg>",
+         "<svg><circle r=\"1\"></circle></svg>"},
+        {"linked documents", "<link rel=\"import\" href=\"x.html\"/><p>t</p>", "<p>t</p>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ActiveContent::removed(QString::fromUtf8(c.html)), QString::fromUtf8(c.kept)) << c.name;

@@ -36,6 +36,19 @@ inline constexpr Vector vectors[] = {
     {"base address", "<base href=\"javascript:x\"><p>b</p>"},
     {"frame source document", "<iframe srcdoc=\"&lt;script&gt;alert(1)&lt;/script&gt;\"></iframe>"},
     {"applet", "<applet code=\"X.class\"><param name=\"a\" value=\"b\"></applet>"},
+    {"body handler", "<body onload=\"alert(1)\">t"},
+    {"body handler inside a paragraph", "<p>a<BODY/onpageshow=\"alert(1)\">b</p>"},
+    {"html handler", "<html onmouseover=\"alert(1)\"><p>h</p></html>"},
+    {"frameset handler", "<frameset onload=\"alert(1)\"><frame src=\"x\"></frameset>t"},
+    {"namespaced SVG script", "<svg><svg:script>alert(1)</svg:script><circle r=\"1\"/></svg>t"},
+    {"media without a source",
+     "<video controls=\"\"><source type=\"video/mp4\"/>no video</video><audio><source/><track/>no sound</audio>t"},
+    {"media from elsewhere", "<p><video src=\"https://e.org/v.mp4\" poster=\"javascript:x\"></video>"
+                            "<audio src=\"a.mp3\" onplay=\"x()\"></audio>m</p>"},
+    {"noscript", "<noscript><p>n</p></noscript>t"},
+    {"linked documents",
+     "<link rel=\"stylesheet\" href=\"https://e.org/s.css\"/><link rel=\"import\" href=\"x.html\">t"},
+    {"form inside a paragraph", "<p>a<form action=\"https://e.org\"><input value=\"v\"/></form>b</p>"},
 };
 
 }  // namespace HostileHtml

@@ -2,9 +2,9 @@
 """Lists the active content in exported pages and books, one finding a line.
 
 Reads each HTML file, and each XHTML, HTML and SVG entry of each EPUB, with
-Python's own HTML parser: script elements, frames and embedded objects, meta
-refresh, event-handler attributes and script addresses. Prints nothing for
-files without any.
+Python's own HTML parser: script elements, frames and embedded objects,
+documents linked from the body, meta refresh, event-handler attributes and
+script addresses. Prints nothing for files without any.
 """
 import html.parser
 import re
@@ -12,6 +12,8 @@ import sys
 import zipfile
 
 ACTIVE_ELEMENTS = {"script", "iframe", "frame", "frameset", "object", "embed", "applet"}
+# The book's own style sheet is linked from its head; the text may link none.
+BODY_ONLY_ELEMENTS = {"link"}
 SCRIPT_SCHEME = re.compile(r"^(javascript|vbscript|livescript):", re.IGNORECASE)
 
 
@@ -25,14 +27,17 @@ class Finder(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.where = where
         self.findings = []
+        self.in_body = False
 
     def report(self, what):
         self.findings.append(f"{self.where}: {what}")
 
     def handle_starttag(self, tag, attrs):
         name = tag.split(":")[-1]
-        if name in ACTIVE_ELEMENTS:
+        if name in ACTIVE_ELEMENTS or (self.in_body and name in BODY_ONLY_ELEMENTS):
             self.report(f"<{tag}> element")
+        if name == "body":
+            self.in_body = True
         for attribute, value in attrs:
             value = value or ""
             if attribute.split(":")[-1].startswith("on"):
