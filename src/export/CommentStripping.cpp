@@ -4,6 +4,8 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace {
@@ -108,8 +110,57 @@ bool holdsRawText(const QString& name)
     return names.contains(name);
 }
 
+bool isHeading(const QString& name)
+{
+    return name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6';
+}
+
+// Start tags that end an open paragraph first, as a browser reads them.
+bool endsParagraph(const QString& name)
+{
+    static const QSet<QString> names{
+        "address", "article", "aside",  "blockquote", "center",  "details", "dialog",   "dir",
+        "div",     "dl",      "fieldset", "figcaption", "figure", "footer",  "header",   "hgroup",
+        "main",    "menu",    "nav",    "ol",         "p",       "section", "summary",  "ul",
+        "pre",     "listing", "form",   "plaintext",  "hr",      "xmp",     "li",       "dd",
+        "dt",      "search"};
+    return names.contains(name) || isHeading(name);
+}
+
+// Elements a paragraph's implied end does not reach past.
+bool bordersParagraphs(const QString& name)
+{
+    static const QSet<QString> names{"applet", "caption", "html", "table", "td", "th", "marquee", "object",
+                                     "template", "button", "foreignobject"};
+    return names.contains(name);
+}
+
+// Elements a list item's or definition's implied end does not reach past:
+// a list item inside a nested list starts no sibling of the outer one.
+bool bordersListItems(const QString& name)
+{
+    static const QSet<QString> names{
+        "applet",  "area",    "article",  "aside",   "base",     "basefont", "bgsound",  "blockquote", "body",
+        "br",      "button",  "caption",  "center",  "col",      "colgroup", "dd",       "details",    "dir",
+        "dl",      "dt",      "embed",    "fieldset", "figcaption", "figure", "footer",  "form",       "frame",
+        "frameset", "head",   "header",   "hgroup",  "hr",       "html",     "iframe",   "img",        "input",
+        "li",      "link",    "listing",  "main",    "marquee",  "menu",     "meta",     "nav",        "noembed",
+        "noframes", "noscript", "object", "ol",      "param",    "plaintext", "script",  "search",     "section",
+        "select",  "source",  "style",    "summary", "table",    "tbody",    "td",       "template",   "textarea",
+        "tfoot",   "th",      "thead",    "title",   "tr",       "track",    "ul",       "wbr",        "xmp",
+        "foreignobject"};
+    return names.contains(name) || isHeading(name);
+}
+
+// Elements a table part's implied end does not reach past.
+bool bordersTableParts(const QString& name)
+{
+    return name == QLatin1String("table") || name == QLatin1String("template") || name == QLatin1String("html");
+}
+
 // The elements open at a point of the text, innermost last, with where each
-// name is open, so an end tag finds its element without a search.
+// name is open and where the innermost border of each kind is, so an end
+// tag, written or implied, finds its element without a search.
 class OpenElements {
 public:
     qsizetype size() const { return m_names.size(); }
@@ -117,9 +168,13 @@ public:
 
     void push(const QString& name, SpanKind kind)
     {
-        m_positions[name].append(m_names.size());
+        const qsizetype at = m_names.size();
+        m_positions[name].append(at);
         m_names.append(name);
         m_kinds.append(kind);
+        const Borders outer = m_borders.isEmpty() ? Borders() : m_borders.last();
+        m_borders.append({bordersParagraphs(name) ? at : outer.paragraph, bordersListItems(name) ? at : outer.listItem,
+                          bordersTableParts(name) ? at : outer.tablePart});
     }
 
     // The innermost open element of that name; -1 when none is.
@@ -129,6 +184,54 @@ public:
         return found == m_positions.cend() || found->isEmpty() ? -1 : found->last();
     }
 
+    // The innermost open element of any of those names; -1 when none is.
+    qsizetype findAny(std::initializer_list<QString> names) const
+    {
+        qsizetype innermost = -1;
+        for (const QString& name : names)
+            innermost = std::max(innermost, find(name));
+        return innermost;
+    }
+
+    // The open element whose end a start tag of that name implies; -1 when
+    // there is none.
+    qsizetype impliedEnd(const QString& name) const
+    {
+        if (m_names.isEmpty())
+            return -1;
+        const Borders& borders = m_borders.last();
+        const auto within = [](qsizetype at, qsizetype border) { return at >= 0 && border <= at ? at : -1; };
+        qsizetype ended = -1;
+        if (endsParagraph(name))
+            ended = within(find(QStringLiteral("p")), borders.paragraph);
+        if (name == QLatin1String("li"))
+            ended = std::max(ended, within(find(name), borders.listItem));
+        if (name == QLatin1String("dd") || name == QLatin1String("dt"))
+            ended = std::max(ended, within(findAny({QStringLiteral("dd"), QStringLiteral("dt")}), borders.listItem));
+        if (name == QLatin1String("td") || name == QLatin1String("th"))
+            ended = std::max(ended, within(findAny({QStringLiteral("td"), QStringLiteral("th")}), borders.tablePart));
+        if (name == QLatin1String("tr"))
+            ended = std::max(ended, within(find(name), borders.tablePart));
+        if (name == QLatin1String("tbody") || name == QLatin1String("thead") || name == QLatin1String("tfoot")) {
+            ended = std::max(ended, within(findAny({QStringLiteral("tbody"), QStringLiteral("thead"),
+                                                    QStringLiteral("tfoot")}),
+                                           borders.tablePart));
+        }
+        // A heading does not hold another: the inner one ends the outer
+        // when it comes straight inside it.
+        if (isHeading(name) && isHeading(m_names.last()))
+            ended = std::max(ended, m_names.size() - 1);
+        return ended;
+    }
+
+    // The open heading that a heading end tag of any level closes.
+    qsizetype openHeading() const
+    {
+        const qsizetype heading = findAny({QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3"),
+                                           QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6")});
+        return heading >= 0 && !m_borders.isEmpty() && m_borders.last().paragraph > heading ? -1 : heading;
+    }
+
     // Closes the element at `at` and every element inside it.
     void popTo(qsizetype at)
     {
@@ -136,12 +239,21 @@ public:
             m_positions[m_names.last()].removeLast();
             m_names.removeLast();
             m_kinds.removeLast();
+            m_borders.removeLast();
         }
     }
 
 private:
+    // Where the innermost open border of each kind is; -1 for none.
+    struct Borders {
+        qsizetype paragraph = -1;
+        qsizetype listItem = -1;
+        qsizetype tablePart = -1;
+    };
+
     QList<QString> m_names;
     QList<SpanKind> m_kinds;
+    QList<Borders> m_borders;
     QHash<QString, QList<qsizetype>> m_positions;
 };
 
@@ -181,7 +293,24 @@ QString stripCommentsAndAnnotations(const QString& html)
         }
         i = tag->end;
 
+        // An element around the comment ends, and the comment with it, as in
+        // a browser: what follows is the writer's text again.
+        const auto endAround = [&](qsizetype closed) {
+            if (comment && closed < *comment) {
+                comment.reset();
+                copied = start;
+                return true;
+            }
+            return false;
+        };
+
         if (!tag->closing) {
+            // "<p>", "<li>" and their kind end the paragraph or item left
+            // open before them.
+            if (const qsizetype ended = open.impliedEnd(tag->name); ended >= 0) {
+                endAround(ended);
+                open.popTo(ended);
+            }
             if (isVoid(tag->name))
                 continue;
             if (holdsRawText(tag->name)) {
@@ -202,14 +331,12 @@ QString stripCommentsAndAnnotations(const QString& html)
             continue;
         }
 
-        const qsizetype closed = open.find(tag->name);
+        // Any heading's end tag ends the open heading, whatever its level.
+        const qsizetype closed = isHeading(tag->name) ? open.openHeading() : open.find(tag->name);
         if (closed < 0)
             continue;  // a stray end tag stays as written
-        if (comment && closed < *comment) {
-            // An element around the comment ends, and the comment with it,
-            // as in a browser: what follows is the writer's text again.
-            comment.reset();
-            copied = start;
+        if (endAround(closed)) {
+            // the end tag is the writer's text again
         } else if (comment && closed == *comment) {
             comment.reset();
             copied = tag->end;

@@ -9,7 +9,9 @@
 // data-annotation) are recognised. Tags are read with their quoted
 // attribute values, so a ">" inside a note ends nothing. A comment left
 // open ends where an element around it ends, as in a browser, so it never
-// reaches past its paragraph or its sheet's section; only a comment nothing
-// encloses runs to the end of the text. Text holding neither comes back
+// reaches past its paragraph or its sheet's section: by its end tag, or by
+// the end a browser implies (the next paragraph, list item, definition,
+// table cell or row, or a heading's end tag of another level). Only a
+// comment nothing encloses runs to the end of the text. Text holding neither comes back
 // unchanged, byte for byte.
 QString stripCommentsAndAnnotations(const QString& html);

@@ -29,7 +29,8 @@ TEST(CommentStripping, CommentsGoWholeAndAnnotationsUnwrap)
 }
 
 // A comment nobody closed ends where a browser ends it: with the element
-// around it. It never takes the rest of the text, or the sheets after it.
+// around it, its end written or implied. It never takes the rest of the
+// text, or the sheets after it.
 TEST(CommentStripping, AnUnclosedCommentEndsWithTheElementAroundIt)
 {
     const struct {
@@ -44,8 +45,27 @@ TEST(CommentStripping, AnUnclosedCommentEndsWithTheElementAroundIt)
         {"<b><span data-comment>x</b>y</span>z", "<b></b>y</span>z"},
         {"<span data-note=\"n\">a<em><span data-comment>x</em>b</span>c", "a<em></em>bc"},
         {"<p><span data-comment>x</div>still note</span>after</p>", "<p>after</p>"},
-        {"<p><span data-comment>x<br><img src=\"a.png\"><hr>y</p>z", "<p></p>z"},
+        {"<p><span data-comment>x<br><img src=\"a.png\"><wbr>y</p>z", "<p></p>z"},
         {"<p><span data-comment><script>\"</p>\"</script>x</p>z", "<p></p>z"},
+        // The end a browser implies: the next paragraph, item, definition,
+        // cell or row, or another level's heading end tag.
+        {"<p>Sheet one <span data-comment>private note<p>REST1</p>", "<p>Sheet one <p>REST1</p>"},
+        {"<ul><li>one <span data-comment>note<li>REST1</li></ul>", "<ul><li>one <li>REST1</li></ul>"},
+        {"<dl><dt>term <span data-comment>note<dd>REST1</dd></dl>", "<dl><dt>term <dd>REST1</dd></dl>"},
+        {"<table><tr><td>a <span data-comment>note<td>REST1</td></tr></table>",
+         "<table><tr><td>a <td>REST1</td></tr></table>"},
+        {"<table><tr><th>a <span data-comment>note<tr><td>REST1</table>", "<table><tr><th>a <tr><td>REST1</table>"},
+        {"<h1>Title <span data-comment>note</h2><p>REST1</p>", "<h1>Title </h2><p>REST1</p>"},
+        {"<p>a <span data-comment>note<div>REST1</div>", "<p>a <div>REST1</div>"},
+        {"<p>a <span data-comment>note<h2>REST1</h2>", "<p>a <h2>REST1</h2>"},
+        {"<p><span data-comment>x<br><img src=\"a.png\"><hr>REST1</p>", "<p><hr>REST1</p>"},
+        {"<ul><li>a<ul><li>b <span data-comment>note<li>REST1</ul></li></ul>",
+         "<ul><li>a<ul><li>b <li>REST1</ul></li></ul>"},
+        // A list item in a cell is no sibling of the item around the table.
+        {"<li><table><tr><td><span data-comment>note<li>private</td></tr></table>REST1</li>",
+         "<li><table><tr><td></td></tr></table>REST1</li>"},
+        // Nothing open to end: the paragraph is part of the comment.
+        {"<div><span data-comment>note<p>private</p></span>REST1</div>", "<div>REST1</div>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stripCommentsAndAnnotations(QString::fromUtf8(c.html)), QString::fromUtf8(c.expected)) << c.html;

@@ -48,13 +48,28 @@ private slots:
         UserDefaults defaults(folder.filePath(u"defaults.json"_s));
         UserDefaults::setStandard(&defaults);
 
+        // Each comment ends with the element around it: by its end tag, or
+        // where a browser implies that end.
+        const struct {
+            const char* title;
+            const char* text;
+            const char* kept;
+        } sheets[] = {
+            {"One", "<p>Sheet one <span data-comment>PRIVATENOTE</p><p>RESTOFONE</p>", "RESTOFONE"},
+            {"Implied paragraph", "<p>Sheet one <span data-comment>PRIVATENOTE<p>RESTOFPARAGRAPH</p>",
+             "RESTOFPARAGRAPH"},
+            {"Implied item", "<ul><li>Sheet one <span data-comment>PRIVATENOTE<li>RESTOFITEM</li></ul>", "RESTOFITEM"},
+            {"Two", "<p>SHEETTWO</p>", "SHEETTWO"},
+            {"Three", "<p>SHEETTHREE</p>", "SHEETTHREE"},
+        };
         ExportLibraryFixture library;
-        const ProjectPtr project = library.project(
-            u"Book"_s,
-            {BinderItem(library.sheet(u"One"_s, u"<p>Sheet one <span data-comment>PRIVATENOTE</p><p>RESTOFONE</p>"_s)),
-             BinderItem(library.sheet(u"Two"_s, u"<p>SHEETTWO</p>"_s)),
-             BinderItem(library.sheet(u"Three"_s, u"<p>SHEETTHREE</p>"_s))});
-        const ExportRequest request = ExportRequest::forProject(*project);
+        QList<BinderItem> items;
+        QStringList keptWords;
+        for (const auto& sheet : sheets) {
+            items.append(BinderItem(library.sheet(QString::fromUtf8(sheet.title), QString::fromUtf8(sheet.text))));
+            keptWords.append(QString::fromUtf8(sheet.kept));
+        }
+        const ExportRequest request = ExportRequest::forProject(*library.project(u"Book"_s, items));
 
         AnsweringPanel panel;
         ExportDispatcher dispatcher(panel, PdfRenderer::shared());
@@ -110,7 +125,7 @@ private slots:
 
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             const QString where = QFileInfo(it.key()).fileName() + u":\n"_s + it.value();
-            for (const QString& kept : {u"RESTOFONE"_s, u"SHEETTWO"_s, u"SHEETTHREE"_s})
+            for (const QString& kept : std::as_const(keptWords))
                 QVERIFY2(it.value().contains(kept), qPrintable(kept + u" missing from "_s + where));
             QVERIFY2(!it.value().contains(u"PRIVATENOTE"_s), qPrintable(where));
         }
