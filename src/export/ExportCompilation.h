@@ -36,7 +36,7 @@ struct ChapterSource {
 };
 
 // A sheet's chapter: titled by its first text block (at most 50
-// characters), else by its stored title.
+// characters) without the writer's comments, else by its stored title.
 EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader);
 // A group contributes its title chapter and its own chapters only when it
 // holds something to export.

@@ -126,6 +126,30 @@ TEST_F(ExportRequestTest, SheetTextAsTheEditorShowsIt)
     EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Gone"});
 }
 
+// A chapter is titled by its first paragraph as a reader will see it: a
+// comment in it stays private, an annotated word is plain text.
+TEST_F(ExportRequestTest, ChapterTitlesLeaveCommentsOut)
+{
+    const struct {
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"<p>Sheet one <span data-comment>PRIVATENOTE</span></p><p>Rest</p>", "Sheet one"},
+        {"<p><span data-type=\"comment\" class=\"comment\">note</span>Opening</p>", "Opening"},
+        {"<p>An <span class=\"annotation\" data-note=\"n\">annotated</span> start</p>", "An annotated start"},
+        {"<p>Left open <span data-comment>PRIVATENOTE</p><p>Rest</p>", "Left open"},
+    };
+    for (const auto& c : cases) {
+        const SheetPtr first = library.sheet("Stored", QString::fromUtf8(c.text));
+        const SheetPtr second = library.sheet("Second", "<p>Second</p>");
+        const ProjectPtr project = library.project("P", {BinderItem(first), BinderItem(second)});
+        EXPECT_EQ(ExportRequest::forProject(*project).chapters->at(0).title, QString::fromUtf8(c.title)) << c.text;
+        EXPECT_EQ(ExportRequest::forSheets({{first, project}, {second, project}}).chapters->at(0).title,
+                  QString::fromUtf8(c.title))
+            << c.text;
+    }
+}
+
 TEST_F(ExportRequestTest, AnUnreadableFileExportsEmptyAndIsReported)
 {
     const SheetPtr folder = library.missingSheet("Folder");
