@@ -3,6 +3,8 @@
 #include "CommentStripping.h"
 #include "HTMLTree.h"
 
+#include <QSet>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +61,18 @@ QString flatText(const HTMLNode& root)
     return text;
 }
 
+// Pictures and formulas, which a manuscript leaves out, and elements whose
+// content no page shows as text: scripts, styles, a document's head,
+// frames and objects.
+bool isNotText(const QString& name)
+{
+    static const QSet<QString> names{u"img"_s,     u"math"_s,  u"svg"_s,    u"script"_s,  u"style"_s,
+                                     u"template"_s, u"head"_s, u"title"_s,  u"noscript"_s, u"iframe"_s,
+                                     u"object"_s,  u"embed"_s, u"applet"_s, u"noembed"_s, u"noframes"_s,
+                                     u"frameset"_s};
+    return names.contains(name);
+}
+
 void appendRun(ManuscriptRuns& runs, ManuscriptRun run)
 {
     if (!runs.isEmpty() && runs.last().sameFormat(run))
@@ -92,7 +106,7 @@ void collectRuns(const QList<HTMLNode>& nodes, const ManuscriptRun& format, Manu
             inner.text = u"\n"_s;
             appendRun(runs, std::move(inner));
             continue;
-        } else if (name == "img"_L1 || name == "math"_L1 || name == "svg"_L1) {
+        } else if (isNotText(name)) {
             continue;
         }
         collectRuns(node.children, inner, runs, depth + 1);
@@ -169,6 +183,36 @@ bool centredStyle(const HTMLNode& node)
 
 void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words, int depth = 0);
 
+// Elements that run on inside a line of text; standing between blocks,
+// they and the text beside them make one paragraph, as a browser shows it.
+bool isInline(const QString& name)
+{
+    static const QSet<QString> names{
+        u"a"_s,     u"abbr"_s,   u"acronym"_s, u"b"_s,     u"bdi"_s,    u"bdo"_s,  u"big"_s,   u"br"_s,
+        u"cite"_s,  u"code"_s,   u"data"_s,    u"del"_s,   u"dfn"_s,    u"em"_s,   u"font"_s,  u"i"_s,
+        u"img"_s,   u"ins"_s,    u"kbd"_s,     u"label"_s, u"mark"_s,   u"math"_s, u"nobr"_s,  u"q"_s,
+        u"rp"_s,    u"rt"_s,     u"ruby"_s,    u"s"_s,     u"samp"_s,   u"small"_s, u"span"_s, u"strike"_s,
+        u"strong"_s, u"sub"_s,   u"sup"_s,     u"svg"_s,   u"time"_s,   u"tt"_s,   u"u"_s,     u"var"_s,
+        u"wbr"_s};
+    return names.contains(name);
+}
+
+// A paragraph of inline nodes: nothing when blank, the scene rule when it is
+// a scene break.
+void paragraphBlock(const QList<HTMLNode>& nodes, bool centred, QList<BodyBlock>& blocks, int& words)
+{
+    ManuscriptRuns runs = inlineRuns(nodes);
+    const QString text = joinedText(runs);
+    if (isBlank(text))
+        return;
+    if (isSceneBreak(text)) {
+        sceneRule(blocks);
+        return;
+    }
+    blocks.append(BodyBlock::paragraph(trimmedRuns(std::move(runs)), centred));
+    words += countWords(text);
+}
+
 void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, int& words, int depth)
 {
     int number = 0;
@@ -192,9 +236,30 @@ void listBlocks(const HTMLNode& list, bool ordered, QList<BodyBlock>& blocks, in
 
 void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words, int depth)
 {
+    // Text and inline elements between blocks, gathered into one paragraph.
+    QList<HTMLNode> loose;
+    const auto endLoose = [&] {
+        if (loose.isEmpty())
+            return;
+        if (loose.size() == 1 && loose.first().isText()) {
+            const QString text = loose.first().text.trimmed();
+            if (!text.isEmpty()) {
+                blocks.append(BodyBlock::paragraph({ManuscriptRun::plain(text)}));
+                words += countWords(text);
+            }
+        } else {
+            paragraphBlock(loose, false, blocks, words);
+        }
+        loose.clear();
+    };
     for (const HTMLNode& node : nodes) {
-        if (node.isText() || depth > maxDepth) {
-            const QString text = (node.isText() ? node.text : flatText(node)).trimmed();
+        if (node.isText() || (depth <= maxDepth && isInline(node.name))) {
+            loose.append(node);
+            continue;
+        }
+        endLoose();
+        if (depth > maxDepth) {
+            const QString text = flatText(node).trimmed();
             if (!text.isEmpty()) {
                 blocks.append(BodyBlock::paragraph({ManuscriptRun::plain(text)}));
                 words += countWords(text);
@@ -203,16 +268,7 @@ void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& wo
         }
         const QString& name = node.name;
         if (name == "p"_L1 || name == "pre"_L1) {
-            ManuscriptRuns runs = inlineRuns(node.children);
-            const QString text = joinedText(runs);
-            if (isBlank(text))
-                continue;
-            if (isSceneBreak(text)) {
-                sceneRule(blocks);
-                continue;
-            }
-            blocks.append(BodyBlock::paragraph(trimmedRuns(std::move(runs)), centredStyle(node)));
-            words += countWords(text);
+            paragraphBlock(node.children, centredStyle(node), blocks, words);
         } else if (name == "hr"_L1) {
             sceneRule(blocks);
         } else if (const std::optional<int> level = headingLevel(node)) {
@@ -223,11 +279,14 @@ void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& wo
             blocks.append(*level == 1 ? BodyBlock::chapter(std::move(runs)) : BodyBlock::subheading(std::move(runs)));
         } else if (name == "ul"_L1 || name == "ol"_L1) {
             listBlocks(node, name == "ol"_L1, blocks, words, depth);
-        } else if (name == "blockquote"_L1 || name == "div"_L1 || name == "section"_L1 || name == "article"_L1
-                   || name == "li"_L1) {
+        } else if (name != "table"_L1 && !isNotText(name)) {
+            // "blockquote", "div", "section", "li" and any other element
+            // that holds blocks, such as "main", "aside" or "figure" in a
+            // sheet written elsewhere: their content, as blocks.
             sheetBlocks(node.children, blocks, words, depth + 1);
         }
     }
+    endLoose();
 }
 
 QList<Item> items(const QList<HTMLNode>& nodes)

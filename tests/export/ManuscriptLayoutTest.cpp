@@ -172,6 +172,39 @@ TEST(ManuscriptParseTest, ListsRunsAndCentring)
     EXPECT_TRUE(ManuscriptLayout::parse(QString()).blocks.isEmpty());
 }
 
+// Sheet files written outside the editor hold elements it never writes;
+// their text is the writer's all the same.
+TEST(ManuscriptParseTest, TextInOtherElementsIsKept)
+{
+    const struct {
+        const char* html;
+        QStringList paragraphs;
+    } cases[] = {
+        {"<main><p>in main</p></main>", {u"in main"_s}},
+        {"<aside>aside text</aside>", {u"aside text"_s}},
+        {"<figure><img src=\"x.png\"><figcaption>A caption</figcaption></figure>", {u"A caption"_s}},
+        {"<custom-block><p>one</p>two</custom-block>", {u"one"_s, u"two"_s}},
+        {"<dl><dt>term</dt><dd>meaning</dd></dl>", {u"term"_s, u"meaning"_s}},
+        {"<header><h2>Sub</h2></header><footer><p>end</p></footer>", {u"Sub"_s, u"end"_s}},
+        {"loose <b>bold</b> words<p>p</p>", {u"loose bold words"_s, u"p"_s}},
+        {"<ul><li>item <em>with</em> emphasis</li></ul>", {u"\u2022 item with emphasis"_s}},
+        {"<p>seen<script>hidden()</script><style>p{}</style></p><noscript>never</noscript>", {u"seen"_s}},
+    };
+    for (const auto& c : cases) {
+        QStringList paragraphs;
+        for (const BodyBlock& block : blocksOf(sheet(QString::fromUtf8(c.html)))) {
+            QString text;
+            for (const ManuscriptRun& run : block.runs)
+                text += run.text;
+            paragraphs.append(text);
+        }
+        EXPECT_EQ(paragraphs, c.paragraphs) << c.html;
+    }
+    const ManuscriptLayout::Body counted =
+        ManuscriptLayout::parse(sheet(u"<article><section><aside>three more words</aside></section></article>"_s));
+    EXPECT_EQ(counted.words, 3);
+}
+
 TEST(ManuscriptParseTest, DeepNestingKeepsItsText)
 {
     const int depth = 5000;
