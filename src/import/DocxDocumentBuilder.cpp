@@ -71,6 +71,7 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         if (m_inParagraph || m_boxTableDepth > 0)
             ++m_boxTableDepth;
         else if (m_tableDepth++ == 0 && m_part == Part::Document) {
+            flushDropCap();
             closeLists(0);
             m_out += u"<table><tbody>";
         }
@@ -95,6 +96,9 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         p.numLevel = std::clamp(parseInteger(attribute(xml, "w:val").value_or(QString())).value_or(0), 0, deepestListLevel);
     } else if (name == u"w:numId") {
         p.numID = attribute(xml, "w:val");
+    } else if (name == u"w:framePr") {
+        if (!p.inRun)
+            p.dropCap = attribute(xml, "w:dropCap").value_or(QStringLiteral("none")) != u"none";
     } else if (name == u"w:outlineLvl") {
         if (!p.inRun)
             p.outlineLevel = parseInteger(attribute(xml, "w:val").value_or(QString()));
@@ -188,6 +192,7 @@ void DocumentBuilder::end(const QString& name)
             --m_boxTableDepth;
     } else if (name == u"w:tc") {
         if (m_tableDepth == 1 && m_part == Part::Document) {
+            flushDropCap();
             closeLists(0);
             m_out += u"<td>" + (m_cellHTML.isEmpty() ? QStringLiteral("<p></p>") : m_cellHTML) + u"</td>";
             m_cellHTML.clear();
@@ -210,6 +215,7 @@ void DocumentBuilder::characters(QStringView text)
 
 QString DocumentBuilder::finish()
 {
+    flushDropCap();
     closeLists(0);
     return m_out;
 }
@@ -295,7 +301,16 @@ void DocumentBuilder::writeRun()
     const QString text = std::exchange(p.runText, QString());
     if (text.isEmpty())
         return;
+    if (p.noteSpace >= 0) {
+        // A note inside a word: the word goes on right after it.
+        QString& target = p.noteInLink ? p.linkRuns : p.runs;
+        if (p.noteInLink == p.linkHref.has_value() && target.size() == p.noteEnd
+            && InlineNote::insideWord(p.last, text.front()))
+            target.remove(p.noteSpace, 1);
+        p.noteSpace = -1;
+    }
     p.endsInSpace = text.back().isSpace() || text.back() == lineSeparator;
+    p.last = text.back();
     if (m_part == Part::Notes) {
         if (m_noteID)
             m_noteText.append(text, noteAttributes());
@@ -334,7 +349,15 @@ void DocumentBuilder::writeNote(const QString& html)
     if (html.isEmpty())
         return;
     OpenParagraph& p = m_paragraph;
-    (p.linkHref ? p.linkRuns : p.runs) += (p.endsInSpace ? QString() : QStringLiteral(" ")) + html;
+    QString& target = p.linkHref ? p.linkRuns : p.runs;
+    p.noteSpace = -1;
+    if (!p.endsInSpace) {
+        p.noteSpace = target.size();
+        target += u' ';
+    }
+    target += html;
+    p.noteEnd = target.size();
+    p.noteInLink = p.linkHref.has_value();
     p.endsInSpace = false;
 }
 
@@ -347,6 +370,7 @@ void DocumentBuilder::writeImage(const QString& target)
     OpenParagraph& p = m_paragraph;
     writeRun();
     p.endsInSpace = false;
+    p.last = QChar();
     if (m_part == Part::Notes) {
         if (m_noteID) {
             TextAttributes attributes = noteAttributes();
@@ -378,10 +402,22 @@ TextAttributes DocumentBuilder::noteAttributes() const
     return attributes;
 }
 
+void DocumentBuilder::flushDropCap()
+{
+    if (!m_dropCap.isEmpty())
+        blockTarget() += u"<p>" + std::exchange(m_dropCap, QString()) + u"</p>";
+}
+
 void DocumentBuilder::flushParagraph(const Paragraph& paragraph)
 {
+    // A drop cap is the first letter of the paragraph after it.
+    if (paragraph.dropCap) {
+        flushDropCap();
+        m_dropCap = paragraph.runs;
+        return;
+    }
     QString& target = blockTarget();
-    const QString& runs = paragraph.runs;
+    const QString runs = std::exchange(m_dropCap, QString()) + paragraph.runs;
     if (paragraph.numID && *paragraph.numID != u"0") {
         const int depth = paragraph.numLevel + 1;
         const QString tag =

@@ -53,6 +53,7 @@ private:
         std::optional<QString> numID;
         int numLevel = 0;
         std::optional<int> outlineLevel;
+        bool dropCap = false;  // a large first letter framed apart from the paragraph it opens
         QString runs;
     };
     // The paragraph being read, with its open run and link.
@@ -66,6 +67,13 @@ private:
         std::optional<QString> linkHref;
         QString linkRuns;
         bool endsInSpace = true;  // nothing yet, or white space last
+        QChar last;               // the last character of text, none after a picture
+        // The space before the last note, while nothing follows the note:
+        // its place in the runs (in the link's runs when inLink), and their
+        // length after the note; -1 when there is none to take back.
+        qsizetype noteSpace = -1;
+        qsizetype noteEnd = -1;
+        bool noteInLink = false;
     };
 
     void startParagraph();
@@ -80,6 +88,8 @@ private:
     void writeNote(const QString& html);
     void writeImage(const QString& target);
     void flushParagraph(const Paragraph& paragraph);
+    // A drop cap with no paragraph after it to open stands on its own.
+    void flushDropCap();
     std::optional<QByteArray> packageFile(const QString& target, QString& path) const;
     TextAttributes noteAttributes() const;
     static bool isOn(const QXmlStreamReader& xml);
@@ -101,6 +111,7 @@ private:
     int m_boxTableDepth = 0;  // tables inside a paragraph: their cells' paragraphs follow it
     QString m_cellHTML;
     QStringList m_openLists;
+    QString m_dropCap;  // a drop cap's runs, waiting for the paragraph it opens
     // The note being read from a notes part, and its text.
     std::optional<QString> m_noteID;
     AttributedText m_noteText;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace InlineNote {
 
 AttributedText footnote(AttributedText note)
@@ -26,17 +28,37 @@ AttributedText footnote(AttributedText note)
     return note;
 }
 
-void footnoteAtEnd(AttributedText& text, int start)
+bool insideWord(QChar before, QChar after)
+{
+    return before.isLetterOrNumber() && (after.isLetterOrNumber() || after.isMark());
+}
+
+Separation footnoteAtEnd(AttributedText& text, int start)
 {
     if (start < 0 || start > text.length())
-        return;
+        return {};
     const AttributedText note = footnote(text.substring({start, text.length() - start}));
     text.remove({start, text.length() - start});
     if (note.isEmpty())
-        return;
-    if (start > 0 && !text.string()[start - 1].isSpace())
+        return {};
+    Separation separation;
+    if (start > 0 && !text.string()[start - 1].isSpace()) {
+        if (text.string()[start - 1].isLetterOrNumber())
+            separation.space = start;
         text.append(QStringLiteral(" "), TextAttributes{});
+    }
     text.append(note);
+    separation.end = text.length();
+    return separation;
+}
+
+void continueAfter(AttributedText& text, Separation& separation, QStringView next)
+{
+    const Separation settled = std::exchange(separation, Separation());
+    if (settled.space < 0 || settled.end != text.length() || next.isEmpty())
+        return;
+    if (insideWord(text.string()[settled.space - 1], next.front()))
+        text.remove({settled.space, 1});
 }
 
 }  // namespace InlineNote

@@ -13,8 +13,24 @@ namespace InlineNote {
 // text.
 AttributedText footnote(AttributedText note);
 
+// Whether a note between the two characters stands inside a word, which
+// goes on after it: then no space sets the note apart.
+bool insideWord(QChar before, QChar after);
+
+// The space that sets a note apart from the word before it, kept until
+// what follows shows whether the word goes on after the note.
+struct Separation {
+    int space = -1;  // where it stands; -1 when there is none to take back
+    int end = -1;    // where the note ends
+};
+
 // Turns the end of the text from `start` on, a note's text just read where
 // the note stands, into the note, set apart from a word before it by a space.
-void footnoteAtEnd(AttributedText& text, int start);
+Separation footnoteAtEnd(AttributedText& text, int start);
+
+// Before `next` is added to the text: when the word before the note goes
+// on with it, the note stands inside the word and its space goes. Either
+// way the separation is settled.
+void continueAfter(AttributedText& text, Separation& separation, QStringView next);
 
 }  // namespace InlineNote

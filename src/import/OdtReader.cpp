@@ -2,11 +2,15 @@
 
 #include "HeadingFonts.h"
 #include "InlineNote.h"
+#include "SymbolFonts.h"
+#include "XmlNames.h"
 #include "ZipReader.h"
 
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
+
+#include <array>
 
 namespace OdtReader {
 namespace {
@@ -17,16 +21,43 @@ constexpr int maximumStyleChain = 16;
 // deepest of them.
 constexpr int maximumListDepth = 10;
 
+constexpr std::array<XmlNames::Namespace, 8> knownNamespaces{{
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:office:1.0"), QLatin1String("office:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:style:1.0"), QLatin1String("style:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:text:1.0"), QLatin1String("text:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"), QLatin1String("draw:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"), QLatin1String("fo:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"), QLatin1String("svg:")},
+    {QLatin1String("urn:oasis:names:tc:opendocument:xmlns:table:1.0"), QLatin1String("table:")},
+    {QLatin1String("http://www.w3.org/1999/xlink"), QLatin1String("xlink:")},
+}};
+
+constexpr XmlNames names{knownNamespaces};
+
+// The attribute with its usual name ("text:style-name"); empty when absent.
+QString value(const QXmlStreamAttributes& attributes, const char* usualName)
+{
+    return names.attribute(attributes, QLatin1String(usualName)).value_or(QString());
+}
+
+bool has(const QXmlStreamAttributes& attributes, const char* usualName)
+{
+    return names.attribute(attributes, QLatin1String(usualName)).has_value();
+}
+
 struct TextStyle {
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<bool> underline;
     std::optional<bool> strike;
+    std::optional<QString> font;  // the family
     QString parent;
 };
 
 struct Styles {
     QHash<QString, TextStyle> text;
+    // Font face name → its family.
+    QHash<QString, QString> fontFaces;
     // List style name → level (1 for the outermost) → numbered.
     QHash<QString, QHash<int, bool>> lists;
 };
@@ -52,53 +83,67 @@ bool isBoldWeight(QStringView weight)
     return ok && value >= 600;
 }
 
+// A font family as written, quoted or not: "'Symbol'" is Symbol.
+QString familyName(const QString& written)
+{
+    QString family = written.section(u',', 0, 0).trimmed();
+    if (family.size() >= 2 && (family.front() == u'\'' || family.front() == u'"') && family.back() == family.front())
+        family = family.sliced(1, family.size() - 2);
+    return family;
+}
+
 void readStyles(const QByteArray& bytes, Styles& styles)
 {
     QXmlStreamReader xml(bytes);
-    xml.setNamespaceProcessing(false);
     QString currentStyle;
     QString currentList;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) {
-            if (xml.qualifiedName() == u"style:style")
+            const QString name = names.usualName(xml);
+            if (name == u"style:style")
                 currentStyle.clear();
-            else if (xml.qualifiedName() == u"text:list-style")
+            else if (name == u"text:list-style")
                 currentList.clear();
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
             continue;
-        const QStringView name = xml.qualifiedName();
+        const QString name = names.usualName(xml);
         const QXmlStreamAttributes attributes = xml.attributes();
-        if (name == u"style:style") {
+        if (name == u"style:font-face") {
+            styles.fontFaces.insert(value(attributes, "style:name"), familyName(value(attributes, "svg:font-family")));
+        } else if (name == u"style:style") {
             // A later definition of a name replaces the earlier one whole.
-            currentStyle = attributes.value(QLatin1String("style:name")).toString();
-            styles.text[currentStyle] = TextStyle{{}, {}, {}, {}, attributes.value(QLatin1String("style:parent-style-name")).toString()};
+            currentStyle = value(attributes, "style:name");
+            styles.text[currentStyle] = TextStyle{{}, {}, {}, {}, {}, value(attributes, "style:parent-style-name")};
         } else if (name == u"style:text-properties" && !currentStyle.isEmpty()) {
             TextStyle& style = styles.text[currentStyle];
-            if (attributes.hasAttribute(QLatin1String("fo:font-weight")))
-                style.bold = isBoldWeight(attributes.value(QLatin1String("fo:font-weight")));
-            if (attributes.hasAttribute(QLatin1String("fo:font-style")))
-                style.italic = attributes.value(QLatin1String("fo:font-style")) != u"normal";
-            if (attributes.hasAttribute(QLatin1String("style:text-underline-style")))
-                style.underline = attributes.value(QLatin1String("style:text-underline-style")) != u"none";
-            if (attributes.hasAttribute(QLatin1String("style:text-line-through-style")))
-                style.strike = attributes.value(QLatin1String("style:text-line-through-style")) != u"none";
+            if (has(attributes, "fo:font-weight"))
+                style.bold = isBoldWeight(value(attributes, "fo:font-weight"));
+            if (has(attributes, "fo:font-style"))
+                style.italic = value(attributes, "fo:font-style") != u"normal";
+            if (has(attributes, "style:text-underline-style"))
+                style.underline = value(attributes, "style:text-underline-style") != u"none";
+            if (has(attributes, "style:text-line-through-style"))
+                style.strike = value(attributes, "style:text-line-through-style") != u"none";
+            if (has(attributes, "style:font-name"))
+                style.font = styles.fontFaces.value(value(attributes, "style:font-name"), value(attributes, "style:font-name"));
+            else if (has(attributes, "fo:font-family"))
+                style.font = familyName(value(attributes, "fo:font-family"));
         } else if (name == u"text:list-style") {
-            currentList = attributes.value(QLatin1String("style:name")).toString();
+            currentList = value(attributes, "style:name");
         } else if (!currentList.isEmpty() && (name == u"text:list-level-style-number" || name == u"text:list-level-style-bullet")) {
             bool ok = false;
-            const int level = attributes.value(QLatin1String("text:level")).toInt(&ok);
+            const int level = value(attributes, "text:level").toInt(&ok);
             if (ok)
                 styles.lists[currentList][level] = name == u"text:list-level-style-number";
         }
     }
 }
 
-// The formatting of a run: the outer run's, changed by whatever the style
-// and its parents set.
-TextAttributes applyStyle(TextAttributes attributes, const Styles& styles, const QString& name)
+// The chain of a style and its parents, the farthest parent first.
+QList<const TextStyle*> styleChain(const Styles& styles, const QString& name)
 {
     QList<const TextStyle*> chain;
     QString current = name;
@@ -109,8 +154,27 @@ TextAttributes applyStyle(TextAttributes attributes, const Styles& styles, const
         chain.prepend(&found.value());
         current = found->parent;
     }
+    return chain;
+}
+
+// The font family a run of the style is set in: the outer run's unless the
+// style or its parents name one.
+QString fontOf(const Styles& styles, const QString& name, const QString& outer)
+{
+    QString font = outer;
+    for (const TextStyle* style : styleChain(styles, name)) {
+        if (style->font)
+            font = *style->font;
+    }
+    return font;
+}
+
+// The formatting of a run: the outer run's, changed by whatever the style
+// and its parents set.
+TextAttributes applyStyle(TextAttributes attributes, const Styles& styles, const QString& name)
+{
     TextFont font = attributes.font.value_or(TextFont());
-    for (const TextStyle* style : std::as_const(chain)) {
+    for (const TextStyle* style : styleChain(styles, name)) {
         if (style->bold)
             font.bold = *style->bold;
         if (style->italic)
@@ -150,6 +214,7 @@ private:
     const ZipReader& m_zip;
     AttributedText m_text;
     QList<TextAttributes> m_formats{HeadingFonts::bodyAttributes()};
+    QList<QString> m_fonts{QString()};  // the font family of each format
     QList<OpenList> m_lists;
     int m_paragraphDepth = 0;
     int m_paragraphStart = 0;
@@ -164,17 +229,17 @@ private:
     // The notes open; the outermost one's text begins at m_noteStart.
     int m_noteDepth = 0;
     int m_noteStart = 0;
+    InlineNote::Separation m_noteSeparation;  // the last note's, until text follows it
     bool m_noteStandalone = false;  // its own paragraph, standing outside one
 };
 
 bool ContentReader::read(const QByteArray& content)
 {
     QXmlStreamReader xml(content);
-    xml.setNamespaceProcessing(false);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (m_skipDepth > 0 || skippedElements().contains(xml.qualifiedName().toString()))
+            if (m_skipDepth > 0 || skippedElements().contains(names.usualName(xml)))
                 ++m_skipDepth;
             else
                 start(xml);
@@ -183,7 +248,7 @@ bool ContentReader::read(const QByteArray& content)
             if (m_skipDepth > 0)
                 --m_skipDepth;
             else
-                end(xml.qualifiedName());
+                end(names.usualName(xml));
             break;
         case QXmlStreamReader::Characters:
             if (m_skipDepth == 0)
@@ -198,7 +263,7 @@ bool ContentReader::read(const QByteArray& content)
 
 void ContentReader::start(const QXmlStreamReader& xml)
 {
-    const QStringView name = xml.qualifiedName();
+    const QString name = names.usualName(xml);
     const QXmlStreamAttributes attributes = xml.attributes();
     if (name == u"office:text") {
         m_inBody = true;
@@ -207,20 +272,22 @@ void ContentReader::start(const QXmlStreamReader& xml)
     } else if (name == u"text:p" || name == u"text:h") {
         int level = 0;
         if (name == u"text:h")
-            level = std::clamp(attributes.hasAttribute(QLatin1String("text:outline-level")) ? attributes.value(QLatin1String("text:outline-level")).toInt() : 1, 1, 6);
+            level = std::clamp(has(attributes, "text:outline-level") ? value(attributes, "text:outline-level").toInt() : 1, 1, 6);
         beginParagraph(level);
     } else if (name == u"text:list") {
-        QString style = attributes.value(QLatin1String("text:style-name")).toString();
+        QString style = value(attributes, "text:style-name");
         if (style.isEmpty() && !m_lists.isEmpty())
             style = m_lists.last().style;
         m_lists.append({style});
     } else if (name == u"text:span" || name == u"text:a") {
-        TextAttributes format = applyStyle(m_formats.last(), m_styles, attributes.value(QLatin1String("text:style-name")).toString());
+        const QString style = value(attributes, "text:style-name");
+        TextAttributes format = applyStyle(m_formats.last(), m_styles, style);
         if (name == u"text:a")
-            format.link = attributes.value(QLatin1String("xlink:href")).toString();
+            format.link = value(attributes, "xlink:href");
         m_formats.append(format);
+        m_fonts.append(fontOf(m_styles, style, m_fonts.last()));
     } else if (m_paragraphDepth > 0 && name == u"text:s") {
-        const int count = attributes.hasAttribute(QLatin1String("text:c")) ? std::clamp(attributes.value(QLatin1String("text:c")).toInt(), 1, 1000) : 1;
+        const int count = has(attributes, "text:c") ? std::clamp(value(attributes, "text:c").toInt(), 1, 1000) : 1;
         appendText(QString(count, u' '));
         m_afterSpace = true;
     } else if (m_paragraphDepth > 0 && name == u"text:tab") {
@@ -232,7 +299,7 @@ void ContentReader::start(const QXmlStreamReader& xml)
     } else if (name == u"text:note") {
         beginNote();
     } else if (name == u"draw:image") {
-        appendImage(attributes.value(QLatin1String("xlink:href")).toString());
+        appendImage(value(attributes, "xlink:href"));
     }
 }
 
@@ -248,8 +315,10 @@ void ContentReader::end(QStringView name)
         if (!m_lists.isEmpty())
             m_lists.removeLast();
     } else if (name == u"text:span" || name == u"text:a") {
-        if (m_formats.size() > 1)
+        if (m_formats.size() > 1) {
             m_formats.removeLast();
+            m_fonts.removeLast();
+        }
     } else if (name == u"text:note") {
         endNote();
     }
@@ -257,6 +326,7 @@ void ContentReader::end(QStringView name)
 
 void ContentReader::appendText(const QString& text)
 {
+    InlineNote::continueAfter(m_text, m_noteSeparation, text);
     if (std::exchange(m_breakPending, false) && m_text.length() > m_paragraphStart)
         m_text.append(QString(QChar(0x2028)), m_formats.last());
     m_text.append(text, m_formats.last());
@@ -277,7 +347,7 @@ void ContentReader::characters(QStringView text)
         m_afterSpace = space;
     }
     if (!collapsed.isEmpty())
-        appendText(collapsed);
+        appendText(SymbolFonts::text(m_fonts.last(), collapsed));
 }
 
 void ContentReader::beginParagraph(int headingLevel)
@@ -352,7 +422,7 @@ void ContentReader::endNote()
 {
     if (m_noteDepth == 0 || --m_noteDepth > 0)
         return;
-    InlineNote::footnoteAtEnd(m_text, m_noteStart);
+    m_noteSeparation = InlineNote::footnoteAtEnd(m_text, m_noteStart);
     m_breakPending = false;
     m_afterSpace = false;
     if (m_noteStandalone)

@@ -2,6 +2,7 @@
 
 #include "InlineNote.h"
 #include "RtfFieldInstruction.h"
+#include "SymbolFonts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,7 +177,9 @@ void RtfInterpreter::controlWord(QByteArrayView word, std::optional<int> paramet
     }
     if (word == "u" && parameter) {
         // Negative values stand for the upper half of the 16-bit range.
-        const char32_t code = char32_t(*parameter < 0 ? *parameter + 0x10000 : *parameter);
+        char32_t code = char32_t(*parameter < 0 ? *parameter + 0x10000 : *parameter);
+        if (const QString symbolFont = currentSymbolFont(); !symbolFont.isEmpty())
+            code = SymbolFonts::unicode(symbolFont, code);
         // Characters beyond 16 bits come as two \u surrogates, kept as they are.
         if (code > 0 && code <= 0xFFFF)
             emitText(QString(QChar(char16_t(code))));
@@ -361,6 +364,8 @@ bool RtfInterpreter::handleParagraph(QByteArrayView word, std::optional<int> par
         format.listOverride = *parameter;
     else if (word == "ilvl" && parameter)
         format.listLevel = *parameter;
+    else if (word == "dropcapt")
+        format.dropCap = parameter.value_or(0) == 1 || parameter.value_or(0) == 2;
     else if (word == "par" || word == "sect" || word == "page")
         endParagraph();
     else if (word == "chftn") {
@@ -470,9 +475,11 @@ void RtfInterpreter::addByte(char byte)
     if (top().destination == Destination::Picture || top().destination == Destination::Skip)
         return;
     const int codePage = currentCodePage();
-    if (!m_pending.isEmpty() && codePage != m_pendingCodePage)
+    QString symbolFont = currentSymbolFont();
+    if (!m_pending.isEmpty() && (codePage != m_pendingCodePage || symbolFont != m_pendingSymbolFont))
         flush();
     m_pendingCodePage = codePage;
+    m_pendingSymbolFont = std::move(symbolFont);
     m_pending.append(byte);
 }
 
@@ -480,7 +487,13 @@ void RtfInterpreter::flush()
 {
     if (m_pending.isEmpty())
         return;
-    const QString text = m_decoder.decode(m_pendingCodePage, m_pending);
+    QString text;
+    if (m_pendingSymbolFont.isEmpty()) {
+        text = m_decoder.decode(m_pendingCodePage, m_pending);
+    } else {
+        for (const char byte : std::as_const(m_pending))
+            text += QChar(char16_t(SymbolFonts::unicode(m_pendingSymbolFont, static_cast<unsigned char>(byte))));
+    }
     m_pending.clear();
     emitText(text);
 }
@@ -500,6 +513,7 @@ void RtfInterpreter::emitText(const QString& text)
             if (visible.front() == QChar(0x00AC))
                 visible = visible.sliced(1);
         }
+        InlineNote::continueAfter(m_text, m_noteSeparation, visible);
         if (group.character.caps)
             m_text.append(visible.toString().toUpper(), currentAttributes());
         else
@@ -544,6 +558,9 @@ void RtfInterpreter::endParagraph()
         m_text.append(QStringLiteral(" "), currentAttributes());
         return;
     }
+    // A drop cap is the first letter of the paragraph after it.
+    if (top().paragraph.dropCap && m_text.length() > m_paragraphStart)
+        return;
     m_text.append(QStringLiteral("\n"), currentAttributes());
     applyParagraphLists();
     m_paragraphStart = m_text.length();
@@ -612,7 +629,7 @@ void RtfInterpreter::legacyListWord(QByteArrayView word, std::optional<int> para
 void RtfInterpreter::finishFootnote()
 {
     flush();
-    InlineNote::footnoteAtEnd(m_text, std::exchange(m_footnoteStart, -1));
+    m_noteSeparation = InlineNote::footnoteAtEnd(m_text, std::exchange(m_footnoteStart, -1));
 }
 
 void RtfInterpreter::insertAttachment(std::shared_ptr<const TextAttachment> attachment)
@@ -657,25 +674,42 @@ std::optional<QByteArray> RtfInterpreter::packageFile(const QString& name) const
     return reader.readAll();
 }
 
-int RtfInterpreter::currentCodePage() const
+const RtfInterpreter::Font* RtfInterpreter::currentFont() const
 {
     const int fontNumber = m_groups.back().character.font >= 0 ? m_groups.back().character.font : m_defaultFont;
     const auto font = m_fonts.find(fontNumber);
-    if (font != m_fonts.end() && font->second.codePage > 0)
-        return font->second.codePage;
+    return font != m_fonts.end() ? &font->second : nullptr;
+}
+
+int RtfInterpreter::currentCodePage() const
+{
+    const Font* font = currentFont();
+    if (font && font->codePage > 0)
+        return font->codePage;
     return m_documentCodePage;
+}
+
+QString RtfInterpreter::currentSymbolFont() const
+{
+    // Font names and field instructions are read as they are written.
+    const Destination destination = m_groups.back().destination;
+    if (destination != Destination::Text && destination != Destination::ListText
+        && destination != Destination::LevelMarker)
+        return {};
+    const Font* font = currentFont();
+    if (!font || !SymbolFonts::isSymbolFont(font->name))
+        return {};
+    return font->name.trimmed();
 }
 
 TextAttributes RtfInterpreter::currentAttributes() const
 {
     const Group& group = m_groups.back();
     const CharacterFormat& format = group.character;
-    const int fontNumber = format.font >= 0 ? format.font : m_defaultFont;
-    const auto font = m_fonts.find(fontNumber);
+    const Font* font = currentFont();
 
     TextAttributes attributes;
-    attributes.font = TextFont{font != m_fonts.end() ? font->second.name.trimmed() : QString(),
-        format.halfPoints / 2.0, format.bold, format.italic};
+    attributes.font = TextFont{font ? font->name.trimmed() : QString(), format.halfPoints / 2.0, format.bold, format.italic};
     attributes.underlineStyle = format.underline;
     attributes.strikethroughStyle = format.strikethrough;
     attributes.link = group.link;

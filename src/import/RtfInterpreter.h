@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AttributedText.h"
+#include "InlineNote.h"
 #include "RtfCodePages.h"
 #include "RtfListTable.h"
 #include "RtfTokenizer.h"
@@ -51,6 +52,7 @@ private:
         // A legacy \pn list: the marker format of its level, empty outside one.
         QString legacyMarker;
         int legacyLevel = 0;
+        bool dropCap = false;  // a large first letter framed apart from the paragraph it opens
     };
     struct Group {
         Destination destination = Destination::Text;
@@ -105,7 +107,11 @@ private:
     bool handleTable(QByteArrayView word, std::optional<int> parameter);
 
     Group& top() { return m_groups.back(); }
+    const Font* currentFont() const;
     int currentCodePage() const;
+    // The symbol font (Symbol, Wingdings) the text now read is set in, whose
+    // codes stand for other characters; empty for any other font.
+    QString currentSymbolFont() const;
     TextAttributes currentAttributes() const;
 
     RtfTokenizer m_tokenizer;
@@ -124,6 +130,7 @@ private:
 
     QByteArray m_pending;  // text bytes not yet decoded
     int m_pendingCodePage = 0;
+    QString m_pendingSymbolFont;  // the bytes are that font's codes
     int m_skip = 0;  // fallback characters still to skip after \uN
 
     PictureType m_pictureType = PictureType::Unsupported;
@@ -134,5 +141,6 @@ private:
     AttributedText m_text;
     int m_paragraphStart = 0;
     int m_footnoteStart = -1;  // where the open footnote's text begins
+    InlineNote::Separation m_noteSeparation;  // the last footnote's, until text follows it
     QString m_listText;  // the paragraph's \listtext, for lists the table does not define
 };

@@ -227,6 +227,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "level1 level2 level3 level4 level5 level6 level7 level8 level9 level10 level11 level12 level13 level14 level15 "
                    "level16 level17 level18 level19 level20 level21 level22 level23 level24 level25 level26 level27 level28 level29 "
                    "level30 after"},
+        ImportCase{"dropCap", "dropcap.docx",
+                   docx(paragraph(run("D", "<w:position w:val=\"-7\"/><w:sz w:val=\"74\"/>"),
+                                  "<w:keepNext/><w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" w:vAnchor=\"text\" "
+                                  "w:hAnchor=\"text\"/><w:spacing w:after=\"0\" w:line=\"912\" w:lineRule=\"exact\"/>")
+                        + paragraph(run("rop cap opens the chapter.")) + paragraph(run("I"), "<w:framePr w:dropCap=\"margin\" w:lines=\"2\"/>")
+                        + paragraph(run("n the margin.")) + paragraph(run("Framed"), "<w:framePr w:dropCap=\"none\" w:wrap=\"around\"/>")
+                        + paragraph(run("text stands apart.")))
+                       .bytes(),
+                   "Drop cap opens the chapter. In the margin. Framed text stands apart."},
         ImportCase{"pictureInATextBox", "boxed-picture.docx",
                    withPicture(docx(paragraph(run("Look:") + u"<w:r>" + textBox(paragraph(picture + run("Caption"))) + u"</w:r>"))).bytes(),
                    "Look: [picture] Caption"}),
@@ -250,10 +259,54 @@ INSTANTIATE_TEST_SUITE_P(
                    odt(u"<draw:frame text:anchor-type=\"page\" text:anchor-page-number=\"1\"><draw:text-box><text:p>"
                        + odtPicture.arg("frame") + u"</text:p></draw:text-box></draw:frame><text:p>Body text.</text:p>").bytes(),
                    "[picture] Body text."},
+        ImportCase{"symbols", "symbols.odt",
+                   [] {
+                       OdtPackage package = odt(QStringLiteral("<text:p><text:span text:style-name=\"S\">\uF061 \uF0B3</text:span> and "
+                                                               "<text:span text:style-name=\"W\">\uF0FC</text:span> "
+                                                               "<text:span text:style-name=\"F\">\uF0B3</text:span> \uF061</text:p>"));
+                       package.fontFaces = QStringLiteral(
+                           R"(<style:font-face style:name="Symbol1" svg:font-family="Symbol" style:font-charset="x-symbol"/>)"
+                           R"(<style:font-face style:name="Wingdings" svg:font-family="Wingdings" style:font-charset="x-symbol"/>)");
+                       package.automaticStyles += QStringLiteral(
+                           R"(<style:style style:name="S" style:family="text"><style:text-properties style:font-name="Symbol1"/></style:style>)"
+                           R"(<style:style style:name="W" style:family="text"><style:text-properties style:font-name="Wingdings"/></style:style>)"
+                           R"(<style:style style:name="F" style:family="text"><style:text-properties fo:font-family="'Symbol'"/></style:style>)");
+                       return package.bytes();
+                   }(),
+                   "\u03B1 \u2265 and \u2713 \u2265 \uF061"},
+        ImportCase{"otherPrefixes", "prefixes.odt",
+                   [] {
+                       OdtPackage package = odt(QStringLiteral("<t:h t:outline-level=\"1\">Title</t:h><t:p>Plain <t:span t:style-name=\"B\">bold</t:span>"
+                                                               "<t:s t:c=\"2\"/>spaced<t:note t:note-class=\"footnote\"><t:note-citation>1</t:note-citation>"
+                                                               "<t:note-body><t:p>Noted.</t:p></t:note-body></t:note>.</t:p>"
+                                                               "<t:list><t:list-item><t:p>Listed</t:p></t:list-item></t:list>"
+                                                               "<t:p><o:annotation><t:p>Hidden remark</t:p></o:annotation>After.</t:p>"));
+                       package.prefixes = {{"office", "o"}, {"text", "t"}, {"style", "s"}, {"fo", "f"}};
+                       return package.bytes();
+                   }(),
+                   "Title Plain bold spaced Footnote: Noted.. Listed After."},
         ImportCase{"textBoxInARunningParagraph", "box.odt",
                    odt("<text:p>Outer text<draw:frame text:anchor-type=\"as-char\"><draw:text-box><text:p>Boxed</text:p>"
                        "<text:p>words</text:p></draw:text-box></draw:frame> goes on.</text:p>").bytes(),
                    "Outer text Boxed words goes on."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    RichText, ImportedWords,
+    ::testing::Values(
+        ImportCase{"symbols", "symbols.rtf",
+                   R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;})"
+                   R"({\f1\froman\fcharset2\fprq2{\*\panose 05050102010706020507}Symbol;}{\f2\fnil\fcharset2\fprq2 Wingdings;}})"
+                   R"(\pard\plain\f0\fs24 Angle {\f1 a} is {\f1 \'b3} 90{\f1 \'b0}, {\f1\uc1\u61537?} again {\f2 \'fc} done,)"
+                   R"( {\f0 a \'b3 \u945?}.\par})",
+                   "Angle \u03B1 is \u2265 90\u00B0, \u03B1 again \u2713 done, a \u00B3 \u03B1."},
+        ImportCase{"dropCap", "dropcap.rtf",
+                   R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman\fcharset0 Times New Roman;}})"
+                   "\n\\pard\\plain \\ql \\dropcapli3\\dropcapt1 \\li0\\ri0\\sl-1142\\slmult0\\keepn\\pvpara\\phpara\\dxfrtext0"
+                   "\\faauto\\rin0\\lin0\\itap0 \\f0\\position-8\\fs126 D\\par\n"
+                   "\\pard\\plain \\ql \\li0\\ri0\\widctlpar\\faauto\\rin0\\lin0\\itap0 \\f0\\fs24 rop cap opens the chapter.\\par\n"
+                   "\\pard \\f0\\fs24 Next paragraph.\\par}",
+                   "Drop cap opens the chapter. Next paragraph."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notes of all three formats read alike: the comment spans of the
@@ -273,6 +326,33 @@ TEST(ImportedNotes, WordAndOpenDocumentNotesReadAsRichTextFootnotesDo)
         EXPECT_EQ(result.html, "<p>Claim <span data-comment>Footnote: Note one. Note </span><span data-comment><strong>two</strong></span>"
                                "<span data-comment>.</span> stands <span data-comment>Footnote: End source.</span>.</p>")
             << name.toStdString();
+    }
+}
+
+// A note anchored inside a word leaves the word whole, in every reader:
+// what surrounds the note reads as the file's words, and the note stands
+// in the middle.
+TEST(ImportedNotes, ANoteInsideAWordLeavesTheWordWhole)
+{
+    QTemporaryDir folder;
+    const std::vector<std::pair<QString, QByteArray>> files{
+        {"inside.docx", withNotes(paragraph(run("The C") + noteReference("footnote", 1) + run("haracter counts.") + noteReference("endnote", 1)
+                                            + run(" Then ") + noteReference("footnote", 1) + run("words."))).bytes()},
+        {"inside.odt", odt("<text:p>The C<text:note text:note-class=\"footnote\"><text:note-citation>1</text:note-citation><text:note-body>"
+                           "<text:p>Note one.</text:p></text:note-body></text:note>haracter counts.<text:note text:note-class=\"endnote\">"
+                           "<text:note-body><text:p>End source.</text:p></text:note-body></text:note> Then <text:note text:note-class=\"footnote\">"
+                           "<text:note-body><text:p>Again.</text:p></text:note-body></text:note>words.</text:p>").bytes()},
+        {"inside.rtf", R"({\rtf1\ansi The C{\super\chftn}{\footnote\pard\plain{\super\chftn} Note one.}haracter counts.{\footnote End source.} Then {\footnote Again.}words.\par})"},
+    };
+    const QRegularExpression notes(QStringLiteral("<span data-comment>.*?</span>"));
+    for (const auto& [name, bytes] : files) {
+        TestFiles::write(folder.filePath(name), bytes);
+        const DocumentImporter::Conversion result = DocumentImporter::htmlFromFile(folder.filePath(name));
+        ASSERT_TRUE(result.ok()) << name.toStdString();
+        EXPECT_EQ(wordsOf(QString(result.html).remove(notes)), wordsOf("The Character counts. Then words."))
+            << name.toStdString() << ": " << result.html.toStdString();
+        EXPECT_TRUE(result.html.contains(QStringLiteral("C<span data-comment>Footnote: Note one.")))
+            << name.toStdString() << ": " << result.html.toStdString();
     }
 }
 
