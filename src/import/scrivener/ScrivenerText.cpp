@@ -2,6 +2,7 @@
 
 #include "HtmlEscape.h"
 #include "HtmlSanitizer.h"
+#include "InlineNote.h"
 #include "RichTextToHtml.h"
 #include "RtfReader.h"
 #include "StrictUtf8.h"
@@ -237,8 +238,10 @@ int ScrivenerText::convertInlineNotes(AttributedText& text)
         }
         note.setAttribute(TextRange{0, note.length()}, &TextAttributes::twComment, true);
         if (isFootnote && whole.start > 0) {
+            // Set apart from a word before it, unless the word goes on after it.
             const QChar before = text.string()[whole.start - 1];
-            if (!before.isSurrogate() && !isBlank(before))
+            const QChar after = whole.end() < text.length() ? text.string()[whole.end()] : QChar();
+            if (!before.isSurrogate() && !isBlank(before) && !InlineNote::insideWord(before, after))
                 note.insert(0, AttributedText(QStringLiteral(" ")));
         }
         text.replace(whole, note);

@@ -85,7 +85,10 @@ TEST_F(ScrivenerTextTest, InlineFootnotesBecomeCommentSpans)
         {footnote("n") + " word", "<p><span data-comment>Footnote: n</span> word</p>"},
         {"word" + footnote(""), "<p>word <span data-comment>Footnote: </span></p>"},
         {"a" + footnote("1") + "b" + footnote("2"),
-         "<p>a <span data-comment>Footnote: 1</span>b <span data-comment>Footnote: 2</span></p>"},
+         "<p>a<span data-comment>Footnote: 1</span>b <span data-comment>Footnote: 2</span></p>"},
+        {"The C" + footnote("n") + "haracter, " + footnote("m") + "then.",
+         "<p>The C<span data-comment>Footnote: n</span>haracter, <span data-comment>Footnote: m</span>then.</p>"},
+        {"end." + footnote("n") + "Next", "<p>end. <span data-comment>Footnote: n</span>Next</p>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(htmlOf(c.body), c.html) << c.body.toStdString();
