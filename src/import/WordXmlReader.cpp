@@ -2,9 +2,12 @@
 
 #include "DocxParts.h"
 #include "HeadingFonts.h"
+#include "XmlNames.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
+
+#include <array>
 
 namespace WordXmlReader {
 namespace {
@@ -15,13 +18,15 @@ constexpr QChar lineSeparator = QChar(0x2028);
 constexpr int bulletFormat = 23;
 constexpr int noNumberFormat = 255;
 
-std::optional<QString> attribute(const QXmlStreamReader& xml, const char* latin1Name)
+constexpr std::array<XmlNames::Namespace, 1> knownNamespaces{{
+    {QLatin1String("http://schemas.microsoft.com/office/word/2003/wordml"), QLatin1String("w:")},
+}};
+
+constexpr XmlNames names{knownNamespaces};
+
+std::optional<QString> attribute(const QXmlStreamReader& xml, const char* usualName)
 {
-    const QLatin1String name(latin1Name);
-    const QXmlStreamAttributes attributes = xml.attributes();
-    if (!attributes.hasAttribute(name))
-        return std::nullopt;
-    return attributes.value(name).toString();
+    return names.attribute(xml.attributes(), QLatin1String(usualName));
 }
 
 bool isOn(const QXmlStreamReader& xml)
@@ -76,7 +81,7 @@ private:
 
 void DocumentReader::start(const QXmlStreamReader& xml)
 {
-    const QStringView name = xml.qualifiedName();
+    const QString name = names.usualName(xml);
     if (name == u"w:body") {
         m_inBody = true;
     } else if (name == u"w:binData") {
@@ -197,17 +202,16 @@ Lists readLists(const QByteArray& bytes)
 {
     Lists lists;
     QXmlStreamReader xml(bytes);
-    xml.setNamespaceProcessing(false);
     QString definition;
     QString instance;
     int level = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.qualifiedName() == u"w:lists")
+        if (token == QXmlStreamReader::EndElement && names.usualName(xml) == u"w:lists")
             break;
         if (token != QXmlStreamReader::StartElement)
             continue;
-        const QStringView name = xml.qualifiedName();
+        const QString name = names.usualName(xml);
         if (name == u"w:listDef") {
             definition = attribute(xml, "w:listDefId").value_or(QString());
         } else if (name == u"w:lvl") {
@@ -235,18 +239,17 @@ std::optional<AttributedText> read(const QByteArray& document)
     const Lists lists = readLists(document);
     DocumentReader reader(styles, lists);
     QXmlStreamReader xml(document);
-    xml.setNamespaceProcessing(false);
     bool isWordDocument = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (!isWordDocument && xml.qualifiedName() != u"w:wordDocument")
+            if (!isWordDocument && names.usualName(xml) != u"w:wordDocument")
                 return std::nullopt;
             isWordDocument = true;
             reader.start(xml);
             break;
         case QXmlStreamReader::EndElement:
-            reader.end(xml.qualifiedName());
+            reader.end(names.usualName(xml));
             break;
         case QXmlStreamReader::Characters:
             reader.characters(xml.text());

@@ -306,7 +306,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\faauto\\rin0\\lin0\\itap0 \\f0\\position-8\\fs126 D\\par\n"
                    "\\pard\\plain \\ql \\li0\\ri0\\widctlpar\\faauto\\rin0\\lin0\\itap0 \\f0\\fs24 rop cap opens the chapter.\\par\n"
                    "\\pard \\f0\\fs24 Next paragraph.\\par}",
-                   "Drop cap opens the chapter. Next paragraph."}),
+                   "Drop cap opens the chapter. Next paragraph."},
+        ImportCase{"wordXmlWithOtherPrefixes", "prefixes.wordml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<?mso-application progid=\"Word.Document\"?>\n"
+                   "<ns0:wordDocument xmlns:ns0=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
+                   "xmlns:wx=\"http://schemas.microsoft.com/office/word/2003/auxHint\"><ns0:body><wx:sect>"
+                   "<ns0:p><ns0:r><ns0:t>Other</ns0:t></ns0:r><ns0:r><ns0:tab/><ns0:t>prefix</ns0:t></ns0:r></ns0:p>"
+                   "<ns0:p><ns0:hlink ns0:dest=\"https://example.com/\"><ns0:r><ns0:t>linked</ns0:t></ns0:r></ns0:hlink>"
+                   "<ns0:r><ns0:t xml:space=\"preserve\"> text</ns0:t></ns0:r></ns0:p></wx:sect></ns0:body></ns0:wordDocument>",
+                   "Other prefix linked text"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notes of all three formats read alike: the comment spans of the
