@@ -81,16 +81,33 @@ QString uniqueSnapshotFileURL(const QString& folder, const QDateTime& date, Snap
     return QDir(folder).filePath(snapshotFileName(timestampText, kind));
 }
 
-std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path)
+namespace {
+
+// The system's reason alone, for a short message: the atomic writer names
+// the file first and its reason after it.
+QString systemReason(const QString& error, const QString& path)
+{
+    const qsizetype named = error.indexOf(path);
+    return named < 0 ? error : error.mid(named + path.size()).remove(0, 2);
+}
+
+}  // namespace
+
+std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path,
+                                          QString* reason)
 {
     const QString text = snapshotHeaderText(countWordsInHTML(html), name) + html;
     if (QFileInfo(QFileInfo(path).absolutePath()).isSymLink()) {
         Log::warning(Log::Versions, QStringLiteral("couldn't write %1: its folder is a symbolic link").arg(path));
+        if (reason)
+            *reason = QStringLiteral("its folder is a symbolic link");
         return std::nullopt;
     }
     if (const AtomicFile::Result written = AtomicFile::write(path, text.toUtf8()); !written) {
         Log::warning(Log::Versions,
                      QStringLiteral("couldn't write %1: %2").arg(QFileInfo(path).fileName(), written.error));
+        if (reason)
+            *reason = systemReason(written.error, path);
         return std::nullopt;
     }
     return loadSnapshot(path);

@@ -40,5 +40,7 @@ QString uniqueSnapshotFileURL(const QString& folder, const QDateTime& date, Snap
 // Writes the header and the body atomically, replacing any file at the path,
 // and returns the snapshot as read back. A failed write is logged as
 // "[Versions] couldn't write <file name>: <error>" and gives nothing; an
-// earlier file at the path is then left as it was.
-std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path);
+// earlier file at the path is then left as it was, and `reason`, when
+// given, receives the system's reason.
+std::optional<Snapshot> writeSnapshotFile(const QString& html, const std::optional<QString>& name, const QString& path,
+                                          QString* reason = nullptr);

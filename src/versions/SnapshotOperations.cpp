@@ -39,7 +39,7 @@ std::optional<QDateTime> newestSnapshotTime(const QString& folder)
 }  // namespace
 
 std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
-                                          const std::optional<QString>& name, const QDateTime& date)
+                                          const std::optional<QString>& name, const QDateTime& date, QString* reason)
 {
     WriterThread::waitForWrites();
     const QString body = stripMetaTags(html);
@@ -52,11 +52,11 @@ std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDo
         if (!wantedName && newest.kind == Snapshot::Kind::manual)
             return newest;
         if (!wantedName)
-            return relabelVersion(newest, Snapshot::Kind::manual, newest.name);
+            return relabelVersion(newest, Snapshot::Kind::manual, newest.name, reason);
         if (!newest.name)
-            return relabelVersion(newest, Snapshot::Kind::manual, wantedName);
+            return relabelVersion(newest, Snapshot::Kind::manual, wantedName, reason);
     }
-    return writeSnapshotFile(body, wantedName, uniqueSnapshotFileURL(folder, date, Snapshot::Kind::manual));
+    return writeSnapshotFile(body, wantedName, uniqueSnapshotFileURL(folder, date, Snapshot::Kind::manual), reason);
 }
 
 void autoSnapshot(const SheetRef& sheet, const ProjectDoc& project, const QString& html)
@@ -106,7 +106,7 @@ void pruneAutoSnapshotsIn(const QString& folder)
 }
 
 std::optional<Snapshot> relabelVersion(const Snapshot& snapshot, Snapshot::Kind kind,
-                                       const std::optional<QString>& name)
+                                       const std::optional<QString>& name, QString* reason)
 {
     const std::optional<SnapshotFileName> fileName = parseSnapshotFileName(snapshot.url);
     if (!fileName)
@@ -115,7 +115,7 @@ std::optional<Snapshot> relabelVersion(const Snapshot& snapshot, Snapshot::Kind 
     if (!body)
         return std::nullopt;
     const QString relabelled = QFileInfo(snapshot.url).dir().filePath(snapshotFileName(fileName->timestampText, kind));
-    std::optional<Snapshot> result = writeSnapshotFile(*body, name, relabelled);
+    std::optional<Snapshot> result = writeSnapshotFile(*body, name, relabelled, reason);
     if (result && relabelled != snapshot.url)
         QFile::remove(snapshot.url);
     return result;

@@ -28,10 +28,12 @@ inline constexpr qsizetype autoSnapshotsKept = 20;
 // it is Auto or Before Restore and no name is wanted, or relabelled Manual
 // with the wanted name when it has none. Otherwise a new file is written at
 // the first free second from `date`. The name is normalised first. Nothing
-// when a needed write failed. Automatic snapshots still being written in the
-// background land first.
+// when a needed write failed; `reason`, when given, then receives the
+// system's reason. Automatic snapshots still being written in the background
+// land first.
 std::optional<Snapshot> saveManualVersion(const SheetRef& sheet, const ProjectDoc& project, const QString& html,
-                                          const std::optional<QString>& name, const QDateTime& date);
+                                          const std::optional<QString>& name, const QDateTime& date,
+                                          QString* reason = nullptr);
 
 // After an editor save: an Auto snapshot of `html`, unless the newest
 // snapshot is younger than 300 seconds (by the timestamps in the file names,
@@ -55,9 +57,10 @@ void pruneAutoSnapshotsIn(const QString& folder);
 // Rewrites the snapshot with another kind and name (written as given; none
 // removes the name line) under the same timestamp; when the kind changed the
 // old file is deleted. Nothing, and nothing changed, when the file name no
-// longer parses, the snapshot's text cannot be read or the write failed.
+// longer parses, the snapshot's text cannot be read or the write failed
+// (whose reason `reason`, when given, receives).
 std::optional<Snapshot> relabelVersion(const Snapshot& snapshot, Snapshot::Kind kind,
-                                       const std::optional<QString>& name);
+                                       const std::optional<QString>& name, QString* reason = nullptr);
 
 // Moves the snapshot's file to the Trash (deleting it when that fails).
 void deleteVersion(const Snapshot& snapshot);

@@ -9,9 +9,13 @@
 VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project)
 {
     const std::optional<QString> body = readSheetBody(sheet, project);
-    if (body && saveManualVersion(sheet, project, *body, std::nullopt, Clock::current().now()))
+    QString reason;
+    if (body && saveManualVersion(sheet, project, *body, std::nullopt, Clock::current().now(), &reason))
         return {QUuid::createUuid(), QCoreApplication::translate("VersionNotice", "Version Saved"),
                 QStringLiteral("checkmark.circle.fill")};
-    return {QUuid::createUuid(), QCoreApplication::translate("VersionNotice", "Couldn't Save the Version"),
-            QStringLiteral("exclamationmark.triangle.fill")};
+    // A write that failed says why, as every other write does.
+    const QString text = reason.isEmpty()
+        ? QCoreApplication::translate("VersionNotice", "Couldn't Save the Version")
+        : QCoreApplication::translate("VersionNotice", "Couldn't Save the Version: %1").arg(reason);
+    return {QUuid::createUuid(), text, QStringLiteral("exclamationmark.triangle.fill")};
 }

@@ -18,6 +18,6 @@ struct VersionNotice {
 
 // Saves a Manual version of the sheet's file as it stands now (a missing file
 // counts as an empty text) and reports it: "Version Saved", or "Couldn't Save
-// the Version" when nothing could be stored or the file exists but could not
-// be read.
+// the Version" when the file exists but could not be read, followed by the
+// system's reason (": File too large") when the version could not be written.
 VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project);

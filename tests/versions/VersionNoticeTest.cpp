@@ -1,3 +1,4 @@
+#include "ScopedFileSizeLimit.h"
 #include "SnapshotFiles.h"
 #include "TestFiles.h"
 #include "VersionNotice.h"
@@ -54,7 +55,21 @@ TEST_F(SaveVersionWithNotice, ReportsWhatCouldNotBeSaved)
 
     TestFiles::write(sheetPath(), "<p>fine</p>");
     TestFiles::write(path(QStringLiteral("versions")), "a file standing where the folder must be");
-    EXPECT_EQ(saveVersionWithNotice(*sheet, *project).text, failed);
+    EXPECT_EQ(saveVersionWithNotice(*sheet, *project).text, failed + ": Not a directory");
+}
+
+TEST_F(SaveVersionWithNotice, AFailedWriteNamesTheSystemsReason)
+{
+    // A sheet longer than the disk takes: the version cannot be written.
+    TestFiles::write(sheetPath(), "<p>" + QByteArray(64 * 1024, 'x') + "</p>");
+    VersionNotice full;
+    {
+        const ScopedFileSizeLimit limit(16 * 1024);
+        full = saveVersionWithNotice(*sheet, *project);
+    }
+    EXPECT_EQ(full.text.toStdString(), (failed + ": File too large").toStdString());
+    EXPECT_EQ(full.systemImage, failedImage);
+    EXPECT_TRUE(listVersions(*sheet, *project).isEmpty());
 }
 
 }  // namespace
