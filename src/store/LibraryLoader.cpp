@@ -5,6 +5,7 @@
 #include "LocalizedOrder.h"
 #include "Log.h"
 #include "ProjectIdentity.h"
+#include "ProjectLinks.h"
 #include "ProjectManifest.h"
 #include "ProjectPaths.h"
 #include "SheetReconciler.h"
@@ -34,23 +35,6 @@ struct FolderScan {
 // How long a temporary of the atomic writer must lie unchanged before it
 // counts as left behind by a crash rather than a write under way.
 constexpr qint64 staleTemporarySeconds = 24 * 60 * 60;
-
-// The parts of a project folder that must not be symbolic links: following
-// one would read and write wherever it points.
-const QStringList guardedEntries = {
-    QStringLiteral("project.json"), QStringLiteral("sheets"), QStringLiteral("notes"),
-    QStringLiteral("versions"),     QStringLiteral(".tarnwicket"),
-};
-
-// The first guarded entry of the folder that is a symbolic link, if any.
-std::optional<QString> linkedEntry(const QString& folder)
-{
-    for (const QString& name : guardedEntries) {
-        if (QFileInfo(QDir(folder).filePath(name)).isSymLink())
-            return name;
-    }
-    return std::nullopt;
-}
 
 // Removes the atomic writer's temporaries among the names of a folder once
 // they are a day old; never a link or a folder.

@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "FolderTree.h"
 #include "ProjectCopy.h"
+#include "ProjectLinks.h"
 #include "TemporaryWork.h"
 #include "AtomicFile.h"
 #include "ProjectPaths.h"
@@ -166,6 +167,10 @@ std::optional<QDateTime> backupDate(const QString& archivePath)
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
                          const QString& destination, const QDateTime& copyStarted, const std::atomic<bool>* stop)
 {
+    // The copy would follow the link out of the library, as the loader will not.
+    if (const auto linked = ProjectStore::linkedEntry(projectFolder))
+        return {{}, QStringLiteral("cannot back up %1: %2 in %3 is a symbolic link")
+                        .arg(projectFolder, *linked, QFileInfo(projectFolder).fileName())};
     // Refused before the copy: a project too large for the archive would
     // otherwise be copied whole only to fail at the end.
     if (archivedEntries(projectFolder, ZipWriter::MaxEntries) > ZipWriter::MaxEntries)

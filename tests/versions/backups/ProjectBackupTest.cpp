@@ -161,6 +161,26 @@ TEST_F(ProjectBackupTest, AProjectBeyondTheArchiveLimitsIsRefusedBeforeAnythingI
     EXPECT_EQ(entryNames(path("tmp")), QStringList{});
 }
 
+TEST_F(ProjectBackupTest, AProjectWithALinkedPartIsRefusedAsTheLoaderRefusesIt)
+{
+    // Each part the loader guards, moved out of the library and linked back.
+    for (const QString part : {"sheets", "notes", "versions", ".tarnwicket", "project.json"}) {
+        const QUuid id = QUuid::createUuid();
+        const QString title = "Linked " + QString(part).remove('.');
+        const QString project = makeProject(title, id);
+        const QString outside = path("Outside/" + title + "/" + part);
+        QDir().mkpath(QFileInfo(outside).absolutePath());
+        ASSERT_TRUE(QFile::rename(project + "/" + part, outside)) << qPrintable(part);
+        ASSERT_TRUE(QFile::link(outside, project + "/" + part)) << qPrintable(part);
+
+        const BackupOutcome outcome = backUpProjectNow(job(project, id, title));
+        EXPECT_EQ(outcome.archive, "") << qPrintable(part);
+        EXPECT_TRUE(outcome.error.endsWith(part + " in " + title + " is a symbolic link")) << qPrintable(outcome.error);
+        EXPECT_EQ(entryNames(backups + "/" + title), QStringList{".tarnwicket-project"}) << qPrintable(part);
+        EXPECT_EQ(entryNames(path("tmp")), QStringList{}) << qPrintable(part);
+    }
+}
+
 TEST_F(ProjectBackupTest, ATemporaryFolderOnAnotherFileSystemWorks)
 {
     if (!QFileInfo("/dev/shm").isDir())
