@@ -5,6 +5,7 @@
 #include "FileNames.h"
 #include "FolderTree.h"
 #include "JsonText.h"
+#include "ProjectManifest.h"
 #include "ProjectPaths.h"
 #include "StrictUtf8.h"
 #include "TemporaryWork.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -70,6 +72,13 @@ QString writeEntry(const QString& target, const QByteArray& bytes)
     return FileBytes::write(target, bytes);
 }
 
+// The manifest's "title", when it is a JSON object with a string there.
+std::optional<QString> manifestTitle(const QByteArray& manifest)
+{
+    const QJsonValue title = QJsonDocument::fromJson(manifest).object().value(QStringLiteral("title"));
+    return title.isString() ? std::optional(title.toString()) : std::nullopt;
+}
+
 QMap<QString, QString> archivedTagColors(const QString& projectFolder)
 {
     const QString path = QDir(ProjectPaths::hiddenFolder(projectFolder)).filePath(QStringLiteral("library-tags.json"));
@@ -88,6 +97,47 @@ QMap<QString, QString> archivedTagColors(const QString& projectFolder)
     // The library's own file never reaches the restored project.
     QFile::remove(path);
     return colors;
+}
+
+// Whether a folder holding "project.json" holds a Tarnwicket project: its
+// manifest decodes or at least carries a title, its backup copy decodes, or
+// it has the sheets a project can be recovered from. Another program's file
+// of that name makes none of these.
+bool holdsProject(const QString& folder)
+{
+    const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(folder));
+    if (bytes && (ProjectManifest::decode(*bytes) || manifestTitle(*bytes)))
+        return true;
+    const std::optional<QByteArray> backup = FileBytes::read(ProjectPaths::manifestBackup(folder));
+    if (backup && ProjectManifest::decode(*backup))
+        return true;
+    const QFileInfo sheets(ProjectPaths::sheetsFolder(folder));
+    return sheets.isDir() && !sheets.isSymLink();
+}
+
+// The archive's own name without the date a backup adds to it.
+QString archiveName(const QString& archive)
+{
+    static const QRegularExpression dated(
+        QStringLiteral("\\s*\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}(\\.\\d{2})?( \\d+)?$"));
+    const QString name = ProjectPaths::withoutExtension(QFileInfo(archive).fileName());
+    const QString undated = QString(name).remove(dated).trimmed();
+    return undated.isEmpty() ? name : undated;
+}
+
+// The title the project was archived under: its manifest's, else its backup
+// copy's, else the name of the folder it was archived in; never the name of
+// the folder it is unpacked into.
+QString archivedTitle(const QString& folder, const QString& manifest, const QString& temporary, const QString& archive)
+{
+    if (const std::optional<QString> title = manifestTitle(manifest.toUtf8()))
+        return *title;
+    const std::optional<QByteArray> backup = FileBytes::read(ProjectPaths::manifestBackup(folder));
+    if (const auto decoded = backup ? ProjectManifest::decode(*backup) : std::nullopt)
+        return decoded->title;
+    if (QDir::cleanPath(folder) != QDir::cleanPath(temporary))
+        return QFileInfo(folder).fileName();
+    return archiveName(archive);
 }
 
 }  // namespace
@@ -136,8 +186,7 @@ Result unpack(const QString& archive)
     Unpacked unpacked;
     unpacked.temporary = temporary;
     unpacked.folder = *folder;
-    const QJsonValue title = QJsonDocument::fromJson(manifest->toUtf8()).object().value(QStringLiteral("title"));
-    unpacked.title = title.isString() ? title.toString() : QFileInfo(*folder).fileName();
+    unpacked.title = archivedTitle(*folder, *manifest, temporary, archive);
     unpacked.tagColors = archivedTagColors(*folder);
     if (const QString error = renewIdentifiers(*folder, *manifest); !error.isEmpty())
         return failed(Failure::Kind::File, error);
@@ -147,12 +196,15 @@ Result unpack(const QString& archive)
 
 std::optional<QString> findProjectFolder(const QString& folder)
 {
-    if (QFileInfo(ProjectPaths::manifest(folder)).isFile())
+    const auto isProject = [](const QString& candidate) {
+        return QFileInfo(ProjectPaths::manifest(candidate)).isFile() && holdsProject(candidate);
+    };
+    if (isProject(folder))
         return folder;
     const QFileInfoList children =
         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& child : children) {
-        if (QFileInfo(ProjectPaths::manifest(child.filePath())).isFile())
+        if (isProject(child.filePath()))
             return child.filePath();
     }
     return std::nullopt;

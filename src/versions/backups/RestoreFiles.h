@@ -26,7 +26,7 @@ struct Failure {
 struct Unpacked {
     QString temporary;  // "Tarnwicket Restore <maker>-<UUID>" in the temporary folder
     QString folder;     // the project folder inside it (maybe the same)
-    QString title;      // as archived
+    QString title;      // as archived; never the temporary folder's name
     QMap<QString, QString> tagColors;
 };
 
@@ -37,8 +37,9 @@ struct Result {
 
 Result unpack(const QString& archive);
 
-// The folder holding "project.json": the folder itself or one of its visible
-// children; nothing deeper is searched.
+// The folder holding a project: the folder itself or one of its visible
+// children; nothing deeper is searched. A "project.json" of another program
+// (no title, no backup copy, no sheets) makes no project.
 std::optional<QString> findProjectFolder(const QString& folder);
 
 // Gives every UUID in the manifest text a new one, everywhere below the

@@ -205,6 +205,55 @@ TEST_F(BackupRestoreTest, WhatIsNoBackupSaysSo)
     EXPECT_EQ(workspace->projects().size(), 0);
 }
 
+TEST_F(BackupRestoreTest, AnotherProgramsProjectJsonIsNoProject)
+{
+    const char* foreign = R"({"name": "left-pad", "version": "1.3.0", "main": "index.js"})";
+    const struct {
+        const char* name;
+        QStringList entries;
+    } cases[] = {
+        {"at the top", {"project.json"}},
+        {"in a folder", {"left-pad/project.json", "left-pad/index.js"}},
+        {"beside a folder of its own", {"project.json", "src/project.json", "src/main.c"}},
+    };
+    for (const auto& [name, entries] : cases) {
+        ZipWriter zip;
+        for (const QString& entry : entries)
+            zip.addText(entry, entry.endsWith("project.json") ? foreign : "int main() {}");
+        TestFiles::write(path("Foreign 2025-12-13 17.04.zip"), zip.finish().bytes);
+        EXPECT_EQ(restore(path("Foreign 2025-12-13 17.04.zip")).error, "There is no Tarnwicket project in this .zip.") << name;
+        EXPECT_EQ(restoreFolders(), QStringList{}) << name;
+        EXPECT_EQ(workspace->projects().size(), 0) << name;
+        EXPECT_EQ(entryNames(library), QStringList{}) << name;
+    }
+}
+
+TEST_F(BackupRestoreTest, ATitleNeverComesFromTheTemporaryFolder)
+{
+    // A project without a title in its manifest, archived without its folder.
+    const struct {
+        const char* name;
+        const char* archive;
+        QStringList entries;
+        const char* title;
+    } cases[] = {
+        {"the archive's name", "Loose Pages 2025-12-13 17.04.zip", {"project.json", "sheets/One.html"}, "Loose Pages"},
+        {"the archive's name without a date", "Loose Pages.zip", {"project.json", "sheets/One.html"}, "Loose Pages"},
+        {"the folder it was archived in", "Archive.zip", {"Drafts/project.json", "Drafts/sheets/One.html"}, "Drafts"},
+    };
+    for (const auto& [name, archive, entries, title] : cases) {
+        ZipWriter zip;
+        for (const QString& entry : entries)
+            zip.addText(entry, entry.endsWith("project.json") ? R"({"items": 7})" : "<p>One.</p>");
+        TestFiles::write(path(archive), zip.finish().bytes);
+        const BackupRestore::Result result = restore(path(archive));
+        ASSERT_EQ(result.error, "") << name;
+        EXPECT_TRUE(result.project->title().startsWith(QString(title) + " (Backup ")) << name << ": "
+                                                                                      << qPrintable(result.project->title());
+        EXPECT_EQ(restoreFolders(), QStringList{}) << name;
+    }
+}
+
 TEST_F(BackupRestoreTest, AFullDiskWhileUnpackingIsNamedWithTheFileAndTheSystemsReason)
 {
     ZipWriter zip;
