@@ -1,12 +1,17 @@
 // Work cut off part-way (the process killed) leaves its copies on disk; the
 // next start takes away what it left, and nothing else.
 #include "BackupArchive.h"
+#include "BackupRestore.h"
 #include "BackupsFolder.h"
 #include "LeftoverWork.h"
+#include "ProjectDoc.h"
+#include "ProjectStore.h"
 #include "ScopedEnvironment.h"
+#include "StatusDef.h"
 #include "ScrivenerFixture.h"
 #include "TemporaryWork.h"
 #include "TestFiles.h"
+#include "Workspace.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,6 +105,48 @@ TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(path("Backups/Novel/notes.txt")));
     EXPECT_TRUE(QFileInfo::exists(archive.archive));
     EXPECT_TRUE(QFileInfo::exists(project + "/sheets/Scene 299.html"));
+}
+
+TEST_F(LeftoverWorkTest, ARestoreKilledAtAnyPointNeverLeavesAProjectUnderTheArchivedTitle)
+{
+    // A project as the store saves it, backed up as the scheduler does.
+    const QString source = path("Library/My Novel");
+    const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = source, .title = "My Novel",
+                                                   .isArchived = true, .statuses = defaultStatuses(),
+                                                   .creationDate = QDateTime::currentDateTimeUtc(),
+                                                   .lastModifiedDate = QDateTime::currentDateTimeUtc()});
+    ASSERT_TRUE(ProjectStore::saveManifest(*project));
+    TestFiles::write(source + "/sheets/Chapter.html", "<p>It was a dark and stormy night.</p>");
+    const Backups::ArchiveResult archive =
+        Backups::zipProject(source, {}, "My Novel 2025-12-13 17.04.zip", path("Backups"), QDateTime::currentDateTime());
+    ASSERT_TRUE(archive.error.isEmpty()) << archive.error.toStdString();
+
+    // Killed right after each name the restore gives on disk, then the
+    // library read as the next start reads it.
+    bool finished = false;
+    int point = 1;
+    for (; !finished; ++point) {
+        const QString library = path(QStringLiteral("Restored %1").arg(point));
+        QDir().mkpath(library);
+        QProcessEnvironment killing = environment;
+        killing.insert("WORK_PROBE_KILL_AFTER_RENAME", QString::number(point));
+        QProcess probe;
+        probe.setProcessEnvironment(killing);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(WORK_PROBE, {"restore-into", archive.archive, library});
+        ASSERT_TRUE(probe.waitForFinished(60000)) << point;
+        finished = probe.exitStatus() == QProcess::NormalExit;
+        if (finished)
+            EXPECT_EQ(probe.readAllStandardOutput(), "done\n");
+
+        const WorkspacePtr reopened = ProjectStore::loadWorkspace(library);
+        for (const ProjectPtr& project : reopened->projects())
+            EXPECT_TRUE(project->title().startsWith("My Novel (Backup ")) << "killed after rename " << point << ": "
+                                                                          << qPrintable(project->title());
+        if (finished)
+            EXPECT_EQ(reopened->projects().size(), 1);
+    }
+    EXPECT_GT(point, 3) << "the restore was cut off at its renames";
 }
 
 }  // namespace

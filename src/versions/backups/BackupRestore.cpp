@@ -33,10 +33,43 @@ QDateTime backupDateOf(const QString& archive)
     return modified.isValid() ? modified : Clock::current().now();
 }
 
+// The project of a folder under its restored title, neither archived nor
+// the guide: decoded, or recovered when its manifest does not decode (logged
+// under the name of the folder it takes in the library).
+ProjectPtr restoredProject(const QString& folder, const QByteArray& manifestBytes, const QString& title,
+                           const QString& libraryName)
+{
+    ProjectPtr project;
+    if (const auto manifest = ProjectManifest::decode(manifestBytes)) {
+        project = manifest->makeProjectDoc(folder);
+    } else {
+        Log::warning(Log::ProjectStore,
+                     QStringLiteral("manifest decode failed at ") + libraryName + QStringLiteral("; attempting recovery"));
+        project = ProjectStore::recoverProject(folder);
+    }
+    project->setTitle(title);
+    project->setIsArchived(false);
+    project->setIsReadOnlyGuide(false);
+    return project;
+}
+
 // Moves the unpacked project into the library and loads it.
 Result place(const RestoreFiles::Unpacked& unpacked, const QString& title, Workspace& workspace)
 {
     const QString destination = ProjectStore::uniqueProjectFolder(workspace.rootURL(), title);
+    const QString libraryName = QFileInfo(destination).fileName();
+    const QString notAProject = QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage);
+
+    // The manifest carries the new title before the folder enters the
+    // library: a restore cut off after the move still leaves the restored
+    // project, never a second one under the archived title.
+    const std::optional<QByteArray> archived = FileBytes::read(ProjectPaths::manifest(unpacked.folder));
+    if (!archived)
+        return {nullptr, notAProject};
+    const ProjectPtr staged = restoredProject(unpacked.folder, *archived, title, libraryName);
+    if (const AtomicFile::Result saved = ProjectStore::saveManifest(*staged); !saved)
+        return {nullptr, saved.error};
+
     // The folder is whole on disk before it takes its place in the library.
     FolderTree::syncFileSystem(unpacked.folder);
     if (const QString error = FolderTree::move(unpacked.folder, destination); !error.isEmpty())
@@ -44,19 +77,9 @@ Result place(const RestoreFiles::Unpacked& unpacked, const QString& title, Works
 
     const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(destination));
     if (!bytes)
-        return {nullptr, QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage)};
-    ProjectPtr project;
-    if (const auto manifest = ProjectManifest::decode(*bytes)) {
-        project = manifest->makeProjectDoc(destination);
-        ProjectStore::reconcileSheets(*project);
-    } else {
-        Log::warning(Log::ProjectStore, QStringLiteral("manifest decode failed at ") + QFileInfo(destination).fileName()
-                                            + QStringLiteral("; attempting recovery"));
-        project = ProjectStore::recoverProject(destination);
-    }
-    project->setTitle(title);
-    project->setIsArchived(false);
-    project->setIsReadOnlyGuide(false);
+        return {nullptr, notAProject};
+    const ProjectPtr project = restoredProject(destination, *bytes, title, libraryName);
+    ProjectStore::reconcileSheets(*project);
     ProjectStore::saveManifest(*project);
     workspace.appendProject(project);
 
