@@ -222,6 +222,10 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
             break;
         if (!stream.write(QByteArrayView(chunk.constData(), count)))
             return;
+        if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+            fail(QStringLiteral("the archive was stopped while %1 was added").arg(path));
+            return;
+        }
     }
     if (stream.finish())
         endEntry(entry);

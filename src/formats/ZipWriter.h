@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class QBuffer;
@@ -63,6 +64,10 @@ public:
     // Records a folder; `name` ends in "/".
     void addFolder(const QString& name, const QDateTime& modified = {});
 
+    // Once `stop` is set (on any thread), the writer fails as soon as it has
+    // written the chunk at hand, inside a large file too.
+    void setStopRequest(const std::atomic<bool>* stop) { m_stop = stop; }
+
     // Writes the central directory and the end record and, for a file,
     // flushes it: success means every byte reached the file. The writer is
     // not used afterwards.
@@ -104,4 +109,5 @@ private:
     qint64 m_length = 0;  // bytes of the archive written so far
     QList<Entry> m_entries;
     QString m_error;
+    const std::atomic<bool>* m_stop = nullptr;
 };

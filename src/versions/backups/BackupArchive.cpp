@@ -57,6 +57,7 @@ QString writeArchive(const QString& folder, const QString& path, const QDateTime
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
     ZipWriter zip(file);
+    zip.setStopRequest(stop);
     struct Listed {
         QFileInfoList entries;
         qsizetype next = 0;

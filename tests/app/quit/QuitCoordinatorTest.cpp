@@ -189,15 +189,10 @@ QStringList namesIn(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
+// A home of the probe's own: temporary, data, configuration and runtime
+// folders inside `home`.
+QProcessEnvironment probeHome(const QTemporaryDir& home)
 {
-    QTemporaryDir home;
-    const QString library = home.filePath("Library");
-    // Large enough that its backup is still at work when the quit stops it.
-    QByteArray manifest = R"({"id": "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", "title": "Big", "items": []})";
-    TestFiles::write(library + "/Big/project.json", manifest);
-    for (int i = 0; i < 300; ++i)
-        TestFiles::write(library + QStringLiteral("/Big/sheets/Scene %1.html").arg(i), TestFiles::noise(160 * 1024, i));
     QDir().mkpath(home.filePath("tmp"));
     QDir().mkpath(home.filePath("run"));
     QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -206,6 +201,20 @@ TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
     environment.insert("TMPDIR", home.filePath("tmp"));
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    return environment;
+}
+
+const QByteArray bigManifest = R"({"id": "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", "title": "Big", "items": []})";
+
+TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
+{
+    QTemporaryDir home;
+    const QString library = home.filePath("Library");
+    // Large enough that its backup is still at work when the quit stops it.
+    TestFiles::write(library + "/Big/project.json", bigManifest);
+    for (int i = 0; i < 300; ++i)
+        TestFiles::write(library + QStringLiteral("/Big/sheets/Scene %1.html").arg(i), TestFiles::noise(160 * 1024, i));
+    const QProcessEnvironment environment = probeHome(home);
 
     const ProbeRun run = runProbe("cut-off", 0, {library}, environment);
     EXPECT_EQ(run.status, QProcess::NormalExit);
@@ -214,6 +223,33 @@ TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
     EXPECT_TRUE(namesIn(home.filePath("tmp")).isEmpty()) << qPrintable(namesIn(home.filePath("tmp")).join(", "));
     const QStringList backups = namesIn(home.filePath("data/Tarnwicket/Backups/Big"));
     EXPECT_TRUE(backups.filter(".partial").isEmpty()) << qPrintable(backups.join(", "));
+}
+
+TEST(QuitProbe, ABackupCutOffInsideOneLargeFileTakesAwayItsCopyAndPartialArchive)
+{
+    QTemporaryDir home;
+    const QString library = home.filePath("Library");
+    TestFiles::write(library + "/Big/project.json", bigManifest);
+    // A recording of 400 MB, sparse: the backup copies and archives all of
+    // it, while the disk holds little of it for long.
+    QFile recording(library + "/Big/research/Interview.wav");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(recording).absolutePath()));
+    ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(recording.resize(400LL * 1024 * 1024));
+    recording.close();
+
+    // The quit's clock moves to the stop once the archive is being written
+    // from inside the file, and to the end of the wait only if the writer
+    // then goes on through it.
+    const ProbeRun run = runProbe("cut-off-inside", 0, {library, "Interview.wav"}, probeHome(home));
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.toStdString(), "edits delivered\nstopped inside the file\nended\n")
+        << "it ended once the backup had cleaned up";
+    EXPECT_TRUE(namesIn(home.filePath("tmp")).isEmpty()) << qPrintable(namesIn(home.filePath("tmp")).join(", "));
+    const QStringList backups = namesIn(home.filePath("data/Tarnwicket/Backups/Big"));
+    EXPECT_TRUE(backups.filter(".partial").isEmpty()) << qPrintable(backups.join(", "));
+    EXPECT_TRUE(backups.filter(".zip").isEmpty()) << qPrintable(backups.join(", "));
 }
 
 }  // namespace
