@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +115,29 @@ TEST_F(SavePanelTest, ItOpensWhereTheLastExportWent)
     const Answer second = ask("epub", "Book");
     EXPECT_EQ(second.openedIn, drafts.toStdString());
     EXPECT_EQ(second.chosen, (drafts + "/Book.epub").toStdString());
+}
+
+TEST_F(SavePanelTest, ReplacingIsAskedOfTheNameTheFileGets)
+{
+    QFile existing(QDir(documents).filePath("draft.md.docx"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    // The question comes up while the panel accepts; the writer agrees.
+    QString question;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box && box->isVisible() && box->button(QMessageBox::Yes)) {
+                question = box->text();
+                QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            }
+        }
+    });
+    answerer.start(10);
+    const Answer answer = ask("docx", "draft.md");
+    EXPECT_TRUE(question.contains("draft.md.docx")) << question.toStdString();
+    EXPECT_EQ(answer.chosen, QDir(documents).filePath("draft.md.docx").toStdString());
 }
 
 }  // namespace
