@@ -5,6 +5,7 @@
 #include "EditorAssets.h"
 #include "ExportOptions.h"
 #include "FileBytes.h"
+#include "HtmlBounds.h"
 #include "HtmlEscape.h"
 #include "StrictUtf8.h"
 
@@ -141,5 +142,6 @@ QString exportHTMLDocument(const QString& title, const QString& body, const Expo
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\" />\n<title>") +
            HtmlEscape::text(shownTitle) + QStringLiteral("</title>\n") + mathStylesheet() + QStringLiteral("\n<style>") +
            exportStylesheet(options) + QStringLiteral("</style>\n</head>\n<body><article class=\"tw-doc\">") +
-           stripCommentsAndAnnotations(ActiveContent::removed(body)) + QStringLiteral("</article></body>\n</html>");
+           stripCommentsAndAnnotations(ActiveContent::removed(HtmlBounds::bounded(body, exportPageDepth)))
+           + QStringLiteral("</article></body>\n</html>");
 }

@@ -4,10 +4,18 @@
 
 struct ExportOptions;
 
+// How deep the body of a page for the web engine nests at most: far past any
+// sheet a writer makes, quick for the browser to lay out, and shallow enough
+// that the innermost of nested tables (four elements each), with the borders
+// and padding of all around it, still has room for its text on the paper.
+inline constexpr int exportPageDepth = 64;
+
 // The standalone styled page that is the HTML export, the PDF's source and
 // what printing prints: the title, the editor's math stylesheet and the
 // stylesheet of the chosen style, paper and page breaks around the body,
-// cleaned of active content, comments and annotations. No final line feed.
+// cleaned of active content, comments and annotations, and nested no deeper
+// than `exportPageDepth` (HtmlBounds: deeper markup is flattened, its text
+// kept). No final line feed.
 QString exportHTMLDocument(const QString& title, const QString& body, const ExportOptions& options);
 
 // The text of the page's second style element.

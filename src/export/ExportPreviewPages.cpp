@@ -3,6 +3,7 @@
 #include "CommentStripping.h"
 #include "ExportHTMLPage.h"
 #include "ExportOptions.h"
+#include "HtmlBounds.h"
 #include "ManuscriptDocument.h"
 #include "ManuscriptHtml.h"
 #include "MarkdownWriter.h"
@@ -46,7 +47,7 @@ QString ebookPage(const QString& bodyHTML, EpubTheme theme)
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/>\n<style>") + EpubThemes::stylesheet(theme)
            + QStringLiteral("\nbody { margin: 0; padding: 2em 1.6em; background: #fff; color: #111; }</style>\n"
                             "</head><body>")
-           + stripCommentsAndAnnotations(bodyHTML) + QStringLiteral("</body></html>");
+           + stripCommentsAndAnnotations(HtmlBounds::bounded(bodyHTML, exportPageDepth)) + QStringLiteral("</body></html>");
 }
 
 QString pagedPage(const QString& title, const QString& bodyHTML, const ExportOptions& options)

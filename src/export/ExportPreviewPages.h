@@ -35,7 +35,7 @@ std::optional<double> zoom(double viewWidth, double pageWidth);
 QString screenInset(ExportStyle style);
 
 // The e-book theme's stylesheet over the body without comments and
-// annotations, on a white page.
+// annotations, nested no deeper than the export page, on a white page.
 QString ebookPage(const QString& bodyHTML, EpubTheme theme);
 // The styled export page, its sheets parted by a dashed rule instead of a
 // page break.

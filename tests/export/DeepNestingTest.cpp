@@ -1,10 +1,12 @@
 // Every writer on a sheet nested far deeper than any real one: no crash,
 // the text inside comes through, and it ends within a few seconds.
 #include "BoundedRun.h"
+#include "DeepSheets.h"
 #include "DocxWriter.h"
 #include "EpubWriter.h"
 #include "ExportDispatcher.h"
 #include "ExportHTMLPage.h"
+#include "ExportPreviewPages.h"
 #include "ManuscriptDocument.h"
 #include "ManuscriptDocx.h"
 #include "ManuscriptHtml.h"
@@ -12,6 +14,8 @@
 #include "ZipReader.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -57,16 +61,9 @@ const struct {
 
 TEST(DeepNesting, EveryWriterKeepsTheTextWithinBounds)
 {
-    const struct {
-        const char* name;
-        QString body;
-        bool inTable = false;
-    } sheets[] = {
-        {"100,000 nested divs",
-         QStringLiteral("<div>").repeated(100'000) + "DEEPTEXT" + QStringLiteral("</div>").repeated(100'000)},
-        {"10,000 nested tables",
-         QStringLiteral("<table><tr><td>").repeated(10'000) + "DEEPTEXT" + QStringLiteral("</td></tr></table>").repeated(10'000),
-         true},
+    const DeepSheets::Sheet sheets[] = {
+        DeepSheets::nestedDivs(),
+        DeepSheets::nestedTables(),
         {"100,000 nested quotes, never closed", QStringLiteral("<blockquote><p>q").repeated(100'000) + "DEEPTEXT"},
         {"100,000 nested paragraphs", QStringLiteral("<p>").repeated(100'000) + "DEEPTEXT"
                                           + QStringLiteral("</p>").repeated(100'000)},
@@ -80,6 +77,53 @@ TEST(DeepNesting, EveryWriterKeepsTheTextWithinBounds)
                                           << outcome.describe().toStdString();
             EXPECT_EQ(outcome.report, sheet.inTable && !writer.keepsTables ? "lost" : "kept")
                 << writer.name << ", " << sheet.name;
+        }
+    }
+}
+
+// How deep the divs of a page nest, counted tag by tag.
+int divDepth(const QString& page)
+{
+    static const QRegularExpression divs(QStringLiteral("<(/?)div\\b"), QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    int deepest = 0;
+    for (const QRegularExpressionMatch& tag : divs.globalMatch(page)) {
+        depth += tag.captured(1).isEmpty() ? 1 : -1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// How deep the tables of a page nest, each in a cell of the one before:
+// four elements each (table, row group, row and cell).
+int tableDepth(const QString& page)
+{
+    return int(page.count(QStringLiteral("<table"), Qt::CaseInsensitive)) * 4;
+}
+
+// What the web engine is given to print or preview holds the sheet within
+// the export page's nesting; the text stays.
+TEST(DeepNesting, EveryPageForTheWebEngineIsNestedWithinBounds)
+{
+    ExportOptions options;
+    options.style = ExportStyle::novel;
+    const struct {
+        const char* name;
+        std::function<QString(const QString& body)> page;
+    } pages[] = {
+        {"styled page", [&](const QString& body) { return exportHTMLDocument("T", body, options); }},
+        {"its preview", [&](const QString& body) { return ExportPreviewPages::pagedPage("T", body, options); }},
+        {"e-book preview", [](const QString& body) { return ExportPreviewPages::ebookPage(body, EpubTheme::serif); }},
+    };
+    const struct {
+        DeepSheets::Sheet sheet;
+        std::function<int(const QString& page)> depth;
+    } sheets[] = {{DeepSheets::nestedDivs(), divDepth}, {DeepSheets::nestedTables(), tableDepth}};
+    for (const auto& [sheet, depth] : sheets) {
+        for (const auto& page : pages) {
+            const QString html = page.page(sheet.body);
+            EXPECT_LE(depth(html), exportPageDepth) << page.name << ", " << sheet.name;
+            EXPECT_TRUE(html.contains(DeepSheets::deepText)) << page.name << ", " << sheet.name;
         }
     }
 }

@@ -1,5 +1,6 @@
 // A project whose first sheet leaves a comment open, exported in every
 // format and style, each file read back with a reader of its own.
+#include "AnsweringPanel.h"
 #include "EventLoopWait.h"
 #include "ExportDispatcher.h"
 #include "ExportLibraryFixture.h"
@@ -17,12 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class AnsweringPanel final : public SavePanel {
-public:
-    std::optional<QString> chooseFile(const Request&) override { return answer; }
-    QString answer;
-};
 
 #define REQUIRE_TOOL(tool)                                                          \
     do {                                                                            \

@@ -306,6 +306,7 @@ QObject* makeManuscriptPdfTest();
 QObject* makeExportViewsTest();
 QObject* makeExportPreviewViewTest();
 QObject* makeExportEveryFormatTest();
+QObject* makeDeepNestingWebEngineTest();
 
 int main(int argc, char** argv)
 {
@@ -316,9 +317,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<QObject> dialog(makeExportViewsTest());
     const std::unique_ptr<QObject> preview(makeExportPreviewViewTest());
     const std::unique_ptr<QObject> everyFormat(makeExportEveryFormatTest());
+    const std::unique_ptr<QObject> deepNesting(makeDeepNestingWebEngineTest());
     return QTest::qExec(&renderer, argc, argv) + QTest::qExec(manuscript.get(), argc, argv)
            + QTest::qExec(dialog.get(), argc, argv) + QTest::qExec(preview.get(), argc, argv)
-           + QTest::qExec(everyFormat.get(), argc, argv);
+           + QTest::qExec(everyFormat.get(), argc, argv) + QTest::qExec(deepNesting.get(), argc, argv);
 }
 
 #include "ExportWebEngineTest.moc"
