@@ -1,11 +1,14 @@
 #include "MarkdownWriter.h"
 
+#include "ActiveContent.h"
 #include "CommentStripping.h"
 #include "HTMLTree.h"
 #include "TrimBlanks.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -89,6 +92,84 @@ QString tableRow(QStringList cells, qsizetype columns)
     return QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 }
 
+// A run of white space holding a line end is one space in HTML, as the
+// writer saw it; in Markdown a line end could start a block, and a blank
+// line would end the paragraph.
+QString lineEndsAsSpaces(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    static const QRegularExpression run(QStringLiteral("[ \\t\\f]*[\\r\\n][ \\t\\f\\r\\n]*"));
+    return QString(text).replace(run, QStringLiteral(" "));
+}
+
+// Where a line ends in a hard line break; text and code hold no line end
+// of their own, so every line end in inline Markdown is one.
+const QString hardBreak = QStringLiteral("  \n");
+
+// The marks that open a block at the start of a line: a heading's "#"s, a
+// list item's marker (an ordered item's at its delimiter, as a backslash
+// before a digit escapes nothing), a rule or setext underline of "-" or
+// "=", and a fence of "~". Each is read only when a space or the line's end
+// follows, or as a whole line. "*", "_", ">", "`" and "<" are escaped
+// wherever they stand.
+QString escapedLineStarts(const QString& markdown)
+{
+    static const QRegularExpression lineStart(
+        QStringLiteral("^[ \\t]*(?:(#)#*(?=[ \\t]|$)|([+-])(?=[ \\t]|$)|\\d+([.)])(?=[ \\t]|$)|([-=])[-= \\t]*$|(~)~~)"),
+        QRegularExpression::MultilineOption);
+    QString result;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : lineStart.globalMatch(markdown)) {
+        qsizetype mark = -1;
+        for (int group = 1; group <= 5 && mark < 0; ++group)
+            mark = match.capturedStart(group);
+        result += QStringView(markdown).mid(copied, mark - copied);
+        result += u'\\';
+        copied = mark;
+    }
+    result += QStringView(markdown).mid(copied);
+    return result;
+}
+
+// A heading is one line, and "#"s after a space at its end would close it.
+QString headingContent(const QString& content)
+{
+    static const QRegularExpression closing(QStringLiteral("(?:^|[ \\t])(#)#*[ \\t]*$"));
+    QString line = QString(content).replace(hardBreak, QStringLiteral(" "));
+    if (const QRegularExpressionMatch match = closing.match(line); match.hasMatch())
+        line.insert(match.capturedStart(1), u'\\');
+    return line;
+}
+
+// An address as a link or image destination: the characters that would end
+// it, or open inline HTML in a viewer, percent-encoded as a browser reads
+// them.
+QString markdownAddress(const QString& address)
+{
+    QString written;
+    written.reserve(address.size());
+    for (const QChar c : address) {
+        if (c.unicode() <= 0x20 || c == u'<' || c == u'>' || c == u'(' || c == u')')
+            written += u'%' + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            written += c;
+    }
+    return written;
+}
+
+// Inline Markdown between markers: emphasis and links end at a hard line
+// break in readers that read a line at a time, so each line gets its own.
+QString eachLine(const QString& content, const std::function<QString(const QString&)>& wrap)
+{
+    if (!content.contains(u'\n'))
+        return wrap(content);
+    QStringList lines = content.split(hardBreak);
+    for (QString& line : lines)
+        line = wrap(line);
+    return lines.join(hardBreak);
+}
+
 }  // namespace
 
 QString markdownDocument(const QString& bodyHTML)
@@ -102,7 +183,7 @@ QString markdownBlocks(const QList<HTMLNode>& nodes)
     QStringList pieces;
     QList<HTMLNode> pending;
     const auto flush = [&] {
-        const QString text = markdownInline(pending).trimmed();
+        const QString text = escapedLineStarts(markdownInline(pending).trimmed());
         if (!text.isEmpty())
             pieces.append(text);
         pending.clear();
@@ -124,13 +205,13 @@ std::optional<QString> markdownBlock(const HTMLNode& element)
 {
     const QString& name = element.name;
     if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
-        const QString content = markdownInline(element.children).trimmed();
+        const QString content = headingContent(markdownInline(element.children).trimmed());
         if (content.isEmpty())
             return std::nullopt;
         return QString(name[1].digitValue(), u'#') + u' ' + content;
     }
     if (name == QLatin1String("p"))
-        return markdownInline(element.children).trimmed();
+        return escapedLineStarts(markdownInline(element.children).trimmed());
     if (name == QLatin1String("blockquote")) {
         QStringList lines = markdownBlocks(element.children).split(u'\n');
         for (QString& line : lines)
@@ -155,7 +236,7 @@ std::optional<QString> markdownBlock(const HTMLNode& element)
     // The editor's equation block holds its formula three times (MathML,
     // source, typeset copy): its source is written once, as text.
     if (const std::optional<QString> latex = element.attribute(QStringLiteral("data-latex")))
-        return markdownEscape(*latex);
+        return escapedLineStarts(markdownEscape(*latex));
     return markdownBlocks(element.children);
 }
 
@@ -221,10 +302,10 @@ QString markdownInline(const QList<HTMLNode>& nodes)
 QString markdownInline(const HTMLNode& node)
 {
     if (node.isText())
-        return markdownEscape(QString(node.text).replace(QChar(0x00A0), u' '));
+        return markdownEscape(lineEndsAsSpaces(node.text).replace(QChar(0x00A0), u' '));
     const QString& name = node.name;
     if (name == QLatin1String("code")) {
-        const QString text = node.textContent();
+        const QString text = lineEndsAsSpaces(node.textContent());
         if (text.isEmpty())
             return {};
         const QString delimiter = text.contains(u'`') ? QStringLiteral("``") : QStringLiteral("`");
@@ -236,21 +317,29 @@ QString markdownInline(const HTMLNode& node)
         return markdownImage(node).value_or(QString());
 
     const QString content = markdownInline(node.children);
+    const auto wrapped = [&](const QString& marker) {
+        return eachLine(content, [&](const QString& line) { return markdownWrap(line, marker); });
+    };
     if (name == QLatin1String("strong") || name == QLatin1String("b"))
-        return markdownWrap(content, QStringLiteral("**"));
+        return wrapped(QStringLiteral("**"));
     if (name == QLatin1String("em") || name == QLatin1String("i"))
-        return markdownWrap(content, QStringLiteral("*"));
+        return wrapped(QStringLiteral("*"));
     if (name == QLatin1String("s") || name == QLatin1String("strike") || name == QLatin1String("del"))
-        return markdownWrap(content, QStringLiteral("~~"));
+        return wrapped(QStringLiteral("~~"));
     if (name == QLatin1String("mark"))
-        return markdownWrap(content, QStringLiteral("=="));
+        return wrapped(QStringLiteral("=="));
     if (name == QLatin1String("u"))
-        return content.isEmpty() ? QString() : QStringLiteral("<u>") + content + QStringLiteral("</u>");
+        return eachLine(content, [](const QString& line) {
+            return line.isEmpty() ? QString() : QStringLiteral("<u>") + line + QStringLiteral("</u>");
+        });
     if (name == QLatin1String("a")) {
         const QString href = node.attribute(QStringLiteral("href")).value_or(QString());
-        if (href.isEmpty())
+        if (href.isEmpty() || ActiveContent::isScriptUrl(href))
             return content;
-        return u'[' + content + QStringLiteral("](") + QString(href).replace(u' ', QStringLiteral("%20")) + u')';
+        const QString address = markdownAddress(href);
+        return eachLine(content, [&](const QString& line) {
+            return line.isEmpty() ? QString() : u'[' + line + QStringLiteral("](") + address + u')';
+        });
     }
     return content;
 }
@@ -269,21 +358,7 @@ QString markdownEscape(const QString& text)
         }
         escaped += c;
     }
-    // A line that would open a heading, quote or list item: its marker is
-    // escaped too, an ordered item's at its delimiter ("1\. "), as a
-    // backslash before a digit escapes nothing.
-    static const QRegularExpression lineMarker(QStringLiteral("^\\s*(?:([#>+-])|\\d+([.)]))\\s"),
-                                               QRegularExpression::MultilineOption);
-    QString result;
-    qsizetype copied = 0;
-    for (const QRegularExpressionMatch& match : lineMarker.globalMatch(escaped)) {
-        const qsizetype marker = match.hasCaptured(1) ? match.capturedStart(1) : match.capturedStart(2);
-        result += QStringView(escaped).mid(copied, marker - copied);
-        result += u'\\';
-        copied = marker;
-    }
-    result += QStringView(escaped).mid(copied);
-    return result;
+    return escaped;
 }
 
 QString markdownWrap(const QString& content, const QString& marker)
@@ -297,8 +372,9 @@ QString markdownWrap(const QString& content, const QString& marker)
 std::optional<QString> markdownImage(const HTMLNode& element)
 {
     const QString source = element.attribute(QStringLiteral("src")).value_or(QString());
-    if (source.isEmpty())
+    if (source.isEmpty() || ActiveContent::isScriptUrl(source))
         return std::nullopt;
-    const QString alt = element.attribute(QStringLiteral("alt")).value_or(QString()).replace(u']', QStringLiteral("\\]"));
-    return QStringLiteral("![") + alt + QStringLiteral("](") + source + u')';
+    const QString alt =
+        lineEndsAsSpaces(element.attribute(QStringLiteral("alt")).value_or(QString())).replace(u']', QStringLiteral("\\]"));
+    return QStringLiteral("![") + alt + QStringLiteral("](") + markdownAddress(source) + u')';
 }

@@ -54,7 +54,8 @@ TEST(MarkdownWriter, BlocksAndInlineText)
 // CommonMark reader, ours included, and without a visible backslash.
 TEST(MarkdownWriter, TextThatLooksLikeAMarkerComesBackAsText)
 {
-    const QString texts[] = {"1. x", "12) y", "- z", "+ w", "# v", "> u", "2024. A year"};
+    const QString texts[] = {"1. x", "12) y", "- z", "+ w", "# v", "> u", "2024. A year", "#", "1.", "-", "+",
+                             "---", "## two", "~~~", "~~~ fence"};
     for (const QString& text : texts) {
         const QString markdown = markdownDocument("<p>" + text.toHtmlEscaped() + "</p>");
         const QList<HTMLNode> back = HTMLTree::parse(MarkdownReader::html(markdown.split('\n')));
@@ -114,6 +115,28 @@ TEST(MarkdownWriter, WhatBothKnowComesBackThroughTheImporter)
         const QString back = MarkdownReader::html(markdown.split('\n'));
         EXPECT_EQ(shape(HTMLTree::parse(back)), shape(HTMLTree::parse(html))) << markdown.toStdString() << "\n"
                                                                               << back.toStdString();
+    }
+}
+
+// Text broken over lines in the sheet's markup is one line to a browser,
+// and formatting around a line break is formatting on both of its lines:
+// both read back through the importer, which reads a line at a time.
+TEST(MarkdownWriter, FormattingAcrossALineComesBackThroughTheImporter)
+{
+    const struct {
+        const char* html;
+        const char* back;
+    } cases[] = {
+        {"<p><em>one\n\ntwo</em> three</p>", "<p><em>one two</em> three</p>"},
+        {"<p><a href=\"#n\">one\n  two</a></p>", "<p><a href=\"#n\">one two</a></p>"},
+        {"<p><em>one<br>two</em></p>", "<p><em>one</em><br><em>two</em></p>"},
+        {"<p><a href=\"#n\">one<br>two</a></p>", "<p><a href=\"#n\">one</a><br><a href=\"#n\">two</a></p>"},
+    };
+    for (const auto& c : cases) {
+        const QString markdown = markdownDocument(c.html);
+        const QString back = MarkdownReader::html(markdown.split('\n'));
+        EXPECT_EQ(shape(HTMLTree::parse(back)), shape(HTMLTree::parse(c.back))) << markdown.toStdString() << "\n"
+                                                                                << back.toStdString();
     }
 }
 

@@ -4,7 +4,8 @@
 Reads each HTML file, and each XHTML, HTML and SVG entry of each EPUB, with
 Python's own HTML parser: script elements, frames and embedded objects,
 documents linked from the body, meta refresh, event-handler attributes and
-script addresses. Prints nothing for files without any.
+script addresses (data: addresses of anything but an image among them).
+Prints nothing for files without any.
 """
 import html.parser
 import re
@@ -14,7 +15,7 @@ import zipfile
 ACTIVE_ELEMENTS = {"script", "iframe", "frame", "frameset", "object", "embed", "applet"}
 # The book's own style sheet is linked from its head; the text may link none.
 BODY_ONLY_ELEMENTS = {"link"}
-SCRIPT_SCHEME = re.compile(r"^(javascript|vbscript|livescript):", re.IGNORECASE)
+SCRIPT_SCHEME = re.compile(r"^(javascript|vbscript|livescript):|^data:(?!image/)", re.IGNORECASE)
 
 
 def compact(value):

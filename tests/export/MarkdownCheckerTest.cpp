@@ -1,0 +1,85 @@
+// The Markdown export read back by an independent CommonMark reader: text
+// that looks like block markup stays text, and no address that runs script
+// is written.
+#include "ExportCheckers.h"
+#include "HostileHtml.h"
+#include "MarkdownWriter.h"
+#include "TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The HTML the reference reader makes of the Markdown, raw HTML and every
+// address let through, without the line ends it writes between elements.
+QString readBack(const QString& markdown)
+{
+    const auto read = ExternalTool::run("cmark", {"--unsafe"}, markdown.toUtf8());
+    EXPECT_TRUE(read.ok()) << read.err.toStdString();
+    return QString::fromUtf8(read.out).remove('\n').replace("<br />", "<br>");
+}
+
+TEST(MarkdownChecker, ParagraphsReadBackAsWritten)
+{
+    REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");
+    const struct {
+        const char* name;
+        const char* html;
+        const char* readBack = nullptr;  // when it differs from the sheet only as HTML may
+    } cases[] = {
+        {"a scene break", "<p>#</p><p>after</p>"},
+        {"a lone number", "<p>1.</p>"},
+        {"a lone dash", "<p>-</p>"},
+        {"a lone plus", "<p>+</p>"},
+        {"a rule of dashes", "<p>---</p>"},
+        {"a fence of tildes", "<p>~~~</p><p>later</p><p>and later</p>"},
+        {"a fence with a word", "<p>~~~ fence</p><p>later</p>"},
+        {"two hashes", "<p>## two</p>"},
+        {"an underline of equals", "<p>Title<br>===</p>"},
+        {"an underline of dashes", "<p>Title<br>--</p>"},
+        {"a number after a line break", "<p>one<br>1. two</p>"},
+        {"a hash after a line break", "<p>one<br># two</p>"},
+        {"a heading ending in a hash", "<h2>Act #</h2><h3>#</h3>"},
+        {"a heading with a line break", "<h2>Act<br>One</h2>", "<h2>Act One</h2>"},
+        {"a line end in a text node", "<p>one\ntwo</p>", "<p>one two</p>"},
+        {"a blank line and a mark in a text node", "<p>one\n\n# two\n  - three</p>", "<p>one # two - three</p>"},
+        {"a blank line in a code span", "<p><code>a\n\nb</code></p>", "<p><code>a b</code></p>"},
+        {"italics across a line end", "<p><em>one\n\ntwo</em> three</p>", "<p><em>one two</em> three</p>"},
+        {"a link across a line end", "<p><a href=\"#n\">one\n\ntwo</a></p>", "<p><a href=\"#n\">one two</a></p>"},
+        {"italics across a line break", "<p><em>one<br>two</em></p>", "<p><em>one</em><br><em>two</em></p>"},
+        {"a link across a line break", "<p><a href=\"#n\">one<br>two</a></p>",
+         "<p><a href=\"#n\">one</a><br><a href=\"#n\">two</a></p>"},
+        {"an address with spaces and brackets", "<p><a href=\"a b(1)<2>.html\">x</a></p>",
+         "<p><a href=\"a%20b%281%29%3C2%3E.html\">x</a></p>"},
+        {"bold italics ending in a line break", "<p><strong><em>one<br></em></strong>two</p>",
+         "<p><em><strong>one</strong></em><br>two</p>"},
+    };
+    for (const auto& c : cases) {
+        const QString markdown = markdownDocument(c.html);
+        EXPECT_EQ(readBack(markdown).toStdString(), c.readBack ? c.readBack : c.html)
+            << c.name << "\n" << markdown.toStdString();
+    }
+}
+
+TEST(MarkdownChecker, NoAddressThatRunsScriptIsWritten)
+{
+    REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");
+    REQUIRE_CHECKER(ExternalTool::available("python3"), "python3");
+    // One page a vector, all read in one run of the finder.
+    QTemporaryDir folder;
+    QStringList pages{TestFiles::sourcePath("export/scripts/active_content.py")};
+    QString written;
+    for (const HostileHtml::Vector& vector : HostileHtml::vectors) {
+        const QString markdown = markdownDocument(QString("<p>before</p>") + vector.html + "<p>after</p>");
+        pages << folder.filePath(QString::number(pages.size()) + ".html");
+        TestFiles::write(pages.last(), readBack(markdown).toUtf8());
+        written += QString("%1 (%2): %3\n").arg(pages.last(), vector.name, markdown);
+    }
+    const auto found = ExternalTool::run("python3", pages);
+    ASSERT_TRUE(found.ok()) << found.err.toStdString();
+    EXPECT_EQ(found.out.toStdString(), "") << written.toStdString();
+}
+
+}  // namespace
