@@ -95,6 +95,10 @@ void VersionHistoryModel::deleteAndReselect(const Snapshot& version)
 
 std::optional<QString> VersionHistoryModel::restore(const Snapshot& version)
 {
+    // The Before Restore copy is read from the file: the words just typed
+    // must be in it.
+    if (m_flushEditor)
+        m_flushEditor();
     switch (restoreVersion(version, m_sheet, m_project)) {
     case RestoreOutcome::restored:
     case RestoreOutcome::alreadyCurrent:

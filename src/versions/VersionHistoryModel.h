@@ -18,7 +18,7 @@
 class VersionHistoryModel {
 public:
     // `flushEditor` delivers the editor's pending change before the sheet's
-    // file is read for a new version.
+    // file is read for a new version or for the copy a restore keeps.
     VersionHistoryModel(SheetPtr sheet, ProjectPtr project, std::function<void()> flushEditor = {});
 
     const QList<Snapshot>& versions() const { return m_versions; }

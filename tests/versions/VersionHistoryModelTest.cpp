@@ -4,6 +4,7 @@
 #include "VersionPreviewPage.h"
 #include "VersionsTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,19 @@ TEST_F(VersionHistoryModelTest, DeletingSelectsTheVersionThatTookItsPlace)
     model.deleteAndReselect(newest);  // the only one
     EXPECT_EQ(model.selectedVersion(), std::nullopt);
     EXPECT_EQ(model.previewHtml(), QString());
+}
+
+TEST_F(VersionHistoryModelTest, RestoringKeepsTheWordsJustTypedInTheBeforeRestoreCopy)
+{
+    const Snapshot version = placeVersion(Snapshot::Kind::manual, -300, QStringLiteral("<p>earlier</p>"));
+    model.reload();
+    pendingText = QStringLiteral("<p>draft and the last words</p>");
+    ASSERT_EQ(model.restore(version), std::nullopt);
+    EXPECT_EQ(flushes, 1);
+    const QStringList copies = snapshotFileNames().filter(QStringLiteral("Before Restore"));
+    ASSERT_EQ(copies.size(), 1) << copies.join(u' ').toStdString();
+    EXPECT_TRUE(TestFiles::read(QDir(versionsFolder()).filePath(copies.first())).contains("draft and the last words"));
+    EXPECT_TRUE(TestFiles::read(sheetPath()).contains("<p>earlier</p>"));
 }
 
 TEST_F(VersionHistoryModelTest, ARestoreThatDidNotHappenSaysWhy)

@@ -258,7 +258,7 @@ void MainWindow::presentVersionHistory()
         return VersionPreviewPage::page(body, m_settings.themeVariables(dark), m_settings.dropCap());
     };
     m_versionHistory = new VersionHistoryView(request->sheet, request->project, previewPage,
-                                              [this] { m_content->flushEditor(); }, this);
+                                              [this] { ::flushPendingEdit(m_context->flushPendingEdit); }, this);
     m_versionHistory->setAttribute(Qt::WA_DeleteOnClose);
     m_versionHistory->setWindowModality(Qt::WindowModal);
     connect(m_versionHistory, &QDialog::finished, this, [this] { m_content->setVersionHistory(std::nullopt); });
