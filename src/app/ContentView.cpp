@@ -874,12 +874,15 @@ void ContentView::exportFailed(const QString& message)
 
 void ContentView::previewAsEbook()
 {
-    const auto target = ebookPreviewTarget();
-    if (!target)
-        return;
+    if (const auto target = ebookPreviewTarget())
+        openEbookPreview(*target);
+}
+
+void ContentView::openEbookPreview(const EbookPreviewTarget& target)
+{
     flushEditor();
     if (m_services.openEbookPreview)
-        m_services.openEbookPreview(*target);
+        m_services.openEbookPreview(target);
 }
 
 void ContentView::printSelection()

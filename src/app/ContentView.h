@@ -203,6 +203,8 @@ public:
     void exportSucceeded();
     void exportFailed(const QString& message);
     void previewAsEbook();
+    // Opens the preview of the target after the editor's last words are saved.
+    void openEbookPreview(const EbookPreviewTarget& target);
     void printSelection();
     void saveVersion(const SheetPtr& sheet, const ProjectPtr& project);
     void showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project);

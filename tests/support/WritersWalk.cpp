@@ -277,11 +277,12 @@ void Walk::clickListRow(const QString& title, Qt::KeyboardModifiers modifiers)
 
 void Walk::chooseListRowMenuItem(const QString& title, const QString& item)
 {
-    const std::optional<QPoint> row = listRowCentre(title);
-    if (!row)
-        return;
-    QAbstractItemView* view = listView();
-    const QPoint at = *row;
+    if (const std::optional<QPoint> row = listRowCentre(title); row && !chooseContextMenuItem(listView()->viewport(), *row, item))
+        qWarning("the menu of the row %s has no item %s", qPrintable(title), qPrintable(item));
+}
+
+bool Walk::chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item)
+{
     // The menu runs its own event loop: its item is clicked from inside it.
     bool chosen = false;
     QTimer pick;
@@ -301,12 +302,11 @@ void Walk::chooseListRowMenuItem(const QString& title, const QString& item)
     });
     pick.start(20);
     fromEventLoop([&] {
-        QTest::mouseClick(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &event);
+        QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &event);
     });
-    if (!chosen)
-        qWarning("the menu of the row %s has no item %s", qPrintable(title), qPrintable(item));
+    return chosen;
 }
 
 bool Walk::dragListRow(const QString& from, const QString& to, Drop where)

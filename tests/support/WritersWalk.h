@@ -125,6 +125,9 @@ public:
     void clickListRow(const QString& title, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Opens the row's context menu with the right button and clicks its item.
     void chooseListRowMenuItem(const QString& title, const QString& item);
+    // Opens the context menu of the widget at `at` with the right button and
+    // clicks its item; whether the menu had it.
+    static bool chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item);
     enum class Drop { above, onto, below };
     // Drags the row `from` in the binder list as a writer does and drops it
     // above, onto or below the row `to`; true when the list took the drop.

@@ -1,5 +1,6 @@
 import { createDocument } from '@tiptap/core';
 import { EditorState } from '@tiptap/pm/state';
+import { focusedField, stepFieldHistory } from './fieldhistory.js';
 import { post } from './host.js';
 import { splitAtCaret } from './split.js';
 
@@ -77,6 +78,12 @@ function namedCommand(editor, name) {
 export function createCommands(editor, page) {
   const toggle = (name) => () => editor.chain().focus()[name]().run();
   const enabled = (cmd) => cmd.enabled === true;
+  const historyStep = (back) => {
+    const field = focusedField();
+    if (field) stepFieldHistory(field, back);
+    else if (back) editor.chain().focus().undo().run();
+    else editor.chain().focus().redo().run();
+  };
   const commands = new Map([
     // A loaded document starts at its top, where the caret is, with its own
     // statistics even when they equal the document's before.
@@ -99,8 +106,11 @@ export function createCommands(editor, page) {
       post({ type: 'flushed', requestId: cmd.requestId });
     }],
     ['focus', () => editor.commands.focus()],
-    ['undo', () => editor.chain().focus().undo().run()],
-    ['redo', () => editor.chain().focus().redo().run()],
+    // A field of the page that holds the keyboard (find, replace, a
+    // formula's source) takes Undo and Redo; the document only when it has
+    // the keyboard, or nothing else of the page does.
+    ['undo', () => historyStep(true)],
+    ['redo', () => historyStep(false)],
     ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],
     ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],

@@ -6,10 +6,12 @@ import Highlight from '@tiptap/extension-highlight';
 import { TableKit } from '@tiptap/extension-table';
 import BubbleMenu from '@tiptap/extension-bubble-menu';
 import { Annotation } from './annotation.js';
+import { placeCaretOnClickBelowText } from './clickbelow.js';
 import { Comment } from './comment.js';
 import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
+import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar, createFindPlugin } from './find.js';
 import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
@@ -112,6 +114,8 @@ page.contentReport = new PacedTask(() => {
 window.addEventListener('pagehide', () => page.contentReport.flush());
 
 tableBarHolder.append(createTableBar(editor));
+recordFieldHistory();
+placeCaretOnClickBelowText(editor, document.getElementById('editor'));
 page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);

@@ -176,6 +176,7 @@ void MainWindow::fillContext()
     m_context->saveVersion = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
         content.saveVersion(sheet, project);
     };
+    m_context->openEbookPreview = [&content](const EbookPreviewTarget& target) { content.openEbookPreview(target); };
     m_context->showVersionHistory = [&content](const SheetPtr& sheet, const ProjectPtr& project) {
         content.showVersionHistory(sheet, project);
     };

@@ -1,8 +1,12 @@
 // The writer's walk: the main roads of the window, taken in the running
 // program with the mouse and the keyboard only.
+#include "CardGridView.h"
 #include "ContentListColumn.h"
+#include "ContentView.h"
 #include "DetailColumn.h"
 #include "DetailModePicker.h"
+#include "EbookPreviewView.h"
+#include "EditorPageProbe.h"
 #include "EditorPathBar.h"
 #include "EditorToolbar.h"
 #include "EditorView.h"
@@ -14,13 +18,19 @@
 #include "MainWindow.h"
 #include "OnboardingState.h"
 #include "OnboardingView.h"
+#include "ProjectDoc.h"
 #include "QuitCoordinator.h"
+#include "SheetFileStore.h"
+#include "SheetMeta.h"
+#include "SheetRef.h"
+#include "SidebarColumn.h"
 #include "TarnwicketApp.h"
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
 #include "UserDefaults.h"
+#include "WindowRegistry.h"
 #include "WritersWalk.h"
 #include "ZipReader.h"
 
@@ -42,6 +52,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 
 namespace {
@@ -118,6 +129,40 @@ QColor mostCommonColour(QWidget* widget)
             most = it.key();
     }
     return QColor::fromRgb(most);
+}
+
+
+// The text of the sheet's file, without its meta block.
+QString storedBody(const SheetInProject& shown)
+{
+    QFile file(sheetFileURL(*shown.sheet, *shown.project));
+    return file.open(QIODevice::ReadOnly) ? stripMetaTags(QString::fromUtf8(file.readAll())) : QString();
+}
+
+QWebEnginePage* editorPage(const Walk& walk)
+{
+    EditorView* editor = walk.window().detail().editorView();
+    return editor ? editor->webView()->page() : nullptr;
+}
+
+// A left click on the editor page at a point of the page (its CSS pixels).
+void clickPage(const Walk& walk, QPointF at)
+{
+    TiptapWebView* view = walk.window().detail().editorView()->webView();
+    Walk::click(view->focusProxy() ? view->focusProxy() : view, at.toPoint());
+}
+
+// The centre of the first element the selector finds, as the page lays it out.
+std::optional<QPointF> centreOf(const Walk& walk, const QString& selector)
+{
+    const QVariantList box = evaluate(editorPage(walk), QStringLiteral("(() => { const e = document.querySelector('%1');"
+                                                                       " if (!e) return []; const r = e.getBoundingClientRect();"
+                                                                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                            .arg(selector))
+                                 .toList();
+    if (box.size() != 2)
+        return std::nullopt;
+    return QPointF(box[0].toDouble(), box[1].toDouble());
 }
 
 }  // namespace
@@ -331,6 +376,207 @@ private slots:
         };
         QVERIFY(EventLoopWait::until([&] { return !mergedText().isEmpty(); }, 10000));
         QVERIFY2(mergedText().contains(u"Alpha and the last words"), qPrintable(mergedText()));
+    }
+
+    // Undo and Redo, from the keys and from the Edit menu, in one of the
+    // page's own fields change that field and leave the document alone.
+    void undoInThePagesFieldsChangesThatFieldOnly()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        Walk::press(QKeySequence(Qt::Key_End));
+        // Words of the document that an undo there would take away.
+        Walk::type(QStringLiteral(" and delta"));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"Alpha beta gamma and delta"; }, 5000),
+                 qPrintable(walk.editorText()));
+        const SheetInProject shown = *walk.window().content().editorSheet();
+        TiptapBridge* bridge = walk.window().detail().editorView()->webView()->bridge();
+        const auto edit = [&](const QString& item) { walk.chooseMenuItem(QStringLiteral("Edit"), item); };
+        const auto fieldValue = [&](const QString& selector) {
+            return evaluate(editorPage(walk), QStringLiteral("document.querySelector('%1').value").arg(selector))
+                .toString();
+        };
+
+        struct Field {
+            QString name;
+            QString selector;
+            std::function<void()> open;
+        };
+        const QList<Field> fields{
+            {QStringLiteral("find"), QStringLiteral(".find-query"), [] { Walk::press(QKeySequence(Qt::CTRL | Qt::Key_F)); }},
+            {QStringLiteral("replace"), QStringLiteral(".find-replacement"),
+             [&] {
+                 Walk::press(QKeySequence(Qt::CTRL | Qt::Key_F));
+                 const QString shown = QStringLiteral("!document.querySelector('.find-bar').hidden");
+                 QVERIFY(EventLoopWait::until([&] { return evaluate(editorPage(walk), shown).toBool(); }, 5000));
+                 clickPage(walk, centreOf(walk, QStringLiteral(".find-replacement")).value_or(QPointF()));
+             }},
+            {QStringLiteral("formula source"), QStringLiteral(".equation-source"),
+             [&] { walk.chooseMenuItem(QStringLiteral("Insert"), QStringLiteral("Equation")); }},
+        };
+        struct Step {
+            QString how;
+            std::function<void()> take;
+            QString field;
+        };
+        const QString typed = QStringLiteral("brxv");
+        const QList<Step> steps{
+            {QStringLiteral("Ctrl+Z"), [] { Walk::press(QKeySequence(Qt::CTRL | Qt::Key_Z)); }, QString()},
+            {QStringLiteral("Edit > Redo"), [&] { edit(QStringLiteral("Redo")); }, typed},
+            {QStringLiteral("Edit > Undo"), [&] { edit(QStringLiteral("Undo")); }, QString()},
+            {QStringLiteral("Ctrl+Shift+Z"), [] { Walk::press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); }, typed},
+        };
+        for (const Field& field : fields) {
+            field.open();
+            const QString focusedField = QStringLiteral("document.activeElement === document.querySelector('%1')").arg(field.selector);
+            QVERIFY2(EventLoopWait::until([&] { return evaluate(editorPage(walk), focusedField).toBool(); }, 5000),
+                     qPrintable(field.name));
+            const QString document = documentHtmlOf(bridge);
+            Walk::type(typed);
+            QVERIFY2(EventLoopWait::until([&] { return fieldValue(field.selector) == typed; }, 5000), qPrintable(field.name));
+            for (const Step& step : steps) {
+                step.take();
+                const QString what = field.name + u' ' + step.how;
+                QVERIFY2(EventLoopWait::until([&] { return fieldValue(field.selector) == step.field; }, 5000),
+                         qPrintable(what + QStringLiteral(": the field holds ") + fieldValue(field.selector)));
+                QCOMPARE(documentHtmlOf(bridge), document);
+            }
+            // What the window saves is the document as it was.
+            walk.window().content().flushEditor();
+            QVERIFY2(storedBody(shown).contains(u"Alpha beta gamma and delta"), qPrintable(storedBody(shown)));
+            Walk::press(QKeySequence(Qt::Key_Escape));
+        }
+    }
+
+    // A click anywhere below the last line (a sheet shorter than the window)
+    // puts the caret at the end of the text, where the keys then type.
+    void typingAfterAClickBelowTheLastLineAddsToTheEnd()
+    {
+        WalkLibrary library;
+        library.addSheet(library.addProject(QStringLiteral("Novel")), QStringLiteral("One"),
+                         QStringLiteral("<p>Alpha</p><p>Beta gamma</p>"));
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+        // Heights on the page, top down: the last line's bottom, the editor
+        // area's, the whole text column's, and the window's.
+        const QVariantList heights =
+            evaluate(editorPage(walk), QStringLiteral("(() => { const text = document.querySelector('.ProseMirror');"
+                                                      " return [text.lastElementChild.getBoundingClientRect().bottom,"
+                                                      " text.getBoundingClientRect().bottom,"
+                                                      " document.getElementById('editor').getBoundingClientRect().bottom,"
+                                                      " window.innerHeight, text.getBoundingClientRect().left + 40]; })()"))
+                .toList();
+        QCOMPARE(heights.size(), 5);
+        const double lastLine = heights[0].toDouble();
+        const double textArea = heights[1].toDouble();
+        const double column = heights[2].toDouble();
+        const double window = heights[3].toDouble();
+        const double x = heights[4].toDouble();
+        QVERIFY2(column + 20 < window, "the sheet fills the window");
+
+        struct Place {
+            QString where;
+            double y;
+        };
+        const QList<Place> places{
+            {QStringLiteral("in the editor's area"), (lastLine + textArea) / 2},
+            {QStringLiteral("in the margin below it"), (textArea + column) / 2},
+            {QStringLiteral("below the text column"), (column + window) / 2},
+        };
+        QString expected = QStringLiteral("Alpha\n\nBeta gamma");
+        for (const Place& place : places) {
+            walk.clickIntoEditor();
+            Walk::press(QKeySequence(Qt::CTRL | Qt::Key_Home));
+            clickPage(walk, QPointF(x, place.y));
+            const QString word = QStringLiteral(" omega");
+            Walk::type(word);
+            expected += word;
+            QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == expected; }, 5000),
+                     qPrintable(place.where + QStringLiteral(": ") + walk.editorText()));
+        }
+    }
+
+    // "Preview as eBook" in the context menus of the sidebar, the list and
+    // the board opens the preview, with the words typed just before.
+    void theContextMenusPreviewAsAnEbook()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        const GroupPtr chapter = library.addGroup(novel, QStringLiteral("Chapter"));
+        library.addSheet(novel, QStringLiteral("Inside"), QStringLiteral("<p>Inside</p>"), chapter);
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+
+        struct Menu {
+            QString whose;
+            std::function<bool()> choose;
+            std::optional<QUuid> group;
+        };
+        const QString item = QStringLiteral("Preview as eBook");
+        const QList<Menu> menus{
+            {QStringLiteral("sidebar"),
+             [&] {
+                 QTreeView* list = walk.window().sidebarColumn()->list();
+                 const QModelIndex row = WritersWalk::findRow(*list->model(), QStringLiteral("Novel"));
+                 return Walk::chooseContextMenuItem(list->viewport(), list->visualRect(row).center(), item);
+             },
+             std::nullopt},
+            {QStringLiteral("list"),
+             [&] {
+                 walk.chooseListRowMenuItem(QStringLiteral("Chapter"), item);
+                 return true;
+             },
+             chapter->id()},
+            {QStringLiteral("board"),
+             [&] {
+                 // With no sheet selected the project shows as cards.
+                 walk.clickListRow(QStringLiteral("Inside"), Qt::ControlModifier);
+                 IndexCardsView* board = nullptr;
+                 EventLoopWait::until(
+                     [&] {
+                         board = qobject_cast<IndexCardsView*>(walk.window().detail().currentView());
+                         return board && board->grid()->positionOf(chapter->id()) >= 0;
+                     },
+                     5000);
+                 if (!board)
+                     return false;
+                 CardGridView* grid = board->grid();
+                 const QPoint card = grid->cardRectInViewport(grid->positionOf(chapter->id())).center().toPoint();
+                 return Walk::chooseContextMenuItem(grid->viewport(), card, item);
+             },
+             chapter->id()},
+        };
+        int words = 0;
+        for (const Menu& menu : menus) {
+            // Words typed a moment before the preview opens.
+            const QString typed = QStringLiteral(" word%1").arg(++words);
+            walk.clickListRow(QStringLiteral("Inside"));
+            QVERIFY(walk.readyEditor());
+            walk.clickIntoEditor();
+            Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+            Walk::type(typed);
+            QVERIFY2(EventLoopWait::until([&] { return walk.editorText().contains(typed); }, 5000),
+                     qPrintable(menu.whose + QStringLiteral(": the page reads ") + walk.editorText()));
+            for (QWidget* open : walk.app().windows().ebookPreviewWindows())
+                open->close();
+            QVERIFY2(menu.choose(), qPrintable(menu.whose));
+            EbookPreviewView* preview = WritersWalk::shown<EbookPreviewView>();
+            QVERIFY2(preview, qPrintable(menu.whose));
+            QCOMPARE(preview->model().target()->projectID, novel->id());
+            QCOMPARE(preview->model().target()->groupID, menu.group);
+            QVERIFY2(EventLoopWait::until([&] { return preview->model().book().has_value(); }, 20000),
+                     qPrintable(menu.whose));
+            QString text;
+            for (const EpubChapter& bookChapter : preview->model().book()->chapters)
+                text += bookChapter.bodyHTML;
+            QVERIFY2(text.contains(typed), qPrintable(menu.whose + QStringLiteral(": ") + text));
+            preview->window()->close();
+            walk.window().activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&walk.window()));
+        }
     }
 
     // The index-cards tip points at the editor's way to the board; over a
