@@ -3,6 +3,7 @@
 #include "ActiveContent.h"
 #include "CommentStripping.h"
 #include "HTMLTree.h"
+#include "MarkdownLines.h"
 #include "TrimBlanks.h"
 
 #include <QRegularExpression>
@@ -178,33 +179,29 @@ QString markdownDocument(const QString& bodyHTML)
     return markdown.isEmpty() ? markdown : markdown + u'\n';
 }
 
-QString markdownBlocks(const QList<HTMLNode>& nodes)
+namespace {
+
+void writeBlocks(const QList<HTMLNode>& nodes, MarkdownLines& out);
+
+bool isHeading(const QString& name)
 {
-    QStringList pieces;
-    QList<HTMLNode> pending;
-    const auto flush = [&] {
-        const QString text = escapedLineStarts(markdownInline(pending).trimmed());
-        if (!text.isEmpty())
-            pieces.append(text);
-        pending.clear();
-    };
-    for (const HTMLNode& node : nodes) {
-        if (!isBlock(node)) {
-            pending.append(node);
-            continue;
-        }
-        flush();
-        if (const std::optional<QString> block = markdownBlock(node); block && !block->isEmpty())
-            pieces.append(*block);
-    }
-    flush();
-    return pieces.join(QStringLiteral("\n\n"));
+    return name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6';
 }
 
-std::optional<QString> markdownBlock(const HTMLNode& element)
+// A block that holds no other blocks, written as a string of its own
+// lines; nothing when it holds no text.
+bool isLeafBlock(const HTMLNode& element)
+{
+    static const QSet<QString> names{QStringLiteral("p"),   QStringLiteral("pre"),   QStringLiteral("hr"),
+                                     QStringLiteral("img"), QStringLiteral("table"), QStringLiteral("meta")};
+    return isHeading(element.name) || names.contains(element.name)
+           || element.attribute(QStringLiteral("data-latex")).has_value();
+}
+
+std::optional<QString> leafText(const HTMLNode& element)
 {
     const QString& name = element.name;
-    if (name.size() == 2 && name[0] == u'h' && name[1] >= u'1' && name[1] <= u'6') {
+    if (isHeading(name)) {
         const QString content = headingContent(markdownInline(element.children).trimmed());
         if (content.isEmpty())
             return std::nullopt;
@@ -212,14 +209,6 @@ std::optional<QString> markdownBlock(const HTMLNode& element)
     }
     if (name == QLatin1String("p"))
         return escapedLineStarts(markdownInline(element.children).trimmed());
-    if (name == QLatin1String("blockquote")) {
-        QStringList lines = markdownBlocks(element.children).split(u'\n');
-        for (QString& line : lines)
-            line = line.isEmpty() ? QStringLiteral(">") : QStringLiteral("> ") + line;
-        return lines.join(u'\n');
-    }
-    if (name == QLatin1String("ul") || name == QLatin1String("ol"))
-        return markdownList(element, name == QLatin1String("ol"));
     if (name == QLatin1String("pre")) {
         const QString text = trimNewlines(element.textContent());
         const QString fence = text.contains(QLatin1String("```")) ? QStringLiteral("~~~") : QStringLiteral("```");
@@ -235,31 +224,97 @@ std::optional<QString> markdownBlock(const HTMLNode& element)
         return std::nullopt;
     // The editor's equation block holds its formula three times (MathML,
     // source, typeset copy): its source is written once, as text.
-    if (const std::optional<QString> latex = element.attribute(QStringLiteral("data-latex")))
-        return escapedLineStarts(markdownEscape(*latex));
-    return markdownBlocks(element.children);
+    return escapedLineStarts(markdownEscape(element.attribute(QStringLiteral("data-latex")).value_or(QString())));
+}
+
+void writeList(const HTMLNode& element, bool ordered, MarkdownLines& out)
+{
+    int number = listStart(element);
+    for (const HTMLNode& item : element.children) {
+        if (!item.isElement() || item.name != QLatin1String("li"))
+            continue;
+        out.openListItem(ordered ? QString::number(number) + QStringLiteral(". ") : QStringLiteral("- "));
+        ++number;
+        writeBlocks(item.children, out);
+        out.close();
+    }
+}
+
+void writeBlock(const HTMLNode& element, MarkdownLines& out)
+{
+    const QString& name = element.name;
+    if (name == QLatin1String("blockquote")) {
+        out.openQuote();
+        writeBlocks(element.children, out);
+        out.close();
+    } else if (name == QLatin1String("ul") || name == QLatin1String("ol")) {
+        writeList(element, name == QLatin1String("ol"), out);
+    } else if (!isLeafBlock(element)) {
+        writeBlocks(element.children, out);
+    } else if (const std::optional<QString> text = leafText(element); text && !text->isEmpty()) {
+        out.lines(*text);
+    }
+}
+
+// Blocks one blank line apart; runs of inline nodes between them are
+// paragraphs of their own.
+void writeBlocks(const QList<HTMLNode>& nodes, MarkdownLines& out)
+{
+    QList<HTMLNode> pending;
+    bool wroteAny = false;
+    const auto write = [&](const std::function<void()>& block) {
+        const qsizetype before = out.written();
+        if (wroteAny)
+            out.separate();
+        block();
+        if (out.written() != before)
+            wroteAny = true;
+        else
+            out.cancelSeparation();
+    };
+    const auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        const QString text = escapedLineStarts(markdownInline(pending).trimmed());
+        pending.clear();
+        if (!text.isEmpty())
+            write([&] { out.lines(text); });
+    };
+    for (const HTMLNode& node : nodes) {
+        if (!isBlock(node)) {
+            pending.append(node);
+            continue;
+        }
+        flush();
+        write([&] { writeBlock(node, out); });
+    }
+    flush();
+    out.cancelSeparation();
+}
+
+}  // namespace
+
+QString markdownBlocks(const QList<HTMLNode>& nodes)
+{
+    MarkdownLines out;
+    writeBlocks(nodes, out);
+    return out.text();
+}
+
+std::optional<QString> markdownBlock(const HTMLNode& element)
+{
+    MarkdownLines out;
+    writeBlock(element, out);
+    if (out.written() == 0)
+        return std::nullopt;
+    return out.text();
 }
 
 QString markdownList(const HTMLNode& element, bool ordered)
 {
-    int number = listStart(element);
-    QStringList lines;
-    for (const HTMLNode& item : element.children) {
-        if (!item.isElement() || item.name != QLatin1String("li"))
-            continue;
-        const QString marker = ordered ? QString::number(number) + QStringLiteral(". ") : QStringLiteral("- ");
-        ++number;
-        const QString indent(marker.size(), u' ');
-        const QStringList body = markdownBlocks(item.children).split(u'\n');
-        for (qsizetype i = 0; i < body.size(); ++i) {
-            if (i == 0)
-                lines.append(marker + body[i]);
-            else if (!body[i].isEmpty())
-                lines.append(indent + body[i]);
-        }
-    }
-    lines.removeAll(QString());
-    return lines.join(u'\n');
+    MarkdownLines out;
+    writeList(element, ordered, out);
+    return out.text();
 }
 
 std::optional<QString> markdownTable(const HTMLNode& element)

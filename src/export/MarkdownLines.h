@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The lines of a Markdown document written from the outside in: a list item
+// or quote opened around later lines gives each of them its prefix once, so
+// nothing is indented again for every level around it, and lists nested
+// thousands deep are written in time proportional to the text.
+//
+// An empty line belongs to the innermost level: in a list item it is left
+// out (items stay tight) unless it is the item's first, which carries the
+// marker; in a quote it is ">". A list item's first line carries its
+// marker, the others its indent.
+class MarkdownLines {
+public:
+    void openListItem(const QString& marker);
+    void openQuote();
+    // Closes the innermost level: an item nothing was written in keeps its
+    // marker line, a quote nothing was written in its ">".
+    void close();
+
+    void line(QStringView text);
+    // Every line of a block.
+    void lines(const QString& text);
+
+    // A blank line between two blocks at the current level, written before
+    // the next line only: nothing after it, nothing.
+    void separate();
+    void cancelSeparation();
+    qsizetype written() const { return m_written; }
+
+    QString text() const { return m_lines.join(u'\n'); }
+
+private:
+    struct Level {
+        QString first;       // prefix of the first line
+        QString rest;        // prefix of the others
+        QString restAround;  // the rest prefixes of this level and all around it
+        bool quote = false;
+        qsizetype writtenAtOpen = 0;
+    };
+
+    void put(QStringView text, qsizetype depth);
+    // The prefix of a line inside the first `depth` levels; their first
+    // lines are written with it.
+    QString prefix(qsizetype depth);
+
+    QList<Level> m_levels;
+    // Levels from here inward have written no line yet.
+    qsizetype m_firstPending = 0;
+    // A blank line due at this depth before the next line, or -1.
+    qsizetype m_separationDepth = -1;
+    QStringList m_lines;
+    qsizetype m_written = 0;
+};
