@@ -155,6 +155,7 @@ export function createCommands(editor, page) {
     ['readAloudProgress', (cmd) => page.readAloud.progress(cmd.index)],
     ['readAloudFinished', () => page.readAloud.finish()],
     ['readAloudUnavailable', () => page.readAloud.unavailable()],
+    ['readAloudUnanswered', () => page.readAloud.unanswered()],
     ['readAloudVoices', (cmd) => page.readAloud.setVoices(cmd.voices)],
   ]);
   return (command) => commands.get(command.type)?.(command);

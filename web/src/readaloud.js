@@ -189,6 +189,12 @@ export class ReadAloud {
     this.showNotice(t('No voices are available on this device.'));
   }
 
+  // The speech service did not start the sentence in time.
+  unanswered() {
+    this.finish();
+    this.showNotice(t('Reading stopped: the speech service is not answering.'));
+  }
+
   setVoices(voices) {
     this.voices = Array.isArray(voices) ? voices.filter((v) => typeof v === 'string') : [];
     if (this.voices.length === 0) {

@@ -68,6 +68,7 @@ constexpr const char* englishLabels[] = {
     QT_TRANSLATE_NOOP("EditorUIStrings", "Voice"),
     QT_TRANSLATE_NOOP("EditorUIStrings", "Speed"),
     QT_TRANSLATE_NOOP("EditorUIStrings", "No voices are available on this device."),
+    QT_TRANSLATE_NOOP("EditorUIStrings", "Reading stopped: the speech service is not answering."),
     QT_TRANSLATE_NOOP("EditorUIStrings", "Nothing to read."),
 };
 

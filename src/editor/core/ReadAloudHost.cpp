@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 namespace Fields = TiptapMessageFields;
 
@@ -39,9 +41,18 @@ Speaker* ReadAloudHost::speaker()
         m_speaker = m_provider();
         if (m_speaker) {
             connect(m_speaker, &Speaker::finished, this, &ReadAloudHost::sentenceFinished);
-            connect(m_speaker, &Speaker::interrupted, this, [this](QObject* client) {
-                if (client == this && isSpeaking())
-                    endQueue("readAloudFinished");
+            const auto ends = [this](const char* pageMessage) {
+                return [this, pageMessage](QObject* client) {
+                    if (client == this && isSpeaking())
+                        endQueue(pageMessage);
+                };
+            };
+            connect(m_speaker, &Speaker::interrupted, this, ends("readAloudFinished"));
+            connect(m_speaker, &Speaker::unavailable, this, ends("readAloudUnavailable"));
+            connect(m_speaker, &Speaker::unanswered, this, ends("readAloudUnanswered"));
+            connect(m_speaker, &Speaker::voicesKnown, this, [this] {
+                if (std::exchange(m_voicesWanted, false))
+                    sendVoices();
             });
         }
     }
@@ -88,7 +99,8 @@ void ReadAloudHost::start(const QStringList& sentences, const QString& voice, do
 {
     stop();
     Speaker* current = speaker();
-    if (!current || current->voices().isEmpty()) {
+    // Voices still being asked for are looked for by the speaker itself.
+    if (!current || (current->knowsVoices() && current->voices().isEmpty())) {
         tellPage({{"type"_L1, "readAloudUnavailable"_L1}});
         return;
     }
@@ -140,6 +152,10 @@ void ReadAloudHost::sendVoices()
 {
     QJsonArray names;
     if (Speaker* current = speaker()) {
+        if (!current->knowsVoices()) {
+            m_voicesWanted = true;  // sent once known
+            return;
+        }
         for (const QString& voice : current->voices())
             names.append(voice);
     }

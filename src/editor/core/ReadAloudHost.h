@@ -13,8 +13,9 @@ class TiptapBridge;
 // The host's half of reading aloud. The page hands over the sentences to
 // read (messages on the "twSpeech" channel); the host speaks them one after
 // the other and tells the page which sentence it is at, and when the queue
-// has run out or speech is not available. The speaker is asked for only
-// when the writer first wants something spoken or a list of voices.
+// has run out, speech is not available, or the speech service did not
+// answer in time. The speaker is asked for only when the writer first wants
+// something spoken or a list of voices.
 class ReadAloudHost : public QObject {
     Q_OBJECT
 public:
@@ -46,4 +47,6 @@ private:
     qsizetype m_index = -1;
     QString m_voice;
     double m_rate = 1.0;
+    // The page asked for the voices before the speaker knew them.
+    bool m_voicesWanted = false;
 };

@@ -2,11 +2,27 @@
 
 #include <utility>
 
+namespace {
+
+// Long enough for a speech service started on demand to come up.
+constexpr std::chrono::milliseconds defaultStartBound{5000};
+
+}  // namespace
+
+Speaker::Speaker(QObject* parent)
+    : QObject(parent)
+{
+    m_startBound.setSingleShot(true);
+    m_startBound.setInterval(defaultStartBound);
+    connect(&m_startBound, &QTimer::timeout, this, &Speaker::startTookTooLong);
+}
+
 void Speaker::say(const QString& text, const QString& voice, double rate, QObject* client)
 {
     if (m_client && m_client != client)
-        emit interrupted(std::exchange(m_client, nullptr));
+        emit interrupted(takeClient());
     m_client = client;
+    m_startBound.start();
     speak(text, voice, rate);
 }
 
@@ -26,18 +42,48 @@ void Speaker::stop(QObject* client)
 {
     if (!client || m_client != client)
         return;
-    m_client = nullptr;
+    takeClient();
     stopSpeaking();
+}
+
+void Speaker::setStartBound(std::chrono::milliseconds bound)
+{
+    m_startBound.setInterval(bound);
+}
+
+void Speaker::startedSpeaking()
+{
+    m_startBound.stop();
 }
 
 void Speaker::spokenToEnd()
 {
-    if (QObject* client = std::exchange(m_client, nullptr))
+    if (QObject* client = takeClient())
         emit finished(client);
 }
 
 void Speaker::failed()
 {
-    if (QObject* client = std::exchange(m_client, nullptr))
+    if (QObject* client = takeClient())
         emit interrupted(client);
+}
+
+void Speaker::cannotSpeak()
+{
+    if (QObject* client = takeClient())
+        emit unavailable(client);
+}
+
+QObject* Speaker::takeClient()
+{
+    m_startBound.stop();
+    return std::exchange(m_client, nullptr);
+}
+
+void Speaker::startTookTooLong()
+{
+    QObject* client = takeClient();
+    giveUp();
+    if (client)
+        emit unanswered(client);
 }

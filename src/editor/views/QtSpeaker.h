@@ -2,17 +2,27 @@
 
 #include "Speaker.h"
 
-class QTextToSpeech;
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QThread;
+class SpeechEngineWorker;
 
 // The desktop's speech synthesis (Qt's text to speech, through the speech
-// dispatcher). The engine is started when this object is made, so make it
-// only when something is to be spoken.
+// dispatcher). Every call into the engine is made on a thread of its own, as
+// the service may take long to answer, or never answer: the main thread only
+// posts to it. An engine that does not start a text in time is left to end
+// on its own, and the next text opens a fresh one. The engine is started
+// when this object is made, so make it only when something is to be spoken.
 class QtSpeaker final : public Speaker {
     Q_OBJECT
 public:
     explicit QtSpeaker(QObject* parent = nullptr);
+    ~QtSpeaker() override;
 
-    QStringList voices() override;
+    QStringList voices() override { return m_voices.value_or(QStringList()); }
+    bool knowsVoices() const override { return m_voices.has_value(); }
 
     // The engine's rate (-1...1, 0 normal) for the writer's rate (0.5...2,
     // 1 normal): each doubling of speed is one step of the engine's scale.
@@ -23,13 +33,24 @@ protected:
     void pauseSpeaking() override;
     void resumeSpeaking() override;
     void stopSpeaking() override;
+    void giveUp() override;
 
 private:
-    void stateChanged(int state);
+    void open();
+    void retire();
+    void opened(const QStringList& voices);
+    void stateChanged(quint64 text, int state);
+    // Runs the call on the engine's thread, unless a later text came first.
+    template <typename Call>
+    void post(Call call);
 
-    QTextToSpeech* m_engine;
-    // The current text was handed to the engine and has started; its return
-    // to Ready then means it was spoken to the end.
-    bool m_speaking = false;
+    QThread* m_thread = nullptr;
+    SpeechEngineWorker* m_worker = nullptr;
+    // The text the engine's thread is to act on; calls for any other are dropped.
+    std::shared_ptr<std::atomic<quint64>> m_wanted;
+    quint64 m_text = 0;
+    std::optional<QStringList> m_voices;
+    // The current text has been heard; its return to Ready means it was
+    // spoken to the end.
     bool m_started = false;
 };

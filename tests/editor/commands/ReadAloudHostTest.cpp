@@ -5,9 +5,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +119,41 @@ TEST_F(ReadAloudHostTest, AnotherEditorTakingTheSpeakerEndsThisOnesQueue)
     speaker.fail();
     EXPECT_FALSE(host.isSpeaking());
     EXPECT_EQ(page.commands().last(), json(R"({"type":"readAloudFinished"})"));
+}
+
+TEST_F(ReadAloudHostTest, SpeechThatDoesNotStartInTimeEndsTheQueueAndThePageIsTold)
+{
+    speaker.setStartBound(std::chrono::milliseconds(10));
+    // Heard at once: the bound never cuts it off.
+    host.receive(json(R"({"type":"speak","sentences":["Heard."]})"));
+    QTest::qWait(50);
+    EXPECT_TRUE(host.isSpeaking());
+    host.stop();
+
+    speaker.startsAtOnce = false;
+    host.receive(json(R"({"type":"speak","sentences":["Never heard.","Nor this."]})"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !host.isSpeaking(); }));
+    EXPECT_EQ(page.commands().last(), json(R"({"type":"readAloudUnanswered"})"));
+    EXPECT_EQ(speaker.calls, (QStringList{u"stop"_s, u"stop"_s}));  // the text that did not start is stopped
+    EXPECT_EQ(speaker.said.last(), u"Never heard."_s);
+}
+
+TEST_F(ReadAloudHostTest, VoicesStillBeingAskedForHoldNothingUp)
+{
+    speaker.knows = false;
+    speaker.voiceNames.clear();
+    host.receive(json(R"({"type":"voices"})"));
+    host.receive(json(R"({"type":"speak","sentences":["One."]})"));
+    EXPECT_EQ(speaker.said, QStringList{u"One."_s});  // the speaker looks for a voice itself
+    speaker.voiceNames = {u"Alex"_s};
+    speaker.learnVoices();
+    speaker.findNoVoice();  // none that can say it, after all
+    EXPECT_FALSE(host.isSpeaking());
+    EXPECT_EQ(page.commands(), (QList<QJsonObject>{
+                                   json(R"({"type":"readAloudProgress","index":0})"),
+                                   json(R"({"type":"readAloudVoices","voices":["Alex"]})"),
+                                   json(R"({"type":"readAloudUnavailable"})"),
+                               }));
 }
 
 TEST_F(ReadAloudHostTest, StoppingTheHostStopsOnlyItsOwnSpeech)

@@ -32,10 +32,10 @@ bool keysAreSortedInText(const QString& script, const QStringList& keys)
     return true;
 }
 
-TEST(EditorUIStrings, HoldsTheFiftySevenLabelsInOrder)
+TEST(EditorUIStrings, HoldsTheFiftyEightLabelsInOrder)
 {
     const QStringList& labels = EditorUIStrings::labels();
-    ASSERT_EQ(labels.size(), 57);
+    ASSERT_EQ(labels.size(), 58);
     EXPECT_EQ(labels.first(), u"Bold"_s);
     EXPECT_EQ(labels[16], u"Image\u2026"_s);
     EXPECT_EQ(labels[47], u"(No headings yet \u2014 add headings to build a table of contents.)"_s);
@@ -45,7 +45,7 @@ TEST(EditorUIStrings, HoldsTheFiftySevenLabelsInOrder)
 TEST(EditorUIStrings, InEnglishEveryValueIsItsKey)
 {
     const QMap<QString, QString> table = EditorUIStrings::localized();
-    EXPECT_EQ(table.size(), 57);
+    EXPECT_EQ(table.size(), 58);
     for (auto it = table.cbegin(); it != table.cend(); ++it)
         EXPECT_EQ(it.key(), it.value());
 }
@@ -55,7 +55,7 @@ TEST(EditorUIStrings, TheScriptHasSortedKeysAndIsTheSameEveryTime)
     const QString script = EditorUIStrings::script();
     EXPECT_EQ(script, EditorUIStrings::script());
     const QJsonObject table = scriptTable(script);
-    EXPECT_EQ(table.size(), 57);
+    EXPECT_EQ(table.size(), 58);
     EXPECT_EQ(table.value(u"Link\u2026"_s).toString(), u"Link\u2026"_s);
     QStringList sorted = EditorUIStrings::labels();
     sorted.sort();
