@@ -3,6 +3,7 @@
 #include "UserDefaults.h"
 
 #include <QCryptographicHash>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -19,6 +21,28 @@
 namespace {
 
 constexpr int connectMilliseconds = 1000;
+
+// A message ends with a line break (the JSON holds none), or with the
+// connection. The running copy answers each with one line.
+constexpr char endOfMessage = '\n';
+const QByteArray taken = "taken\n";
+const QByteArray ending = "ending\n";
+
+// Runs the event loop (so that a copy in this very process can answer) until
+// the socket has a line to read or has closed, or the time is up.
+void waitOn(QLocalSocket& socket, std::chrono::milliseconds bound, bool forLine)
+{
+    if ((forLine && socket.canReadLine()) || socket.state() == QLocalSocket::UnconnectedState)
+        return;
+    QEventLoop loop;
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
+        if (forLine && socket.canReadLine())
+            loop.quit();
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // The folder at the path when it is this user's own, no link, and closed to
 // everyone else; `makePrivate` makes it so (creating it when missing).
@@ -88,11 +112,23 @@ bool SingleInstance::sendToRunningCopy(const QStringList& absolutePaths) const
         socket.abort();
         return false;
     }
-    socket.write(QJsonDocument(QJsonArray::fromStringList(absolutePaths)).toJson(QJsonDocument::Compact));
+    socket.write(QJsonDocument(QJsonArray::fromStringList(absolutePaths)).toJson(QJsonDocument::Compact)
+                 + endOfMessage);
     socket.flush();
-    socket.waitForBytesWritten(connectMilliseconds);
-    socket.disconnectFromServer();
-    return true;
+    waitOn(socket, answerWait, true);
+    const QByteArray answer = socket.canReadLine() ? socket.readLine() : QByteArray();
+    if (answer == taken || (answer.isEmpty() && socket.state() == QLocalSocket::ConnectedState)) {
+        // A copy too busy to answer in time (or one that never answers)
+        // reads the message once the connection closes.
+        socket.disconnectFromServer();
+        return true;
+    }
+    // The running copy is ending (or ended as it was asked): this launch
+    // becomes the running copy once that one is gone, which closes the
+    // connection.
+    waitOn(socket, endingWait, false);
+    socket.abort();
+    return false;
 }
 
 bool SingleInstance::listen()
@@ -114,34 +150,56 @@ bool SingleInstance::listen()
 void SingleInstance::receive()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto* buffer = new QByteArray();
-        QPointer<QLocalSocket> guard(socket);
-        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() > maxMessageBytes)
+        // The message so far; null once it was answered.
+        auto buffer = std::make_shared<std::optional<QByteArray>>(QByteArray());
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            if (!*buffer) {
+                socket->readAll();
+                return;
+            }
+            (*buffer)->append(socket->readAll());
+            if ((*buffer)->size() > maxMessageBytes) {
+                buffer->reset();
                 socket->abort();
+                return;
+            }
+            if (const qsizetype end = (*buffer)->indexOf(endOfMessage); end >= 0) {
+                const QByteArray message = (*buffer)->left(end);
+                buffer->reset();
+                // Answered first: what the files open may take long. An
+                // ending copy holds the connection until it is gone.
+                const bool isEnding = m_isEnding && m_isEnding();
+                socket->write(isEnding ? ending : taken);
+                socket->flush();
+                if (!isEnding)
+                    open(message);
+            }
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            if (buffer->size() <= maxMessageBytes) {
-                const QStringList paths = pathsOfMessage(*buffer);
-                if (!paths.isEmpty())
-                    emit filesOpened(paths);
+            // A launch that sends no line break hears nothing back.
+            if (*buffer && !(m_isEnding && m_isEnding())) {
+                (*buffer)->append(socket->readAll());
+                open(**buffer);
             }
-            delete buffer;
             socket->deleteLater();
         });
     }
 }
 
-QStringList SingleInstance::pathsOfMessage(const QByteArray& message)
+void SingleInstance::open(const QByteArray& message)
+{
+    if (const std::optional<QStringList> paths = pathsOfMessage(message))
+        emit filesOpened(*paths);
+}
+
+std::optional<QStringList> SingleInstance::pathsOfMessage(const QByteArray& message)
 {
     if (message.size() > maxMessageBytes)
-        return {};
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(message, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
-        return {};
+        return std::nullopt;
     QStringList paths;
     for (const QJsonValue& value : document.array()) {
         const QString path = value.toString();

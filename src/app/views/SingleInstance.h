@@ -3,12 +3,16 @@
 #include <QObject>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class QLocalServer;
 
 // One running copy per user and user defaults: a later launch hands the files it was given to
-// the running copy over a local socket only this user can reach, and exits.
+// the running copy over a local socket only this user can reach, and exits; given none, it
+// has the running copy bring its window forward. A running copy that is ending says so, and
+// the later launch waits for it to end and becomes the running copy itself.
 // Two copies on one library would each rewrite whole manifests and undo the
 // other's changes.
 //
@@ -35,22 +39,36 @@ public:
 
     // Hands the paths to a running copy of this user; false when none
     // answers, or when whoever answers is another user (who gets nothing).
+    // When the running copy answers that it is ending, this waits until it
+    // has ended (at most `endingWait`) and then answers false too.
     bool sendToRunningCopy(const QStringList& absolutePaths) const;
     // Becomes the running copy; false when the socket cannot be made.
     bool listen();
+    // While it answers true, later launches are told this copy is ending
+    // and take nothing from it.
+    void setEnding(std::function<bool()> isEnding) { m_isEnding = std::move(isEnding); }
+
+    // How long a later launch waits for the running copy's answer, and for
+    // an ending copy to end (its quit waits 8 s at most for the backup).
+    static constexpr std::chrono::milliseconds answerWait{3000};
+    static constexpr std::chrono::milliseconds endingWait{15000};
 
     // The largest message taken.
     static constexpr qint64 maxMessageBytes = 256 * 1024;
-    // The absolute paths of a message; nothing for a malformed one.
-    static QStringList pathsOfMessage(const QByteArray& message);
+    // The absolute paths of a message (a JSON array of them); nothing for a
+    // malformed one.
+    static std::optional<QStringList> pathsOfMessage(const QByteArray& message);
 
 signals:
-    // Absolute paths a later launch was given.
+    // Absolute paths a later launch was given; none when it was given none
+    // (the window is to come forward).
     void filesOpened(const QStringList& paths);
 
 private:
     void receive();
+    void open(const QByteArray& message);
 
     QString m_name;
+    std::function<bool()> m_isEnding;
     QLocalServer* m_server = nullptr;
 };

@@ -253,6 +253,8 @@ void TarnwicketApp::openFiles(const QStringList& paths)
     }
     for (const QString& path : paths)
         m_mainWindow->openURL(path);
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
 }

@@ -55,10 +55,13 @@ int main(int argc, char** argv)
     {
         TarnwicketApp app;
         QObject::connect(&instance, &SingleInstance::filesOpened, &app, &TarnwicketApp::openFiles);
+        // A launch during the quit is left to start a copy of its own once this one is gone.
+        instance.setEnding([&app] { return app.quitCoordinator().isQuitting(); });
         app.quitCoordinator().install(application);
         app.start();
         app.openFiles(files);
         status = QApplication::exec();
+        instance.setEnding([] { return true; });
     }
     return status;
 }

@@ -59,6 +59,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -597,7 +599,7 @@ private slots:
         QSignalSpy opened(&running, &SingleInstance::filesOpened);
 
         QVERIFY(later.sendToRunningCopy({QStringLiteral("/home/writer/notes.md"), QStringLiteral("relative.md")}));
-        QVERIFY(opened.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 5000);  // the launch waits for the answer, so it may be in already
         QCOMPARE(opened.first().first().toStringList(), QStringList{QStringLiteral("/home/writer/notes.md")});
 
         // A malformed or oversized message is dropped.
@@ -611,6 +613,61 @@ private slots:
         }
         QTest::qWait(200);
         QCOMPARE(opened.count(), 1);
+    }
+
+    void aPlainLaterLaunchBringsTheRunningWindowForward()
+    {
+        TarnwicketApp app;
+        app.start();
+        MainWindow* window = app.mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString name = QStringLiteral("tarnwicket-forward-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        connect(&running, &SingleInstance::filesOpened, &app, &TarnwicketApp::openFiles);
+        // The writer has put the window away and works in another.
+        QWidget elsewhere;
+        elsewhere.show();
+        window->showMinimized();
+        elsewhere.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+
+        QVERIFY(SingleInstance(name).sendToRunningCopy({}));
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isVisible());
+    }
+
+    void aLaunchWhileTheRunningCopyEndsWaitsForItAndStartsItsOwn()
+    {
+        const QString name = QStringLiteral("tarnwicket-ending-%1").arg(QCoreApplication::applicationPid());
+        auto running = std::make_unique<SingleInstance>(name);
+        QVERIFY(running->listen());
+        QSignalSpy opened(running.get(), &SingleInstance::filesOpened);
+        bool quitting = false;
+        running->setEnding([&] { return quitting; });
+        QVERIFY(SingleInstance(name).sendToRunningCopy({QStringLiteral("/home/writer/before.md")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), 5000);
+
+        // The quit has begun: the copy takes nothing more, and the launch
+        // goes on only once it has ended.
+        quitting = true;
+        bool ended = false;
+        QTimer::singleShot(500, [&] {
+            running.reset();
+            ended = true;
+        });
+        QVERIFY(!SingleInstance(name).sendToRunningCopy({QStringLiteral("/home/writer/notes.md")}));
+        QVERIFY(ended);
+        QCOMPARE(opened.count(), 1);
+
+        // The launch then becomes the running copy, as the one before was.
+        SingleInstance next(name);
+        QVERIFY(next.listen());
+        QSignalSpy openedNext(&next, &SingleInstance::filesOpened);
+        QVERIFY(SingleInstance(name).sendToRunningCopy({QStringLiteral("/home/writer/later.md")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!openedNext.isEmpty(), 5000);
     }
 };
 
