@@ -11,6 +11,7 @@
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -203,12 +204,15 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
     column->addLayout(footer);
     connect(m_back, &QPushButton::clicked, m_flow, &OnboardingFlow::goBack);
     connect(m_continue, &QPushButton::clicked, m_flow, &OnboardingFlow::goForward);
-    // Return presses the default button, as in a dialog.
+    // Return presses the button that has the keyboard ("Allow Access…",
+    // "Open folder"), else the default button, as in a dialog.
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_continue->isEnabled())
-                m_continue->click();
+            auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            QPushButton* pressed = focused && isAncestorOf(focused) ? focused : m_continue;
+            if (pressed->isEnabled())
+                pressed->click();
         });
     }
 

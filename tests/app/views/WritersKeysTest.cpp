@@ -1,17 +1,22 @@
 // The writer's walk at the keyboard: menu keys pressed while the editor page
 // has the keys, on an X display, where the desktop's keyboard scheme binds
 // keys such as Ctrl+K (delete to the line's end) to the page's own editing.
+// Escape in the sidebar's search field ends the search.
+#include "ContentView.h"
 #include "DetailColumn.h"
 #include "EditorView.h"
 #include "LinkSheet.h"
 #include "MainWindow.h"
+#include "SidebarColumn.h"
 #include "VirtualDisplay.h"
 #include "WritersWalk.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -115,6 +120,23 @@ private slots:
                                    QStringLiteral("Ctrl+X"), QStringLiteral("Ctrl+V"), QStringLiteral("Ctrl+A")})
             QVERIFY2(pressed.contains(key), qPrintable(key));
         QCOMPARE(walk.editorText().trimmed(), QStringLiteral("Alpha beta gamma"));
+    }
+
+    void escapeInTheSidebarSearchFieldEndsTheSearch()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        SidebarColumn* sidebar = walk.window().sidebarColumn();
+        Walk::click(sidebar->searchButton());
+        QLineEdit* field = sidebar->searchField();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        Walk::type(QStringLiteral("gamma"));
+        QTRY_COMPARE(walk.window().content().searchText(), QStringLiteral("gamma"));
+        Walk::press(QKeySequence(Qt::Key_Escape));
+        QCOMPARE(field->text(), QString());
+        QTRY_COMPARE(walk.window().content().searchText(), QString());
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -91,6 +92,36 @@ private slots:
         QCOMPARE(m_granted, QStringList{*m_panel.answer});
         QVERIFY(m_view->continueButton()->isEnabled());
         grab("permission-granted-elsewhere");
+    }
+
+    void theFirstRunIsFinishedWithKeysOnly()
+    {
+        open();
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        OnboardingFlow& flow = m_view->flow();
+
+        // Tab goes to "Allow Access…", and Return presses it.
+        QVERIFY(tabTo([this] { return qobject_cast<QPushButton*>(QApplication::focusWidget()) == findButton("Allow Access…"); }));
+        press(Qt::Key_Return);
+        QCOMPARE(m_granted, QStringList{m_view->flow().libraryRoot()});
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::privacy);
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::writerType);
+        // An answer is chosen with Space, and Return goes on.
+        QVERIFY(tabTo([] { return qobject_cast<OptionCard*>(QApplication::focusWidget()) != nullptr; }));
+        press(Qt::Key_Space);
+        QVERIFY(flow.writerType().has_value());
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::primaryUse);
+        QVERIFY(tabTo([] { return qobject_cast<OptionCard*>(QApplication::focusWidget()) != nullptr; }));
+        press(Qt::Key_Space);
+        QVERIFY(!flow.primaryUses().isEmpty());
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::success);
+        press(Qt::Key_Return);
+        QCOMPARE(m_finished, 1);
     }
 
     void questionsAndTheirOtherFields()
@@ -246,6 +277,22 @@ private slots:
     }
 
 private:
+    // A key to whatever holds the keyboard in the first run.
+    void press(Qt::Key key)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : m_view.get(), key);
+    }
+    // Presses Tab until `reached` holds, at most once round every widget.
+    bool tabTo(const std::function<bool()>& reached)
+    {
+        for (int presses = 0; presses <= m_view->findChildren<QWidget*>().size(); ++presses) {
+            if (reached())
+                return true;
+            press(Qt::Key_Tab);
+        }
+        return false;
+    }
     void open()
     {
         m_view = std::make_unique<OnboardingView>(

@@ -22,6 +22,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,6 +128,7 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
     });
     connect(m_searchField, &QLineEdit::returnPressed, m_searchBar, &QWidget::hide);
     connect(m_clearSearch, &QToolButton::clicked, m_searchField, &QLineEdit::clear);
+    m_searchField->installEventFilter(this);
     connect(m_model, &SidebarModel::rebuilt, this, [this] {
         m_list->expandAll();
         showSelection();
@@ -341,6 +343,8 @@ bool SidebarColumn::dropOnProject(const QMimeData& mime, const ProjectPtr& proje
 
 bool SidebarColumn::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_searchField)
+        return escapeClearsSearch(event) || QWidget::eventFilter(watched, event);
     if (watched != m_list->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -368,4 +372,21 @@ bool SidebarColumn::eventFilter(QObject* watched, QEvent* event)
     default:
         return QWidget::eventFilter(watched, event);
     }
+}
+
+bool SidebarColumn::escapeClearsSearch(QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier || m_searchField->text().isEmpty())
+        return false;
+    // Escape belongs to the field while it holds text (no window shortcut
+    // takes it), and clears it as the clear button does.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    m_searchField->clear();
+    return true;
 }

@@ -63,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Escape in the search field: true when it cleared the field.
+    bool escapeClearsSearch(QEvent* event);
     WindowContext& context() const;
     void showSelection();
     void toggleSearch();
