@@ -54,34 +54,27 @@ void MarkdownLines::cancelSeparation()
 void MarkdownLines::put(QStringView text, qsizetype depth)
 {
     if (!text.isEmpty()) {
-        m_lines.append(prefix(depth) + text.toString());
-        ++m_written;
-        return;
+        startLine(depth);
+        m_text += text;
+    } else if (depth == 0) {
+        startLine(0);
+    } else if (m_levels[depth - 1].quote) {
+        startLine(depth - 1);
+        m_text += u'>';
+    } else if (m_firstPending < depth) {
+        startLine(depth);  // the item's marker line
     }
-    if (depth == 0) {
-        m_lines.append(QString());
-        ++m_written;
-        return;
-    }
-    const Level& innermost = m_levels[depth - 1];
-    if (innermost.quote) {
-        m_lines.append(prefix(depth - 1) + u'>');
-        ++m_written;
-    } else if (m_firstPending >= depth) {
-        // An empty line inside an item that has written its first is left out.
-        return;
-    } else {
-        m_lines.append(prefix(depth));
-        ++m_written;
-    }
+    // else an empty line inside an item that has written its first: left out
 }
 
-QString MarkdownLines::prefix(qsizetype depth)
+void MarkdownLines::startLine(qsizetype depth)
 {
+    if (m_written++ > 0)
+        m_text += u'\n';
     const qsizetype pending = std::min(m_firstPending, depth);
-    QString result = pending > 0 ? m_levels[pending - 1].restAround : QString();
+    if (pending > 0)
+        m_text += m_levels[pending - 1].restAround;
     for (qsizetype level = pending; level < depth; ++level)
-        result += m_levels[level].first;
+        m_text += m_levels[level].first;
     m_firstPending = std::max(m_firstPending, depth);
-    return result;
 }

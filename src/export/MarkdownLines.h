@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 // The lines of a Markdown document written from the outside in: a list item
@@ -32,7 +31,7 @@ public:
     void cancelSeparation();
     qsizetype written() const { return m_written; }
 
-    QString text() const { return m_lines.join(u'\n'); }
+    const QString& text() const { return m_text; }
 
 private:
     struct Level {
@@ -44,15 +43,15 @@ private:
     };
 
     void put(QStringView text, qsizetype depth);
-    // The prefix of a line inside the first `depth` levels; their first
-    // lines are written with it.
-    QString prefix(qsizetype depth);
+    // Starts a line inside the first `depth` levels with their prefix; their
+    // first lines are written with it.
+    void startLine(qsizetype depth);
 
     QList<Level> m_levels;
     // Levels from here inward have written no line yet.
     qsizetype m_firstPending = 0;
     // A blank line due at this depth before the next line, or -1.
     qsizetype m_separationDepth = -1;
-    QStringList m_lines;
+    QString m_text;
     qsizetype m_written = 0;
 };
