@@ -6,7 +6,7 @@
 void MarkdownLines::openListItem(const QString& marker)
 {
     const QString around = m_levels.isEmpty() ? QString() : m_levels.last().restAround;
-    const QString indent(marker.size(), u' ');
+    const QString indent(m_levels.size() < maxIndentedLevels ? marker.size() : 0, u' ');
     m_levels.append({marker, indent, around + indent, false, m_written});
 }
 

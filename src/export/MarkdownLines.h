@@ -13,8 +13,15 @@
 // out (items stay tight) unless it is the item's first, which carries the
 // marker; in a quote it is ">". A list item's first line carries its
 // marker, the others its indent.
+//
+// Past `maxIndentedLevels`, list items add no indent: the items of lists
+// nested deeper are written as one list at the next level, so that no
+// line's prefix grows past what any writer nests and the text stays in
+// proportion to the sheet.
 class MarkdownLines {
 public:
+    static constexpr int maxIndentedLevels = 32;
+
     void openListItem(const QString& marker);
     void openQuote();
     // Closes the innermost level: an item nothing was written in keeps its

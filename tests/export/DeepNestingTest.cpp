@@ -10,6 +10,7 @@
 #include "ManuscriptDocument.h"
 #include "ManuscriptDocx.h"
 #include "ManuscriptHtml.h"
+#include "MarkdownLines.h"
 #include "MarkdownWriter.h"
 #include "ZipReader.h"
 
@@ -126,6 +127,20 @@ TEST(DeepNesting, EveryPageForTheWebEngineIsNestedWithinBounds)
             EXPECT_TRUE(html.contains(DeepSheets::deepText)) << page.name << ", " << sheet.name;
         }
     }
+}
+
+// Lists nested thousands deep keep every item, and no line is indented
+// past a few dozen levels: the text stays in proportion to the sheet.
+TEST(DeepNesting, MarkdownListsKeepEveryItemWithinABoundedIndent)
+{
+    constexpr int levels = 50'000;
+    const QString markdown = markdownDocument(QStringLiteral("<ul><li>item").repeated(levels)
+                                              + QStringLiteral("</li></ul>").repeated(levels));
+    EXPECT_EQ(markdown.count(QStringLiteral("item")), levels);
+    qsizetype widestIndent = 0;
+    for (const QStringView line : QStringView(markdown).tokenize(u'\n'))
+        widestIndent = std::max(widestIndent, line.indexOf(u'-'));
+    EXPECT_LE(widestIndent, 2 * MarkdownLines::maxIndentedLevels);
 }
 
 }  // namespace
