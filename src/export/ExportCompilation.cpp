@@ -16,25 +16,24 @@ constexpr int deepestHeading = 6;
 
 namespace {
 
-// The body is gathered as pieces and joined once, at its final size.
-void appendSection(QStringList& pieces, const SheetRef& sheet, const ProjectDoc& project, ExportSheetReader& reader)
+// The body is one string that every sheet's text is read into in turn.
+void appendSection(QString& body, const SheetRef& sheet, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    pieces.append(QStringLiteral("<section class=\"tw-sheet\">"));
-    pieces.append(reader.text(sheet, project));
-    pieces.append(QStringLiteral("</section>"));
+    body.append(QLatin1String("<section class=\"tw-sheet\">"));
+    reader.appendText(sheet, project, body);
+    body.append(QLatin1String("</section>"));
 }
 
-void appendGroup(QStringList& pieces, const GroupRef& group, const ProjectDoc& project, int depth,
-                 ExportSheetReader& reader)
+void appendGroup(QString& body, const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
 {
     const QString level = QString::number(std::min(depth, deepestHeading));
-    pieces.append(QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level
-                  + u'>');
+    body.append(QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level
+                + u'>');
     for (const BinderItem& child : group.children()) {
         if (const GroupPtr subgroup = child.group())
-            appendGroup(pieces, *subgroup, project, depth + 1, reader);
+            appendGroup(body, *subgroup, project, depth + 1, reader);
         else if (const SheetPtr sheet = child.sheet(); !sheet->isReference())
-            appendSection(pieces, *sheet, project, reader);
+            appendSection(body, *sheet, project, reader);
     }
 }
 
@@ -42,45 +41,29 @@ void appendGroup(QStringList& pieces, const GroupRef& group, const ProjectDoc& p
 
 QString compileGroupHTML(const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
 {
-    QStringList pieces;
-    appendGroup(pieces, group, project, depth, reader);
-    return pieces.join(QString());
+    QString body;
+    appendGroup(body, group, project, depth, reader);
+    return body;
 }
 
 QString compileItemsHTML(const QList<BinderItem>& items, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    QStringList pieces;
+    QString body;
     for (const BinderItem& item : items) {
         if (const GroupPtr group = item.group())
-            appendGroup(pieces, *group, project, 1, reader);
+            appendGroup(body, *group, project, 1, reader);
         else if (const SheetPtr sheet = item.sheet(); !sheet->isReference())
-            appendSection(pieces, *sheet, project, reader);
+            appendSection(body, *sheet, project, reader);
     }
-    return pieces.join(QString());
+    return body;
 }
 
 QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader& reader)
 {
-    QStringList pieces;
+    QString body;
     for (const SheetInProject& pair : sheets)
-        appendSection(pieces, *pair.sheet, *pair.project, reader);
-    return pieces.join(QString());
-}
-
-EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader)
-{
-    return readChapter({QString(), level, ExportSheetSource::of(sheet, project)}, reader);
-}
-
-QList<EpubChapter> chaptersForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level,
-                                    ExportSheetReader& reader)
-{
-    return readChapters(chapterSourcesForItems(items, project, level), reader);
-}
-
-QList<EpubChapter> chaptersForGroup(const GroupRef& group, const ProjectDoc& project, ExportSheetReader& reader)
-{
-    return readChapters(chapterSourcesForGroup(group, project), reader);
+        appendSection(body, *pair.sheet, *pair.project, reader);
+    return body;
 }
 
 QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level)

@@ -35,18 +35,12 @@ struct ChapterSource {
     std::optional<ExportSheetSource> sheet;
 };
 
-// A sheet's chapter: titled by its first text block (at most 50
-// characters) without the writer's comments, else by its stored title.
-EpubChapter sheetChapter(const SheetRef& sheet, const ProjectDoc& project, int level, ExportSheetReader& reader);
-// A group contributes its title chapter and its own chapters only when it
-// holds something to export.
-QList<EpubChapter> chaptersForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level,
-                                    ExportSheetReader& reader);
-// The exported group keeps its title chapter even when nothing follows it.
-QList<EpubChapter> chaptersForGroup(const GroupRef& group, const ProjectDoc& project, ExportSheetReader& reader);
-
-// The same chapters in two steps: gathered from the model on its thread,
-// then read on any thread.
+// Chapters in two steps: gathered from the model on its thread, then read
+// on any thread. A group contributes its title chapter and its own chapters
+// only when it holds something to export; the exported group keeps its title
+// chapter even when nothing follows it. A sheet's chapter is titled by its
+// first text block (at most 50 characters) without the writer's comments,
+// else by its stored title.
 QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level);
 QList<ChapterSource> chapterSourcesForGroup(const GroupRef& group, const ProjectDoc& project);
 EpubChapter readChapter(const ChapterSource& source, ExportSheetReader& reader);

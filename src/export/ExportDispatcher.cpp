@@ -101,12 +101,15 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
             destination, std::move(onSuccess), std::move(onFailure));
         return;
     case ExportFormat::epub: {
-        const QList<EpubChapter> chapters = request.chapters.value_or(QList<EpubChapter>{{title, body, 0}});
         const QString language = bookLanguage(QLocale().uiLanguages());
         const EpubTheme theme = options.epubTheme;
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        runOnWorker([=] { return makeEpub(title, chapters, theme, language, now); }, destination,
-                    std::move(onSuccess), std::move(onFailure));
+        runOnWorker(
+            [=] {
+                const QList<EpubChapter> chapters = request.chapters().value_or(QList<EpubChapter>{{title, body, 0}});
+                return makeEpub(title, chapters, theme, language, now);
+            },
+            destination, std::move(onSuccess), std::move(onFailure));
         return;
     }
     case ExportFormat::markdown:

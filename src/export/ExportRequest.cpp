@@ -33,10 +33,12 @@ ExportRequest ExportRequest::forSheets(const QList<SheetInProject>& sheets)
             request.title = QCoreApplication::translate("ExportRequest", "Selected Sheets");
         }
         request.bodyHTML = compileSheetsHTML(sheets, reader);
-        QList<EpubChapter> chapters;
+        QList<ChapterSource> sources;
+        sources.reserve(sheets.size());
         for (const SheetInProject& pair : sheets)
-            chapters.append(sheetChapter(*pair.sheet, *pair.project, 0, reader));
-        request.chapters = chapters;
+            sources.append({QString(), 0, ExportSheetSource::of(*pair.sheet, *pair.project)});
+        request.chapterSources = std::move(sources);
+        request.sheetSpans = reader.spans();
     }
     request.unreadableSheetTitles = reader.unreadableTitles();
     return request;
@@ -49,7 +51,8 @@ ExportRequest ExportRequest::forGroup(const GroupRef& group, const ProjectDoc& p
     request.id = QUuid::createUuid();
     request.title = group.title();
     request.bodyHTML = compileGroupHTML(group, project, 1, reader);
-    request.chapters = chaptersForGroup(group, project, reader);
+    request.chapterSources = chapterSourcesForGroup(group, project);
+    request.sheetSpans = reader.spans();
     request.sheetCount = exportableSheetCount(group.children());
     request.projectID = project.id();
     request.unreadableSheetTitles = reader.unreadableTitles();
@@ -64,7 +67,8 @@ ExportRequest ExportRequest::forProject(const ProjectDoc& project)
     request.title = project.title();
     const QList<BinderItem> items = project.items();
     request.bodyHTML = compileItemsHTML(items, project, reader);
-    request.chapters = chaptersForItems(items, project, 0, reader);
+    request.chapterSources = chapterSourcesForItems(items, project, 0);
+    request.sheetSpans = reader.spans();
     request.sheetCount = exportableSheetCount(items);
     request.projectID = project.id();
     request.unreadableSheetTitles = reader.unreadableTitles();
@@ -93,4 +97,16 @@ std::optional<ExportRequest> ExportRequest::forTarget(const ExportTarget& target
     }
     }
     return std::nullopt;
+}
+
+std::optional<QList<EpubChapter>> ExportRequest::chapters() const
+{
+    if (!chapterSources)
+        return std::nullopt;
+    QHash<QUuid, QString> texts;
+    texts.reserve(sheetSpans.size());
+    for (auto span = sheetSpans.cbegin(); span != sheetSpans.cend(); ++span)
+        texts.insert(span.key(), bodyHTML.sliced(span->start, span->length));
+    ExportSheetReader reader(std::move(texts));
+    return readChapters(*chapterSources, reader);
 }

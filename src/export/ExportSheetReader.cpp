@@ -17,12 +17,32 @@ QString ExportSheetReader::text(const ExportSheetSource& sheet)
 {
     if (const auto known = m_texts.constFind(sheet.id); known != m_texts.cend())
         return *known;
+    const QString read = this->read(sheet);
+    m_texts.insert(sheet.id, read);
+    return read;
+}
+
+void ExportSheetReader::appendText(const SheetRef& sheet, const ProjectDoc& project, QString& body)
+{
+    const ExportSheetSource source = ExportSheetSource::of(sheet, project);
+    QString read;
+    if (const auto known = m_texts.constFind(source.id); known != m_texts.cend())
+        read = *known;
+    else if (const auto span = m_spans.constFind(source.id); span != m_spans.cend())
+        read = body.sliced(span->start, span->length);
+    else
+        read = this->read(source);
+    m_spans.insert(source.id, {body.size(), read.size()});
+    body.append(read);
+}
+
+QString ExportSheetReader::read(const ExportSheetSource& sheet)
+{
     auto reader = m_readers.constFind(sheet.projectFolder);
     if (reader == m_readers.cend())
         reader = m_readers.insert(sheet.projectFolder, SheetTextReader(sheet.projectFolder));
     const SheetTextForEditor read = reader->read(sheet.fileName);
     if (read.isMissing || !read.isSaveable())
         m_unreadableTitles.append(sheet.title);
-    m_texts.insert(sheet.id, read.html);
     return read.html;
 }

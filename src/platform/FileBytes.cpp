@@ -35,8 +35,13 @@ Loaded load(const QString& path, qint64 limit)
     const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         return failed(Failure::unreadable);
+    return load(file.fd, limit);
+}
+
+Loaded load(int descriptor, qint64 limit)
+{
     struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
+    if (::fstat(descriptor, &status) != 0)
         return failed(Failure::unreadable);
     if (!S_ISREG(status.st_mode))
         return failed(Failure::notARegularFile);
@@ -51,7 +56,7 @@ Loaded load(const QString& path, qint64 limit)
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() + 64 * 1024);
-        const ssize_t count = ::read(file.fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -30,6 +30,9 @@ struct Loaded {
 // and never end (it is opened without waiting, and refused once open), and a
 // partly read file must never pass for the whole of it.
 Loaded load(const QString& path, qint64 limit = documentLimit);
+// The same for a file the caller has opened (and closes): read from where
+// the descriptor stands.
+Loaded load(int descriptor, qint64 limit = documentLimit);
 
 // The bytes of load(), for callers that need no reason.
 std::optional<QByteArray> read(const QString& path, qint64 limit = documentLimit);

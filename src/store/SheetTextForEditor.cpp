@@ -24,6 +24,12 @@ bool isPlainName(const QString& name)
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+QString unreadableReason()
+{
+    return QCoreApplication::translate("EditorPane", "The file of this sheet could not be read, so nothing typed "
+                                                     "here is saved. Its file is left as it is.");
+}
+
 }  // namespace
 
 struct SheetTextReader::FolderHandle {
@@ -80,6 +86,20 @@ SheetTextForEditor SheetTextReader::read(const QString& fileName) const
     // sheetFileURL, with the folder made once.
     const QString path = m_sheetsFolder.filePath(fileName);
     const bool isPlain = isPlainName(fileName);
+    // The usual sheet is opened once, by its name in the open folder, never
+    // through a link; anything out of the way is looked at first below.
+    if (m_checksFolderOnce && isPlain && folderHandle() >= 0) {
+        const int descriptor = ::openat(folderHandle(), QFile::encodeName(fileName).constData(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0) {
+            const std::optional<QByteArray> bytes =
+                folderCrossesLink() ? std::nullopt : FileBytes::load(descriptor).bytes;
+            ::close(descriptor);
+            if (bytes)
+                return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
+            return {QString(), unreadableReason()};
+        }
+    }
     struct stat entry {};
     const int looked = isPlain && folderHandle() >= 0
                            ? ::fstatat(folderHandle(), QFile::encodeName(fileName).constData(), &entry,
@@ -96,11 +116,8 @@ SheetTextForEditor SheetTextReader::read(const QString& fileName) const
                                  ? folderCrossesLink()
                                  : ContainedFiles::crossesLink(path, m_projectFolder);
     const std::optional<QByteArray> bytes = crossesLink ? std::nullopt : FileBytes::read(path);
-    if (!bytes) {
-        return {QString(), QCoreApplication::translate(
-                               "EditorPane", "The file of this sheet could not be read, so nothing typed here is "
-                                             "saved. Its file is left as it is.")};
-    }
+    if (!bytes)
+        return {QString(), unreadableReason()};
     return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
 }
 

@@ -36,7 +36,7 @@ TEST(ActiveContent, HostileSheetsExportWithoutIt)
     const QString page = folder.filePath("book.html");
     const QString book = folder.filePath("book.epub");
     TestFiles::write(page, exportHTMLDocument(request.title, request.bodyHTML, ExportOptions()).toUtf8());
-    TestFiles::write(book, EpubTestSupport::book(request.title, *request.chapters));
+    TestFiles::write(book, EpubTestSupport::book(request.title, *request.chapters()));
 
     const auto found = ExternalTool::run(
         "python3", QStringList{TestFiles::sourcePath("export/scripts/active_content.py"), page, book} + pages);

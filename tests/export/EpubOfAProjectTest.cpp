@@ -50,7 +50,7 @@ TEST(EpubOfAProject, ChaptersAndContentsMatchThePreviewWithoutComments)
     const GroupPtr partTwo = library.group("Part Two", {BinderItem(library.sheet("Third", "<p>Third sheet</p>"))});
     const ExportRequest request =
         ExportRequest::forProject(*library.project("Novel", {BinderItem(partOne), BinderItem(partTwo)}));
-    const QByteArray epub = EpubTestSupport::book(request.title, *request.chapters);
+    const QByteArray epub = EpubTestSupport::book(request.title, *request.chapters());
 
     QTemporaryDir folder;
     const QString book = folder.filePath("book.epub");

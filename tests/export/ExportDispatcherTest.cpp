@@ -55,8 +55,15 @@ protected:
     FakePdfEngine* pdfEngine = nullptr;
     std::unique_ptr<PdfRenderer> renderer;
     std::unique_ptr<ExportDispatcher> dispatcher;
-    ExportRequest request{QUuid::createUuid(), "My Book", "<h1>One</h1><p>Text <span data-comment>secret</span></p>",
-                          QList<EpubChapter>{{"One", "<p>Text</p>", 0}}, 2, std::nullopt, {}};
+    QUuid sheetID = QUuid::createUuid();
+    ExportRequest request{QUuid::createUuid(),
+                          "My Book",
+                          "<h1>One</h1><p>Text <span data-comment>secret</span></p>",
+                          QList<ChapterSource>{{QString(), 0, ExportSheetSource{sheetID, "One", "One.html", QString()}}},
+                          2,
+                          std::nullopt,
+                          {},
+                          {{sheetID, TextSpan{12, 44}}}};
 };
 
 TEST_F(ExportDispatcherTest, ThePanelProposesASafeNameWithTheFormatsExtension)
@@ -108,7 +115,7 @@ TEST_F(ExportDispatcherTest, EveryFileFormatIsWritten)
     EXPECT_TRUE(ZipReader::fromData(TestFiles::read(*panel.answer))->data("OEBPS/chapter-001.xhtml"));
 
     // One sheet: the e-book makes its only chapter of the title and body.
-    request.chapters.reset();
+    request.chapterSources.reset();
     request.title.clear();
     EXPECT_EQ(exportAs(ExportFormat::epub), "ok");
     const QString chapter = QString::fromUtf8(

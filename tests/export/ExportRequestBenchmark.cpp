@@ -1,6 +1,7 @@
-// Compiles a project of 500 sheets (200,000 words in all) into an export
-// request, beside a bare read and decode of the same files. The two run in
-// turn, round after round, so both meet the same machine load and the same
+// Compiles a project into an export request, beside a bare read and decode
+// of the same files, at 50,000, 200,000 and 1,000,000 words (sheets of 400
+// words in ten groups). The two run in turn, round after round, each first
+// in every other round, so both meet the same machine load and the same
 // page cache; wall and CPU time are shown for each. Two books: prose as the
 // editor writes it, and plain ASCII words (whose decoding costs least, so
 // the request's own work weighs most).
@@ -23,8 +24,8 @@
 
 namespace {
 
-constexpr int sheetCount = 500;
 constexpr int wordsPerSheet = 400;
+constexpr int bookSheetCounts[] = {125, 500, 2500};
 constexpr int defaultRounds = 15;
 
 // Prose as the editor writes it: paragraphs of words with an apostrophe,
@@ -95,13 +96,14 @@ double best(const std::vector<double>& values)
 }
 
 // Builds the book in the library, then times both sides and prints them.
-bool measureBook(const char* name, QString (*sheetText)(int), ExportLibraryFixture& library, int rounds)
+bool measureBook(const char* name, QString (*sheetText)(int), int sheetCount, ExportLibraryFixture& library,
+                 int rounds)
 {
     QList<BinderItem> items;
     QList<SheetPtr> sheets;
     for (int group = 0; group < 10; ++group) {
         QList<BinderItem> children;
-        for (int i = 0; i < sheetCount / 10; ++i) {
+        while (sheets.size() < sheetCount * (group + 1) / 10) {
             const SheetPtr sheet = library.sheet(QStringLiteral("Sheet %1").arg(sheets.size()), sheetText(sheets.size()));
             sheets.append(sheet);
             children.append(BinderItem(sheet));
@@ -117,12 +119,23 @@ bool measureBook(const char* name, QString (*sheetText)(int), ExportLibraryFixtu
     qsizetype requestCharacters = 0;
     Timing bare;
     Timing request;
-    for (int round = 0; round < rounds; ++round) {
+    const auto readBare = [&] {
         bare.measure([&] {
             for (const QString& path : paths)
                 bareCharacters += TextDecoding::decodeHtml(*FileBytes::read(path)).size();
         });
+    };
+    const auto buildRequest = [&] {
         request.measure([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
+    };
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) {
+            readBare();
+            buildRequest();
+        } else {
+            buildRequest();
+            readBare();
+        }
     }
 
     std::printf("%s: %d sheets, %d words, %d interleaved rounds (ms: best / median)\n", name, sheetCount,
@@ -143,7 +156,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
     ExportLibraryFixture library;
-    const bool prose = measureBook("prose", proseText, library, rounds);
-    const bool plain = measureBook("plain ASCII words", plainWordsText, library, rounds);
-    return prose && plain ? 0 : 1;
+    bool measured = true;
+    for (const int sheetCount : bookSheetCounts) {
+        measured = measureBook("prose", proseText, sheetCount, library, rounds) && measured;
+        measured = measureBook("plain ASCII words", plainWordsText, sheetCount, library, rounds) && measured;
+    }
+    return measured ? 0 : 1;
 }

@@ -33,7 +33,7 @@ TEST_F(ExportRequestTest, ProjectCompilesGroupsSheetsAndChapters)
 
     const ExportRequest request = ExportRequest::forProject(*project);
     EXPECT_EQ(request.bodyHTML, "<h1>G1</h1>" + section("A") + "<h2>G2</h2>" + section("C") + section("D"));
-    EXPECT_EQ(request.chapters,
+    EXPECT_EQ(request.chapters(),
               (Chapters{{"G1", "", 0}, {"A", "A", 1}, {"G2", "", 1}, {"C", "C", 2}, {"D", "D", 0}}));
     EXPECT_EQ(request.sheetCount, 3);
     EXPECT_EQ(request.title, "Book");
@@ -50,7 +50,7 @@ TEST_F(ExportRequestTest, OneSheetHasNoWrapperAndNoChapters)
     const ExportRequest request = ExportRequest::forSheets({{only, project}});
     EXPECT_EQ(request.title, "Only");
     EXPECT_EQ(request.bodyHTML, "<p>Text</p>");
-    EXPECT_FALSE(request.chapters);
+    EXPECT_FALSE(request.chapters());
     EXPECT_EQ(request.sheetCount, 1);
     EXPECT_EQ(request.projectID, project->id());
 }
@@ -68,7 +68,7 @@ TEST_F(ExportRequestTest, SheetsOfTwoProjectsAreSelectedSheets)
     EXPECT_FALSE(request.projectID);
     EXPECT_EQ(request.sheetCount, 3);
     EXPECT_EQ(request.bodyHTML, section("1") + section("2") + section("3"));
-    EXPECT_EQ(request.chapters, (Chapters{{"1", "1", 0}, {"2", "2", 0}, {"3", "3", 0}}));
+    EXPECT_EQ(request.chapters(), (Chapters{{"1", "1", 0}, {"2", "2", 0}, {"3", "3", 0}}));
 
     const ExportRequest sameProject = ExportRequest::forSheets({{first, one}, {reference, one}});
     EXPECT_EQ(sameProject.title, "One");
@@ -82,7 +82,7 @@ TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
     const ProjectPtr emptyProject = library.project("P", {BinderItem(empty)});
     const ExportRequest emptyRequest = ExportRequest::forGroup(*empty, *emptyProject);
     EXPECT_EQ(emptyRequest.bodyHTML, "<h1>Empty</h1>");
-    EXPECT_EQ(emptyRequest.chapters, (Chapters{{"Empty", "", 0}}));
+    EXPECT_EQ(emptyRequest.chapters(), (Chapters{{"Empty", "", 0}}));
     EXPECT_EQ(emptyRequest.sheetCount, 0);
 
     // Seven levels down: h6 stays, chapter levels keep counting.
@@ -93,8 +93,8 @@ TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
     const ProjectPtr deepProject = library.project("P", {BinderItem(inner)});
     const ExportRequest deep = ExportRequest::forGroup(*inner, *deepProject);
     EXPECT_TRUE(deep.bodyHTML.endsWith("<h6>L6</h6><h6>L7</h6>" + section("x")));
-    EXPECT_EQ(deep.chapters->at(6), (EpubChapter{"L7", "", 6}));
-    EXPECT_EQ(deep.chapters->at(7), (EpubChapter{"x", "x", 7}));
+    EXPECT_EQ(deep.chapters()->at(6), (EpubChapter{"L7", "", 6}));
+    EXPECT_EQ(deep.chapters()->at(7), (EpubChapter{"x", "x", 7}));
 
     // Escaped heading, title chapter unchanged; a group of reference sheets
     // keeps its heading but gives no chapter.
@@ -106,7 +106,7 @@ TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
     const ExportRequest request = ExportRequest::forGroup(*ideas, *ideasProject);
     EXPECT_EQ(request.bodyHTML, "<h1>Notes &amp; Ideas &lt;2&gt;</h1><h2>Refs</h2>" +
                                     section("<h2>Opening heading</h2><p>Body</p>"));
-    EXPECT_EQ(request.chapters, (Chapters{{"Notes & Ideas <2>", "", 0},
+    EXPECT_EQ(request.chapters(), (Chapters{{"Notes & Ideas <2>", "", 0},
                                           {"Opening heading", "<h2>Opening heading</h2><p>Body</p>", 1}}));
     EXPECT_EQ(request.sheetCount, 1);
 }
@@ -122,7 +122,7 @@ TEST_F(ExportRequestTest, SheetTextAsTheEditorShowsIt)
     const ExportRequest request = ExportRequest::forProject(*project);
     EXPECT_EQ(request.bodyHTML, section("<meta name=\"author\" content=\"Ann\"><p>Body</p>") + section("") +
                                     section(QString::fromUtf8("<p>caf\u00E9</p>")));
-    EXPECT_EQ(request.chapters->at(1), (EpubChapter{"Gone", "", 0}));
+    EXPECT_EQ(request.chapters()->at(1), (EpubChapter{"Gone", "", 0}));
     EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Gone"});
 }
 
@@ -143,8 +143,8 @@ TEST_F(ExportRequestTest, ChapterTitlesLeaveCommentsOut)
         const SheetPtr first = library.sheet("Stored", QString::fromUtf8(c.text));
         const SheetPtr second = library.sheet("Second", "<p>Second</p>");
         const ProjectPtr project = library.project("P", {BinderItem(first), BinderItem(second)});
-        EXPECT_EQ(ExportRequest::forProject(*project).chapters->at(0).title, QString::fromUtf8(c.title)) << c.text;
-        EXPECT_EQ(ExportRequest::forSheets({{first, project}, {second, project}}).chapters->at(0).title,
+        EXPECT_EQ(ExportRequest::forProject(*project).chapters()->at(0).title, QString::fromUtf8(c.title)) << c.text;
+        EXPECT_EQ(ExportRequest::forSheets({{first, project}, {second, project}}).chapters()->at(0).title,
                   QString::fromUtf8(c.title))
             << c.text;
     }

@@ -66,7 +66,7 @@ QByteArray writerAlone(const Case& c, const ExportRequest& request, const Export
     case ExportFormat::docx:
         return docxPackage(body, options).bytes;
     case ExportFormat::epub:
-        return makeEpub(request.title, *request.chapters, options.epubTheme, QStringLiteral("en"),
+        return makeEpub(request.title, *request.chapters(), options.epubTheme, QStringLiteral("en"),
                         QDateTime::currentDateTimeUtc());
     case ExportFormat::markdown:
         return markdownDocument(body).toUtf8();
