@@ -897,8 +897,8 @@ void ContentView::saveVersion(const SheetPtr& sheet, const ProjectPtr& project)
 {
     if (!sheet || !project || project->sheet(sheet->id()) != sheet)
         return;
-    flushEditor();
-    setVersionNotice(saveVersionWithNotice(*sheet, *project));
+    const bool holdsEditorText = flushEditor();
+    setVersionNotice(saveVersionWithNotice(*sheet, *project, holdsEditorText));
 }
 
 void ContentView::showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project)
@@ -922,9 +922,9 @@ void ContentView::backUpNow()
     });
 }
 
-void ContentView::flushEditor()
+bool ContentView::flushEditor()
 {
-    m_editorController.flushActiveEditor();
+    return m_editorController.flushActiveEditor();
 }
 
 FlushPendingEdit ContentView::editorFlush()

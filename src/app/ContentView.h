@@ -210,8 +210,9 @@ public:
     void showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project);
     void backUpNow();
     // The active editor delivers its waiting change, the page's last keys
-    // included (the window context's flushPendingEdit).
-    void flushEditor();
+    // included (the window context's flushPendingEdit). False when the page
+    // did not answer in time, so its last words may be missing.
+    bool flushEditor();
     FlushPendingEdit editorFlush();
 
     WorkspaceCommandActions commandActions();

@@ -6,13 +6,18 @@
 
 #include <QCoreApplication>
 
-VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project)
+VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project, bool holdsEditorText)
 {
     const std::optional<QString> body = readSheetBody(sheet, project);
     QString reason;
-    if (body && saveManualVersion(sheet, project, *body, std::nullopt, Clock::current().now(), &reason))
+    if (body && saveManualVersion(sheet, project, *body, std::nullopt, Clock::current().now(), &reason)) {
+        if (!holdsEditorText)
+            return {QUuid::createUuid(),
+                    QCoreApplication::translate("VersionNotice", "Version Saved Without the Latest Typing"),
+                    QStringLiteral("exclamationmark.triangle.fill")};
         return {QUuid::createUuid(), QCoreApplication::translate("VersionNotice", "Version Saved"),
                 QStringLiteral("checkmark.circle.fill")};
+    }
     // A write that failed says why, as every other write does.
     const QString text = reason.isEmpty()
         ? QCoreApplication::translate("VersionNotice", "Couldn't Save the Version")

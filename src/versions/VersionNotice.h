@@ -20,4 +20,6 @@ struct VersionNotice {
 // counts as an empty text) and reports it: "Version Saved", or "Couldn't Save
 // the Version" when the file exists but could not be read, followed by the
 // system's reason (": File too large") when the version could not be written.
-VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project);
+// When the file may lack the editor's last words (its page did not answer),
+// a saved version says so instead of "Version Saved".
+VersionNotice saveVersionWithNotice(const SheetRef& sheet, const ProjectDoc& project, bool holdsEditorText = true);

@@ -13,6 +13,7 @@ import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar, createFindPlugin } from './find.js';
+import { listenForInputFence } from './fence.js';
 import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
 import { createFocusPlugin, Modes } from './modes.js';
@@ -112,6 +113,12 @@ page.contentReport = new PacedTask(() => {
   page.reporter.reportOutline(editor.state.doc);
 }, { isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000 });
 window.addEventListener('pagehide', () => page.contentReport.flush());
+// The keys before the fence have been handled: their report leaves, then the
+// answer the application waits for.
+listenForInputFence((count) => {
+  page.contentReport.flush();
+  post({ type: 'inputFenced', count });
+});
 
 tableBarHolder.append(createTableBar(editor));
 recordFieldHistory();

@@ -53,7 +53,7 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
 {
     QuitCoordinator::Hooks hooks;
     hooks.deliverPendingEdits = [this] {
-        m_editorController->flushActiveEditor();
+        m_editorController->flushActiveEditor(TiptapBridge::FlushWait::quitting);
         // The editor pane goes, and with it whatever its editors still hold.
         if (m_mainWindow)
             m_mainWindow->takeDownEditor();

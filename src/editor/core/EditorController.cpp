@@ -19,10 +19,11 @@ void EditorController::releaseBridge(TiptapBridge* bridge)
         setActiveBridge(nullptr);
 }
 
-void EditorController::flushActiveEditor()
+bool EditorController::flushActiveEditor(TiptapBridge::FlushWait wait)
 {
     if (TiptapBridge* bridge = m_activeBridge)
-        bridge->flushFromPage();
+        return bridge->flushFromPage(wait);
+    return true;
 }
 
 void EditorController::updateReadAloudState(const QString& state)

@@ -29,8 +29,8 @@ public:
     void releaseBridge(TiptapBridge* bridge);
     // The writer's last words in the editor on screen reach its sheet's file
     // before the caller reads or replaces it (TiptapBridge::flushFromPage);
-    // nothing without an editor.
-    void flushActiveEditor();
+    // nothing without an editor. False when the page did not answer in time.
+    bool flushActiveEditor(TiptapBridge::FlushWait wait = TiptapBridge::FlushWait::patient);
     // A "readAloudState" report: every state but "stopped" means reading.
     void updateReadAloudState(const QString& state);
 

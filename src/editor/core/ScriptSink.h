@@ -11,4 +11,10 @@ public:
     using QObject::QObject;
     // Runs the script without waiting for its result; errors are ignored.
     virtual void evaluate(const QString& script) = 0;
+    // Hands the page a fence on its input channel, behind the keys and text
+    // already handed to it, when there were any since the last fence; the
+    // page answers "inputFenced" once it has handled them. Scripts travel
+    // apart from the input and may overtake it. False when nothing was
+    // handed over (or there is no input channel): nothing to wait for.
+    virtual bool fenceInput() { return false; }
 };

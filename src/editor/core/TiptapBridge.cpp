@@ -14,18 +14,42 @@ namespace Fields = TiptapMessageFields;
 
 namespace {
 
-std::chrono::milliseconds flushWait = TiptapBridge::defaultPageFlushWait;
+std::chrono::milliseconds quitFlushWait = TiptapBridge::defaultPageFlushWait;
+std::chrono::milliseconds patientWait = TiptapBridge::defaultPatientFlushWait;
+
+// How long the keys handed to a page that answered a flush may still take
+// to follow; they travel apart from the answer, but not by seconds.
+constexpr std::chrono::milliseconds fenceGrace{2000};
 
 }  // namespace
 
+// One flush waiting for the page: its answer, then the keys before it.
+struct TiptapBridge::PageFlush {
+    QEventLoop loop;
+    QTimer grace;
+    qint64 fence = 0;
+    bool answered = false;
+    bool complete = false;
+};
+
 std::chrono::milliseconds TiptapBridge::pageFlushWait()
 {
-    return flushWait;
+    return quitFlushWait;
+}
+
+std::chrono::milliseconds TiptapBridge::patientFlushWait()
+{
+    return patientWait;
 }
 
 void TiptapBridge::setPageFlushWait(std::chrono::milliseconds wait)
 {
-    flushWait = wait;
+    quitFlushWait = wait;
+}
+
+void TiptapBridge::setPatientFlushWait(std::chrono::milliseconds wait)
+{
+    patientWait = wait;
 }
 
 TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
@@ -38,8 +62,7 @@ TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
 TiptapBridge::~TiptapBridge()
 {
     cancelDebounce();
-    for (QEventLoop* wait : std::as_const(m_flushWaits))
-        wait->quit();
+    abandonFlushes();
 }
 
 void TiptapBridge::setScriptSink(ScriptSink* sink)
@@ -80,41 +103,94 @@ void TiptapBridge::flushPendingChange()
     deliverContentChange();
 }
 
-void TiptapBridge::flushFromPage()
+bool TiptapBridge::flushFromPage(FlushWait wait)
 {
+    bool complete = true;
     if (m_editorReady && m_sink && !m_readOnly && !m_pageProcessEnded) {
         const QPointer<TiptapBridge> self(this);
-        const bool answered = waitForPageFlush();
+        complete = waitForPageFlush(wait);
         // Whatever ran while waiting may have taken this editor away.
         if (!self)
-            return;
-        if (!answered && !m_pageProcessEnded)
+            return complete;
+        if (!complete && !m_pageProcessEnded) {
+            const auto bound = wait == FlushWait::quitting ? pageFlushWait() : patientFlushWait();
             Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
-                                      u"application holds"_s.arg(pageFlushWait().count()));
+                                      u"application holds"_s.arg(bound.count()));
+        }
     }
     flushPendingChange();
+    return complete;
 }
 
-bool TiptapBridge::waitForPageFlush()
+bool TiptapBridge::waitForPageFlush(FlushWait wait)
 {
     const qint64 id = ++m_flushCounter;
-    QEventLoop wait;
-    m_flushWaits.insert(id, &wait);
+    PageFlush flush;
+    // The keys the window handed the page go first; the request may not
+    // overtake them, so the wait ends only once the page handled them too.
+    if (m_sink->fenceInput())
+        ++m_fencesSent;
+    flush.fence = m_fencesSent;
+    flush.grace.setSingleShot(true);
+    connect(&flush.grace, &QTimer::timeout, &flush.loop, [this, id] {
+        Log::warning(Log::Tiptap, u"the keys handed to the editor page did not reach it within %1 ms of its "
+                                  u"answer"_s.arg(fenceGrace.count()));
+        if (PageFlush* waiting = m_flushWaits.take(id)) {
+            waiting->complete = true;
+            waiting->loop.quit();
+        }
+    });
+    m_flushWaits.insert(id, &flush);
     // The page answers after the report it held back, so both have arrived
     // once the answer has.
     send({{"type"_L1, "flush"_L1}, {"requestId"_L1, id}});
     QTimer bound;
     bound.setSingleShot(true);
     bound.setTimerType(Qt::PreciseTimer);
-    connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-    bound.start(pageFlushWait());
+    connect(&bound, &QTimer::timeout, &flush.loop, &QEventLoop::quit);
+    bound.start(wait == FlushWait::quitting ? pageFlushWait() : patientFlushWait());
+    QTimer slow;
+    slow.setSingleShot(true);
+    bool announcedSlow = false;
+    connect(&slow, &QTimer::timeout, this, [this, &announcedSlow] {
+        announcedSlow = true;
+        emit waitingForPage(true);
+    });
+    if (wait == FlushWait::patient)
+        slow.start(slowPageDelay);
     const QPointer<TiptapBridge> self(this);
     // Timers, queued work and the page's messages run meanwhile; the
     // writer's clicks and keys wait, so nothing they start overlaps the
     // caller's work.
     if (m_flushWaits.contains(id))
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    return self && !m_flushWaits.remove(id);
+        flush.loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return flush.complete;
+    m_flushWaits.remove(id);
+    if (announcedSlow)
+        emit waitingForPage(false);
+    return flush.complete;
+}
+
+void TiptapBridge::endFlushIfComplete(qint64 id)
+{
+    PageFlush* flush = m_flushWaits.value(id);
+    if (!flush || !flush->answered)
+        return;
+    if (m_fencesHandled < flush->fence) {
+        if (!flush->grace.isActive())
+            flush->grace.start(fenceGrace);
+        return;
+    }
+    m_flushWaits.remove(id);
+    flush->complete = true;
+    flush->loop.quit();
+}
+
+void TiptapBridge::abandonFlushes()
+{
+    for (PageFlush* flush : std::exchange(m_flushWaits, {}))
+        flush->loop.quit();
 }
 
 void TiptapBridge::pageProcessEnded()
@@ -122,8 +198,7 @@ void TiptapBridge::pageProcessEnded()
     if (std::exchange(m_pageProcessEnded, true))
         return;
     Log::warning(Log::Tiptap, u"the editor page's renderer ended; flushes keep the text the application holds"_s);
-    for (QEventLoop* wait : std::exchange(m_flushWaits, {}))
-        wait->quit();
+    abandonFlushes();
 }
 
 void TiptapBridge::setLink(const QString& href, const QString& text)
@@ -193,6 +268,8 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
         handleSplitReply(message);
     } else if (*type == "flushed"_L1) {
         handleFlushAnswer(message);
+    } else if (*type == "inputFenced"_L1) {
+        handleInputFenced(message);
     } else if (*type == "requestLink"_L1) {
         emit linkRequested({QUuid::createUuid(), Fields::string(message, "href"_L1).value_or(QString()),
                             Fields::boolean(message, "hasSelection"_L1).value_or(false)});
@@ -222,6 +299,12 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
 void TiptapBridge::handleReady()
 {
     const bool again = std::exchange(m_editorReady, true);
+    if (again) {
+        // A page loaded anew: it counts its fences from the start, and the
+        // one before it will answer no flush.
+        m_fencesSent = m_fencesHandled = 0;
+        abandonFlushes();
+    }
     if (m_pendingContent) {
         const PendingContent content = *std::exchange(m_pendingContent, std::nullopt);
         sendContent(content.html, content.sheetId);
@@ -239,7 +322,14 @@ void TiptapBridge::handleContentChanged(const QJsonObject& message)
     // this one; once a sheet is loaded, neither may a report that names no
     // sheet (a page that lost its document, say by a reload).
     const std::optional<QString> sheetId = Fields::string(message, "sheetId"_L1);
-    if (sheetId ? *sheetId != m_currentSheetId : !m_currentSheetId.isEmpty())
+    if (sheetId && *sheetId != m_currentSheetId) {
+        // The last words of a sheet the editor has left (its flush gave up
+        // before they came): they still belong to that sheet.
+        emit leftDocumentReported(*sheetId, Fields::string(message, "html"_L1).value_or(QString()),
+                                  Fields::jsonText(message.value("json"_L1)));
+        return;
+    }
+    if (!sheetId && !m_currentSheetId.isEmpty())
         return;
     m_latestHtml = Fields::string(message, "html"_L1).value_or(QString());
     m_latestJson = Fields::jsonText(message.value("json"_L1));
@@ -263,26 +353,44 @@ void TiptapBridge::handleSplitReply(const QJsonObject& message)
 
 void TiptapBridge::handleFlushAnswer(const QJsonObject& message)
 {
-    if (QEventLoop* wait = m_flushWaits.take(Fields::integer(message, "requestId"_L1).value_or(-1)))
-        wait->quit();
+    const qint64 id = Fields::integer(message, "requestId"_L1).value_or(-1);
+    if (PageFlush* flush = m_flushWaits.value(id)) {
+        flush->answered = true;
+        endFlushIfComplete(id);
+    }
+}
+
+void TiptapBridge::handleInputFenced(const QJsonObject& message)
+{
+    m_fencesHandled = std::max(m_fencesHandled, Fields::integer(message, "count"_L1).value_or(0));
+    for (const qint64 id : m_flushWaits.keys())
+        endFlushIfComplete(id);
 }
 
 void TiptapBridge::scheduleContentChange()
 {
     m_hasPendingChange = true;
-    cancelDebounce();
-    m_debounceTask = m_scheduler->schedule(changeDebounce, [self = QPointer<TiptapBridge>(this)] {
+    if (m_debounceTask)
+        m_scheduler->cancel(*std::exchange(m_debounceTask, std::nullopt));
+    const auto deliver = [self = QPointer<TiptapBridge>(this)] {
         if (!self)
             return;
-        self->m_debounceTask.reset();
+        self->cancelDebounce();
         self->deliverContentChange();
-    });
+    };
+    m_debounceTask = m_scheduler->schedule(changeDebounce, deliver);
+    // Typing without a pause never lets the delay run out; a crash then
+    // would take every word since the last pause.
+    if (!m_longestWaitTask)
+        m_longestWaitTask = m_scheduler->schedule(longestChangeWait, deliver);
 }
 
 void TiptapBridge::cancelDebounce()
 {
     if (m_debounceTask)
         m_scheduler->cancel(*std::exchange(m_debounceTask, std::nullopt));
+    if (m_longestWaitTask)
+        m_scheduler->cancel(*std::exchange(m_longestWaitTask, std::nullopt));
 }
 
 void TiptapBridge::deliverContentChange()

@@ -20,21 +20,31 @@ class QEventLoop;
 // The one channel between the application and the editor page. Commands go
 // to the page as scripts; the page's messages on the "tiptap" channel come in
 // through receive() and leave as signals. Content reports are debounced:
-// the latest one is delivered 0.6 s after the last, or at once on a flush.
-// The page itself holds its newest report back until its next frame, so a
-// flush that must see every word asks the page first (flushFromPage()).
-// Main thread only.
+// the latest one is delivered 0.6 s after the last, at most 2 s after the
+// first one waiting (typing without a pause is saved as it goes), or at once
+// on a flush. The page itself holds its newest report back until its next
+// frame, so a flush that must see every word asks the page first
+// (flushFromPage()). Main thread only.
 class TiptapBridge : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds changeDebounce{600};
-    // The longest flushFromPage() waits for the page's answer: about a
-    // second, so that a hung page holds up a quit no longer than that.
+    // The longest a report waits while new ones keep coming.
+    static constexpr std::chrono::milliseconds longestChangeWait{2000};
+    // How long a flush waits for the page's answer. A quit waits about a
+    // second, so that a hung page holds it up no longer than that; any other
+    // flush waits for a page that is slow but alive (a long paste) for up
+    // to half a minute, with a busy cursor once it takes longer than a moment.
+    enum class FlushWait { patient, quitting };
     static constexpr std::chrono::milliseconds defaultPageFlushWait{1000};
+    static constexpr std::chrono::milliseconds defaultPatientFlushWait{30000};
+    static constexpr std::chrono::milliseconds slowPageDelay{300};
     static std::chrono::milliseconds pageFlushWait();
+    static std::chrono::milliseconds patientFlushWait();
     // For every bridge of the process. Tests that check where the last words
-    // go, not how fast a loaded machine answers, wait longer.
+    // go, not how fast a loaded machine answers, let a quit wait longer.
     static void setPageFlushWait(std::chrono::milliseconds wait);
+    static void setPatientFlushWait(std::chrono::milliseconds wait);
 
     // Without a scheduler the bridge uses timers of its own.
     explicit TiptapBridge(Scheduler* scheduler = nullptr, QObject* parent = nullptr);
@@ -51,12 +61,13 @@ public:
     // Delivers a waiting content report at once.
     void flushPendingChange();
     // Delivers the writer's last words before a caller reads or replaces the
-    // sheet: asks the page to send the report it still holds back, waits for
-    // its answer (at most pageFlushWait(), running the event loop without user
-    // input), then flushPendingChange(). A page that is not ready, or whose
-    // renderer ended, is not asked; one that does not answer in time leaves
-    // what the host holds, with one log line.
-    void flushFromPage();
+    // sheet: asks the page to send the report it still holds back, behind
+    // every key the window already handed it, waits for its answer (running
+    // the event loop without user input), then flushPendingChange(). A page
+    // that is not ready, or whose renderer ended, is not asked; one that does
+    // not answer in time leaves what the host holds, with one log line.
+    // False only then: what was delivered may lack the page's last words.
+    bool flushFromPage(FlushWait wait = FlushWait::patient);
     // The page's renderer process ended (crashed or was killed): nothing
     // waits for it any more.
     void pageProcessEnded();
@@ -95,6 +106,11 @@ public:
 
 signals:
     void contentChanged(const QString& html, const QString& json);
+    // A report that came after the editor had loaded another document: the
+    // last words of the document it names, for that sheet's save road.
+    void leftDocumentReported(const QString& documentId, const QString& html, const QString& json);
+    // A flush has waited for the page longer than a moment (true), and is over (false).
+    void waitingForPage(bool waiting);
     // Each "ready" of the page, after any document that waited for it was
     // sent; a page that says "ready" again gets the current document again.
     void ready();
@@ -117,8 +133,14 @@ private:
     void handleContentReply(const QJsonObject& message);
     void handleSplitReply(const QJsonObject& message);
     void handleFlushAnswer(const QJsonObject& message);
+    void handleInputFenced(const QJsonObject& message);
     // True when the page answered the flush request in time.
-    bool waitForPageFlush();
+    bool waitForPageFlush(FlushWait wait);
+    struct PageFlush;
+    // Ends the wait once the page answered and handled the keys before it.
+    void endFlushIfComplete(qint64 id);
+    // Ends every wait: there is no page left to answer them.
+    void abandonFlushes();
     void scheduleContentChange();
     void cancelDebounce();
     void deliverContentChange();
@@ -145,9 +167,13 @@ private:
     QHash<qint64, std::function<void(std::optional<SplitParts>)>> m_pendingSplits;
     // Flushes are numbered apart from the other requests.
     qint64 m_flushCounter = 0;
-    // The event loop of each flush waiting for the page, by request number.
-    QHash<qint64, QEventLoop*> m_flushWaits;
+    // Each flush waiting for the page, by request number.
+    QHash<qint64, PageFlush*> m_flushWaits;
+    // Input fences handed to the page, and those it handled.
+    qint64 m_fencesSent = 0;
+    qint64 m_fencesHandled = 0;
     bool m_pageProcessEnded = false;
     std::optional<Scheduler::TaskId> m_debounceTask;
+    std::optional<Scheduler::TaskId> m_longestWaitTask;
     bool m_hasPendingChange = false;
 };

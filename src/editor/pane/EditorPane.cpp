@@ -4,15 +4,18 @@
 #include "Clock.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
+#include "Log.h"
 #include "ProjectActivity.h"
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
+#include "SheetTextForEditor.h"
 #include "SnapshotFiles.h"
 #include "SnapshotOperations.h"
 #include "TiptapBridge.h"
 #include "WordCounter.h"
+#include "Workspace.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>
@@ -55,15 +58,22 @@ QString EditorPane::wordCountText(const TiptapStats& stats)
     return QCoreApplication::translate("EditorPane", "%1 Words").arg(QString::number(stats.words));
 }
 
-void EditorPane::attach(TiptapBridge* bridge)
+void EditorPane::detach()
 {
     if (m_bridge)
         disconnect(m_bridge, nullptr, this, nullptr);
+    m_bridge = nullptr;
+}
+
+void EditorPane::attach(TiptapBridge* bridge)
+{
+    detach();
     m_bridge = bridge;
     m_controller.setActiveBridge(bridge);
     if (!bridge)
         return;
     connect(bridge, &TiptapBridge::contentChanged, this, &EditorPane::handleContentChanged);
+    connect(bridge, &TiptapBridge::leftDocumentReported, this, &EditorPane::saveLeftDocument);
     connect(bridge, &TiptapBridge::statsReported, this, [this](const TiptapStats& stats) {
         m_stats = stats;
         emit statsChanged();
@@ -86,6 +96,31 @@ void EditorPane::attach(TiptapBridge* bridge)
     // pane is gone.
     connect(bridge, &TiptapBridge::released, &m_controller,
             [controller = &m_controller, bridge] { controller->releaseBridge(bridge); });
+}
+
+void EditorPane::saveLeftDocument(const QString& documentId, const QString& html, const QString& json)
+{
+    const QUuid id = QUuid::fromString(documentId.section(u'#', 0, 0));
+    const QList<ProjectPtr> projects = m_library ? m_library->projects() : QList<ProjectPtr>{m_project};
+    for (const ProjectPtr& project : projects) {
+        const SheetPtr sheet = project ? project->sheet(id) : nullptr;
+        if (!sheet)
+            continue;
+        if (documentID(*sheet) != documentId) {
+            Log::warning(Log::Tiptap, u"the editor's last words for a sheet replaced since were not saved"_s);
+            return;
+        }
+        // A file that could not be read opened unsaveable; it stays as it is.
+        if (!readSheetForEditor(*sheet, *project).isSaveable()) {
+            Log::warning(Log::Tiptap, u"the editor's last words for an unreadable sheet were not saved"_s);
+            return;
+        }
+        // The sheet's own save road, as its pane had it; done once it goes.
+        EditorPane road(sheet, project, m_controller, m_settings);
+        road.handleContentChanged(html, json);
+        return;
+    }
+    Log::warning(Log::Tiptap, u"the editor's last words for a sheet no longer in the library were not saved"_s);
 }
 
 void EditorPane::handleContentChanged(const QString& html, const QString& json)

@@ -15,6 +15,7 @@
 class EditorController;
 class EditorSettings;
 class TiptapBridge;
+class Workspace;
 
 // What the editor pane does for one sheet, without its widgets: it saves
 // every content report of the page (the save road), keeps what the page
@@ -46,6 +47,12 @@ public:
     // it is released, it stops being the active one unless a newer editor
     // took its place. Any earlier bridge stops reporting here.
     void attach(TiptapBridge* bridge);
+    // Stops hearing the bridge, which another sheet's pane takes over; the
+    // active editor stays as it is.
+    void detach();
+    // Where a sheet the editor has left is looked up when its last words come
+    // after the switch; without one, in this pane's project only.
+    void setLibrary(const Workspace* library) { m_library = library; }
 
     // The save road for one content report: writes the sheet's files,
     // restarts auto-naming and hands the text to the automatic snapshot on
@@ -105,6 +112,10 @@ signals:
 
 private:
     void setSaveProblem(const QString& problem);
+    // The report of a document the bridge no longer shows goes to the save
+    // road of its sheet, while that sheet still holds the text the editor
+    // loaded (one replaced since keeps its new text).
+    void saveLeftDocument(const QString& documentId, const QString& html, const QString& json);
     void saveManifest();
     void saveManifestInBackground();
     void showManifestResult(const AtomicFile::Result& saved);
@@ -117,6 +128,7 @@ private:
     EditorController& m_controller;
     EditorSettings& m_settings;
     QPointer<TiptapBridge> m_bridge;
+    const Workspace* m_library = nullptr;
     TiptapStats m_stats;
     DocumentOutline m_outline;
     std::optional<LinkRequest> m_linkRequest;

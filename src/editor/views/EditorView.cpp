@@ -150,6 +150,7 @@ void EditorView::makeWebView(TiptapWebView* handedOver)
     auto* grid = static_cast<QGridLayout*>(m_editorArea->layout());
     grid->addWidget(m_webView, 0, 0);
     m_webView->lower();
+    m_pane->setLibrary(m_environment.workspace);
     m_pane->attach(m_webView->bridge());
     // The page's find bar shares the bottom with the tip, which steps aside.
     connect(m_webView->bridge(), &TiptapBridge::findBarShown, this, [this](bool shown) {
@@ -170,6 +171,7 @@ TiptapWebView* EditorView::handOverWebView(QWidget* keeper)
     if (!view)
         return nullptr;
     view->leaveDocument();
+    m_pane->detach();
     m_webView = nullptr;
     view->setParent(keeper);
     return view;

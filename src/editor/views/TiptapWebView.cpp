@@ -5,10 +5,12 @@
 #include "EditorWebRuntime.h"
 #include "ImageInsert.h"
 #include "MenuKeysFirst.h"
+#include "PageInputFence.h"
 #include "PageMessageReceiver.h"
 #include "ScriptSink.h"
 #include "TiptapPage.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
@@ -56,18 +58,22 @@ QString themeScript(const QMap<QString, QString>& themeVars)
 })();)JS"_s.arg(QString::fromUtf8(QJsonDocument(themeObject(themeVars)).toJson(QJsonDocument::Compact)));
 }
 
-// Runs the bridge's scripts in the page; goes away with the page.
+// Runs the bridge's scripts in the page, and fences its input; goes away
+// with the page.
 class PageScriptSink final : public ScriptSink {
 public:
-    explicit PageScriptSink(QWebEnginePage* page)
+    PageScriptSink(QWebEnginePage* page, PageInputFence* fence)
         : ScriptSink(page)
         , m_page(page)
+        , m_fence(fence)
     {
     }
     void evaluate(const QString& script) override { m_page->runJavaScript(script); }
+    bool fenceInput() override { return m_fence && m_fence->send(); }
 
 private:
     QWebEnginePage* m_page;
+    QPointer<PageInputFence> m_fence;
 };
 
 QWebEngineScript documentStartScript(const QString& name, const QString& source)
@@ -144,10 +150,13 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     scripts.insert(documentStartScript(u"tarnwicket-message-handlers"_s, EditorPageScripts::messageHandlers()));
     scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
 
-    m_bridge->setScriptSink(new PageScriptSink(page));
+    m_bridge->setScriptSink(new PageScriptSink(page, new PageInputFence(this)));
     connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
+    // A flush that waits for a slow page shows the writer that it is busy.
+    connect(m_bridge, &TiptapBridge::waitingForPage, this, &TiptapWebView::showBusy);
+    connect(m_bridge, &QObject::destroyed, this, [this] { showBusy(false); });
 
     MenuKeysFirst::install(this);
     load(EditorWebRuntime::editorStartUrl());
@@ -156,6 +165,17 @@ TiptapWebView::TiptapWebView(QWidget* parent)
 TiptapWebView::~TiptapWebView()
 {
     takeDown();
+    showBusy(false);
+}
+
+void TiptapWebView::showBusy(bool busy)
+{
+    if (std::exchange(m_busy, busy) == busy)
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void TiptapWebView::updateEditor(const QString& html, const QString& documentId, const Appearance& appearance)

@@ -86,6 +86,8 @@ private:
     void stopDocument();
     void focusEditor();
     void insertImageFromChooser();
+    // The busy cursor while a flush waits for a slow page.
+    void showBusy(bool busy);
 
     QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()
     QWebChannel* m_channel;
@@ -99,4 +101,5 @@ private:
     double m_readAloudRate = 1.0;
     ImageChooser m_imageChooser;
     bool m_takenDown = false;
+    bool m_busy = false;
 };

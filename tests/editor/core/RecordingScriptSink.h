@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Stands in for the editor page: keeps every script the bridge sends and can
 // read the command back out of it.
@@ -52,7 +53,19 @@ public:
         return result;
     }
 
+    // Hands a fence when keys went to the page since the last one, as the
+    // web view does; the test says when keys went (keysHanded).
+    bool fenceInput() override
+    {
+        if (!std::exchange(keysHanded, false))
+            return false;
+        ++fences;
+        return true;
+    }
+
     QStringList scripts;
+    bool keysHanded = false;
+    int fences = 0;
     // Plays the page's part: runs for every command, after it was recorded.
     std::function<void(const QJsonObject&)> onCommand;
 };

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,36 @@ TEST_F(TiptapBridgeTest, ABurstOfReportsIsDeliveredOnce600msAfterTheLast)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
+// Typing without a pause: a report keeps coming before the delay runs out.
+// It is delivered all the same, at most two seconds after the first one that
+// waits, so a crash takes at most that much.
+TEST_F(TiptapBridgeTest, ReportsThatNeverPauseAreDeliveredEveryTwoSecondsAtMost)
+{
+    bridge.loadContent(u"<p></p>"_s, u"S"_s);
+    makeReady();
+    QList<QDateTime> deliveredAt;
+    QObject::connect(&bridge, &TiptapBridge::contentChanged, [&] { deliveredAt.append(clock.now()); });
+    const QDateTime start = clock.now();
+    for (int key = 1; key <= 100; ++key) {
+        receive(QByteArray(R"({"type":"contentChanged","sheetId":"S","html":"<p>)" + QByteArray::number(key) +
+                           R"(</p>"})")
+                    .constData());
+        scheduler.advance(100ms);
+    }
+    // Ten seconds of typing: four deliveries at the longest wait, each of
+    // the newest report; the last one after the pause.
+    QDateTime previous = start;
+    for (const QDateTime& at : deliveredAt) {
+        EXPECT_LE(previous.msecsTo(at), 2000);
+        previous = at;
+    }
+    EXPECT_GE(deliveredAt.size(), 4);
+    EXPECT_EQ(delivered.at(0).first, u"<p>20</p>"_s);
+    scheduler.advance(1s);
+    EXPECT_EQ(delivered.last().first, u"<p>100</p>"_s);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
 TEST_F(TiptapBridgeTest, FlushDeliversAWaitingReportOnceAndOnlyOnce)
 {
     receive(R"({"type":"contentChanged","html":"<p>now</p>"})");
@@ -128,6 +159,10 @@ TEST_F(TiptapBridgeTest, FlushDeliversAWaitingReportOnceAndOnlyOnce)
 // silent, gone or not there yet leaves what the host holds.
 TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
 {
+    // A silent page holds the test up for a few seconds only, longer than
+    // the keys may lag behind an answer.
+    TiptapBridge::setPatientFlushWait(3s);
+    const auto restore = qScopeGuard([] { TiptapBridge::setPatientFlushWait(TiptapBridge::defaultPatientFlushWait); });
     struct Case {
         const char* name;
         bool ready;
@@ -136,6 +171,7 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
         QStringList sent;
         QString deliveredHtml;
         qsizetype logLines;
+        bool keysHanded = false;
     };
     const auto answer = [](TiptapBridge& to, const QJsonObject& flush, const char* html) {
         if (html)
@@ -162,6 +198,20 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
          false, {u"flush"_s}, u"<p>after 99</p>"_s, 0},
         {"the page never answers", true, [](TiptapBridge&, const QJsonObject&) {}, false, {u"flush"_s},
          u"<p>held</p>"_s, 1},
+        // The keys the window handed the page travel apart from the request
+        // and may come after its answer; the page's fence follows them.
+        {"keys handed before the flush come after the answer", true,
+         [&](TiptapBridge& to, const QJsonObject& flush) {
+             answer(to, flush, nullptr);
+             QTimer::singleShot(20, &to, [&to] {
+                 to.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","html":"<p>keys</p>"})"));
+                 to.receive(u"tiptap"_s, parse(R"({"type":"inputFenced","count":1})"));
+             });
+         },
+         false, {u"flush"_s}, u"<p>keys</p>"_s, 0, true},
+        {"a fence that never comes holds the answer back for a moment only", true,
+         [&](TiptapBridge& to, const QJsonObject& flush) { answer(to, flush, nullptr); }, false, {u"flush"_s},
+         u"<p>held</p>"_s, 1, true},
         {"the renderer ends while the host waits", true,
          [](TiptapBridge& to, const QJsonObject&) { to.pageProcessEnded(); }, false, {u"flush"_s}, u"<p>held</p>"_s, 1},
         {"the renderer had ended", true, {}, true, {}, u"<p>held</p>"_s, 1},
@@ -183,10 +233,12 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
             if (command.value(u"type"_s) == u"flush"_s && test.page)
                 QTimer::singleShot(0, &fresh, [&fresh, &test, command] { test.page(fresh, command); });
         };
+        silentPage.keysHanded = test.keysHanded;
         LogCapture log;
         if (test.rendererEndedBefore)
             fresh.pageProcessEnded();
         fresh.flushFromPage();
+        EXPECT_EQ(silentPage.fences, test.keysHanded ? 1 : 0);
         EXPECT_EQ(silentPage.types(), test.sent);
         if (!test.sent.isEmpty()) {
             EXPECT_EQ(silentPage.commands().first(), parse(R"({"type":"flush","requestId":1})"));
@@ -238,7 +290,12 @@ TEST_F(TiptapBridgeTest, AReportForAnotherSheetChangesNothing)
 {
     bridge.loadContent(u"<p>mine</p>"_s, u"MINE"_s);
     makeReady();
+    QStringList left;
+    QObject::connect(&bridge, &TiptapBridge::leftDocumentReported,
+                     [&](const QString& id, const QString& html) { left << id << html; });
     receive(R"({"type":"contentChanged","sheetId":"OTHER","html":"<p>theirs</p>","json":{}})");
+    // The sheet left a moment ago still gets its last words.
+    EXPECT_EQ(left, (QStringList{u"OTHER"_s, u"<p>theirs</p>"_s}));
     EXPECT_EQ(bridge.latestHtml(), u"<p>mine</p>"_s);
     EXPECT_EQ(bridge.latestJson(), QString());
     EXPECT_FALSE(bridge.hasPendingChange());

@@ -279,6 +279,43 @@ TEST_F(EditorPaneTest, TheDocumentIdentityChangesWithTheContentRevisionOnly)
     EXPECT_EQ(pane->documentID(), id + u"#2"_s);
 }
 
+// The page's report for a sheet the editor has left (it came after the
+// switch) goes to that sheet's file, as long as the sheet still holds the
+// text the editor had loaded; one replaced since keeps its new text.
+TEST_F(EditorPaneTest, TheLastWordsOfALeftSheetReachItsFileUnlessItWasReplacedSince)
+{
+    struct Case {
+        const char* name;
+        bool replacedSince;
+        bool inLibrary;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the sheet as it was loaded", false, true, true},
+        {"the sheet's text replaced since", true, true, false},
+        {"a sheet gone from the library", false, false, false},
+    };
+    pane->setLibrary(workspace.get());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const SheetPtr left = addSheet(project, u"Left"_s, u"<p>as loaded</p>"_s);
+        const QString leftDocument = EditorPane::documentID(*left);
+        if (test.replacedSince)
+            left->raiseContentRevision();
+        if (!test.inLibrary)
+            project->removeItem(left->id());
+        bridge.loadContent(u"<p>shown</p>"_s, pane->documentID());
+        LogCapture log;
+        bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"contentChanged"_s},
+                                                {u"sheetId"_s, leftDocument},
+                                                {u"html"_s, u"<p>as loaded, and the last words</p>"_s}});
+        EXPECT_EQ(bodyOf(left, project),
+                  test.saved ? u"<p>as loaded, and the last words</p>"_s : u"<p>as loaded</p>"_s);
+        EXPECT_EQ(log.linesStartingWith(u"[Tiptap] "_s).size(), test.saved ? 0 : 1);
+        EXPECT_EQ(bodyOf(sheet, project), paragraphOfWords(100));
+    }
+}
+
 TEST(EditorPaneWordCount, TheLabelCountsTheSelectionOrTheWholeText)
 {
     const struct {

@@ -250,6 +250,7 @@ public:
         // Where the flushed words go is under test, not how soon a page on a
         // loaded machine answers (a long sheet takes seconds there).
         TiptapBridge::setPageFlushWait(std::chrono::seconds(60));
+        TiptapBridge::setPatientFlushWait(std::chrono::seconds(60));
     }
 
 private:
