@@ -209,9 +209,14 @@ std::optional<IndexCards::Location> ContentView::boardLocation() const
     return IndexCards::location(m_sidebarSelection, m_cardTrail, m_workspace);
 }
 
+bool ContentView::hasBoard() const
+{
+    return IndexCards::hasLocation(m_sidebarSelection, m_workspace);
+}
+
 DetailMode ContentView::effectiveDetailMode() const
 {
-    if (!boardLocation())
+    if (!hasBoard())
         return DetailMode::editor;
     if (m_detailMode == DetailMode::cards || m_selectedSheetIDs.isEmpty())
         return DetailMode::cards;
@@ -963,7 +968,7 @@ WorkspaceCommandActions ContentView::commandActions()
         if (self)
             self->setDetailMode(mode);
     };
-    actions.canShowIndexCards = boardLocation().has_value();
+    actions.canShowIndexCards = hasBoard();
     actions.canAddItems = target.has_value();
     actions.canDuplicate = !editable.isEmpty();
     actions.duplicate = [self, editable] {

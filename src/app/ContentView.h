@@ -128,6 +128,8 @@ public:
 
     // Derived values, computed on every call.
     std::optional<IndexCards::Location> boardLocation() const;
+    // Whether the sidebar selection has a board; cheap, unlike boardLocation.
+    bool hasBoard() const;
     DetailMode effectiveDetailMode() const;
     ColumnLayout currentLayout() const;
     // The one selected sheet and its project (tree first, then trash).

@@ -96,6 +96,25 @@ std::optional<Location> location(const std::optional<SidebarSelection>& selectio
     return std::nullopt;
 }
 
+bool hasLocation(const std::optional<SidebarSelection>& selection, const Workspace& workspace)
+{
+    if (!selection)
+        return false;
+    switch (selection->kind()) {
+    case SidebarSelection::Kind::project: return workspace.project(*selection->projectID()) != nullptr;
+    case SidebarSelection::Kind::group: {
+        const ProjectPtr project = workspace.projectContainingGroup(*selection->groupID());
+        return project && project->group(*selection->groupID());
+    }
+    case SidebarSelection::Kind::tag: return true;
+    case SidebarSelection::Kind::library: {
+        const LibraryScope scope = *selection->libraryScope();
+        return scope == LibraryScope::all || scope == LibraryScope::recent;
+    }
+    }
+    return false;
+}
+
 QList<GroupPtr> resolveTrail(const QList<QUuid>& trail, const QList<BinderItem>& items)
 {
     QList<GroupPtr> resolved;

@@ -33,6 +33,9 @@ enum class DropPlacement { before, after, into };
 std::optional<Location> location(const std::optional<SidebarSelection>& selection, const QList<QUuid>& trail,
                                  const Workspace& workspace);
 
+// Whether `location` would find a board, answered without gathering its cards.
+bool hasLocation(const std::optional<SidebarSelection>& selection, const Workspace& workspace);
+
 // Follows the trail down from `items` through groups only, stopping at the
 // first id that is no longer there.
 QList<GroupPtr> resolveTrail(const QList<QUuid>& trail, const QList<BinderItem>& items);

@@ -61,8 +61,11 @@ TEST_F(IndexCardsTest, SelectionAndTrailGiveTheBoard)
         {library(LibraryScope::archived), {}, "none"},
         {library(LibraryScope::trash), {}, "none"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(describe(IndexCards::location(c.selection, c.trail, *workspace)), c.expected);
+        // The cheap answer agrees with the full one.
+        EXPECT_EQ(IndexCards::hasLocation(c.selection, *workspace), c.expected != "none") << c.expected;
+    }
 }
 
 TEST_F(IndexCardsTest, AllSheetsSortByTitleKeepingEqualTitlesInOrder)

@@ -39,7 +39,7 @@ void DetailColumn::setDark(bool dark)
 
 DetailColumn::Shown DetailColumn::wanted() const
 {
-    if (m_content.effectiveDetailMode() == DetailMode::cards && m_content.boardLocation())
+    if (m_content.effectiveDetailMode() == DetailMode::cards && m_content.hasBoard())
         return Board{m_content.cardBoardID()};
     if (const auto sheet = m_content.editorSheet())
         return Editor{sheet->sheet->id()};

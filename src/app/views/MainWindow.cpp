@@ -199,7 +199,7 @@ void MainWindow::sync()
 
     m_context->publishColumnLayout(layout);
     m_context->publishDetailMode(m_content->effectiveDetailMode());
-    m_context->publishCanShowIndexCards(m_content->boardLocation().has_value());
+    m_context->publishCanShowIndexCards(m_content->hasBoard());
     m_context->publishShownCards(m_content->shownCards());
 
     presentDialogs();
