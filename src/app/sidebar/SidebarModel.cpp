@@ -19,13 +19,36 @@ QStandardItem* section(const QString& title)
 
 SidebarModel::SidebarModel(Workspace& workspace, QObject* parent) : QStandardItemModel(parent), m_workspace(workspace)
 {
-    connect(&m_watcher, &ModelWatcher::changed, this, &SidebarModel::rebuild);
+    connect(&m_watcher, &ModelWatcher::changed, this, &SidebarModel::follow);
     rebuild();
+}
+
+void SidebarModel::follow(const ModelChanges& changes)
+{
+    if (!changes.sheetsOnly() || tagsChanged(changes.sheetIDs)) {
+        rebuild();
+        return;
+    }
+    // Only what a project row paints from its sheets (the goal ring) can have moved.
+    for (const auto& [index, selection] : std::as_const(m_selections))
+        if (selection.projectID())
+            emit dataChanged(index, index);
+}
+
+bool SidebarModel::tagsChanged(const QSet<QUuid>& sheetIDs) const
+{
+    for (const QUuid& id : sheetIDs) {
+        const auto watched = m_sheets.constFind(id);
+        if (watched == m_sheets.constEnd() || watched->sheet->tags() != watched->tags)
+            return true;
+    }
+    return false;
 }
 
 void SidebarModel::rebuild()
 {
     m_watcher.clear();
+    m_sheets.clear();
     m_watcher.watch(m_workspace);
     clear();
     m_selections.clear();
@@ -46,8 +69,10 @@ void SidebarModel::rebuild()
     for (const ProjectPtr& project : m_workspace.projects()) {
         m_watcher.watch(*project);
         // The ring counts the sheets' words: follow them too.
-        for (const SheetPtr& sheet : project->allSheets())
+        for (const SheetPtr& sheet : project->allSheets()) {
             m_watcher.watch(*sheet);
+            m_sheets.insert(sheet->id(), {sheet, sheet->tags()});
+        }
         if (project->isArchived())
             continue;
         auto* item = new QStandardItem(project->title());

@@ -10,7 +10,9 @@ class Workspace;
 // The sidebar's rows: the sections "Library" (the four scopes), "Projects"
 // (the projects not archived, or "No projects yet") and "Tags" (only while
 // any sheet outside a trash carries one), each row carrying the selection
-// it stands for. It follows the library, rebuilt once per burst of changes.
+// it stands for. It follows the library, rebuilt once per burst of changes;
+// a burst that touches only sheets' own fields and leaves their tags alone
+// (a new word count after a save) repaints the project rows instead.
 class SidebarModel final : public QStandardItemModel {
     Q_OBJECT
 
@@ -33,9 +35,17 @@ signals:
     void rebuilt();
 
 private:
+    void follow(const ModelChanges& changes);
     void rebuild();
+    bool tagsChanged(const QSet<QUuid>& sheetIDs) const;
 
     Workspace& m_workspace;
     ModelWatcher m_watcher;
     QList<std::pair<QModelIndex, SidebarSelection>> m_selections;
+    // Each watched sheet and the tags it had at the last rebuild.
+    struct WatchedSheet {
+        SheetPtr sheet;
+        QStringList tags;
+    };
+    QHash<QUuid, WatchedSheet> m_sheets;
 };

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -65,6 +66,33 @@ private slots:
         QTRY_COMPARE(rows(sidebar.model()).mid(5), (QStringList{"#Projects", "Novel", "#Tags", "Plot"}));
         novel->setIsArchived(true);
         QTRY_COMPARE(rows(sidebar.model()).mid(5, 2), (QStringList{"#Projects", "No projects yet"}));
+    }
+
+    // A save's new word count repaints the project's goal ring and leaves the
+    // rows, their expansion and the selection standing; a new tag still shows.
+    void aSheetsOwnChangeRepaintsWithoutRebuilding()
+    {
+        Library library;
+        const ProjectPtr novel = library.add(QStringLiteral("Novel"));
+        novel->setWordCountGoal(1000);
+        const SheetPtr sheet = ModelFactories::sheet(QStringLiteral("A"));
+        novel->appendItem(BinderItem(sheet));
+        SidebarColumn sidebar(*library.workspace);
+        SidebarModel& model = sidebar.model();
+        const QModelIndex novelRow = model.indexOf(SidebarSelection::project(novel->id()));
+        QVERIFY(novelRow.isValid());
+        QSignalSpy rebuilt(&model, &SidebarModel::rebuilt);
+        QSignalSpy repainted(&model, &QAbstractItemModel::dataChanged);
+
+        sheet->setWordCount(250);
+        QTRY_VERIFY(!repainted.isEmpty());
+        QCOMPARE(repainted.first().at(0).toModelIndex(), novelRow);
+        QVERIFY(novelRow.isValid());
+        QCOMPARE(rebuilt.count(), 0);
+
+        sheet->setTags({QStringLiteral("Plot")});
+        QTRY_COMPARE(rows(model).mid(5), (QStringList{"#Projects", "Novel", "#Tags", "Plot"}));
+        QCOMPARE(rebuilt.count(), 1);
     }
 
     void selectionGoesBothWays()
