@@ -1,5 +1,7 @@
 #include "BackgroundSearch.h"
 
+#include "WorkspaceModels.h"
+
 #include <QFutureWatcher>
 
 BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent) {}
@@ -11,7 +13,7 @@ void BackgroundSearch::search(const QString& query, const Workspace& workspace)
     m_running.cancel();
     // The model objects stay here, on the main thread; the workers are given
     // only the plain values, and the outcomes are put in order back here.
-    const SearchSnapshot snapshot = takeSearchSnapshot(workspace);
+    const SearchSnapshot snapshot = snapshotOf(workspace);
     m_running = startSheetSearch(query, snapshot.sheets);
     auto* watcher = new QFutureWatcher<SheetOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, snapshot] {
@@ -29,4 +31,55 @@ void BackgroundSearch::cancel()
     ++m_generation;
     m_searching = false;
     m_running.cancel();
+}
+
+const SearchSnapshot& BackgroundSearch::snapshotOf(const Workspace& workspace)
+{
+    if (m_snapshotOf != &workspace) {
+        m_snapshot = takeSearchSnapshot(workspace);
+        m_snapshotOf = &workspace;
+        m_changedEntries.clear();
+        follow(workspace);
+        return m_snapshot;
+    }
+    for (const qsizetype entry : std::as_const(m_changedEntries)) {
+        const SheetInProject& owner = m_snapshot.owners.at(entry);
+        m_snapshot.sheets[entry] = searchableSheet(*owner.sheet, *owner.project);
+    }
+    m_changedEntries.clear();
+    return m_snapshot;
+}
+
+void BackgroundSearch::follow(const Workspace& workspace)
+{
+    delete m_following;
+    m_following = new QObject(this);
+    QObject* const following = m_following;
+    const auto drop = [this] { dropSnapshot(); };
+    connect(&workspace, &Workspace::projectsChanged, following, drop);
+    connect(&workspace, &Workspace::rootURLChanged, following, drop);
+    for (const ProjectPtr& project : workspace.projects()) {
+        connect(project.get(), &ProjectDoc::folderURLChanged, following, drop);
+        connect(project.get(), &ProjectDoc::itemsChanged, following, drop);
+        connect(project.get(), &ProjectDoc::trashChanged, following, drop);
+        connect(project.get(), &ProjectDoc::notedSheetIDsChanged, following, drop);
+        for (const GroupPtr& group : project->allGroups())
+            connect(group.get(), &GroupRef::childrenChanged, following, drop);
+    }
+    for (qsizetype entry = 0; entry < m_snapshot.owners.size(); ++entry) {
+        const auto mend = [this, entry] { m_changedEntries.insert(entry); };
+        const SheetRef* sheet = m_snapshot.owners.at(entry).sheet.get();
+        connect(sheet, &SheetRef::titleChanged, following, mend);
+        connect(sheet, &SheetRef::tagsChanged, following, mend);
+        connect(sheet, &SheetRef::synopsisChanged, following, mend);
+        connect(sheet, &SheetRef::fileNameChanged, following, mend);
+    }
+}
+
+void BackgroundSearch::dropSnapshot()
+{
+    // Called from a model signal: the connections go with the next snapshot.
+    m_snapshotOf = nullptr;
+    m_snapshot = {};
+    m_changedEntries.clear();
 }

@@ -3,14 +3,19 @@
 #include "LibrarySearch.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 
 class Workspace;
 
 // The library search off the main thread, so that the search field never
-// waits for the files: each search takes a snapshot of the model here, reads
-// and matches the files on the global thread pool, and reports its hits back
-// here. Only the latest search reports: one that was superseded by a newer
-// search, or cancelled, stops reading files and is dropped.
+// waits for the files: the model is copied into a snapshot here, the files
+// are read and matched on the global thread pool, and the hits come back
+// here. The snapshot is kept from one search to the next: a sheet's new
+// title, tags, synopsis or file name mends its own entry, and any change to
+// what the library holds has the next search take a new one. Only the
+// latest search reports: one that was superseded by a newer search, or
+// cancelled, stops reading files and is dropped.
 class BackgroundSearch final : public QObject {
     Q_OBJECT
 
@@ -29,6 +34,17 @@ signals:
     void finished(const QList<SearchHit>& hits);
 
 private:
+    const SearchSnapshot& snapshotOf(const Workspace& workspace);
+    void follow(const Workspace& workspace);
+    void dropSnapshot();
+
+    // The workspace the snapshot was taken of; none while there is none.
+    QPointer<const Workspace> m_snapshotOf;
+    SearchSnapshot m_snapshot;
+    // Entries of the snapshot whose sheet changed since.
+    QSet<qsizetype> m_changedEntries;
+    // Holds the connections to the model that keep the snapshot true.
+    QPointer<QObject> m_following;
     quint64 m_generation = 0;
     bool m_searching = false;
     QFuture<SheetOutcome> m_running;

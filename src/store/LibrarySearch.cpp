@@ -53,18 +53,30 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
 
 }  // namespace
 
+namespace {
+SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project, const QSet<QUuid>& noted)
+{
+    return {sheet.title(), sheet.tags(), sheet.synopsis(), sheetFileURL(sheet, project),
+            noted.contains(sheet.id()) ? sheetNotesURL(sheet, project) : QString()};
+}
+}  // namespace
+
 SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
 {
     SearchSnapshot snapshot;
     for (const ProjectPtr& project : workspace.projects()) {
         const QSet<QUuid> noted = project->notedSheetIDs();
         for (const SheetPtr& sheet : project->allSheets()) {
-            snapshot.sheets.append({sheet->title(), sheet->tags(), sheet->synopsis(), sheetFileURL(*sheet, *project),
-                                    noted.contains(sheet->id()) ? sheetNotesURL(*sheet, *project) : QString()});
+            snapshot.sheets.append(searchableSheet(*sheet, *project, noted));
             snapshot.owners.append({sheet, project});
         }
     }
     return snapshot;
+}
+
+SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project)
+{
+    return searchableSheet(sheet, project, project.notedSheetIDs());
 }
 
 QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets)

@@ -49,6 +49,8 @@ struct SearchSnapshot {
 };
 
 SearchSnapshot takeSearchSnapshot(const Workspace& workspace);
+// One sheet's entry of a snapshot, as it stands now.
+SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project);
 
 // One hit in plain values: the index of the sheet in the snapshot.
 struct SearchFinding {

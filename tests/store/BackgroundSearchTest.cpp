@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <functional>
+
 namespace {
 
 class BackgroundSearchTest : public SearchFixture {
@@ -80,6 +82,55 @@ TEST_F(BackgroundSearchTest, HitsStayValidWhenTheModelChangesMeanwhile)
     ASSERT_EQ(reports.size(), 1);
     ASSERT_EQ(reports.first().size(), 2);
     EXPECT_EQ(reports.first().first().sheet->title(), u"Rain"_qs);
+}
+
+// The snapshot kept between searches follows every change to what it holds.
+TEST_F(BackgroundSearchTest, FollowsTheLibraryFromOneSearchToTheNext)
+{
+    const ProjectPtr novel = workspace->projects().first();
+    const SheetPtr rain = novel->allSheets().first();
+    const SheetPtr hills = novel->allSheets().last();
+    const GroupPtr part = GroupRef::create({.id = QUuid::createUuid(), .title = u"Part"_qs});
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        QString query;
+    };
+    const QList<Step> steps{
+        {"nothing yet", [] {}, u"storm"_qs},
+        {"a title", [&] { rain->setTitle(u"Storm"_qs); }, u"storm"_qs},
+        {"tags", [&] { hills->setTags({u"stormy"_qs}); }, u"storm"_qs},
+        {"a synopsis", [&] { hills->setSynopsis(u"a gale"_qs); }, u"gale"_qs},
+        {"another file",
+         [&] { rain->setFileName(makeSheet(*novel, u"x"_qs, {.body = u"<p>gale</p>"_qs})->fileName()); }, u"gale"_qs},
+        {"new notes", [&] { saveSheetNotes(u"gale notes"_qs, *rain, *novel); }, u"gale"_qs},
+        {"a group in the binder", [&] { novel->appendItem(BinderItem(part)); }, u"gale"_qs},
+        {"a sheet in the group",
+         [&] { part->appendChild(BinderItem(makeSheet(*novel, u"Gale"_qs, {.body = u"<p>calm</p>"_qs}))); },
+         u"gale"_qs},
+        {"a sheet to the trash",
+         [&] {
+             novel->setItems({BinderItem(rain), BinderItem(part)});
+             novel->setTrash({hills});
+         },
+         u"storm"_qs},
+        {"a new project",
+         [&] { addSheet(*addProject(u"Sequel"_qs), u"Storm Again"_qs, {.body = u"<p>after</p>"_qs}); }, u"storm"_qs},
+        {"no projects", [&] { workspace->setProjects({}); }, u"storm"_qs},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        reports.clear();
+        background.search(step.query, *workspace);
+        settle();
+        ASSERT_EQ(reports.size(), 1) << step.change;
+        const QList<SearchHit> expected = search(step.query);
+        EXPECT_EQ(titles(reports.first()), titles(expected)) << step.change;
+        for (qsizetype i = 0; i < std::min(expected.size(), reports.first().size()); ++i) {
+            EXPECT_EQ(reports.first()[i].snippet, expected[i].snippet) << step.change;
+            EXPECT_EQ(reports.first()[i].inNotes, expected[i].inNotes) << step.change;
+        }
+    }
 }
 
 TEST_F(BackgroundSearchTest, SearchesTypedQuicklyEndOnAOneThreadPool)
