@@ -49,10 +49,27 @@ function annotate(editor, note) {
   else chain.unsetMark('annotation').run();
 }
 
-function reveal(editor, from, to) {
+// The selection in view: left where it is when the writer can see it,
+// otherwise brought a third of the way down the page, clear of the bars at
+// its top and bottom.
+function showSelection(editor) {
+  const { view } = editor;
+  const caret = view.coordsAtPos(view.state.selection.from);
+  const margin = 48;
+  if (caret.top >= margin && caret.bottom <= window.innerHeight - margin) return;
+  window.scrollBy(0, caret.top - window.innerHeight / 3);
+}
+
+function selectClamped(editor, from, to) {
   const size = editor.state.doc.content.size;
   const clamp = (value) => Math.max(0, Math.min(size, Number.isInteger(value) ? value : 0));
-  editor.chain().setTextSelection({ from: clamp(from), to: clamp(to) }).scrollIntoView().focus().run();
+  editor.commands.setTextSelection({ from: clamp(from), to: clamp(to) });
+}
+
+function reveal(editor, from, to) {
+  selectClamped(editor, from, to);
+  editor.commands.focus(null, { scrollIntoView: false });
+  showSelection(editor);
 }
 
 function setHighlight(editor, color) {
@@ -92,6 +109,11 @@ export function createCommands(editor, page) {
       loadDocument(editor, cmd.html);
       page.findBar.close();
       window.scrollTo(0, 0);
+      // A sheet that comes back (from the board, say) opens where the caret was.
+      if (cmd.caret && typeof cmd.caret === 'object') {
+        selectClamped(editor, cmd.caret.from, cmd.caret.to);
+        showSelection(editor);
+      }
       page.reporter.reportStats(editor.state, true);
       page.reporter.reportOutline(editor.state.doc, true);
     }],

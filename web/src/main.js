@@ -91,7 +91,10 @@ const editor = new Editor({
     page.contentReport.request();
     page.statsReport.request();
   },
-  onSelectionUpdate: () => page.statsReport.request(),
+  onSelectionUpdate: () => {
+    page.statsReport.request();
+    page.caretReport.request();
+  },
   onBlur: () => page.contentReport.flush(),
 });
 
@@ -105,6 +108,12 @@ const editor = new Editor({
 // selection, counted once a frame whichever of them changed.
 const longDocumentSize = 20000;
 page.statsReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
+// Where the caret stands, so that the sheet opens there when it comes back.
+page.caretReport = new OncePerFrame(() => {
+  if (page.sheetId === null) return;
+  const { from, to } = editor.state.selection;
+  post({ type: 'caret', sheetId: page.sheetId, from, to });
+});
 page.contentReport = new PacedTask(() => {
   const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
   if (page.sheetId !== null) message.sheetId = page.sheetId;

@@ -21,6 +21,22 @@ std::chrono::milliseconds patientWait = TiptapBridge::defaultPatientFlushWait;
 // to follow; they travel apart from the answer, but not by seconds.
 constexpr std::chrono::milliseconds fenceGrace{2000};
 
+// Where the caret last stood, in the sheet a page last reported it for. A
+// sheet that comes back into a page (after the board, or in a new page)
+// opens with the caret there; only the one sheet is kept, so going on from
+// sheet to sheet still opens each at its start.
+struct CaretPlace {
+    QString sheetId;
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+CaretPlace& lastCaret()
+{
+    static CaretPlace place;
+    return place;
+}
+
 }  // namespace
 
 // One flush waiting for the page: its answer, then the keys before it.
@@ -92,7 +108,10 @@ void TiptapBridge::loadContent(const QString& html, const QString& sheetId)
 void TiptapBridge::sendContent(const QString& html, const QString& sheetId)
 {
     m_latestHtml = html;
-    send({{"type"_L1, "setContent"_L1}, {"html"_L1, html}, {"sheetId"_L1, sheetId}});
+    QJsonObject command{{"type"_L1, "setContent"_L1}, {"html"_L1, html}, {"sheetId"_L1, sheetId}};
+    if (const CaretPlace& caret = lastCaret(); !sheetId.isEmpty() && caret.sheetId == sheetId)
+        command.insert("caret"_L1, QJsonObject{{"from"_L1, caret.from}, {"to"_L1, caret.to}});
+    send(command);
 }
 
 void TiptapBridge::flushPendingChange()
@@ -289,6 +308,12 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
                                       Fields::number(message, "rate"_L1).value_or(1.0));
     } else if (*type == "outline"_L1) {
         emit outlineReported(Fields::outline(message));
+    } else if (*type == "caret"_L1) {
+        const std::optional<QString> sheetId = Fields::string(message, "sheetId"_L1);
+        const std::optional<qint64> from = Fields::integer(message, "from"_L1);
+        const std::optional<qint64> to = Fields::integer(message, "to"_L1);
+        if (sheetId && *sheetId == m_currentSheetId && !sheetId->isEmpty() && from && to)
+            lastCaret() = {*sheetId, *from, *to};
     } else if (*type == "findBar"_L1) {
         emit findBarShown(Fields::boolean(message, "shown"_L1).value_or(false));
     } else if (*type == "error"_L1) {

@@ -5,6 +5,7 @@
 #include "GroupRef.h"
 #include "IndexCards.h"
 #include "ProjectDoc.h"
+#include "SheetPreviews.h"
 #include "SheetRef.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,12 @@ EditorPathModel::EditorPathModel(SheetPtr sheet, ProjectPtr project, WindowConte
 QString EditorPathModel::sheetTitle(const SheetRef& sheet)
 {
     return sheet.title().isEmpty() ? QCoreApplication::translate("EditorPathBar", "Untitled") : sheet.title();
+}
+
+QString EditorPathModel::shownName(const SheetRef& sheet, const ProjectDoc& project)
+{
+    const QString first = DocumentActions::previewText(sheet, project, 0).first;
+    return first.isEmpty() ? sheetTitle(sheet) : first;
 }
 
 QString EditorPathModel::helpText(const QString& title)
@@ -59,7 +66,7 @@ QList<EditorPathModel::SiblingEntry> EditorPathModel::siblingMenu() const
 {
     QList<SiblingEntry> entries;
     for (const SheetPtr& sibling : siblings())
-        entries.append({sibling->id(), sheetTitle(*sibling), sibling->id() == m_sheet->id()});
+        entries.append({sibling->id(), shownName(*sibling, *m_project), sibling->id() == m_sheet->id()});
     return entries;
 }
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ProjectDoc;
 class SheetRef;
 class WindowContext;
 
@@ -40,6 +41,11 @@ public:
 
     // The sheet's title, or "Untitled" when it is empty (blanks stay).
     static QString sheetTitle(const SheetRef& sheet);
+    // The sheet as the binder list heads its row: the first paragraph of its
+    // text as last saved, or its title (sheetTitle) while it has none. An
+    // imported sheet's title is its file's name until it is renamed, and a
+    // typed first line names the sheet only a moment after the writer stops.
+    static QString shownName(const SheetRef& sheet, const ProjectDoc& project);
     // The help text of a place: its title, " — " and "Show as Index Cards".
     static QString helpText(const QString& title);
 

@@ -19,6 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// About the longest name automatic naming gives a sheet.
+constexpr int longestSheetName = 50;
+
 // Symbol names are stored data; every place shows the desktop's folder icon,
 // in the project's colour where it has one.
 QIcon placeIcon(const std::optional<QColor>& tint)
@@ -54,7 +57,10 @@ EditorPathBar::EditorPathBar(SheetPtr sheet, ProjectPtr project, QWidget* parent
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(1);
-    connect(m_sheet.get(), &SheetRef::titleChanged, this, &EditorPathBar::scheduleRebuild);
+    // The sheet's entry reads as its row in the binder list, which follows each save of its text.
+    for (auto signal : {&SheetRef::titleChanged, &SheetRef::fileNameChanged, &SheetRef::lastModifiedDateChanged,
+                        &SheetRef::contentRevisionChanged})
+        connect(m_sheet.get(), signal, this, &EditorPathBar::scheduleRebuild);
     for (auto signal : {&ProjectDoc::titleChanged, &ProjectDoc::iconNameChanged, &ProjectDoc::colorNameChanged,
                         &ProjectDoc::itemsChanged, &ProjectDoc::trashChanged})
         connect(m_project.get(), signal, this, &EditorPathBar::scheduleRebuild);
@@ -130,7 +136,9 @@ void EditorPathBar::addPlace(const EditorPathModel::Place& place)
 
 void EditorPathBar::addSheetMenu()
 {
-    const QString title = EditorPathModel::sheetTitle(*m_sheet);
+    // A first paragraph may be long: cut in the middle, as the places are.
+    const QString title = fontMetrics().elidedText(EditorPathModel::shownName(*m_sheet, *m_project), Qt::ElideMiddle,
+                                                   fontMetrics().averageCharWidth() * longestSheetName);
     if (!m_model.ancestors()) {
         auto* label = new QLabel(title, this);
         label->setForegroundRole(QPalette::PlaceholderText);

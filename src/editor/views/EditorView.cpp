@@ -26,6 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The editor area's grid: the path and count above, the page below (the tip over it).
+constexpr int pageRow = 1;
+
 // Whether the inspector column is shown; the page reports its outline only then.
 const QString showInspectorKey = u"show_inspector"_s;
 
@@ -63,6 +66,8 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     m_columns->setStretchFactor(0, 1);
     auto* grid = new QGridLayout(m_editorArea);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->setRowStretch(pageRow, 1);
 
     auto* top = new QWidget(m_editorArea);
     auto* topColumn = new QVBoxLayout(top);
@@ -83,7 +88,10 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->hide();
     topColumn->addWidget(m_notice);
-    grid->addWidget(top, 0, 0, Qt::AlignTop);
+    // A row of its own above the page, on the window's ground: scrolled text
+    // never runs under the path and the count.
+    top->setAutoFillBackground(true);
+    grid->addWidget(top, 0, 0);
 
     if (m_environment.tips.typewriterTipView) {
         EditorSettings* settings = m_environment.settings;
@@ -93,7 +101,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
             tipColumn->setContentsMargins(0, 0, 0, 56);
             tip->setMaximumWidth(460);
             tipColumn->addWidget(tip);
-            grid->addWidget(m_tipFrame, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
+            grid->addWidget(m_tipFrame, pageRow, 0, Qt::AlignBottom | Qt::AlignHCenter);
         }
     }
     m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);
@@ -148,7 +156,7 @@ void EditorView::makeWebView(TiptapWebView* handedOver)
         handedOver->setParent(m_editorArea);
     m_webView->setReadAloud(m_environment.settings->readAloudVoice(), m_environment.settings->readAloudRate());
     auto* grid = static_cast<QGridLayout*>(m_editorArea->layout());
-    grid->addWidget(m_webView, 0, 0);
+    grid->addWidget(m_webView, pageRow, 0);
     m_webView->lower();
     m_pane->setLibrary(m_environment.workspace);
     m_pane->attach(m_webView->bridge());

@@ -269,7 +269,9 @@ QWidget* DocumentInspector::makeOutline()
         TextStyles::setTextTone(text, heading.secondary ? TextTone::secondary : TextTone::primary);
         text->setContentsMargins(heading.indent, 0, 0, 0);
         button->lines()->addWidget(text);
-        const qint64 pos = heading.pos;
+        // The heading's position is the place before it, between blocks: the
+        // caret goes to the start of its text.
+        const qint64 pos = heading.pos + 1;
         connect(button, &QAbstractButton::clicked, this, [this, pos] {
             if (m_feeds.onReveal)
                 m_feeds.onReveal(pos, pos);

@@ -1,5 +1,6 @@
 // The writer's walk: the main roads of the window, taken in the running
 // program with the mouse and the keyboard only.
+#include "AutoNaming.h"
 #include "CardGridView.h"
 #include "ContentListColumn.h"
 #include "ContentView.h"
@@ -15,6 +16,7 @@
 #include "ExternalTool.h"
 #include "EventLoopWait.h"
 #include "IndexCardsView.h"
+#include "InspectorRowButton.h"
 #include "MainWindow.h"
 #include "OnboardingState.h"
 #include "OnboardingView.h"
@@ -49,6 +51,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -304,6 +307,111 @@ private slots:
 
         QVERIFY(walk.dragListRow(QStringLiteral("The lighthouse keeper"), QStringLiteral("Chapter"), Walk::Drop::onto));
         QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Chapter \u203A The lighthouse keeper \u2304"));
+    }
+
+    // The path bar names the sheet as its row in the binder list does: an
+    // imported sheet by its first line, not by its file's name, and a first
+    // line as it is typed, not once automatic naming has caught up. The page
+    // lies below the bar, so scrolled text never runs under it.
+    void thePathBarNamesTheSheetAsTheListDoes()
+    {
+        WalkLibrary library;
+        library.addProject(QStringLiteral("Novel"));
+        // Without automatic naming the sheet's title stays the file's name throughout.
+        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+        const auto naming = qScopeGuard(
+            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+        const QString notes = QDir(WritersWalk::home()).filePath(QStringLiteral("harbour-notes.md"));
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("# The Harbour\n\nBoats at rest along the quay.\n");
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        // As a launch with the file hands it over.
+        walk.window().openURL(notes);
+        QVERIFY(walk.readyEditor());
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A The Harbour \u2304"));
+
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_Home));
+        Walk::type(QStringLiteral("Old "));
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A Old The Harbour \u2304"));
+
+        EditorView* editor = walk.window().detail().editorView();
+        const QRect bar(editor->pathBar()->mapTo(editor, QPoint()), editor->pathBar()->size());
+        const QRect page(editor->webView()->mapTo(editor, QPoint()), editor->webView()->size());
+        QVERIFY2(!bar.intersects(page), qPrintable(QStringLiteral("the page's top is at %1, the bar's bottom at %2")
+                                                      .arg(page.top())
+                                                      .arg(bar.bottom())));
+    }
+
+    // A click on a heading of the outline puts the caret into the heading and
+    // the heading in view, however far down the sheet it is; after a visit to
+    // the board the caret is back there, and the next keys go there.
+    void theOutlinePlacesTheCaretAndTheBoardKeepsIt()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        QString html;
+        for (int i = 0; i < 150; ++i)
+            html += QStringLiteral("<p>Paragraph %1 of a long sheet.</p>").arg(i);
+        html += QStringLiteral("<h2>Late heading</h2><p>The last words.</p>");
+        library.addSheet(novel, QStringLiteral("Long"), html);
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("show_inspector"), true);
+        defaults.setValue(QStringLiteral("inspector_tab"), QStringLiteral("outline"));
+        const auto inspector = qScopeGuard([] { UserDefaults::standard().setValue(QStringLiteral("show_inspector"), false); });
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Long"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        InspectorRowButton* row = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                for (InspectorRowButton* each : walk.window().findChildren<InspectorRowButton*>()) {
+                    if (each->isVisible() && each->accessibleName() == QStringLiteral("Late heading"))
+                        row = each;
+                }
+                return row != nullptr;
+            },
+            10000));
+        const auto page = [&] { return walk.window().detail().editorView()->webView()->page(); };
+        const auto caretBlock = [&] {
+            return evaluate(page(), QStringLiteral("(() => { const { $from } = document.querySelector('.ProseMirror')"
+                                                   ".editor.state.selection; return $from.parent.type.name + ': '"
+                                                   " + $from.parent.textContent; })()"))
+                .toString();
+        };
+        const QString inView = QStringLiteral("(() => { const box = document.querySelector('.ProseMirror h2')"
+                                              ".getBoundingClientRect(); return box.top >= 0 && box.bottom <= "
+                                              "window.innerHeight; })()");
+        Walk::click(row);
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Late heading"));
+        QTRY_VERIFY(evaluate(page(), inView).toBool());
+
+        auto* picker = editor->findChild<DetailModePicker*>();
+        QVERIFY(picker);
+        Walk::click(picker->cardsButton());
+        QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
+        DetailModePicker* boardPicker = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                for (DetailModePicker* each : walk.window().findChildren<DetailModePicker*>()) {
+                    if (each->isVisible())
+                        boardPicker = each;
+                }
+                return boardPicker != nullptr;
+            },
+            5000));
+        Walk::click(boardPicker->editorButton());
+        QVERIFY(walk.readyEditor());
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Late heading"));
+        QTRY_VERIFY(evaluate(page(), inView).toBool());
+        Walk::type(QStringLiteral("Very "));
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Very Late heading"));
     }
 
     // A sheet in the trash opens in the editor with its text and its count,

@@ -527,7 +527,10 @@ void EditorPaneViewTest::theWordCountShowsWholeAndUncovered()
              qPrintable(u"%1 px for %2"_s.arg(label->contentsRect().width()).arg(label->text())));
     QWidget* web = view->webView();
     const QRect count = placeInView(label, web);
-    QVERIFY2(QRect(QPoint(0, 0), web->size()).contains(count), qPrintable(describe(count)));
+    // Whole in the pane, in the row above the page.
+    const QRect inPane = placeInView(label, view.get());
+    QVERIFY2(QRect(QPoint(0, 0), view->size()).contains(inPane), qPrintable(describe(inPane)));
+    QVERIFY2(count.bottom() < 0, qPrintable(describe(count)));
     // Nothing of the page or the path bar is drawn over it.
     const QRect corner = pageRect(view->webView()->page(), u"'.more-menu'"_s);
     QVERIFY(!corner.isEmpty());

@@ -156,7 +156,8 @@ void InspectorViewsTest::outlineAndAnnotationsRevealWhatIsClicked()
     QCOMPARE(rows.size(), 3);
     look(*inspector, u"inspector-outline"_s);
     QTest::mouseClick(rows[1], Qt::LeftButton);
-    QCOMPARE(reveals.value(0), (std::pair<qint64, qint64>(40, 40)));
+    // Inside the heading, at the start of its text, not in the place before it.
+    QCOMPARE(reveals.value(0), (std::pair<qint64, qint64>(41, 41)));
 
     QTest::mouseClick(inspector->tabPicker()->segment(2), Qt::LeftButton);
     rows = inspector->tabContent()->findChildren<InspectorRowButton*>();
