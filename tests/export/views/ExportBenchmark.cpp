@@ -93,8 +93,9 @@ int main(int argc, char** argv)
     ManuscriptContact::save({QStringLiteral("Ann Lee"), QStringLiteral("1 Quay Street"), {}, {}}, defaults);
 
     const QString body = exportBodyOfWords(200'000);
-    const ExportRequest request{QUuid::createUuid(), QStringLiteral("Night Train"), body,
-                                QList<EpubChapter>{{QStringLiteral("Night Train"), body, 0}}, 500, std::nullopt, {}};
+    // No chapter sources: an e-book of it is one chapter of the whole body.
+    const ExportRequest request{QUuid::createUuid(), QStringLiteral("Night Train"), body, std::nullopt, 500,
+                                std::nullopt, {}, {}};
     const QString path = folder.filePath(QStringLiteral("out"));
     FixedSavePanel panel(path);
     ExportDispatcher dispatcher(panel, PdfRenderer::shared());
