@@ -23,7 +23,7 @@ QString startingFolder()
     return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-// A name typed with another extension ("draft.md" for a Word document) gets
+// A name typed with another extension (draft.md for a Word document) gets
 // the format's own added before the dialog accepts it, so the file carries
 // it and the question about replacing a file is asked of the final name.
 class SaveDialog final : public QFileDialog {

@@ -186,7 +186,9 @@ private slots:
                 Trial* watched = &trial;
                 connect(trial.process.get(), &QProcess::readyReadStandardOutput, this, [watched] {
                     watched->output += watched->process->readAllStandardOutput();
-                    if (watched->killedAt || watched->lines("start").isEmpty())
+                    // Armed once the page has reported a first count: on a busy
+                    // machine an early kill could otherwise land before any.
+                    if (watched->killedAt || watched->lines("start").isEmpty() || watched->lines("words").isEmpty())
                         return;
                     const qint64 start = watched->lines("start").first().toLongLong();
                     const qint64 wait = std::max<qint64>(0, start + watched->killDelayMs -

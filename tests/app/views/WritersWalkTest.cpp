@@ -553,7 +553,12 @@ private slots:
             // What the window saves is the document as it was.
             walk.window().content().flushEditor();
             QVERIFY2(storedBody(shown).contains(u"Alpha beta gamma and delta"), qPrintable(storedBody(shown)));
+            // Escape travels with the keys, the next field's menu command on the
+            // page's script channel: the next field opens only once this one is
+            // closed, or a late Escape closes what the command just opened.
             Walk::press(QKeySequence(Qt::Key_Escape));
+            QVERIFY2(EventLoopWait::until([&] { return !evaluate(editorPage(walk), focusedField).toBool(); }, 5000),
+                     qPrintable(field.name + QStringLiteral(" still has the keyboard after Escape")));
         }
     }
 
