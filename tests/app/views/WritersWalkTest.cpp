@@ -223,10 +223,14 @@ private slots:
             Walk::click(formatBox);
             auto* popup = formatBox->view();
             QTRY_VERIFY(popup->isVisible());
-            // The list takes no click until a double click's time has passed.
-            QTest::qWait(QApplication::doubleClickInterval() + 100);
-            const QModelIndex row = formatBox->model()->index(formatBox->findText(format), 0);
-            Walk::click(popup->viewport(), popup->visualRect(row).center());
+            // Chosen by keys: the open list ignores a click for a double
+            // click's time, which a loaded machine can stretch past any wait.
+            const int row = formatBox->findText(format);
+            QVERIFY2(row >= 0, qPrintable(format));
+            QTest::keyClick(popup, Qt::Key_Home);
+            for (int down = 0; down < row; ++down)
+                QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
             QTRY_COMPARE(formatBox->currentText(), format);
             QPushButton* exportButton = nullptr;
             for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
