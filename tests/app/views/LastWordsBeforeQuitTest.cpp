@@ -1,0 +1,65 @@
+// Words typed a moment before a quit are in the sheet's file and in the
+// backup made on the way out, by every road that ends the program: the
+// real page, many rounds, the words typed as keys too. A quit asks the page
+// for its held-back report and waits for it, so only that flush sees the
+// last words; each case runs many times, as it is a race.
+#include "LastWordsRunning.h"
+
+#include "BackupsFolder.h"
+#include "QuitCoordinator.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace LastWords;
+
+class LastWordsBeforeQuitTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { LastWords::prepareProcess(); }
+
+private slots:
+    void initTestCase() { LastWords::setDefaults(); }
+
+    // Each quit is a program of its own; the backup on quit is on, and its
+    // archive holds the last word too. Words typed in the page try each
+    // road in turn; keys try every road as often.
+    void theLastWordBeforeAQuitIsInTheSheetAndTheQuitBackup_data()
+    {
+        QTest::addColumn<int>("road");  // every road in turn when none
+        QTest::addColumn<Typing>("typing");
+        QTest::newRow("typed in the page, each road") << -1 << Typing::script;
+        for (int road = 0; road < int(std::size(quitRoads())); ++road)
+            QTest::newRow(qPrintable(u"keys, "_s + QLatin1String(quitRoads()[road].first))) << road << Typing::keys;
+    }
+
+    void theLastWordBeforeAQuitIsInTheSheetAndTheQuitBackup()
+    {
+        QFETCH(int, road);
+        QFETCH(Typing, typing);
+        for (int round = 1; round <= rounds; ++round) {
+            const auto& [name, quit] = quitRoads()[road < 0 ? round % std::size(quitRoads()) : std::size_t(road)];
+            QDir(Backups::defaultBackupsFolder()).removeRecursively();
+            auto running = startApp();
+            QVERIFY(running->project);
+            running->app->quitCoordinator().installSignalHandlers();
+            QVERIFY(readyForTyping(*running, typing));
+            const SheetPtr sheet = running->shownSheet();
+            const QString word = u"quitword%1"_s.arg(round);
+
+            type(*running, typing, word);
+            quit(*running);
+            QVERIFY2(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000), name);
+            QCOMPARE(*running->exitCode, 0);
+            const QString where = u"round %1, %2: "_s.arg(round).arg(QLatin1String(name));
+            QVERIFY2(bodyOf(*sheet, *running->project).contains(word),
+                     qPrintable(where + bodyOf(*sheet, *running->project)));
+            const QString archived = archivedBody(*running->project, *sheet);
+            QVERIFY2(archived.contains(word), qPrintable(where + archived));
+        }
+    }
+};
+
+QTEST_MAIN(LastWordsBeforeQuitTest)
+#include "LastWordsBeforeQuitTest.moc"
