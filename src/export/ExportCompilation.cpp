@@ -7,6 +7,8 @@
 #include "SheetRef.h"
 #include "TextHelpers.h"
 
+#include <functional>
+
 namespace {
 
 constexpr qsizetype chapterTitleLength = 50;
@@ -16,54 +18,104 @@ constexpr int deepestHeading = 6;
 
 namespace {
 
-// The body is one string that every sheet's text is read into in turn.
-void appendSection(QString& body, const SheetRef& sheet, const ProjectDoc& project, ExportSheetReader& reader)
-{
-    body.append(QLatin1String("<section class=\"tw-sheet\">"));
-    reader.appendText(sheet, project, body);
-    body.append(QLatin1String("</section>"));
-}
+const QLatin1String sectionStart("<section class=\"tw-sheet\">");
+const QLatin1String sectionEnd("</section>");
 
-void appendGroup(QString& body, const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
+QString groupHeading(const GroupRef& group, int depth)
 {
     const QString level = QString::number(std::min(depth, deepestHeading));
-    body.append(QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level
-                + u'>');
-    for (const BinderItem& child : group.children()) {
-        if (const GroupPtr subgroup = child.group())
-            appendGroup(body, *subgroup, project, depth + 1, reader);
-        else if (const SheetPtr sheet = child.sheet(); !sheet->isReference())
-            appendSection(body, *sheet, project, reader);
-    }
+    return QStringLiteral("<h") + level + u'>' + HtmlEscape::text(group.title()) + QStringLiteral("</h") + level + u'>';
 }
+
+// The body is one string that every sheet's text is read into in turn. It
+// is written twice over the same pieces: first only adding up how long it
+// may grow from the sheets' file sizes, then into a buffer of that length.
+// A body left to grow is copied at every doubling, and a long book's
+// doubled buffer is past the size the allocator keeps for reuse, so every
+// export would have all of it paged in afresh.
+class BodyWriter {
+public:
+    BodyWriter(const ProjectDoc& project, ExportSheetReader& reader) : m_project(project), m_reader(reader) {}
+
+    void sizeThenWrite(const std::function<void(BodyWriter&)>& pieces)
+    {
+        m_sizing = true;
+        pieces(*this);
+        m_sizing = false;
+        if (m_length > 0)
+            m_body.reserve(m_length);
+        pieces(*this);
+    }
+
+    void section(const SheetRef& sheet, const ProjectDoc& project)
+    {
+        if (m_sizing) {
+            m_length += sectionStart.size() + m_reader.mostUnits(sheet, project) + sectionEnd.size();
+            return;
+        }
+        m_body.append(sectionStart);
+        m_reader.appendText(sheet, project, m_body);
+        m_body.append(sectionEnd);
+    }
+
+    void group(const GroupRef& group, int depth)
+    {
+        const QString heading = groupHeading(group, depth);
+        if (m_sizing)
+            m_length += heading.size();
+        else
+            m_body.append(heading);
+        items(group.children(), depth + 1);
+    }
+
+    // Groups from headings of this depth, sheets as sections; reference
+    // sheets are left out.
+    void items(const QList<BinderItem>& items, int depth)
+    {
+        for (const BinderItem& item : items) {
+            if (const GroupPtr subgroup = item.group())
+                group(*subgroup, depth);
+            else if (const SheetPtr sheet = item.sheet(); !sheet->isReference())
+                section(*sheet, m_project);
+        }
+    }
+
+    QString body() { return std::move(m_body); }
+
+private:
+    const ProjectDoc& m_project;
+    ExportSheetReader& m_reader;
+    bool m_sizing = false;
+    qsizetype m_length = 0;
+    QString m_body;
+};
 
 }  // namespace
 
 QString compileGroupHTML(const GroupRef& group, const ProjectDoc& project, int depth, ExportSheetReader& reader)
 {
-    QString body;
-    appendGroup(body, group, project, depth, reader);
-    return body;
+    BodyWriter writer(project, reader);
+    writer.sizeThenWrite([&](BodyWriter& body) { body.group(group, depth); });
+    return writer.body();
 }
 
 QString compileItemsHTML(const QList<BinderItem>& items, const ProjectDoc& project, ExportSheetReader& reader)
 {
-    QString body;
-    for (const BinderItem& item : items) {
-        if (const GroupPtr group = item.group())
-            appendGroup(body, *group, project, 1, reader);
-        else if (const SheetPtr sheet = item.sheet(); !sheet->isReference())
-            appendSection(body, *sheet, project, reader);
-    }
-    return body;
+    BodyWriter writer(project, reader);
+    writer.sizeThenWrite([&](BodyWriter& body) { body.items(items, 1); });
+    return writer.body();
 }
 
 QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader& reader)
 {
-    QString body;
-    for (const SheetInProject& pair : sheets)
-        appendSection(body, *pair.sheet, *pair.project, reader);
-    return body;
+    if (sheets.isEmpty())
+        return QString();
+    BodyWriter writer(*sheets.first().project, reader);
+    writer.sizeThenWrite([&](BodyWriter& body) {
+        for (const SheetInProject& pair : sheets)
+            body.section(*pair.sheet, *pair.project);
+    });
+    return writer.body();
 }
 
 QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level)

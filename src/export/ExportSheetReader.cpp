@@ -36,12 +36,26 @@ void ExportSheetReader::appendText(const SheetRef& sheet, const ProjectDoc& proj
     body.append(read);
 }
 
+qsizetype ExportSheetReader::mostUnits(const SheetRef& sheet, const ProjectDoc& project)
+{
+    if (const auto known = m_texts.constFind(sheet.id()); known != m_texts.cend())
+        return known->size();
+    if (const auto span = m_spans.constFind(sheet.id()); span != m_spans.cend())
+        return span->length;
+    return qsizetype(readerFor(project.folderURL()).fileSize(sheet.fileName()));
+}
+
+const SheetTextReader& ExportSheetReader::readerFor(const QString& projectFolder)
+{
+    auto reader = m_readers.constFind(projectFolder);
+    if (reader == m_readers.cend())
+        reader = m_readers.insert(projectFolder, SheetTextReader(projectFolder));
+    return *reader;
+}
+
 QString ExportSheetReader::read(const ExportSheetSource& sheet)
 {
-    auto reader = m_readers.constFind(sheet.projectFolder);
-    if (reader == m_readers.cend())
-        reader = m_readers.insert(sheet.projectFolder, SheetTextReader(sheet.projectFolder));
-    const SheetTextForEditor read = reader->read(sheet.fileName);
+    const SheetTextForEditor read = readerFor(sheet.projectFolder).read(sheet.fileName);
     if (read.isMissing || !read.isSaveable())
         m_unreadableTitles.append(sheet.title);
     return read.html;

@@ -101,11 +101,7 @@ SheetTextForEditor SheetTextReader::read(const QString& fileName) const
         }
     }
     struct stat entry {};
-    const int looked = isPlain && folderHandle() >= 0
-                           ? ::fstatat(folderHandle(), QFile::encodeName(fileName).constData(), &entry,
-                                       AT_SYMLINK_NOFOLLOW)
-                           : ::lstat(QFile::encodeName(path).constData(), &entry);
-    if (looked != 0)
+    if (lookAt(fileName, entry) != 0)
         return {QString(), QString(), true};
     if (S_ISLNK(entry.st_mode)) {
         return {QString(), QCoreApplication::translate(
@@ -119,6 +115,19 @@ SheetTextForEditor SheetTextReader::read(const QString& fileName) const
     if (!bytes)
         return {QString(), unreadableReason()};
     return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
+}
+
+qint64 SheetTextReader::fileSize(const QString& fileName) const
+{
+    struct stat entry {};
+    return lookAt(fileName, entry) == 0 && S_ISREG(entry.st_mode) ? qint64(entry.st_size) : 0;
+}
+
+int SheetTextReader::lookAt(const QString& fileName, struct stat& entry) const
+{
+    return isPlainName(fileName) && folderHandle() >= 0
+               ? ::fstatat(folderHandle(), QFile::encodeName(fileName).constData(), &entry, AT_SYMLINK_NOFOLLOW)
+               : ::lstat(QFile::encodeName(m_sheetsFolder.filePath(fileName)).constData(), &entry);
 }
 
 SheetTextForEditor readSheetForEditor(const SheetRef& sheet, const ProjectDoc& project)

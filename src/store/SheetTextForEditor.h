@@ -8,6 +8,7 @@
 
 class ProjectDoc;
 class SheetRef;
+struct stat;
 
 // The text a sheet opens with in the editor: its file without the meta
 // block. A missing file opens as an empty sheet that the first save creates.
@@ -40,9 +41,15 @@ public:
     SheetTextForEditor read(const SheetRef& sheet) const;
     // The sheet whose file in the "sheets" folder has that name.
     SheetTextForEditor read(const QString& fileName) const;
+    // How many bytes that file holds, looked at without opening it or
+    // following a link; 0 when it is not a regular file.
+    qint64 fileSize(const QString& fileName) const;
 
 private:
     struct FolderHandle;
+
+    // lstat of the file of that name in the sheets folder.
+    int lookAt(const QString& fileName, struct stat& entry) const;
 
     bool folderCrossesLink() const;
     // The open sheets folder, so that each file is looked up by its name

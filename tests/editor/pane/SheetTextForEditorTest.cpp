@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -123,6 +125,30 @@ TEST_F(SheetTextForEditorTest, OneReaderReadsSheetAfterSheetAsEachAlone)
     EXPECT_EQ(reader.read(*second).html, u"<p>Two</p>"_s);
     EXPECT_TRUE(reader.read(*gone).isMissing);
     EXPECT_TRUE(reader.read(*gone).isSaveable());
+}
+
+// What a reader gives as a file's size, without opening the file.
+TEST_F(SheetTextForEditorTest, AFileSizeIsThatOfTheSheetFileAloneAndNeverOfWhatALinkPointsTo)
+{
+    const QString path = sheetFileURL(*sheet, *project);
+    const QString outside = temporary.filePath(u"outside.html"_s);
+    TestFiles::write(outside, "<p>Elsewhere, and longer than the sheet</p>");
+    const struct {
+        const char* name;
+        std::function<void()> lay;
+        qint64 size;
+    } cases[] = {
+        {"a file", [&] { TestFiles::write(path, "<p>Body</p>"); }, 11},
+        {"no file", [] {}, 0},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, 0},
+        {"a link", [&] { ASSERT_TRUE(QFile::link(outside, path)); }, 0},
+    };
+    for (const auto& row : cases) {
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        row.lay();
+        EXPECT_EQ(SheetTextReader(*project).fileSize(sheet->fileName()), row.size) << row.name;
+    }
 }
 
 TEST_F(SheetTextForEditorTest, ALegacyFileIsSavedBackAsUtf8)
