@@ -1,13 +1,21 @@
-// Times the Word reader on a 200,000-word document against what it cannot
-// avoid: unzipping "word/document.xml" and one bare pass of the XML reader
-// over it. Prints both, and their ratio.
+// Times the import of a 200,000-word Word document from its file, as the
+// Import command does it (reading the file, the Word reader, the sanitizer),
+// against what it cannot avoid: reading the file, unzipping its main
+// document and one bare pass of the XML reader over it. The two run in turns,
+// each round the other first; prints their medians and ratio, and the shares
+// of the reader and of the sanitizer measured apart.
+#include "DocumentConversion.h"
 #include "DocxPackage.h"
 #include "DocxReader.h"
+#include "FileBytes.h"
 #include "HtmlSanitizer.h"
+#include "InTurns.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -16,7 +24,7 @@ namespace {
 
 constexpr int totalWords = 200'000;
 constexpr int wordsPerParagraph = 100;
-constexpr int rounds = 5;
+constexpr int rounds = 7;
 
 QByteArray largeDocument()
 {
@@ -38,40 +46,52 @@ QByteArray largeDocument()
     return package.bytes();
 }
 
-double bestMilliseconds(const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QByteArray package = largeDocument();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Long.docx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return 1;
+    file.close();
     qsizetype sink = 0;
 
-    const double baseline = bestMilliseconds([&] {
-        const QByteArray document = *ZipReader::fromData(package)->data(QStringLiteral("word/document.xml"));
+    const auto bare = [&] {
+        const QByteArray bytes = FileBytes::read(path).value_or(QByteArray());
+        const QByteArray document =
+            ZipReader::fromData(bytes)->data(QStringLiteral("word/document.xml")).value_or(QByteArray());
         QXmlStreamReader xml(document);
         xml.setNamespaceProcessing(false);
         while (!xml.atEnd())
             sink += xml.readNext();
-    });
+    };
+    const auto import = [&] {
+        const DocumentImporter::Conversion conversion = DocumentImporter::htmlFromFile(path);
+        if (!conversion.ok())
+            qFatal("the import failed: %s", qPrintable(conversion.failure));
+        sink += conversion.html.size();
+    };
+    const InTurns::Times times = InTurns::run(rounds, import, bare);
+    // The two shares of the import, apart.
     QString html;
-    const double conversion = bestMilliseconds([&] { html = *DocxImporter::html(package); });
-    const double sanitized = bestMilliseconds([&] { sink += HtmlSanitizer::sanitize(html).size(); });
+    std::vector<double> reader;
+    std::vector<double> sanitizer;
+    for (int round = 0; round < rounds; ++round) {
+        reader.push_back(InTurns::wallMs([&] { html = *DocxImporter::html(package); }));
+        sanitizer.push_back(InTurns::wallMs([&] { sink += HtmlSanitizer::sanitize(html).size(); }));
+    }
 
-    std::printf("DOCX of %d words (%lld bytes), best of %d runs\n", totalWords, qlonglong(package.size()), rounds);
-    std::printf("  unzip + bare XML pass: %8.1f ms\n", baseline);
-    std::printf("  Word reader:           %8.1f ms  (%.2fx the baseline; target at most 3x)\n", conversion, conversion / baseline);
-    std::printf("  then the sanitizer:    %8.1f ms\n", sanitized);
+    std::printf("DOCX of %d words (%lld bytes), medians of %d runs in turns\n", totalWords, qlonglong(package.size()),
+                rounds);
+    std::printf("  read + unzip + bare XML pass: %8.1f ms\n", times.peerMedian());
+    std::printf("  import from the file:         %8.1f ms  (%.2fx the baseline)\n", times.oursMedian(),
+                times.ratio());
+    std::printf("    of which the Word reader:   %8.1f ms  (%.2fx the baseline; target at most 3x)\n",
+                InTurns::median(reader), InTurns::median(reader) / times.peerMedian());
+    std::printf("    and the sanitizer:          %8.1f ms\n", InTurns::median(sanitizer));
     return sink == 0 ? 1 : 0;
 }

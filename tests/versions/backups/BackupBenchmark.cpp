@@ -1,7 +1,12 @@
 // Backs up a project of 300 sheets (1,000 words each, with their editor
 // sidecars and 5 versions: 2,101 files) and zips the same folder with
-// `zip -r -6 -q`, printing both times and their ratio.
+// `zip -r -6 -q`, in turns (each round the other goes first), printing both
+// times, their medians and the ratio. The backup syncs its archive and the
+// folder it lands in before it counts as made; the zip is synced the same
+// way inside its time.
 
+#include "AtomicFile.h"
+#include "InTurns.h"
 #include "ProjectBackup.h"
 
 #include <QCoreApplication>
@@ -14,6 +19,8 @@
 #include <QUuid>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -62,12 +69,16 @@ void makeProject(const QString& folder)
     }
 }
 
-qint64 timed(const std::function<void()>& work)
+constexpr int rounds = 10;
+
+// What the backup does once its archive is written: the file's data on the
+// disk, then the folder that names it.
+void syncAsTheBackupDoes(const QString& path)
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.elapsed();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || ::fdatasync(file.handle()) != 0)
+        qFatal("cannot sync %s", qPrintable(path));
+    AtomicFile::syncFolder(QFileInfo(path).absolutePath());
 }
 
 }  // namespace
@@ -79,24 +90,31 @@ int main(int argc, char** argv)
     const QString project = temporary.filePath("Benchmark");
     makeProject(project);
 
-    for (int round = 0; round < 3; ++round) {
-        const QString backups = temporary.filePath(QString("Backups %1").arg(round));
-        const qint64 ours = timed([&] {
-            const Backups::BackupOutcome outcome = Backups::backUpProjectNow(
-                {project, QUuid::createUuid(), "Benchmark", {}, backups, 5, QDateTime::currentDateTime()});
-            if (!outcome.ok())
-                qFatal("backup failed: %s", qPrintable(outcome.error));
-        });
-        const QString reference = temporary.filePath(QString("reference %1.zip").arg(round));
-        const qint64 zip = timed([&] {
-            QProcess process;
-            process.setWorkingDirectory(temporary.path());
-            process.start("zip", {"-r", "-6", "-q", reference, "Benchmark"});
-            if (!process.waitForFinished(-1) || process.exitCode() != 0)
-                qFatal("zip failed");
-        });
-        std::printf("round %d: backUpProject %lld ms, zip -r -6 %lld ms, ratio %.2f\n", round + 1,
-                    static_cast<long long>(ours), static_cast<long long>(zip), double(ours) / double(std::max<qint64>(zip, 1)));
-    }
+    int backupsMade = 0;
+    int zipsMade = 0;
+    const auto backUp = [&] {
+        const QString backups = temporary.filePath(QString("Backups %1").arg(++backupsMade));
+        const Backups::BackupOutcome outcome = Backups::backUpProjectNow(
+            {project, QUuid::createUuid(), "Benchmark", {}, backups, 5, QDateTime::currentDateTime()});
+        if (!outcome.ok())
+            qFatal("backup failed: %s", qPrintable(outcome.error));
+    };
+    const auto zipFolder = [&] {
+        const QString references = temporary.filePath(QString("References %1").arg(++zipsMade));
+        QDir().mkpath(references);
+        const QString reference = QDir(references).filePath("reference.zip");
+        QProcess process;
+        process.setWorkingDirectory(temporary.path());
+        process.start("zip", {"-r", "-6", "-q", reference, "Benchmark"});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            qFatal("zip failed");
+        syncAsTheBackupDoes(reference);
+    };
+    const InTurns::Times times = InTurns::run(rounds, backUp, zipFolder, [](const InTurns::Times& t, bool oursFirst) {
+        std::printf("round %zu (%s first): backup %.0f ms, zip -r -6 and sync %.0f ms, ratio %.2f\n", t.ours.size(),
+                    oursFirst ? "backup" : "zip", t.ours.back(), t.peer.back(), t.ours.back() / t.peer.back());
+    });
+    std::printf("median of %d rounds: backup %.0f ms, zip %.0f ms, ratio %.2f\n", rounds, times.oursMedian(),
+                times.peerMedian(), times.ratio());
     return 0;
 }
