@@ -5,6 +5,7 @@
 #include "MultipleSheetsSelectedView.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
+#include "TiptapWebView.h"
 
 #include <QVBoxLayout>
 
@@ -28,6 +29,14 @@ void DetailColumn::takeDown()
 {
     delete m_view.data();
     m_shown = std::monostate();
+}
+
+void DetailColumn::takeKeyboard()
+{
+    if (EditorView* editor = editorView())
+        editor->webView()->takeKeyboard();
+    else if (qobject_cast<IndexCardsView*>(m_view.data()))
+        m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void DetailColumn::setDark(bool dark)

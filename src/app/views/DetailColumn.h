@@ -32,6 +32,8 @@ public:
     // Shows nothing until the next change of the window's state; an editor
     // delivers its waiting edit as it goes.
     void takeDown();
+    // The writer's keys go to what the column shows: the editor's page or the board.
+    void takeKeyboard();
     void refresh();
 
 private:

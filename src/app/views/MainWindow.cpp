@@ -98,6 +98,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
                                                         .dark = false,
                                                         .workspace = &workspace},
                                 m_columns);
+    connect(m_list, &ContentListColumn::returnPressed, m_detail, &DetailColumn::takeKeyboard);
     m_columns->addWidget(m_sidebar);
     m_columns->addWidget(m_list);
     m_columns->addWidget(m_detail);

@@ -9,6 +9,7 @@
 #include "BinderTrash.h"
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
+#include "KeyboardBrowsing.h"
 #include "MenuBuilder.h"
 #include "PaletteFollower.h"
 #include "ProjectGoalPopover.h"
@@ -108,6 +109,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
         });
     }
     m_search = new SearchResultsList(m_stack);
+    KeyboardBrowsing::watch(m_search, [this] { emit returnPressed(); });
     m_archived = new ArchivedProjectsList(m_workspace, m_stack);
     for (QWidget* page : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_flat),
                           static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_archived)})
@@ -122,6 +124,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
             return drop(mime, spot.onto, spot.parent, spot.row);
         };
         view->onDelete = [this] { deleteSelection(); };
+        KeyboardBrowsing::watch(view, [this] { emit returnPressed(); });
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &ContentListColumn::readSelectionFromView);
     }

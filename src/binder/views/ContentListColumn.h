@@ -93,6 +93,8 @@ public:
 
 signals:
     void selectedSheetIDsChanged(const QSet<QUuid>& ids);
+    // Return in the list: the writer means to go on in what the list opened.
+    void returnPressed();
 
 private:
     WindowContext& context() const;

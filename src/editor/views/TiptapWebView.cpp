@@ -4,6 +4,7 @@
 #include "EditorUIStrings.h"
 #include "EditorWebRuntime.h"
 #include "ImageInsert.h"
+#include "KeyboardBrowsing.h"
 #include "MenuKeysFirst.h"
 #include "PageInputFence.h"
 #include "PageMessageReceiver.h"
@@ -14,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QShortcut>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -159,6 +161,15 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     connect(m_bridge, &QObject::destroyed, this, [this] { showBusy(false); });
 
     MenuKeysFirst::install(this);
+    for (const bool forward : {true, false}) {
+        auto* leave = new QShortcut(this);
+        leave->setContext(Qt::WidgetWithChildrenShortcut);
+        // Shift+Tab comes as Backtab from some keyboards and as Tab from others.
+        leave->setKeys(forward ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)}
+                               : QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+        connect(leave, &QShortcut::activated, this, [this, forward] { leaveKeyboard(forward); });
+    }
     load(EditorWebRuntime::editorStartUrl());
 }
 
@@ -292,11 +303,38 @@ void TiptapWebView::stopDocument()
 
 void TiptapWebView::focusEditor()
 {
+    if (m_takenDown || KeyboardBrowsing::holdsKeys(QApplication::focusWidget()))
+        return;
+    takeKeyboard();
+}
+
+void TiptapWebView::takeKeyboard()
+{
     if (m_takenDown)
         return;
     if (isVisible())
         setFocus();
     m_bridge->send({{"type"_L1, "focus"_L1}});
+}
+
+void TiptapWebView::leaveKeyboard(bool forward)
+{
+    QWidget* const from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        return;
+    const auto takesTab = [this](QWidget* widget) {
+        return widget != this && !isAncestorOf(widget) && widget->window() == window() && !widget->focusProxy()
+               && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
+    };
+    for (QWidget* next = from;;) {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (next == from)
+            return;
+        if (takesTab(next)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 void TiptapWebView::insertImageFromChooser()

@@ -68,8 +68,12 @@ public:
     // new page's "ready" (read-aloud voice, then the keyboard a moment later).
     void enterDocument();
 
-    // How long after "ready" the editor takes the keyboard focus.
+    // How long after "ready" the editor takes the keyboard focus. It leaves
+    // the keyboard where it is while the writer moves through a list with
+    // the keys (the list hands it over with takeKeyboard()).
     static constexpr std::chrono::milliseconds focusDelay{100};
+    // The writer's keys go into the page, its caret where it was.
+    void takeKeyboard();
 
     // The engine's menu for the last right-click, cut down to editing and
     // spelling: no Back, Forward, Reload, Save Page or View Source, which
@@ -85,6 +89,10 @@ private:
     void editorDidBecomeReady();
     void stopDocument();
     void focusEditor();
+    // Ctrl+Tab and Ctrl+Shift+Tab: the keyboard goes to the window's next or
+    // previous widget, wherever the caret is; plain Tab stays the page's
+    // (indenting a list item, the next table cell).
+    void leaveKeyboard(bool forward);
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
     void showBusy(bool busy);

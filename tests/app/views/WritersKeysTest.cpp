@@ -1,13 +1,16 @@
 // The writer's walk at the keyboard: menu keys pressed while the editor page
 // has the keys, on an X display, where the desktop's keyboard scheme binds
 // keys such as Ctrl+K (delete to the line's end) to the page's own editing.
-// Escape in the sidebar's search field ends the search.
+// Escape in the sidebar's search field ends the search. The keyboard leaves
+// the editor page and goes round the window's lists.
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EditorPageProbe.h"
 #include "EditorView.h"
 #include "LinkSheet.h"
 #include "MainWindow.h"
 #include "SidebarColumn.h"
+#include "TiptapWebView.h"
 #include "VirtualDisplay.h"
 #include "WritersWalk.h"
 
@@ -18,6 +21,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +69,21 @@ QList<QAction*> menuItems(QMenuBar* bar)
         }
     }
     return items;
+}
+
+// Presses `key` until `target` has the keyboard, going at most once round the
+// window's widgets; whether it got there.
+bool pressUntilFocused(QWidget* target, const QKeySequence& key)
+{
+    const QList<QWidget*> widgets = target->window()->findChildren<QWidget*>();
+    const qsizetype round = std::count_if(widgets.cbegin(), widgets.cend(),
+                                          [](const QWidget* widget) { return widget->focusPolicy() & Qt::TabFocus; });
+    for (qsizetype pressed = 0; QApplication::focusWidget() != target; ++pressed) {
+        if (pressed > round)
+            return false;
+        Walk::press(key);
+    }
+    return true;
 }
 
 }  // namespace
@@ -137,6 +158,65 @@ private slots:
         QCOMPARE(field->text(), QString());
         QTRY_COMPARE(walk.window().content().searchText(), QString());
         QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    void theKeysLeaveTheEditorForBothListsAndReturnOpensTheChosenSheet_data()
+    {
+        QTest::addColumn<QKeySequence>("leave");
+        QTest::addColumn<QKeySequence>("step");
+        QTest::addColumn<bool>("sidebarFirst");
+        QTest::newRow("forward") << QKeySequence(Qt::CTRL | Qt::Key_Tab) << QKeySequence(Qt::Key_Tab) << true;
+        QTest::newRow("backward") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)
+                                  << QKeySequence(Qt::SHIFT | Qt::Key_Backtab) << false;
+    }
+
+    void theKeysLeaveTheEditorForBothListsAndReturnOpensTheChosenSheet()
+    {
+        QFETCH(QKeySequence, leave);
+        QFETCH(QKeySequence, step);
+        QFETCH(bool, sidebarFirst);
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<ul><li><p>Alpha</p></li><li><p>Beta</p></li></ul>"));
+            library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+        TiptapWebView* page = editor->webView();
+
+        // In a list Tab is the page's: the item goes in a level, the keys stay.
+        Walk::press(QKeySequence(Qt::Key_Tab));
+        QTRY_COMPARE(evaluate(page->page(), QStringLiteral("document.querySelectorAll('li li').length")).toInt(), 1);
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        // Ctrl+Tab (with Shift, backwards) leaves it wherever the caret is.
+        Walk::press(leave);
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(!page->isAncestorOf(QApplication::focusWidget()));
+
+        QWidget* sidebarList = walk.window().sidebarColumn()->list();
+        QWidget* binderList = walk.listView();
+        QVERIFY(pressUntilFocused(sidebarFirst ? sidebarList : binderList, step));
+        QVERIFY(pressUntilFocused(sidebarFirst ? binderList : sidebarList, step));
+        QVERIFY(pressUntilFocused(binderList, QKeySequence(Qt::Key_Tab)));
+
+        // An arrow opens the next sheet and leaves the keys in the list;
+        // Return hands them to the sheet.
+        Walk::press(QKeySequence(Qt::Key_Down));
+        QTRY_COMPARE(walk.editorText().trimmed(), QStringLiteral("Delta"));
+        Walk::press(QKeySequence(Qt::Key_Return));
+        QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(waitForEditorFocus(page->page(), 20000));
+        Walk::type(QStringLiteral("X"));
+        // The sheet's blocks: no paragraph made by a Return the page heard.
+        const QString blocks = QStringLiteral(
+            "Array.from(document.querySelectorAll('.ProseMirror > *'), (block) => block.textContent).join('|')");
+        QTRY_COMPARE(evaluate(page->page(), blocks).toString(), QStringLiteral("XDelta"));
     }
 };
 

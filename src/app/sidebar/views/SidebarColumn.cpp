@@ -3,6 +3,7 @@
 #include "BinderDragItem.h"
 #include "BinderDrops.h"
 #include "DestructiveConfirmation.h"
+#include "KeyboardBrowsing.h"
 #include "ProjectTrashConfirmation.h"
 #include "RenameDialog.h"
 #include "SheetCreation.h"
@@ -78,6 +79,8 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->setAcceptDrops(true);
     m_list->viewport()->setAcceptDrops(true);
+    // Going through the projects with the arrows keeps the keys here.
+    KeyboardBrowsing::watch(m_list);
     m_list->viewport()->installEventFilter(this);
     m_list->setDropIndicatorShown(false);
     m_list->expandAll();
