@@ -7,9 +7,20 @@
 // send (both measured in the same run, interleaved). A sheet of 100 words
 // comes first: what a key costs there is the web engine's own handling of a
 // key and of the frame it draws, below which no sheet can go.
+// The keys go on for 16 s, three times the longest a long sheet's page holds
+// its content report back (5 s) and eight times the host's longest wait before
+// it delivers one (2 s): the reports the page sends while the writer types
+// fall inside the typing even on a busy machine, are counted, and their cost
+// is in the mean per key and in what each one costs the renderer beyond a key
+// (spread over more keys, and so read low, when the renderer is busy through
+// every key).
+// Beside the 200,000 words: a bare editable page of the same text (a plain
+// contenteditable element, its HTML reported on the same pacing) typed into
+// the same way, the part of the renderer's cost that any editable page pays.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
 // key <= 16 ms, no main-loop stall over 50 ms; at 10,000 words renderer <= 8 ms.
 // Prints its figures; not run by CTest.
+#include "BareEditablePage.h"
 #include "CpuClock.h"
 #include "EditorController.h"
 #include "EditorPageProbe.h"
@@ -38,7 +49,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -48,7 +61,7 @@ namespace {
 constexpr int timeoutMs = 600000;
 constexpr int librarySheets = 10000;
 constexpr int smallerProjectSheets = 500;
-constexpr int typedKeys = 40;
+constexpr int typedKeys = 200;
 constexpr int keyIntervalMs = 80;
 constexpr int reportRounds = 15;
 
@@ -77,19 +90,40 @@ double milliseconds(const QElapsedTimer& timer)
 
 using CpuClock::Span;
 
+// The content reports a page has sent to the host so far. Asked often while
+// the loop runs, so that one that keeps no count of its own can look for
+// a new report each time.
+using ReportCount = std::function<int()>;
+
 // Runs the event loop until the clock has passed the given time.
-void runLoopUntil(const QElapsedTimer& clock, qint64 ms)
+void runLoopUntil(const QElapsedTimer& clock, qint64 ms, const ReportCount& reports)
 {
-    EventLoopWait::until([&] { return clock.elapsed() >= ms; }, int(std::max<qint64>(ms - clock.elapsed(), 0)) + 1000);
+    EventLoopWait::until(
+        [&] {
+            reports();
+            return clock.elapsed() >= ms;
+        },
+        int(std::max<qint64>(ms - clock.elapsed(), 0)) + 1000);
 }
 
 // What each key cost: the host's main thread and the page renderer's, over
-// the 80 ms that key has to itself.
+// the 80 ms that key has to itself; the content reports that reached the host
+// during each key's time.
 struct Keys {
     std::vector<double> host;
     std::vector<double> renderer;
+    std::vector<int> reports;
     double longestGap = 0;
     int gapsOver16 = 0;
+
+    int reportCount() const { return std::accumulate(reports.begin(), reports.end(), 0); }
+    double rendererMean() const
+    {
+        return renderer.empty() ? 0 : std::accumulate(renderer.begin(), renderer.end(), 0.0) / double(renderer.size());
+    }
+    // What one report costs the renderer beyond a key: its work falls in the
+    // key's time in which it arrived or in the one before.
+    double rendererPerReport() const;
 };
 
 double median(std::vector<double> values)
@@ -105,6 +139,20 @@ double worst(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+double Keys::rendererPerReport() const
+{
+    const double key = median(renderer);
+    double beyond = 0;
+    int counted = 0;
+    for (size_t i = 1; i < renderer.size(); ++i) {
+        if (reports[i] > 0) {
+            beyond += renderer[i] + renderer[i - 1] - 2 * key;
+            ++counted;
+        }
+    }
+    return counted ? beyond / counted : 0;
+}
+
 double rendererMs(qint64 pid)
 {
     return SchedulerCpu::of(pid).value_or(SchedulerCpu::ProcessTimes{}).mainThread;
@@ -113,7 +161,7 @@ double rendererMs(qint64 pid)
 // Types keys into the editor at a writer's pace with the event loop running
 // between them, as it does for a writer; with no target, only lets the same
 // time pass (what the host and the page spend while nobody types).
-Keys typeKeys(QWidget* target, qint64 rendererPid)
+Keys typeKeys(QWidget* target, qint64 rendererPid, const ReportCount& reports)
 {
     Keys keys;
     MainLoopGapMeter gaps;
@@ -122,21 +170,62 @@ Keys typeKeys(QWidget* target, qint64 rendererPid)
     clock.start();
     double host = CpuClock::threadMs();
     double renderer = rendererMs(rendererPid);
+    int reported = reports();
     for (int i = 0; i < typedKeys; ++i) {
         if (target)
             QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
-        runLoopUntil(clock, qint64(i + 1) * keyIntervalMs);
+        runLoopUntil(clock, qint64(i + 1) * keyIntervalMs, reports);
         const double hostNow = CpuClock::threadMs();
         const double rendererNow = rendererMs(rendererPid);
+        const int reportedNow = reports();
         keys.host.push_back(hostNow - host);
         keys.renderer.push_back(rendererNow - renderer);
+        keys.reports.push_back(reportedNow - reported);
         host = hostNow;
         renderer = rendererNow;
+        reported = reportedNow;
     }
     gaps.stop();
     keys.longestGap = gaps.longestGapMs();
     keys.gapsOver16 = gaps.gapsOver(16);
     return keys;
+}
+
+// Counts the content reports that reach a bridge: each replaces the text the
+// bridge holds with a new one.
+class BridgeReports {
+public:
+    explicit BridgeReports(const TiptapBridge& bridge) : m_bridge(bridge), m_last(bridge.latestHtml()) {}
+
+    int operator()()
+    {
+        const QString now = m_bridge.latestHtml();
+        if (now.constData() != m_last.constData()) {
+            m_last = now;
+            ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    const TiptapBridge& m_bridge;
+    QString m_last;
+    int m_count = 0;
+};
+
+void printKeys(const Keys& typing, const Keys& idle, bool typed)
+{
+    std::printf("  per key, %d keys %d ms apart (%.1f s)%s:\n", typedKeys, keyIntervalMs,
+                typedKeys * keyIntervalMs / 1000.0, typed ? "" : " (the keys did not reach the editor)");
+    std::printf("    page renderer main thread: median %.1f ms, mean %.1f ms with the content reports, worst %.1f ms "
+                "(idle %.1f)\n",
+                median(typing.renderer), typing.rendererMean(), worst(typing.renderer), median(idle.renderer));
+    std::printf("    content reports from the page while typing: %d, each %.1f ms of the renderer beyond a key\n",
+                typing.reportCount(), typing.rendererPerReport());
+    std::printf("    host main thread: median %.2f ms, worst %.2f ms (idle %.2f)\n", median(typing.host),
+                worst(typing.host), median(idle.host));
+    std::printf("    host main loop: longest stall %.1f ms, %d over 16 ms (idle: longest %.1f ms)\n", typing.longestGap,
+                typing.gapsOver16, idle.longestGap);
 }
 
 // One content report as the host receives it: the web channel's message
@@ -234,18 +323,12 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
     // Typing: the keys end before the debounced save, which is counted apart.
     waitForEditorFocus(view->webView()->page(), timeoutMs);
     const qint64 rendererPid = view->webView()->page()->renderProcessPid();
-    const Keys idle = typeKeys(nullptr, rendererPid);
+    BridgeReports reports(*bridge);
+    const Keys idle = typeKeys(nullptr, rendererPid, reports);
     const qint64 before = pane.stats().words;
-    const Keys typing = typeKeys(view->webView()->focusProxy(), rendererPid);
+    const Keys typing = typeKeys(view->webView()->focusProxy(), rendererPid, reports);
     const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
-    std::printf("  per key, %d keys %d ms apart%s:\n", typedKeys, keyIntervalMs,
-                typed ? "" : " (the keys did not reach the editor)");
-    std::printf("    page renderer main thread: median %.1f ms, worst %.1f ms (idle %.1f)\n", median(typing.renderer),
-                worst(typing.renderer), median(idle.renderer));
-    std::printf("    host main thread: median %.2f ms, worst %.2f ms (idle %.2f)\n", median(typing.host),
-                worst(typing.host), median(idle.host));
-    std::printf("    host main loop: longest stall %.1f ms, %d over 16 ms (idle: longest %.1f ms)\n", typing.longestGap,
-                typing.gapsOver16, idle.longestGap);
+    printKeys(typing, idle, typed);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
     const QString edited = html.chopped(4) + u" more</p>"_s;
@@ -254,6 +337,27 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
     std::printf("  one save on the main thread: %.1f ms CPU / %.1f ms wall with its snapshot, "
                 "%.1f ms CPU / %.1f ms wall without\n",
                 firstSave.cpu, firstSave.wall, laterSave.cpu, laterSave.wall);
+    std::fflush(stdout);
+}
+
+// The same keys into a bare editable page of the same text.
+void measureBarePage(int words)
+{
+    QTemporaryDir folder;
+    BareEditablePage page(sheetOfWords(words), folder);
+    page.resize(1000, 800);
+    page.show();
+    if (!page.waitUntilEditable(timeoutMs)) {
+        std::printf("%d words: the bare page did not load\n", words);
+        return;
+    }
+    std::printf("%7d words in a bare editable page:\n", words);
+    const qint64 rendererPid = page.page()->renderProcessPid();
+    const ReportCount reports = [&page] { return page.reportsReceived(); };
+    const Keys idle = typeKeys(nullptr, rendererPid, reports);
+    const Keys typing = typeKeys(page.focusProxy(), rendererPid, reports);
+    const bool typed = EventLoopWait::until([&] { return page.reportsReceived() > 0; }, timeoutMs);
+    printKeys(typing, idle, typed);
     std::fflush(stdout);
 }
 
@@ -299,6 +403,7 @@ int main(int argc, char** argv)
     std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
     for (const int words : {100, 10000, 200000})
         measure(words, project, environment);
+    measureBarePage(200000);
     std::printf("project of %d sheets\n", smallerProjectSheets + 1);
     measure(200000, smallerProject, environment);
     UserDefaults::setStandard(nullptr);
