@@ -35,6 +35,8 @@ export class OncePerFrame {
 // while the document is short; for a long one it waits until the requests
 // pause for pauseMs (the writer stops typing), and at most maxWaitMs after
 // the first request it waits for. flush() runs a waiting task at once.
+// A page busy with one key after another may give no timer its turn, so the
+// first request past the longest wait runs the task itself.
 export class PacedTask {
   constructor(task, { isLong, pauseMs, maxWaitMs }) {
     this.task = task;
@@ -53,6 +55,10 @@ export class PacedTask {
       return;
     }
     const now = performance.now();
+    if (this.pauseTimer && now - this.waitingSince >= this.maxWaitMs) {
+      this.flush();
+      return;
+    }
     if (this.pauseTimer) clearTimeout(this.pauseTimer);
     else this.waitingSince = now;
     const wait = Math.min(this.pauseMs, this.waitingSince + this.maxWaitMs - now);

@@ -203,6 +203,35 @@ std::optional<QColor> cssColour(const QString& text)
     return QColor(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), int(alpha * 255));
 }
 
+// A sheet of 200,000 words, long enough that its content reports wait for
+// the writer to pause.
+QString sheetOfParagraphs(int paragraphs)
+{
+    QString html;
+    const QString words = QStringList(100, u"word"_s).join(u' ');
+    for (int i = 0; i < paragraphs; ++i)
+        html += u"<p>"_s + words + u"</p>"_s;
+    return html;
+}
+
+// Makes the page count the content reports it posts in window.__contentReports,
+// from nought.
+void countContentReports(OpenEditor& editor)
+{
+    evaluate(editor.page(), uR"((function () {
+      const handler = window.webkit.messageHandlers.tiptap;
+      if (!handler.__counted) {
+        const post = handler.postMessage;
+        handler.postMessage = (body) => {
+          if (body && body.type === 'contentChanged') window.__contentReports++;
+          post(body);
+        };
+        handler.__counted = true;
+      }
+      window.__contentReports = 0;
+      return 0; })())"_s);
+}
+
 // Listening TCP sockets that belong to this process.
 int listeningSocketsOfThisProcess()
 {
@@ -286,6 +315,7 @@ private slots:
     void theStatisticsCountAsTheyAlwaysHave();
     void aLongSheetIsWrittenOutWhenTheWriterPauses_data();
     void aLongSheetIsWrittenOutWhenTheWriterPauses();
+    void aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy();
     void aSplitAtTheCaretCoversTheWholeSheet();
     void undoRightAfterLoadingKeepsTheSheet();
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
@@ -582,26 +612,9 @@ void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
 {
     QFETCH(int, paragraphs);
     QFETCH(bool, heldBack);
-    QString html;
-    const QString words = QStringList(100, u"word"_s).join(u' ');
-    for (int i = 0; i < paragraphs; ++i)
-        html += u"<p>"_s + words + u"</p>"_s;
     OpenEditor& editor = sharedEditor();
-    loadShared(html);
-
-    // The page counts the content reports it posts.
-    evaluate(editor.page(), uR"((function () {
-      const handler = window.webkit.messageHandlers.tiptap;
-      if (!handler.__counted) {
-        const post = handler.postMessage;
-        handler.postMessage = (body) => {
-          if (body && body.type === 'contentChanged') window.__contentReports++;
-          post(body);
-        };
-        handler.__counted = true;
-      }
-      window.__contentReports = 0;
-      return 0; })())"_s);
+    loadShared(sheetOfParagraphs(paragraphs));
+    countContentReports(editor);
 
     // Three changes as typed. A long sheet gets them a tenth of a second
     // apart, within the pause its reports wait for: the timers run in the
@@ -648,6 +661,33 @@ void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
             [&] { return evaluate(editor.page(), u"window.__contentReports"_s).toInt() >= 3; }, pageAnswerWaitMs));
         QTRY_VERIFY_WITH_TIMEOUT(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s), pageAnswerWaitMs);
     }
+}
+
+void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(sheetOfParagraphs(2000));
+    countContentReports(editor);
+
+    // A change every tenth of a second, for longer than a report may wait,
+    // with no turn of the page's event loop between them: as on a busy page
+    // that has the next key to handle before any timer gets its turn. The
+    // report must still leave within its longest wait, while the typing goes on.
+    const QVariant reportedWhileTyping = evaluate(editor.page(), uR"((function () {
+      const ed = document.querySelector('.ProseMirror').editor;
+      ed.commands.insertContentAt(1, 'a');
+      const first = performance.now();
+      for (;;) {
+        const next = performance.now() + 100;
+        while (performance.now() < next) {}
+        const changedAt = performance.now();
+        ed.commands.insertContentAt(1, 'a');
+        if (changedAt - first >= 5500) return window.__contentReports;
+      } })())"_s);
+    QCOMPARE(reportedWhileTyping.toInt(), 1);
+    // The words typed since go with the next report as ever.
+    QVERIFY(editor.bridge()->flushFromPage());
+    QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>aaa"_s));
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
