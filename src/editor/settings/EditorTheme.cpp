@@ -1,6 +1,7 @@
 #include "EditorTheme.h"
 
 #include "CaseTable.h"
+#include "ColorContrast.h"
 #include "HexColor.h"
 
 #include <cmath>
@@ -52,11 +53,6 @@ QString fontFamilyCss(const QString& family)
             quoted += c;
     }
     return quoted + u'"';
-}
-
-double linearChannel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
 }  // namespace
@@ -135,6 +131,5 @@ double relativeLuminance(QStringView hex)
     const auto color = HexColor::parse(hex);
     if (!color)
         return 0;
-    return 0.2126 * linearChannel(color->redF()) + 0.7152 * linearChannel(color->greenF())
-        + 0.0722 * linearChannel(color->blueF());
+    return ColorContrast::luminance(*color);
 }
