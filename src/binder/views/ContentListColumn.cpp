@@ -15,6 +15,7 @@
 #include "ProjectGoalPopover.h"
 #include "ProjectStore.h"
 #include "RenameDialog.h"
+#include "RoundedPanel.h"
 #include "SearchResultsList.h"
 #include "SheetDialogState.h"
 #include "SheetDialogsPresenter.h"
@@ -147,9 +148,11 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     m_footer = new QWidget(this);
     auto* footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(12, 12, 12, 12);
-    m_chip = new QWidget(m_footer);
+    // A capsule of a grey that reads as quiet on a light and a dark window
+    // alike; painted, not given by a style sheet, so that the words on it
+    // keep following the palette.
+    m_chip = new RoundedPanel(QColor(128, 128, 128, 38), 12, m_footer);
     m_chip->setObjectName(QStringLiteral("filterChip"));
-    m_chip->setStyleSheet(QStringLiteral("#filterChip { background: rgba(128,128,128,0.15); border-radius: 12px; }"));
     auto* chip = new QHBoxLayout(m_chip);
     chip->setContentsMargins(10, 4, 6, 4);
     chip->setSpacing(5);

@@ -15,6 +15,7 @@
 #include "DetailModePicker.h"
 #include "IndexCardPainter.h"
 #include "MenuBuilder.h"
+#include "MenuButton.h"
 #include "ReadOnlyHint.h"
 #include "ReadOnlyHintTimer.h"
 #include "RenameDialog.h"
@@ -134,13 +135,11 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     TextStyles::setTextTone(m_count, TextTone::secondary);
     barLayout->addWidget(m_count);
 
-    m_add = new QToolButton(bar);
+    m_add = new MenuButton(bar);
     m_add->setAutoRaise(true);
     m_add->setIcon(SymbolIcons::tintedIcon(QStringLiteral("plus"), TextTone::primary));
     m_add->setToolTip(tr("Add a sheet or group here"));
     m_add->setAccessibleName(m_add->toolTip());
-    m_add->setPopupMode(QToolButton::InstantPopup);
-    m_add->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* addMenu = new QMenu(m_add);
     addMenu->addAction(tr("New Sheet"), this, [this] {
         if (const auto* container = std::get_if<CardContainer>(&m_location.board); container && m_actions.newSheet)

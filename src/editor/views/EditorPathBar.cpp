@@ -1,5 +1,6 @@
 #include "EditorPathBar.h"
 
+#include "MenuButton.h"
 #include "PathEntryButton.h"
 #include "WindowContext.h"
 
@@ -146,11 +147,10 @@ void EditorPathBar::addSheetMenu()
         m_row->addWidget(label);
         return;
     }
-    QToolButton* button = flatButton(this);
+    // Its own "⌄" marks the menu: the button draws no arrow of its own.
+    QToolButton* button = flatButton<MenuButton>(this);
     button->setText(title + u" \u2304"_s);
     button->setToolTip(tr("Other sheets here"));
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(u"QToolButton::menu-indicator { image: none; }"_s);
     auto* menu = new QMenu(button);
     // The siblings as they are when the menu opens.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {

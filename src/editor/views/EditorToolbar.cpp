@@ -48,12 +48,12 @@ EditorToolbar::EditorToolbar(SheetPtr sheet, ProjectPtr project, EditorControlle
     row->setSpacing(2);
     row->addWidget(new DetailModePicker(this));
     row->addStretch(1);
-    const QColor ink = palette().color(QPalette::ButtonText);
     const auto setUp = [&](QToolButton* button, const QString& title, const QString& symbol, const QString& help) {
         button->setAutoRaise(true);
         button->setText(title);
         button->setAccessibleName(title);
-        button->setIcon(SymbolIcons::tintedIcon(symbol, ink));
+        // Drawn in the palette of the moment: the symbols follow a switch of appearance.
+        button->setIcon(SymbolIcons::tintedIcon(symbol, TextTone::primary));
         button->setToolTip(help);
         row->addWidget(button);
     };

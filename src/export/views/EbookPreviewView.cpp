@@ -132,6 +132,30 @@ QToolBar* EbookPreviewView::buildToolbar()
     return m_toolbar;
 }
 
+void EbookPreviewView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitToolbar();
+}
+
+void EbookPreviewView::fitToolbar()
+{
+    QList<QToolButton*> named{m_contents};
+    for (QAbstractButton* device : m_devices->buttons())
+        named.append(static_cast<QToolButton*>(device));
+    const auto show = [&](Qt::ToolButtonStyle style) {
+        for (QToolButton* button : named)
+            button->setToolButtonStyle(style);
+        // Measured now, not once the layouts have heard of the change.
+        for (QToolButton* button : named)
+            button->parentWidget()->layout()->invalidate();
+        m_toolbar->layout()->invalidate();
+    };
+    show(Qt::ToolButtonTextBesideIcon);
+    if (m_toolbar->sizeHint().width() > width())
+        show(Qt::ToolButtonIconOnly);
+}
+
 void EbookPreviewView::refresh()
 {
     setWindowTitle(m_model.windowTitle());

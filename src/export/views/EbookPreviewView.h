@@ -18,7 +18,8 @@ class QToolButton;
 // The content of an "ebook-preview" window: the toolbar (Contents, Device,
 // Theme, text size, page turning, Reload) over the reader, or "Nothing to
 // Preview" while there is no book or it has no chapters. Its window title
-// follows the book.
+// follows the book. At its smallest it still shows every button of the
+// toolbar.
 class EbookPreviewView final : public QWidget {
     Q_OBJECT
 public:
@@ -33,8 +34,15 @@ public:
     QAction* nextPageAction() const { return m_nextPage; }
     QAction* reloadAction() const { return m_reload; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QToolBar* buildToolbar();
+    // Names Contents and the devices beside their symbols where the window
+    // is wide enough, and shows the symbols alone where it is not, so that
+    // no button of the toolbar is folded away.
+    void fitToolbar();
     void refresh();
     void showReader();
     // Sends a call to the page when a reader shows; otherwise nothing.

@@ -1,5 +1,6 @@
 #include "TipFrame.h"
 
+#include "PaletteFollower.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
@@ -50,12 +51,16 @@ TipFrame::TipFrame(Tip tip, Style style, QWidget* parent)
     m_action->setFlat(true);
     m_action->setFocusPolicy(Qt::NoFocus);
     m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-                                .arg(TextStyles::accent(palette()).name()));
+    // The link colour of the appearance on screen, again after every switch.
+    followPalette(this, "actionLink", [this] {
+        m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
+                                    .arg(TextStyles::color(TextTone::accent, palette()).name()));
+    });
     connect(m_action, &QPushButton::clicked, this, &TipFrame::actionTriggered);
 
     m_close = new QToolButton(this);
-    m_close->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextTone::tertiary));
+    // Quieter than the words, yet a symbol that reads on the tip.
+    m_close->setIcon(SymbolIcons::tintedIcon(QStringLiteral("xmark"), TextTone::secondary));
     m_close->setIconSize(QSize(12, 12));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);

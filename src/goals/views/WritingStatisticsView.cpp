@@ -5,6 +5,7 @@
 #include "FlameSymbol.h"
 #include "GoalProgressBar.h"
 #include "ProjectGoalRow.h"
+#include "RoundedPanel.h"
 #include "StatusPaint.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -21,22 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The rounded panel of a form section, in the palette's base colour.
-class FormPanel final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 // A section of the grouped form: an optional header over a rounded panel.
 QWidget* section(const QString& header, QWidget* panel, QWidget* parent)
@@ -58,7 +42,8 @@ QWidget* section(const QString& header, QWidget* panel, QWidget* parent)
 
 QWidget* panel(QWidget* parent)
 {
-    auto* widget = new FormPanel(parent);
+    // The rounded panel of a form section, in the palette's base colour.
+    auto* widget = new RoundedPanel(QPalette::Base, 8, parent);
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);

@@ -88,7 +88,7 @@ void SynopsisEditor::applyColours()
 {
     // A link-style button: its title in the accent colour.
     QPalette buttonPalette = m_useFirstParagraph->palette();
-    buttonPalette.setColor(QPalette::ButtonText, TextStyles::accent(palette()));
+    buttonPalette.setColor(QPalette::ButtonText, TextStyles::color(TextTone::accent, palette()));
     m_useFirstParagraph->setPalette(buttonPalette);
 }
 

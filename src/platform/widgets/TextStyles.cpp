@@ -1,10 +1,13 @@
 #include "TextStyles.h"
 
+#include "ColorContrast.h"
 #include "PaletteFollower.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace TextStyles {
 
@@ -42,6 +45,10 @@ QColor withOpacity(QColor color, qreal opacity)
     color.setAlphaF(color.alphaF() * opacity);
     return color;
 }
+
+// Above 4.5:1, so that text on a slightly lighter or darker panel (a tip, a
+// button) still reads.
+constexpr double accentTextContrast = 5.0;
 
 }  // namespace
 
@@ -85,13 +92,36 @@ QColor accent(const QPalette& palette)
     return palette.color(QPalette::Highlight);
 }
 
+// Accent text and symbols: the link colour, made to read on the palette's
+// window, base and button colours; the highlight is a fill and too dark for
+// text on a dark window.
+static QColor accentText(const QPalette& palette)
+{
+    const QColor grounds[] = {palette.color(QPalette::Window), palette.color(QPalette::Base),
+                              palette.color(QPalette::Button)};
+    const bool darkGround = grounds[0].lightnessF() < 0.5;
+    const auto weakest = [&](const QColor& color) {
+        double least = ColorContrast::ratio(color, grounds[0]);
+        for (const QColor& ground : grounds)
+            least = std::min(least, ColorContrast::ratio(color, ground));
+        return least;
+    };
+    // The link colour, lightened on a dark ground or darkened on a light one
+    // until it reads; a bounded number of small steps.
+    QColor color = palette.color(QPalette::Link);
+    for (int step = 0; step < 40 && weakest(color) < accentTextContrast; ++step)
+        color = darkGround ? color.lighter(106) : color.darker(106);
+    color.setAlpha(255);
+    return color;
+}
+
 QColor color(TextTone tone, const QPalette& palette)
 {
     switch (tone) {
     case TextTone::primary: return primary(palette);
     case TextTone::secondary: return secondary(palette);
     case TextTone::tertiary: return tertiary(palette);
-    case TextTone::accent: return accent(palette);
+    case TextTone::accent: return accentText(palette);
     }
     return primary(palette);
 }

@@ -36,7 +36,9 @@ QFont font(TextStyle style, const QFont& base);
 void apply(QWidget* widget, TextStyle style);
 
 // The text colours: primary is the palette's text colour; secondary and
-// tertiary are it at lower opacity; the accent is the palette's highlight.
+// tertiary are it at lower opacity. accent() is the palette's highlight, a
+// fill; the accent tone of color() is the link colour made to read as text
+// on the palette's window, base and button colours.
 QColor primary(const QPalette& palette);
 QColor secondary(const QPalette& palette);
 QColor tertiary(const QPalette& palette);

@@ -8,13 +8,20 @@
 #include "ContentListColumn.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "EditorPathBar.h"
 #include "EditorSettings.h"
+#include "EditorToolbar.h"
+#include "EditorView.h"
 #include "GuideProject.h"
 #include "IndexCardsView.h"
 #include "MainWindow.h"
+#include "PictureColours.h"
 #include "ProjectSheet.h"
 #include "SidebarColumn.h"
+#include "StatusFilter.h"
 #include "TarnwicketApp.h"
+#include "TipCentre.h"
+#include "TipFrame.h"
 #include "UserDefaults.h"
 #include "WindowRegistry.h"
 #include "WritersWalk.h"
@@ -22,64 +29,20 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
 
-#include <cmath>
-
 namespace {
 
-// WCAG's relative luminance and contrast ratio.
-double luminance(QColor colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-double contrast(QColor one, QColor other)
-{
-    const double a = luminance(one);
-    const double b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-// The colour most pixels of the area have (those in `leftOut` aside): the
-// background of a label, a button, a row or a window.
-QRgb background(const QImage& picture, const QRect& area, const QRegion& leftOut = {})
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!leftOut.contains(QPoint(x, y)))
-                ++counts[picture.pixel(x, y) | 0xff000000];
-        }
-    }
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return most;
-}
-
-// The contrast of the most contrasting pixel of the area against its background.
+// The contrast of the most contrasting pixel of the area against its ground.
 double contrastIn(const QImage& picture, const QRect& area)
 {
-    const QColor ground = QColor::fromRgb(background(picture, area));
-    double most = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x)
-            most = std::max(most, contrast(QColor::fromRgb(picture.pixel(x, y)), ground));
-    }
-    return most;
+    return PictureColours::strongestContrast(picture, area, PictureColours::ground(picture, area));
 }
 
 enum class Kind { text, symbol, separator };
@@ -170,7 +133,7 @@ QStringList faults(QWidget* window, const QString& name, bool dark, const QList<
         if (page->isVisible())
             pages += QRect(page->mapTo(window, QPoint()), page->size());
     }
-    if ((QColor::fromRgb(background(picture, picture.rect(), pages)).lightnessF() < 0.5) != dark)
+    if ((PictureColours::ground(picture, picture.rect(), pages).lightnessF() < 0.5) != dark)
         found.append(name + u' ' + appearanceName(dark) + QStringLiteral(": the window is not ")
                      + appearanceName(dark));
     for (const Mark& mark : marks) {
@@ -233,7 +196,7 @@ QStringList segmentFaults(QWidget* settings, int chosen, bool dark)
             continue;
         }
         const QRect area = QRect(segment->mapTo(settings, QPoint(3, 3)), segment->size() - QSize(6, 6));
-        const bool filled = QColor::fromRgb(background(picture, area)) == accent;
+        const bool filled = PictureColours::ground(picture, area) == accent;
         if (filled != (index == chosen)) {
             found.append(QStringLiteral("settings %1: the segment %2 %3 the accent")
                              .arg(appearanceName(dark), titles[index], filled ? "has" : "lacks"));
@@ -265,6 +228,12 @@ private slots:
         UserDefaults& defaults = UserDefaults::standard();
         defaults.setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
         defaults.setValue(QStringLiteral("backups_last_date"), QDateTime::currentDateTime().addSecs(-180));
+        // The editor shows its inspector on the Notes tab, and the typewriter tip below its text.
+        defaults.setValue(QStringLiteral("show_inspector"), true);
+        defaults.setValue(QStringLiteral("inspector_tab"), QStringLiteral("notes"));
+        defaults.setValue(TipCentre::countsKey, QVariantMap{{QStringLiteral("sheetCreated"), 3}});
+        defaults.setValue(TipCentre::retiredKey, QVariantList{QStringLiteral("editorOnly"), QStringLiteral("indexCards")});
+        defaults.setValue(TipCentre::firstShownKey, QVariantMap());
 
         Walk walk;
         MainWindow& window = walk.window();
@@ -284,6 +253,8 @@ private slots:
         QTRY_COMPARE(windows.ebookPreviewWindows().size(), 1);
         QWidget* ebook = windows.ebookPreviewWindows().constFirst();
         QTRY_VERIFY(ebook->isVisible());
+        // At its smallest, as a writer may leave it beside the main window.
+        ebook->resize(ebook->minimumSize());
 
         QStringList found;
         for (const bool dark : {false, true, false}) {
@@ -293,6 +264,14 @@ private slots:
             readSettings(settings, dark, found);
             found += faults(statistics, QStringLiteral("statistics"), dark, everyLabelAndSymbol(statistics));
             found += faults(ebook, QStringLiteral("ebook-preview"), dark, everyLabelAndSymbol(ebook));
+            for (const QString& button : {QStringLiteral("Smaller Text"), QStringLiteral("Bigger Text"),
+                                          QStringLiteral("Previous Page"), QStringLiteral("Next Page"),
+                                          QStringLiteral("Reload")}) {
+                QAbstractButton* shown = named(ebook, button);
+                if (!shown || !wholeInView(shown))
+                    found.append(QStringLiteral("ebook-preview %1: the button %2 is not on screen")
+                                     .arg(appearanceName(dark), button));
+            }
             readProjectDialog(window, dark, found);
             if (QTest::currentTestFailed())
                 return;
@@ -367,13 +346,84 @@ private:
         return marks;
     }
 
-    // Reads the board first: left on screen by the pass before, it was made
-    // in the other appearance. Leaves the board on screen for the next pass.
+    // The editor as the pass before left it, made in the other appearance:
+    // the symbols of its toolbar, the entries of its path bar, the inspector's
+    // Notes box and the tip over it, and the binder list's filter chip below.
+    static QList<Mark> keptEditorMarks(MainWindow& window)
+    {
+        QList<Mark> marks;
+        EditorView* editor = window.detail().editorView();
+        if (!editor || !editor->isVisible()) {
+            marks.append({QStringLiteral("the editor left on screen"), nullptr, Kind::text});
+            return marks;
+        }
+        for (QAbstractButton* button : editor->toolbar()->findChildren<QAbstractButton*>()) {
+            if (button->isVisible() && button->isEnabled() && !button->icon().isNull())
+                marks.append({QStringLiteral("toolbar button ") + button->accessibleName(), button, Kind::symbol});
+        }
+        for (QToolButton* entry : editor->pathBar()->findChildren<QToolButton*>()) {
+            if (entry->isVisible() && !entry->text().isEmpty())
+                marks.append({QStringLiteral("path bar entry ") + entry->text(), entry, Kind::text});
+        }
+        QPlainTextEdit* notes = nullptr;
+        for (QPlainTextEdit* box : editor->findChildren<QPlainTextEdit*>()) {
+            if (box->isVisible() && box->objectName() == QStringLiteral("notesText"))
+                notes = box;
+        }
+        marks.append({QStringLiteral("Notes box"), notes ? notes->viewport() : nullptr, Kind::text});
+        QWidget* chip = window.listColumn()->filterChip();
+        marks.append({QStringLiteral("filter chip"), chip, Kind::text});
+        for (QLabel* label : chip->findChildren<QLabel*>()) {
+            if (label->isVisible())
+                marks.append({QStringLiteral("filter chip ") + (label->text().isEmpty() ? QStringLiteral("symbol")
+                                                                                         : label->text()),
+                              label, label->text().isEmpty() ? Kind::symbol : Kind::text});
+        }
+        return marks;
+    }
+
+    // The tip on screen over the editor: its texts and its action's link.
+    static QStringList tipFaults(MainWindow& window, bool dark)
+    {
+        TipFrame* tip = nullptr;
+        for (TipFrame* each : window.findChildren<TipFrame*>()) {
+            if (each->isVisible())
+                tip = each;
+        }
+        if (!tip)
+            return {QStringLiteral("main-window %1: no tip is on screen").arg(appearanceName(dark))};
+        QList<Mark> marks;
+        for (QLabel* label : tip->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                marks.append({QStringLiteral("tip text ") + label->text().left(30), label, Kind::text});
+        }
+        for (QPushButton* link : tip->findChildren<QPushButton*>()) {
+            if (link->isVisible())
+                marks.append({QStringLiteral("tip link ") + link->text(), link, Kind::text});
+        }
+        QWidget* ground = tip->isWindow() ? static_cast<QWidget*>(tip) : &window;
+        QStringList found;
+        for (const QString& fault : faults(ground, QStringLiteral("main-window-tip"), dark, marks)) {
+            // The tip is a small panel: the window's own appearance is judged elsewhere.
+            if (!fault.contains(QStringLiteral(": the window is not")))
+                found.append(fault);
+        }
+        return found;
+    }
+
+    // Reads what the pass before left on screen first: the editor with its
+    // tip, its Notes box and the filter chip, then the board, all made in the
+    // other appearance. Leaves the editor so for the next pass.
     static void readMainWindow(Walk& walk, bool dark, QStringList& found)
     {
         MainWindow& window = walk.window();
         SidebarColumn* sidebar = window.sidebarColumn();
         ContentListColumn* list = window.listColumn();
+        if (window.detail().editorView()) {
+            found += faults(&window, QStringLiteral("main-window-kept"), dark, keptEditorMarks(window));
+            found += tipFaults(window, dark);
+            list->setStatusFilter(StatusFilter::all());
+        }
         window.content().applyColumnLayout(ColumnLayout::all);
 
         // The board of the project's group.
@@ -433,9 +483,26 @@ private:
         }
         marks += separators(&window);
         found += faults(&window, QStringLiteral("main-window"), dark, marks);
-        QAbstractButton* boardMode = shownButton(&window, QStringLiteral("Index Cards"));
-        QVERIFY(boardMode);
-        Walk::click(boardMode);
+
+        // Left on screen for the next pass: the editor with words in its
+        // Notes box, and the list filtered to the sheet's status.
+        QPlainTextEdit* notes = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((notes = window.detail().currentView()->findChild<QPlainTextEdit*>(
+                                      QStringLiteral("notesText")))
+                                     && notes->isVisible(),
+                                 5000);
+        if (notes->toPlainText().isEmpty()) {
+            // The writer comes back to the main window from the others and types a note.
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            Walk::click(notes->viewport());
+            Walk::type(QStringLiteral("Ask about the lamp."));
+            QTRY_COMPARE(notes->toPlainText(), QStringLiteral("Ask about the lamp."));
+        }
+        list->setStatusFilter(StatusFilter::status(QStringLiteral("first-draft")));
+        QTRY_VERIFY(list->filterChip()->isVisible());
+        found += faults(&window, QStringLiteral("main-window-kept"), dark, keptEditorMarks(window));
+        found += tipFaults(window, dark);
     }
 
     static void readSettings(QWidget* settings, bool dark, QStringList& found)
@@ -471,6 +538,27 @@ private:
         // The chosen colour and the chosen icon, drawn in that colour.
         const auto chosen = [](QAbstractButton* button) { return button->isChecked() && button->text().isEmpty(); };
         found += faults(dialog, QStringLiteral("project-dialog"), dark, everyLabelAndSymbol(dialog, chosen));
+        // The chosen template, and only it, is framed in the accent.
+        const QImage picture = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb accent = dialog->palette().color(QPalette::Highlight).rgb() | 0xff000000;
+        int chosenCount = 0;
+        for (QPushButton* row : dialog->findChildren<QPushButton*>()) {
+            if (!row->isVisible() || !row->property("templateID").isValid())
+                continue;
+            const QRect area(row->mapTo(dialog, QPoint()), row->size());
+            int accentPixels = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x)
+                    accentPixels += (picture.pixel(x, y) | 0xff000000) == accent ? 1 : 0;
+            }
+            chosenCount += row->isChecked() ? 1 : 0;
+            if ((accentPixels > row->width()) != row->isChecked())
+                found.append(QStringLiteral("project-dialog %1: the template %2 %3 the accent frame")
+                                 .arg(appearanceName(dark), row->text().section(u'\n', 0, 0),
+                                      row->isChecked() ? "lacks" : "has"));
+        }
+        if (chosenCount != 1)
+            found.append(QStringLiteral("project-dialog %1: %2 templates are chosen").arg(appearanceName(dark)).arg(chosenCount));
         dialog->reject();
         QTRY_VERIFY(!dialog || !dialog->isVisible());
     }

@@ -1,5 +1,7 @@
 #include "TextStyles.h"
 
+#include "ColorContrast.h"
+
 #include <QPalette>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,38 @@ TEST(TextStylesTest, SecondaryAndTertiaryFadeThePaletteTextAndTheAccentIsTheHigh
     EXPECT_LT(TextStyles::secondary(palette).alphaF(), 1.0);
     EXPECT_LT(TextStyles::tertiary(palette).alphaF(), TextStyles::secondary(palette).alphaF());
     EXPECT_EQ(TextStyles::accent(palette), QColor(0, 120, 215));
+}
+
+// Accent text (a link-like button, an accent symbol) reads on the window, a
+// text field and a button at WCAG's 4.5:1, in light and in dark, whatever
+// the highlight (a fill, which may be too dark for text on a dark window).
+TEST(TextStylesTest, AccentTextReadsOnItsGround)
+{
+    struct Case {
+        const char* name;
+        QColor window, base, button, highlight, link;
+    };
+    const Case cases[] = {
+        {"the program's light", QColor(0xef, 0xef, 0xef), Qt::white, QColor(0xef, 0xef, 0xef), QColor(0x1f, 0x6f, 0xb2),
+         QColor(0x03, 0x66, 0xd6)},
+        {"the program's dark", QColor(0x32, 0x32, 0x32), QColor(0x26, 0x26, 0x26), QColor(0x3c, 0x3c, 0x3c),
+         QColor(0x2a, 0x6f, 0xb8), QColor(0x37, 0x94, 0xff)},
+        {"a desktop's dark with a pale link", QColor(0x20, 0x20, 0x20), QColor(0x18, 0x18, 0x18),
+         QColor(0x30, 0x30, 0x30), QColor(0x00, 0x3c, 0x80), QColor(0x00, 0x40, 0xa0)},
+        {"a desktop's light with a pale link", Qt::white, Qt::white, QColor(0xf4, 0xf4, 0xf4),
+         QColor(0x90, 0xc0, 0xff), QColor(0x80, 0xb0, 0xff)},
+    };
+    for (const Case& each : cases) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, each.window);
+        palette.setColor(QPalette::Base, each.base);
+        palette.setColor(QPalette::Button, each.button);
+        palette.setColor(QPalette::Highlight, each.highlight);
+        palette.setColor(QPalette::Link, each.link);
+        const QColor text = TextStyles::color(TextTone::accent, palette);
+        for (const QColor& ground : {each.window, each.base, each.button})
+            EXPECT_GE(ColorContrast::ratio(text, ground), 4.5) << each.name << " on " << ground.name().toStdString();
+    }
 }
 
 }  // namespace

@@ -258,7 +258,11 @@ void ProjectSheet::build()
                          + row->fontMetrics().elidedText(projectTemplate.summary, Qt::ElideRight, textWidth));
             row->setToolTip(projectTemplate.summary);
             row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: %1px; }").arg(TemplateRowPadding));
+            // The chosen template framed in the accent, which reads in light and dark alike.
+            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: %1px; } QPushButton:checked { "
+                                              "border: 2px solid palette(highlight); border-radius: 6px; padding: %2px; }")
+                                   .arg(TemplateRowPadding)
+                                   .arg(TemplateRowPadding - 2));
             connect(row, &QPushButton::clicked, this, [this, id = projectTemplate.id] {
                 m_model.templateID = id;
                 refresh();
