@@ -77,18 +77,6 @@ void drawWrapped(QPainter& painter, const QRectF& rect, const QString& text, con
     layout.endLayout();
 }
 
-// The palette of the tag chips on a selected row: their text and the tint of
-// the uncoloured ones in the highlighted-text colour, where the accent would
-// vanish into the accent behind them.
-QPalette chipsOnSelection(const QPalette& palette)
-{
-    QPalette selected = palette;
-    const QColor text = palette.color(QPalette::HighlightedText);
-    selected.setColor(QPalette::WindowText, text);
-    selected.setColor(QPalette::Highlight, text);
-    return selected;
-}
-
 // The rectangle a row paints in, the mark layout measured against it.
 SheetRowLayout layoutFor(const QStyleOptionViewItem& option, const SheetRowContent& content)
 {
@@ -161,7 +149,6 @@ void BinderRowDelegate::paintSheet(QPainter& painter, const QStyleOptionViewItem
         drawWrapped(painter, layout.secondLine, content.secondLine, SheetRowFonts::secondLine(), 2);
     }
     if (!layout.statusLine.isEmpty()) {
-        const QPalette chipPalette = selected ? chipsOnSelection(palette) : palette;
         qreal x = layout.statusLine.left();
         const qreal centre = layout.statusLine.center().y();
         if (content.status) {
@@ -175,7 +162,7 @@ void BinderRowDelegate::paintSheet(QPainter& painter, const QStyleOptionViewItem
             const QSizeF size = TagChipPaint::size(look);
             if (x + size.width() > layout.statusLine.right())
                 break;
-            TagChipPaint::paint(painter, QRectF(QPointF(x, centre - size.height() / 2), size), look, chipPalette);
+            TagChipPaint::paint(painter, QRectF(QPointF(x, centre - size.height() / 2), size), look, palette, selected);
             x += size.width() + 4;
         }
         if (content.moreTags > 0) {

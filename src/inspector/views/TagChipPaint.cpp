@@ -54,10 +54,9 @@ QSizeF size(const Look& look)
     return {width + 2 * pad.width(), metrics.height() + 2 * pad.height()};
 }
 
-void paint(QPainter& painter, const QRectF& rect, const Look& look, const QPalette& palette)
+void paint(QPainter& painter, const QRectF& rect, const Look& look, const QPalette& palette, bool selected)
 {
-    const QColor accent = TextStyles::accent(palette);
-    QColor fill = look.color.value_or(accent);
+    QColor fill = look.color.value_or(selected ? QColor(Qt::black) : TextStyles::accent(palette));
     fill.setAlphaF(look.color ? 0.2 : 0.14);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -73,7 +72,9 @@ void paint(QPainter& painter, const QRectF& rect, const Look& look, const QPalet
     }
     const qreal right = rect.right() - padding(look).width() - (look.removable ? spacing + removeButtonWidth() : 0);
     painter.setFont(fontOf(look));
-    painter.setPen(look.color ? TextStyles::primary(palette) : accent);
+    // The name in the text colour: small words in the accent blur into the
+    // accent-tinted fill.
+    painter.setPen(selected ? palette.color(QPalette::HighlightedText) : TextStyles::primary(palette));
     painter.drawText(QRectF(x, rect.top(), std::max<qreal>(right - x, 0), rect.height()),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, look.name);
     painter.restore();

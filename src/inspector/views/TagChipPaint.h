@@ -30,6 +30,10 @@ std::optional<QColor> colorOf(const Workspace* workspace, const QString& tag);
 qreal removeButtonWidth();
 
 QSizeF size(const Look& look);
-void paint(QPainter& painter, const QRectF& rect, const Look& look, const QPalette& palette);
+// The name is in the text colour, on a faint fill of the tag's colour or, for
+// a tag without one, of the accent. On a selected row the name takes the
+// highlighted-text colour and an uncoloured chip is a shade darker than the
+// selection, so that it reads on the accent.
+void paint(QPainter& painter, const QRectF& rect, const Look& look, const QPalette& palette, bool selected = false);
 
 }  // namespace TagChipPaint

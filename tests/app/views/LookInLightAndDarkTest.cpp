@@ -17,8 +17,13 @@
 #include "MainWindow.h"
 #include "PictureColours.h"
 #include "ProjectSheet.h"
+#include "SheetRowContent.h"
+#include "SheetRowLayout.h"
 #include "SidebarColumn.h"
 #include "StatusFilter.h"
+#include "StatusLook.h"
+#include "StatusPaint.h"
+#include "TagChipPaint.h"
 #include "TarnwicketApp.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
@@ -101,6 +106,25 @@ QLabel* labelStartingWith(QWidget* root, const QString& start)
 bool wholeInView(QWidget* widget)
 {
     return widget->visibleRegion().boundingRect() == widget->rect();
+}
+
+// The status badge and the first tag chip of a sheet's row in the binder
+// list, where the row lays them out: the words on them are text.
+QList<Mark> rowBadges(BinderTreeView* tree, const QModelIndex& row, const SheetPtr& sheet, const ProjectPtr& project,
+                      const QString& which)
+{
+    const SheetRowContent content = SheetRowContent::of(*sheet, *project);
+    const QRectF line = SheetRowLayout::of(QRectF(tree->visualRect(row)), content).statusLine;
+    if (line.isEmpty() || !content.status || content.tags.isEmpty())
+        return {{QStringLiteral("the status line of the ") + which, nullptr, Kind::text}};
+    const auto at = [&](qreal left, const QSizeF& size) {
+        return QRectF(QPointF(left, line.center().y() - size.height() / 2), size).toAlignedRect();
+    };
+    const QSizeF badge = StatusPaint::badgeSize(StatusLook::of(*content.status, *project));
+    const QSizeF chip = TagChipPaint::size({content.tags.first(), std::nullopt, false});
+    return {{QStringLiteral("status badge on the ") + which, tree->viewport(), Kind::text, at(line.left(), badge)},
+            {QStringLiteral("tag chip on the ") + which, tree->viewport(), Kind::text,
+             at(line.left() + badge.width() + 4, chip)}};
 }
 
 // Every visible separator line of the window.
@@ -260,7 +284,7 @@ private slots:
         for (const bool dark : {false, true, false}) {
             if (dark != (window.palette().color(QPalette::Window).lightnessF() < 0.5))
                 chooseAppearance(settings, dark);
-            readMainWindow(walk, dark, found);
+            readMainWindow(walk, opening, novel, dark, found);
             readSettings(settings, dark, found);
             found += faults(statistics, QStringLiteral("statistics"), dark, everyLabelAndSymbol(statistics));
             found += faults(ebook, QStringLiteral("ebook-preview"), dark, everyLabelAndSymbol(ebook));
@@ -414,7 +438,8 @@ private:
     // Reads what the pass before left on screen first: the editor with its
     // tip, its Notes box and the filter chip, then the board, all made in the
     // other appearance. Leaves the editor so for the next pass.
-    static void readMainWindow(Walk& walk, bool dark, QStringList& found)
+    static void readMainWindow(Walk& walk, const SheetPtr& opening, const ProjectPtr& novel, bool dark,
+                               QStringList& found)
     {
         MainWindow& window = walk.window();
         SidebarColumn* sidebar = window.sidebarColumn();
@@ -477,6 +502,7 @@ private:
              tree->visualRect(walk.listRow(QStringLiteral("Second")))},
             {QStringLiteral("New button"), list->addButton(), Kind::text},
         };
+        marks += rowBadges(tree, walk.listRow(QStringLiteral("Opening")), opening, novel, QStringLiteral("selected row"));
         for (QAbstractButton* button : window.detail().currentView()->findChildren<QAbstractButton*>()) {
             if (button->isVisible() && !button->icon().isNull() && button->isEnabled())
                 marks.append({QStringLiteral("editor button ") + button->accessibleName(), button, Kind::symbol});

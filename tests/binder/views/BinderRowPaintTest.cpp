@@ -1,6 +1,9 @@
-// A binder row painted by its delegate, selected, on light and dark
-// palettes: the status badge and the tag chips stay readable on the accent.
+// A binder row painted by its delegate, selected or not, in the program's
+// light and dark colours: the words of the status badge and of the tag chips
+// read on what lies behind them (the selection, the list, a chip's fill) at
+// WCAG's 4.5:1.
 #include "BinderRowDelegate.h"
+#include "PictureColours.h"
 #include "ProjectColor.h"
 #include "SheetRowContent.h"
 #include "SheetRowLayout.h"
@@ -13,44 +16,20 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include <cmath>
-
 namespace {
 
-double luminance(const QColor& color)
-{
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The strongest contrast of a pixel of the area against the colour.
-double strongestContrast(const QImage& image, const QRect& area, const QColor& against)
-{
-    double strongest = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            strongest = std::max(strongest, contrast(image.pixelColor(x, y), against));
-    return strongest;
-}
-
+// The program's own light and dark colours for a list.
 QPalette palette(bool dark)
 {
     QPalette palette;
-    palette.setColor(QPalette::Window, dark ? QColor(0x24, 0x24, 0x24) : QColor(0xfa, 0xfa, 0xfa));
-    palette.setColor(QPalette::Base, dark ? QColor(0x1e, 0x1e, 0x1e) : Qt::white);
-    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-    palette.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
-    palette.setColor(QPalette::Highlight, dark ? QColor(0x2a, 0x6f, 0xb8) : QColor(0x30, 0x8c, 0xc6));
+    palette.setColor(QPalette::Window, dark ? QColor(0x32, 0x32, 0x32) : QColor(0xef, 0xef, 0xef));
+    palette.setColor(QPalette::Base, dark ? QColor(0x26, 0x26, 0x26) : Qt::white);
+    palette.setColor(QPalette::Button, dark ? QColor(0x3c, 0x3c, 0x3c) : QColor(0xef, 0xef, 0xef));
+    palette.setColor(QPalette::WindowText, dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(0x1b, 0x1b, 0x1b));
+    palette.setColor(QPalette::Text, dark ? QColor(0xf0, 0xf0, 0xf0) : QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::Highlight, dark ? QColor(0x2a, 0x6f, 0xb8) : QColor(0x1f, 0x6f, 0xb2));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, dark ? QColor(0x37, 0x94, 0xff) : QColor(0x03, 0x66, 0xd6));
     return palette;
 }
 
@@ -60,19 +39,24 @@ class BinderRowPaintTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void badgeAndChipsStayReadableOnASelectedRow_data()
+    void badgeAndChipsReadOnTheirRow_data()
     {
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("selected");
         QTest::addColumn<QString>("part");
         for (const bool dark : {false, true}) {
-            for (const char* part : {"badge", "uncoloured chip", "coloured chip"})
-                QTest::addRow("%s, %s", dark ? "dark" : "light", part) << dark << QString::fromLatin1(part);
+            for (const bool selected : {true, false}) {
+                for (const char* part : {"badge", "uncoloured chip", "coloured chip"})
+                    QTest::addRow("%s, %s, %s", dark ? "dark" : "light", selected ? "selected" : "not selected", part)
+                        << dark << selected << QString::fromLatin1(part);
+            }
         }
     }
 
-    void badgeAndChipsStayReadableOnASelectedRow()
+    void badgeAndChipsReadOnTheirRow()
     {
         QFETCH(bool, dark);
+        QFETCH(bool, selected);
         QFETCH(QString, part);
         TemporaryLibrary library;
         const ProjectPtr novel = library.project(QStringLiteral("Novel"));
@@ -89,10 +73,13 @@ private slots:
         });
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, 320, 90);
-        option.state = QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_Active;
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        if (selected)
+            option.state |= QStyle::State_Selected;
         option.palette = palette(dark);
-        QImage row(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-        row.fill(option.palette.color(QPalette::Highlight));
+        // What the list lays under the row: the selection, or its base.
+        QImage row(option.rect.size(), QImage::Format_RGB32);
+        row.fill(option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
         {
             QPainter painter(&row);
             delegate.paint(&painter, option, model.index(0, 0));
@@ -116,13 +103,11 @@ private slots:
             }
         }
         const QRect area = QRectF(QPointF(left, line.center().y() - size.height() / 2), size).toAlignedRect();
-        // Nearly as readable on the accent as the row's own title (small
-        // text's strokes never quite reach their full colour).
-        const QColor accent = option.palette.color(QPalette::Highlight);
-        const double title = contrast(option.palette.color(QPalette::HighlightedText), accent);
-        const double strongest = strongestContrast(row, area, accent);
-        QVERIFY2(strongest >= 0.75 * title,
-                 qPrintable(QStringLiteral("%1: contrast %2 against the title's %3").arg(part).arg(strongest).arg(title)));
+        // The words against what they are drawn on: the row for the badge, the
+        // chip's own fill for a chip.
+        const QColor behind = PictureColours::ground(row, area);
+        const double strongest = PictureColours::strongestContrast(row, area, behind);
+        QVERIFY2(strongest >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3").arg(part).arg(strongest).arg(behind.name())));
     }
 };
 
