@@ -34,6 +34,8 @@ let runCommand = () => {};
 const selectionBar = createSelectionBar((command) => runCommand(command));
 const tableBarHolder = document.createElement('div');
 tableBarHolder.className = 'table-bar-holder';
+// Between the table bar and the table under it.
+const tableBarGap = 6;
 
 // The table that holds the caret, as the place to put the table bar.
 function tableReference(view) {
@@ -81,7 +83,7 @@ const editor = new Editor({
       // Over the table, not over the caret: no cell is covered. It goes
       // below the table when there is no room above.
       getReferencedVirtualElement: () => tableReference(editor.view),
-      options: { placement: 'top-start', offset: 6, shift: { padding: 8 } },
+      options: { placement: 'top-start', offset: tableBarGap, shift: { padding: 8 } },
     }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
@@ -130,6 +132,17 @@ listenForInputFence((count) => {
 });
 
 tableBarHolder.append(createTableBar(editor));
+// Every table keeps room above it for the bar as tall as the bar is now,
+// so that the bar never covers the lines above the table; the bar is then
+// placed again over the table where it moved to.
+new ResizeObserver(() => {
+  const height = tableBarHolder.offsetHeight;
+  if (!height || !tableBarHolder.isConnected) return;
+  const room = `${height + tableBarGap + 4}px`;
+  if (document.documentElement.style.getPropertyValue('--table-bar-room') === room) return;
+  document.documentElement.style.setProperty('--table-bar-room', room);
+  editor.view.dispatch(editor.state.tr.setMeta('tableMenu', 'updatePosition'));
+}).observe(tableBarHolder);
 recordFieldHistory();
 placeCaretOnClickBelowText(editor, document.getElementById('editor'));
 page.findBar = createFindBar(editor);

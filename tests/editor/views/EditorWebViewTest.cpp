@@ -329,8 +329,8 @@ private slots:
     void thePageLabelsItsControlsWithTheUIStrings();
     void takingDownDeliversTheWaitingReportThenReleasesTheBridge();
     void aTableIsInsertedAndEditedFromItsBar();
-    void theTableBarCoversNoCellAndFitsThePane_data();
-    void theTableBarCoversNoCellAndFitsThePane();
+    void theTableBarCoversNoTextAndFitsThePane_data();
+    void theTableBarCoversNoTextAndFitsThePane();
     void equationsAreRenderedWithKatex();
     void theTableOfContentsFollowsTheHeadings();
     void findAndReplaceWorkThroughTheFindBar();
@@ -1097,7 +1097,7 @@ void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
     QVERIFY(!documentHtml(editor).contains(u"<table"_s));
 }
 
-void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane_data()
+void EditorWebViewTest::theTableBarCoversNoTextAndFitsThePane_data()
 {
     QTest::addColumn<int>("width");
     QTest::newRow("wide pane") << 800;
@@ -1105,7 +1105,7 @@ void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane_data()
     QTest::newRow("narrow pane") << 300;
 }
 
-void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane()
+void EditorWebViewTest::theTableBarCoversNoTextAndFitsThePane()
 {
     QFETCH(int, width);
     OpenEditor& editor = sharedEditor();
@@ -1117,14 +1117,15 @@ void EditorWebViewTest::theTableBarCoversNoCellAndFitsThePane()
     reveal(editor, 30, 30);  // in "one", under the header row
     QCOMPARE(valueOf(editor, u"getSelection().anchorNode.parentElement.closest('td').textContent"_s).toString(), u"one"_s);
 
-    // Cells under the bar, buttons whose label is cut or that stand outside
-    // the bar, and the bar's edges against the page's.
+    // Cells and the paragraphs around the table under the bar, buttons whose
+    // label is cut or that stand outside the bar, and the bar's edges against
+    // the page's.
     const QString layout = uR"((function () {
         const holder = document.querySelector('.table-bar')?.parentElement;
         if (!holder || !holder.isConnected || holder.style.visibility !== 'visible') return 'hidden';
         const bar = holder.getBoundingClientRect();
         const meets = (r) => r.left < bar.right && bar.left < r.right && r.top < bar.bottom && bar.top < r.bottom;
-        const covered = [...document.querySelectorAll('.ProseMirror th, .ProseMirror td')]
+        const covered = [...document.querySelectorAll('.ProseMirror > p, .ProseMirror th, .ProseMirror td')]
             .filter((cell) => meets(cell.getBoundingClientRect())).map((cell) => cell.textContent);
         const cut = [...holder.querySelectorAll('button')].filter((button) => {
             const r = button.getBoundingClientRect();
