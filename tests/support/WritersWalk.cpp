@@ -281,9 +281,13 @@ void Walk::chooseListRowMenuItem(const QString& title, const QString& item)
         qWarning("the menu of the row %s has no item %s", qPrintable(title), qPrintable(item));
 }
 
-bool Walk::chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item)
+namespace {
+
+// Runs the input that opens a menu and clicks the menu's item; whether the
+// menu had it. The menu runs its own event loop: its item is clicked from
+// inside it.
+bool chooseFromMenuOpenedBy(const std::function<void()>& input, const QString& item)
 {
-    // The menu runs its own event loop: its item is clicked from inside it.
     bool chosen = false;
     QTimer pick;
     QObject::connect(&pick, &QTimer::timeout, &pick, [&] {
@@ -301,12 +305,27 @@ bool Walk::chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item
         menu->close();
     });
     pick.start(20);
-    fromEventLoop([&] {
-        QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-        QApplication::sendEvent(widget, &event);
-    });
+    fromEventLoop(input);
     return chosen;
+}
+
+}  // namespace
+
+bool Walk::chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item)
+{
+    return chooseFromMenuOpenedBy(
+        [&] {
+            QTest::mouseClick(widget, Qt::RightButton, Qt::NoModifier, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        },
+        item);
+}
+
+bool Walk::chooseButtonMenuItem(QWidget* button, const QString& item)
+{
+    return chooseFromMenuOpenedBy(
+        [&] { QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center()); }, item);
 }
 
 bool Walk::dragListRow(const QString& from, const QString& to, Drop where)

@@ -128,6 +128,9 @@ public:
     // Opens the context menu of the widget at `at` with the right button and
     // clicks its item; whether the menu had it.
     static bool chooseContextMenuItem(QWidget* widget, QPoint at, const QString& item);
+    // Opens the menu of a button with the left button and clicks its item;
+    // whether the menu had it.
+    static bool chooseButtonMenuItem(QWidget* button, const QString& item);
     enum class Drop { above, onto, below };
     // Drags the row `from` in the binder list as a writer does and drops it
     // above, onto or below the row `to`; true when the list took the drop.

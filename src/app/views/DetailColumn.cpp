@@ -39,6 +39,13 @@ void DetailColumn::takeKeyboard()
         m_view->setFocus(Qt::OtherFocusReason);
 }
 
+void DetailColumn::setEditorTips(EditorView::Tips tips)
+{
+    m_environment.tips = std::move(tips);
+    if (EditorView* editor = editorView())
+        editor->setTips(m_environment.tips);
+}
+
 void DetailColumn::setDark(bool dark)
 {
     m_environment.dark = dark;
@@ -80,14 +87,17 @@ void DetailColumn::refresh()
         return;
     }
     m_shown = shown;
+    if (EditorView* editor = editorView(); editor && std::holds_alternative<Editor>(shown)) {
+        // Another sheet in the editor on screen: its page stays where it is.
+        const auto sheet = m_content.editorSheet();
+        editor->showSheet(sheet->sheet, sheet->project);
+        m_content.rememberEditedSheet(sheet->sheet, sheet->project);
+        return;
+    }
     // The old view goes first, so an editor delivers its waiting edit before
-    // the next one loads; another sheet's editor loads into the same page.
-    TiptapWebView* editorPage = nullptr;
-    if (std::holds_alternative<Editor>(shown))
-        if (EditorView* editor = editorView())
-            editorPage = editor->handOverWebView(this);
+    // the next view shows.
     removeView();
-    m_view = makeView(shown, editorPage);
+    m_view = makeView(shown);
     layout()->addWidget(m_view);
     if (std::holds_alternative<Several>(shown))
         updateSeveral();
@@ -97,7 +107,7 @@ void DetailColumn::refresh()
         m_view->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* DetailColumn::makeView(const Shown& shown, TiptapWebView* editorPage)
+QWidget* DetailColumn::makeView(const Shown& shown)
 {
     if (std::holds_alternative<Board>(shown)) {
         ContentView& content = m_content;
@@ -114,7 +124,7 @@ QWidget* DetailColumn::makeView(const Shown& shown, TiptapWebView* editorPage)
     }
     if (std::holds_alternative<Editor>(shown)) {
         const auto sheet = m_content.editorSheet();
-        auto* editor = new EditorView(sheet->sheet, sheet->project, m_environment, this, editorPage);
+        auto* editor = new EditorView(sheet->sheet, sheet->project, m_environment, this);
         m_content.rememberEditedSheet(sheet->sheet, sheet->project);
         return editor;
     }

@@ -14,9 +14,9 @@ class ContentUnavailableView;
 // The detail column: the index-card board of the board location, the editor
 // for the one selected sheet, "No Document Selected", or the summary of
 // several selected sheets, decided in that order. Another sheet, another
-// sidebar row or another trail makes a new view (the editor of another
-// sheet in the page of the one before); a change of the card selection alone
-// keeps the board.
+// sidebar row or another trail makes a new view, except that the editor
+// stays for another sheet; a change of the card selection alone keeps the
+// board.
 class DetailColumn final : public QWidget {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
 
     void setDark(bool dark);
     // The tips every editor made from now on shows.
-    void setEditorTips(EditorView::Tips tips) { m_environment.tips = std::move(tips); }
+    void setEditorTips(EditorView::Tips tips);
     // Shows nothing until the next change of the window's state; an editor
     // delivers its waiting edit as it goes.
     void takeDown();
@@ -54,7 +54,7 @@ private:
     using Shown = std::variant<std::monostate, Board, Editor, Nothing, Several>;
 
     Shown wanted() const;
-    QWidget* makeView(const Shown& shown, TiptapWebView* editorPage);
+    QWidget* makeView(const Shown& shown);
     void updateSeveral();
     void updateBoardSelection();
     void removeView();

@@ -91,6 +91,13 @@ EditorToolbar::EditorToolbar(SheetPtr sheet, ProjectPtr project, EditorControlle
     followWindow();
 }
 
+void EditorToolbar::showSheet(SheetPtr sheet, ProjectPtr project)
+{
+    m_sheet = std::move(sheet);
+    m_project = std::move(project);
+    fillMoreMenu();
+}
+
 bool EditorToolbar::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)

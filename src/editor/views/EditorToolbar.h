@@ -20,6 +20,9 @@ class EditorToolbar final : public QWidget {
 public:
     EditorToolbar(SheetPtr sheet, ProjectPtr project, EditorController& controller, QWidget* parent = nullptr);
 
+    // The buttons act on another sheet from now on.
+    void showSheet(SheetPtr sheet, ProjectPtr project);
+
     QToolButton* editorOnlyButton() const { return m_editorOnly; }
     QToolButton* readAloudButton() const { return m_readAloud; }
     QToolButton* inspectorButton() const { return m_inspector; }

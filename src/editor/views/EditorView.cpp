@@ -39,8 +39,7 @@ bool inspectorShown()
 
 }  // namespace
 
-EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent,
-                       TiptapWebView* handedOver)
+EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent)
     : QWidget(parent)
     , m_sheet(sheet)
     , m_project(project)
@@ -49,6 +48,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     , m_toolbar(new EditorToolbar(sheet, project, *m_environment.controller, this))
     , m_columns(new QSplitter(Qt::Horizontal, this))
     , m_editorArea(new QWidget(m_columns))
+    , m_top(new QWidget(m_editorArea))
     , m_pathBar(new EditorPathBar(sheet, project, this))
     , m_wordCount(new QLabel(this))
     , m_notice(new QWidget(this))
@@ -69,8 +69,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     grid->setSpacing(0);
     grid->setRowStretch(pageRow, 1);
 
-    auto* top = new QWidget(m_editorArea);
-    auto* topColumn = new QVBoxLayout(top);
+    auto* topColumn = new QVBoxLayout(m_top);
     topColumn->setContentsMargins(12, 2, 18, 0);
     auto* topRow = new QHBoxLayout();
     topRow->addWidget(m_pathBar, 1);
@@ -90,29 +89,12 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     topColumn->addWidget(m_notice);
     // A row of its own above the page, on the window's ground: scrolled text
     // never runs under the path and the count.
-    top->setAutoFillBackground(true);
-    grid->addWidget(top, 0, 0);
+    m_top->setAutoFillBackground(true);
+    grid->addWidget(m_top, 0, 0);
 
-    if (m_environment.tips.typewriterTipView) {
-        EditorSettings* settings = m_environment.settings;
-        if (QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); })) {
-            m_tipFrame = new QWidget(m_editorArea);
-            auto* tipColumn = new QVBoxLayout(m_tipFrame);
-            tipColumn->setContentsMargins(0, 0, 0, 56);
-            tip->setMaximumWidth(460);
-            tipColumn->addWidget(tip);
-            grid->addWidget(m_tipFrame, pageRow, 0, Qt::AlignBottom | Qt::AlignHCenter);
-        }
-    }
-    m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);
-
-    connect(m_pane, &EditorPane::statsChanged, this, [this] { m_wordCount->setText(m_pane->wordCountText()); });
-    connect(m_pane, &EditorPane::noticeChanged, this, &EditorView::showNotice);
-    connect(m_pane, &EditorPane::linkRequestChanged, this, &EditorView::showLinkSheet);
-    connect(m_pane, &EditorPane::annotationRequestChanged, this, &EditorView::showAnnotationSheet);
-    connect(m_pane, &EditorPane::selectTextHintChanged, this, &EditorView::showSelectTextHint);
-    connect(m_retry, &QPushButton::clicked, m_pane, &EditorPane::retrySave);
-    connect(m_sheet.get(), &SheetRef::contentRevisionChanged, this, &EditorView::refresh);
+    makeTypewriterTip();
+    makePane();
+    connect(m_retry, &QPushButton::clicked, this, [this] { m_pane->retrySave(); });
     connect(m_environment.settings, &EditorSettings::changed, this, [this] {
         // Writing tools can only be chosen when a web view is made.
         if (m_environment.settings->allowsWritingTools() != m_webViewWritingTools)
@@ -126,13 +108,9 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
             refresh();
         }
     });
-    connect(m_pane, &EditorPane::outlineChanged, this, [this] {
-        if (m_inspector)
-            m_inspector->setOutline(m_pane->outline());
-    });
 
     m_wordCount->setText(m_pane->wordCountText());
-    makeWebView(handedOver);
+    makeWebView();
     showInspector();
 }
 
@@ -143,7 +121,84 @@ EditorView::~EditorView()
         m_webView->takeDown();
 }
 
-void EditorView::makeWebView(TiptapWebView* handedOver)
+// The pane of the sheet shown, heard by this view until the next sheet's.
+void EditorView::makePane()
+{
+    m_pane->setTypewriterTipInvalidator(m_environment.tips.invalidateTypewriterTip);
+    m_pane->setLibrary(m_environment.workspace);
+    connect(m_pane, &EditorPane::statsChanged, this, [this] { m_wordCount->setText(m_pane->wordCountText()); });
+    connect(m_pane, &EditorPane::noticeChanged, this, &EditorView::showNotice);
+    connect(m_pane, &EditorPane::linkRequestChanged, this, &EditorView::showLinkSheet);
+    connect(m_pane, &EditorPane::annotationRequestChanged, this, &EditorView::showAnnotationSheet);
+    connect(m_pane, &EditorPane::selectTextHintChanged, this, &EditorView::showSelectTextHint);
+    connect(m_pane, &EditorPane::outlineChanged, this, [this] {
+        if (m_inspector)
+            m_inspector->setOutline(m_pane->outline());
+    });
+    m_sheetConnection = connect(m_sheet.get(), &SheetRef::contentRevisionChanged, this, &EditorView::refresh);
+}
+
+void EditorView::makeTypewriterTip()
+{
+    if (m_tipFrame || !m_environment.tips.typewriterTipView)
+        return;
+    EditorSettings* settings = m_environment.settings;
+    QWidget* tip = m_environment.tips.typewriterTipView(this, [settings] { settings->setTypewriter(true); });
+    if (!tip)
+        return;
+    m_tipFrame = new QWidget(m_editorArea);
+    auto* tipColumn = new QVBoxLayout(m_tipFrame);
+    tipColumn->setContentsMargins(0, 0, 0, 56);
+    tip->setMaximumWidth(460);
+    tipColumn->addWidget(tip);
+    static_cast<QGridLayout*>(m_editorArea->layout())
+        ->addWidget(m_tipFrame, pageRow, 0, Qt::AlignBottom | Qt::AlignHCenter);
+    // Over the page, which may be there already.
+    m_tipFrame->raise();
+}
+
+void EditorView::setTips(Tips tips)
+{
+    m_environment.tips = std::move(tips);
+}
+
+void EditorView::showSheet(SheetPtr sheet, ProjectPtr project)
+{
+    // The dialogs answer the pane that goes.
+    delete m_linkSheet.data();
+    delete m_annotationSheet.data();
+    delete m_hint.data();
+    m_webView->leaveDocument();
+    m_pane->detach();
+    // It finishes its saves as it goes.
+    delete m_pane;
+    disconnect(m_sheetConnection);
+
+    m_sheet = std::move(sheet);
+    m_project = std::move(project);
+    m_pane = new EditorPane(m_sheet, m_project, *m_environment.controller, *m_environment.settings, this);
+    makePane();
+    m_toolbar->showSheet(m_sheet, m_project);
+    auto* pathBar = new EditorPathBar(m_sheet, m_project, this);
+    delete m_top->layout()->replaceWidget(m_pathBar, pathBar);
+    // The sheet may have been chosen from the old bar's own menu.
+    m_pathBar->hide();
+    m_pathBar->deleteLater();
+    m_pathBar = pathBar;
+    if (m_inspector) {
+        delete m_inspector.data();
+        showInspector();
+    }
+    makeTypewriterTip();
+    m_wordCount->setText(m_pane->wordCountText());
+    showNotice();
+    m_pane->attach(m_webView->bridge());
+    refresh();
+    if (m_webView->bridge()->isEditorReady())
+        m_webView->enterDocument();
+}
+
+void EditorView::makeWebView()
 {
     if (m_webView) {
         m_webView->takeDown();
@@ -151,14 +206,11 @@ void EditorView::makeWebView(TiptapWebView* handedOver)
         m_webView->deleteLater();
     }
     m_webViewWritingTools = m_environment.settings->allowsWritingTools();
-    m_webView = handedOver ? handedOver : new TiptapWebView(m_editorArea);
-    if (handedOver)
-        handedOver->setParent(m_editorArea);
+    m_webView = new TiptapWebView(m_editorArea);
     m_webView->setReadAloud(m_environment.settings->readAloudVoice(), m_environment.settings->readAloudRate());
     auto* grid = static_cast<QGridLayout*>(m_editorArea->layout());
     grid->addWidget(m_webView, pageRow, 0);
     m_webView->lower();
-    m_pane->setLibrary(m_environment.workspace);
     m_pane->attach(m_webView->bridge());
     // The page's find bar shares the bottom with the tip, which steps aside.
     connect(m_webView->bridge(), &TiptapBridge::findBarShown, this, [this](bool shown) {
@@ -166,23 +218,6 @@ void EditorView::makeWebView(TiptapWebView* handedOver)
             m_tipFrame->setVisible(!shown);
     });
     refresh();
-    if (handedOver) {
-        handedOver->show();
-        if (handedOver->bridge()->isEditorReady())
-            handedOver->enterDocument();
-    }
-}
-
-TiptapWebView* EditorView::handOverWebView(QWidget* keeper)
-{
-    TiptapWebView* view = m_webView;
-    if (!view)
-        return nullptr;
-    view->leaveDocument();
-    m_pane->detach();
-    m_webView = nullptr;
-    view->setParent(keeper);
-    return view;
 }
 
 void EditorView::refresh()

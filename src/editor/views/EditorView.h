@@ -20,10 +20,9 @@ class Workspace;
 
 // The editor pane on screen: the sheet in the web editor with the path bar
 // and the word count over it, a notice while the sheet cannot be saved, the
-// link and annotation dialogs and the hint to select text first. One view
-// shows one sheet; the window makes a new one for another sheet, and the
-// old one delivers its waiting edit when it goes, handing its loaded editor
-// page on to the new one.
+// link and annotation dialogs and the hint to select text first. The view
+// stays on screen from sheet to sheet: another sheet gets a pane of its own
+// and loads into the same editor page, which never leaves its place.
 class EditorView : public QWidget {
     Q_OBJECT
 public:
@@ -46,16 +45,15 @@ public:
         Workspace* workspace = nullptr;
     };
 
-    // With an editor handed over by the pane of another sheet, the new sheet
-    // loads into that editor's page; otherwise a new page is made.
-    EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr,
-               TiptapWebView* handedOver = nullptr);
+    EditorView(SheetPtr sheet, ProjectPtr project, Environment environment, QWidget* parent = nullptr);
     ~EditorView() override;
 
-    // Gives this pane's editor up for the next sheet's pane: the waiting edit
-    // reaches this pane's save road and reading aloud stops, then the editor
-    // goes to the keeper until the next pane takes it.
-    TiptapWebView* handOverWebView(QWidget* keeper);
+    // Shows another sheet: the waiting edit reaches the save road of the
+    // sheet shown so far and reading aloud stops, then the new sheet's pane
+    // takes over and its text loads into the page already there.
+    void showSheet(SheetPtr sheet, ProjectPtr project);
+    // The tips for the sheets shown from now on.
+    void setTips(Tips tips);
 
     EditorPane& pane() { return *m_pane; }
     TiptapWebView* webView() const { return m_webView; }
@@ -74,7 +72,9 @@ public:
     static QMessageBox* makeSelectTextHint(QWidget* parent);
 
 private:
-    void makeWebView(TiptapWebView* handedOver = nullptr);
+    void makePane();
+    void makeTypewriterTip();
+    void makeWebView();
     void refresh();
     void showNotice();
     void showLinkSheet();
@@ -90,7 +90,9 @@ private:
     QSplitter* m_columns;
     QWidget* m_editorArea;
     QPointer<DocumentInspector> m_inspector;
+    QWidget* m_top;
     QWidget* m_tipFrame = nullptr;
+    QMetaObject::Connection m_sheetConnection;
     TiptapWebView* m_webView = nullptr;
     bool m_webViewWritingTools = false;
     EditorPathBar* m_pathBar;

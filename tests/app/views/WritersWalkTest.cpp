@@ -6,6 +6,7 @@
 #include "ContentView.h"
 #include "DetailColumn.h"
 #include "DetailModePicker.h"
+#include "DocumentInspector.h"
 #include "EbookPreviewView.h"
 #include "EditorPageProbe.h"
 #include "EditorPathBar.h"
@@ -26,6 +27,7 @@
 #include "SheetMeta.h"
 #include "SheetRef.h"
 #include "SidebarColumn.h"
+#include "SynopsisEditor.h"
 #include "TarnwicketApp.h"
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
@@ -40,6 +42,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -167,6 +170,21 @@ std::optional<QPointF> centreOf(const Walk& walk, const QString& selector)
         return std::nullopt;
     return QPointF(box[0].toDouble(), box[1].toDouble());
 }
+
+// Counts the times a widget is hidden or given another parent.
+class PlaceWatch final : public QObject {
+public:
+    explicit PlaceWatch(QWidget* widget) { widget->installEventFilter(this); }
+    int moves = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
+            ++moves;
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -349,6 +367,52 @@ private slots:
         QVERIFY2(!bar.intersects(page), qPrintable(QStringLiteral("the page's top is at %1, the bar's bottom at %2")
                                                       .arg(page.top())
                                                       .arg(bar.bottom())));
+    }
+
+    // The editor stays on screen from sheet to sheet: its page never leaves
+    // its place (a page hidden or moved makes its drawing surface anew, and
+    // the process keeps what the old one held), while the path, the
+    // inspector and the bar's menu follow the sheet shown.
+    void theNextSheetOpensInTheEditorOnScreen()
+    {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("show_inspector"), true);
+        defaults.setValue(QStringLiteral("inspector_tab"), QStringLiteral("info"));
+        const auto inspector = qScopeGuard([] { UserDefaults::standard().setValue(QStringLiteral("show_inspector"), false); });
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>First words.</p>"));
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>More words.</p>"));
+        Walk walk;
+        const ProjectPtr project = walk.window().content().workspace().projects().first();
+        const SheetPtr one = project->allSheets().at(0);
+        const SheetPtr two = project->allSheets().at(1);
+        two->setSynopsis(QStringLiteral("The second scene."));
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        const QPointer<EditorView> first(editor);
+        TiptapWebView* page = editor->webView();
+        QWidget* place = page->parentWidget();
+        PlaceWatch watch(page);
+
+        walk.clickListRow(QStringLiteral("Two"));
+        QTRY_COMPARE(walk.editorText(), QStringLiteral("More words."));
+        QTRY_COMPARE(pathBarText(walk), QStringLiteral("Novel \u203A More words. \u2304"));
+        editor = walk.readyEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor, first.data());
+        QCOMPARE(editor->webView(), page);
+        QCOMPARE(page->parentWidget(), place);
+        QCOMPARE(watch.moves, 0);
+        WritersWalk::grab(&walk.window(), QStringLiteral("editor-after-a-switch"));
+
+        QVERIFY(editor->inspector() && editor->inspector()->synopsisEditor());
+        QCOMPARE(editor->inspector()->synopsisEditor()->field()->toPlainText(), QStringLiteral("The second scene."));
+        QVERIFY(Walk::chooseButtonMenuItem(editor->toolbar()->moreButton(), QStringLiteral("Reference")));
+        QTRY_VERIFY(two->isReference());
+        QVERIFY(!one->isReference());
     }
 
     // A click on a heading of the outline puts the caret into the heading and
