@@ -4,6 +4,11 @@
 // the launch sheet reports "ready"; then switching from sheet to sheet in the
 // binder list until the new sheet's text is in the editor (the page reported
 // its counts). Targets: load plus first frame ≤ 1 s, a switch ≤ 150 ms.
+// Then, with All Sheets on screen, what the main thread stalls for: each key
+// of a search typed into the sidebar's field half a second apart, until its
+// hits are shown, and each save of the open sheet until its row and the
+// sidebar have followed (the longest gap of the main loop behind a 1 ms
+// timer). Target: under 16 ms at the median.
 #include "ContentView.h"
 #include "DetailColumn.h"
 #include "EditorView.h"
@@ -11,6 +16,10 @@
 #include "EditorSettings.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "MainLoopGapMeter.h"
+#include "BackgroundSearch.h"
+#include "EditorPane.h"
+#include "SidebarColumn.h"
 #include "MainWindow.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
@@ -23,6 +32,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -59,6 +70,78 @@ void writeProject(const QString& folder, int number)
                                                    .title = QStringLiteral("Novel %1").arg(number),
                                                    .creationDate = now, .lastModifiedDate = now, .items = items});
     writeFile(folder + "/project.json", ProjectManifest(*project).encode());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Runs the loop for `ms` and until `done` holds, and returns the longest stall.
+template <typename Done>
+double longestStall(MainLoopGapMeter& meter, int ms, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EventLoopWait::until([&] { return clock.elapsed() >= ms && done(); }, 60000);
+    meter.stop();
+    return meter.longestGapMs();
+}
+
+void timeSearchKeys(MainWindow& window)
+{
+    QLineEdit* field = nullptr;
+    for (QLineEdit* edit : window.sidebarColumn()->findChildren<QLineEdit*>())
+        if (edit->placeholderText() == QStringLiteral("Search sheets"))
+            field = edit;
+    if (field)
+        field->parentWidget()->show();
+    auto* search = window.findChild<BackgroundSearch*>();
+    if (!field || !search)
+        qFatal("no search field");
+    const QString query = QStringLiteral("Scene 7.12");
+    MainLoopGapMeter meter;
+    std::vector<double> stalls;
+    for (const QChar c : query) {
+        meter.start();
+        // Posted, so that handling the key is timed as the loop runs it.
+        const int key = c.toUpper().unicode();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        stalls.push_back(longestStall(meter, 500, [&] { return !search->isSearching(); }));
+    }
+    std::printf("search key, All Sheets shown:  median %.1f ms, worst %.1f ms of main-thread stall over %lld keys "
+                "(target 16)\n",
+                median(stalls), worst(stalls), static_cast<long long>(query.size()));
+    field->clear();
+    EventLoopWait::until([&] { return !search->isSearching(); }, 60000);
+}
+
+void timeSaves(MainWindow& window)
+{
+    EditorView* editor = window.detail().editorView();
+    if (!editor)
+        qFatal("no editor");
+    EditorPane& pane = editor->pane();
+    constexpr int saves = 10;
+    MainLoopGapMeter meter;
+    std::vector<double> stalls;
+    QString html = QStringLiteral("<p>The opening, where the rain has not yet stopped.</p>");
+    for (int save = 0; save < saves; ++save) {
+        html += QStringLiteral("<p>Another line.</p>");
+        meter.start();
+        QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
+        stalls.push_back(longestStall(meter, 500, [&] { return !pane.isSaving(); }));
+    }
+    std::printf("save, All Sheets shown:        median %.1f ms, worst %.1f ms of main-thread stall over %d saves "
+                "(target 16)\n",
+                median(stalls), worst(stalls), saves);
 }
 
 }  // namespace
@@ -126,5 +209,17 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::printf("switch to another sheet:      median %.0f ms, worst %.0f ms over %d (target 150)\n",
                 times[times.size() / 2], times.back(), switches);
+
+    window.content().setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+    window.content().setSelectedSheetIDs({project->allSheets().at(1)->id()});
+    EventLoopWait::until(
+        [&] {
+            EditorView* editor = window.detail().editorView();
+            return editor && editor->pane().sheet()->id() == project->allSheets().at(1)->id()
+                && editor->pane().stats().words > 0;
+        },
+        60000);
+    timeSearchKeys(window);
+    timeSaves(window);
     return 0;
 }
