@@ -38,11 +38,9 @@ void ModelWatcher::watchAll(const T* object, const char* note, const QList<QByte
     }
 }
 
-void ModelWatcher::noteSheet()
+void ModelWatcher::noteSheet(const SheetRef& sheet)
 {
-    // Called straight from the sheet's signal: the sender is alive here.
-    if (const auto* sheet = qobject_cast<const SheetRef*>(sender()))
-        m_pending.sheetIDs.insert(sheet->id());
+    m_pending.sheetIDs.insert(sheet.id());
     m_coalesce.start();
 }
 
@@ -75,5 +73,7 @@ void ModelWatcher::watch(const GroupRef& group)
 
 void ModelWatcher::watch(const SheetRef& sheet)
 {
-    watchAll(&sheet, "noteSheet()");
+    // The sheet is named by the connection itself: asking for the sender
+    // walks every connection into this watcher, one per sheet of a library.
+    m_connections.append(connect(&sheet, &SheetRef::changed, this, [this, &sheet] { noteSheet(sheet); }));
 }

@@ -41,12 +41,12 @@ signals:
     void changed(const ModelChanges& changes);
 
 private slots:
-    void noteSheet();
     void noteOther();
 
 private:
     template <typename T>
     void watchAll(const T* object, const char* note, const QList<QByteArray>& unheard = {});
+    void noteSheet(const SheetRef& sheet);
     void announce();
 
     QList<QMetaObject::Connection> m_connections;
