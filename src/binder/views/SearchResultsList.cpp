@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <optional>
+
 class SearchHitModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -64,12 +66,12 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const int body = QFontMetrics(TextStyles::font(TextStyle::body)).height();
+        const Heights& heights = textHeights();
         if (index.data(BinderRoles::isPlaceholder).toBool())
-            return {option.rect.width(), body + 2 * padY};
-        int height = 2 * padY + body + 2 + QFontMetrics(TextStyles::font(TextStyle::caption2)).height();
+            return {option.rect.width(), heights.body + 2 * padY};
+        int height = 2 * padY + heights.body + 2 + heights.caption2;
         if (!hit(index).snippet.isEmpty())
-            height += 2 + 2 * QFontMetrics(TextStyles::font(TextStyle::caption1)).lineSpacing();
+            height += 2 + 2 * heights.caption1Spacing;
         return {option.rect.width(), height};
     }
 
@@ -142,9 +144,31 @@ public:
     }
 
 private:
+    // The heights of the row's lines, measured again only when the
+    // application's font changes: every hit's size is asked for at each key.
+    struct Heights {
+        QFont base;
+        int body = 0;
+        int caption2 = 0;
+        int caption1Spacing = 0;
+    };
+
+    const Heights& textHeights() const
+    {
+        const QFont base = QApplication::font();
+        if (!m_heights || m_heights->base != base)
+            m_heights = Heights{.base = base,
+                                .body = QFontMetrics(TextStyles::font(TextStyle::body, base)).height(),
+                                .caption2 = QFontMetrics(TextStyles::font(TextStyle::caption2, base)).height(),
+                                .caption1Spacing =
+                                    QFontMetrics(TextStyles::font(TextStyle::caption1, base)).lineSpacing()};
+        return *m_heights;
+    }
+
     const SearchHit& hit(const QModelIndex& index) const { return m_model->hits()[index.row()]; }
 
     SearchHitModel* m_model;
+    mutable std::optional<Heights> m_heights;
 };
 
 }  // namespace
