@@ -367,6 +367,18 @@ void ContentListColumn::refresh()
 // when they stay where they are shown.
 void ContentListColumn::refreshSheets(const QSet<QUuid>& ids)
 {
+    // In a library list or a tag's, rows that stay mean the same sheets of
+    // the same projects: the header's count and the statuses to filter by
+    // are as they were, and counting them again would walk the library.
+    // (A project's or a group's header shows its progress, which follows
+    // the words.)
+    const BinderColumn::Content shown = content();
+    if (shown == BinderColumn::Content::flat && !BinderColumn::selectedProject(m_selection, m_workspace)
+        && flatRowsStay(ids)) {
+        m_flatModel->repaintSheets(ids);
+        refreshFooter();
+        return;
+    }
     const StatusFilter filter = m_state.statusFilter;
     refreshHeader();
     if (!(m_state.statusFilter == filter)) {
@@ -374,15 +386,11 @@ void ContentListColumn::refreshSheets(const QSet<QUuid>& ids)
         refresh();
         return;
     }
-    if (content() == BinderColumn::Content::flat) {
-        if (flatRowsStay(ids)) {
-            m_flatModel->repaintSheets(ids);
-        } else {
-            const QList<SheetInProject> rows = BinderColumn::flatRows(m_selection, m_workspace);
-            m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
-                                 BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()), ids);
-            showSelectionInView();
-        }
+    if (shown == BinderColumn::Content::flat) {
+        const QList<SheetInProject> rows = BinderColumn::flatRows(m_selection, m_workspace);
+        m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
+                             BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()), ids);
+        showSelectionInView();
     }
     refreshToolbar();
     refreshFooter();
