@@ -216,10 +216,12 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     });
     connect(m_add, &QToolButton::clicked, this, &ContentListColumn::openAddMenu);
     connect(&m_watcher, &ModelWatcher::changed, this, [this](const ModelChanges& changes) {
-        if (changes.sheetsOnly())
+        if (changes.sheetsOnly()) {
             refreshSheets(changes.sheetIDs);
-        else
+        } else {
+            m_flatMissed = std::nullopt;
             refresh();
+        }
     });
     refresh();
 }
@@ -351,7 +353,8 @@ void ContentListColumn::refresh()
                                     ? BinderRowDelegate::Mode::trash
                                     : BinderRowDelegate::Mode::sheets);
         m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
-                             BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()));
+                             BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()),
+                             std::exchange(m_flatMissed, QSet<QUuid>()));
         m_stack->setCurrentWidget(m_flat);
         break;
     }
@@ -373,6 +376,8 @@ void ContentListColumn::refreshSheets(const QSet<QUuid>& ids)
     // (A project's or a group's header shows its progress, which follows
     // the words.)
     const BinderColumn::Content shown = content();
+    if (shown != BinderColumn::Content::flat && m_flatMissed)
+        m_flatMissed->unite(ids);
     if (shown == BinderColumn::Content::flat && !BinderColumn::selectedProject(m_selection, m_workspace)
         && flatRowsStay(ids)) {
         m_flatModel->repaintSheets(ids);

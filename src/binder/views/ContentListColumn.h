@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ArchivedProjectsList;
 class BackgroundSearch;
@@ -119,6 +120,9 @@ private:
     std::optional<SidebarSelection> m_selection;
     QString m_searchText;
     QSet<QUuid> m_selected;
+    // The sheets changed while the flat list was not shown (a search was), or
+    // nothing when more than sheets changed: what it repaints when it is back.
+    std::optional<QSet<QUuid>> m_flatMissed = QSet<QUuid>();
     BinderColumnState m_state;
     ModelWatcher m_watcher;
     Confirm m_confirm;

@@ -248,6 +248,38 @@ private slots:
         QVERIFY(view->visualRect(d).height() > height);
     }
 
+    // Back from a search, All Sheets measures again the rows of the sheets
+    // that changed during it, and only those: the others are as they were.
+    void aListBackFromSearchMeasuresOnlyWhatChanged()
+    {
+        Library library;
+        ContentListColumn column(*library.workspace, {});
+        column.resize(320, 600);
+        column.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+        BinderTreeView* view = column.flatView();
+        auto& measuring = *new MeasuringDelegate(view->itemDelegate(), view);
+        view->setItemDelegate(&measuring);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        settle();
+        const auto rowOf = [&](const QString& title) {
+            return view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, title, 1, Qt::MatchExactly).value(0);
+        };
+        const int height = view->visualRect(rowOf(QStringLiteral("D"))).height();
+
+        column.setSearchText(QStringLiteral("delta"));
+        QTRY_COMPARE(column.searchList()->hits().size(), 1);
+        library.d->setTags({QStringLiteral("draft")});
+        settle();
+        measuring.measured.clear();
+        column.setSearchText(QString());
+        QCOMPARE(column.content(), BinderColumn::Content::flat);
+        settle();
+        measuring.measured.removeDuplicates();
+        QCOMPARE(measuring.measured, QStringList{"D"});
+        QVERIFY(view->visualRect(rowOf(QStringLiteral("D"))).height() > height);
+    }
+
     // After a change only sheets heard, the list still hears all: a new
     // sheet, then that sheet's own change.
     void laterChangesAreStillHeard()
