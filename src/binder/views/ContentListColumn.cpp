@@ -245,7 +245,7 @@ void ContentListColumn::setSidebarSelection(const std::optional<SidebarSelection
         return;
     m_selection = selection;
     m_state.selectionChanged(selection);
-    refresh();
+    refreshContent();
 }
 
 void ContentListColumn::setSearchText(const QString& text)
@@ -261,7 +261,7 @@ void ContentListColumn::setSearchText(const QString& text)
         m_backgroundSearch->cancel();
     // While the search goes on, only its hits change with the text.
     if (active != wasActive)
-        refresh();
+        refreshContent();
 }
 
 void ContentListColumn::setSelectedSheetIDs(const QSet<QUuid>& ids)
@@ -292,13 +292,13 @@ QString ContentListColumn::subtitle() const
 void ContentListColumn::setStatusFilter(const StatusFilter& filter)
 {
     m_state.statusFilter = filter;
-    refresh();
+    refreshContent();
 }
 
 void ContentListColumn::setSortOrder(BinderSortOrder order)
 {
     m_state.sortOrder = order;
-    refresh();
+    refreshContent();
 }
 
 std::pair<SheetPtr, ProjectPtr> ContentListColumn::rowSheet(const QModelIndex& index) const
@@ -326,6 +326,12 @@ void ContentListColumn::refresh()
         for (const GroupPtr& group : project->allGroups())
             m_watcher.watch(*group);
     }
+    refreshContent();
+}
+
+// What is shown changed, not what there is to watch.
+void ContentListColumn::refreshContent()
+{
     refreshHeader();
 
     m_syncing = true;

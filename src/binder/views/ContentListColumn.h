@@ -101,6 +101,7 @@ private:
     WindowContext& context() const;
     SheetMenuActions menuActions();
     void refresh();
+    void refreshContent();
     void refreshSheets(const QSet<QUuid>& ids);
     void refreshHeader();
     bool flatRowsStay(const QSet<QUuid>& ids) const;
