@@ -1,29 +1,40 @@
-// How fast the main window is on screen over a large library: 20 projects of
-// 500 sheets. Prints the library's load, the time until the first frame is
-// painted with the launch selection applied, and until the editor page of
-// the launch sheet reports "ready"; then switching from sheet to sheet in the
-// binder list until the new sheet's text is in the editor (the page reported
-// its counts). Targets: load plus first frame ≤ 1 s, a switch ≤ 150 ms.
-// Then, with All Sheets on screen, what the main thread stalls for: each key
-// of a search typed into the sidebar's field half a second apart, until its
-// hits are shown, and each save of the open sheet until its row and the
-// sidebar have followed (the longest gap of the main loop behind a 1 ms
-// timer). Target: under 16 ms at the median.
+// How fast the main window is over a large library, beside a library a tenth
+// its size in the same run: 1,000 sheets (2 projects of 500) and 10,000
+// sheets (20 projects of 500) of prose, each window opened in turn, twice.
+// For each it prints the library's load plus the first frame painted with
+// the launch selection applied (after a first window has started the web
+// engine), and then, with All Sheets on screen:
+// - a switch: a click on another row of the list until its text is in the
+//   editor (the page reported its counts);
+// - a search key typed into the sidebar's field half a second apart, until
+//   its hits are shown, and each key of erasing it again with Backspace: the
+//   longest stall of the main loop behind a 1 ms timer;
+// - a save of the open sheet until its row and the sidebar have followed:
+//   the longest stall likewise, beside a bare write of the same bytes as
+//   every file is written (synced), the floor of a save on this disk.
+// Median and worst of each, and the ratio of the medians 10,000 to 1,000.
+// Targets: load plus first frame <= 1 s; a switch <= 150 ms; a search key and
+// a save under 16 ms of stall at the median; each at 10,000 sheets no more
+// than 1.5 times the same at 1,000.
+#include "AtomicFile.h"
+#include "BackgroundSearch.h"
+#include "BinderItemModels.h"
+#include "BinderTreeView.h"
+#include "ContentListColumn.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
-#include "EditorView.h"
 #include "EditorController.h"
+#include "EditorPane.h"
 #include "EditorSettings.h"
+#include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "MainLoopGapMeter.h"
-#include "BackgroundSearch.h"
-#include "EditorPane.h"
-#include "SidebarColumn.h"
 #include "MainWindow.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetMeta.h"
+#include "SidebarColumn.h"
 #include "TiptapBridge.h"
 #include "UserDefaults.h"
 #include "WorkspaceModels.h"
@@ -35,6 +46,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,9 +55,12 @@
 
 namespace {
 
-constexpr int projectCount = 20;
 constexpr int sheetsPerProject = 500;
-constexpr int switches = 20;
+constexpr int rounds = 2;
+constexpr int switches = 12;
+constexpr int saves = 10;
+constexpr int wordsPerParagraph = 40;
+constexpr int paragraphs = 6;
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -53,23 +69,51 @@ void writeFile(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+QString prose(int project, int sheet)
+{
+    static const QStringList words{
+        QStringLiteral("the"),   QStringLiteral("rain"),   QStringLiteral("had"),    QStringLiteral("not"),
+        QStringLiteral("yet"),   QStringLiteral("stopped"), QStringLiteral("when"),  QStringLiteral("someone"),
+        QStringLiteral("knocked"), QStringLiteral("at"),   QStringLiteral("door"),   QStringLiteral("and"),
+        QStringLiteral("nobody"), QStringLiteral("answered"), QStringLiteral("it"), QStringLiteral("for"),
+        QStringLiteral("a"),     QStringLiteral("long"),   QStringLiteral("while"),  QStringLiteral("after")};
+    QString text;
+    for (int paragraph = 0; paragraph < paragraphs; ++paragraph) {
+        text += QStringLiteral("<p>");
+        for (int word = 0; word < wordsPerParagraph; ++word) {
+            text += words[(project * 7 + sheet * 3 + paragraph * 5 + word) % words.size()];
+            text += word + 1 < wordsPerParagraph ? QStringLiteral(" ") : QStringLiteral(".");
+        }
+        text += QStringLiteral("</p>");
+    }
+    return text;
+}
+
 void writeProject(const QString& folder, int number)
 {
     QDir().mkpath(folder + "/sheets");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<BinderItem> items;
     for (int s = 0; s < sheetsPerProject; ++s) {
-        const QString title = number == 1 && s == 0 ? QStringLiteral("Welcome") : QStringLiteral("Scene %1").arg(s + 1);
-        const SheetPtr sheet = SheetRef::create({.id = QUuid::createUuid(), .title = title, .fileName = title + ".html",
-                                                 .wordCount = 1200, .creationDate = now, .lastModifiedDate = now});
-        writeFile(folder + "/sheets/" + sheet->fileName(),
-                  embedMetaBlock("<p>Text of " + title + ".</p>", *sheet).toUtf8());
+        const QString title = number == 1 && s == 0 ? QStringLiteral("Welcome")
+                                                     : QStringLiteral("Scene %1.%2").arg(number).arg(s + 1);
+        const SheetPtr sheet =
+            SheetRef::create({.id = QUuid::createUuid(), .title = title, .fileName = title + ".html",
+                              .wordCount = wordsPerParagraph * paragraphs, .creationDate = now, .lastModifiedDate = now});
+        writeFile(folder + "/sheets/" + sheet->fileName(), embedMetaBlock(prose(number, s), *sheet).toUtf8());
         items.append(BinderItem(sheet));
     }
     const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = folder,
                                                    .title = QStringLiteral("Novel %1").arg(number),
                                                    .creationDate = now, .lastModifiedDate = now, .items = items});
     writeFile(folder + "/project.json", ProjectManifest(*project).encode());
+}
+
+QString writeLibrary(const QString& root, int projects)
+{
+    for (int p = 0; p < projects; ++p)
+        writeProject(QDir(root).filePath(QStringLiteral("Novel %1").arg(p + 1)), p + 1);
+    return root;
 }
 
 double median(std::vector<double> values)
@@ -83,6 +127,15 @@ double worst(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// What one library's windows measured, over all rounds.
+struct Figures {
+    std::vector<double> firstFrame;
+    std::vector<double> switches;
+    std::vector<double> searchKeys;
+    std::vector<double> saves;
+    std::vector<double> bareWrites;
+};
+
 // Runs the loop for `ms` and until `done` holds, and returns the longest stall.
 template <typename Done>
 double longestStall(MainLoopGapMeter& meter, int ms, Done done)
@@ -94,7 +147,32 @@ double longestStall(MainLoopGapMeter& meter, int ms, Done done)
     return meter.longestGapMs();
 }
 
-void timeSearchKeys(MainWindow& window)
+bool showsText(MainWindow& window, const QUuid& id)
+{
+    EditorView* editor = window.detail().editorView();
+    return editor && editor->pane().sheet()->id() == id && editor->pane().stats().words > 0;
+}
+
+// Clicks rows of the list one after another, each until its text is shown.
+void timeSwitches(MainWindow& window, Figures& figures)
+{
+    QTreeView* list = window.listColumn()->flatView();
+    for (int i = 0; i < switches; ++i) {
+        // Rows 1 to 6, all on screen, never the one open.
+        const QModelIndex row = list->model()->index(1 + i % 6, 0);
+        const QUuid id = row.data(BinderRoles::itemID).toUuid();
+        if (showsText(window, id))
+            continue;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        if (!EventLoopWait::until([&] { return showsText(window, id); }, 60000))
+            qFatal("the clicked sheet was not shown");
+        figures.switches.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+}
+
+void timeSearchKeys(MainWindow& window, Figures& figures)
 {
     QLineEdit* field = nullptr;
     for (QLineEdit* edit : window.sidebarColumn()->findChildren<QLineEdit*>())
@@ -105,43 +183,93 @@ void timeSearchKeys(MainWindow& window)
     auto* search = window.findChild<BackgroundSearch*>();
     if (!field || !search)
         qFatal("no search field");
-    const QString query = QStringLiteral("Scene 7.12");
+    const QString query = QStringLiteral("Scene 1.12");
     MainLoopGapMeter meter;
-    std::vector<double> stalls;
-    for (const QChar c : query) {
+    // Posted, so that handling the key is timed as the loop runs it.
+    const auto press = [&](int key, const QString& text) {
         meter.start();
-        // Posted, so that handling the key is timed as the loop runs it.
-        const int key = c.toUpper().unicode();
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
-        stalls.push_back(longestStall(meter, 500, [&] { return !search->isSearching(); }));
-    }
-    std::printf("search key, All Sheets shown:  median %.1f ms, worst %.1f ms of main-thread stall over %lld keys "
-                "(target 16)\n",
-                median(stalls), worst(stalls), static_cast<long long>(query.size()));
-    field->clear();
-    EventLoopWait::until([&] { return !search->isSearching(); }, 60000);
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        figures.searchKeys.push_back(longestStall(meter, 500, [&] { return !search->isSearching(); }));
+    };
+    field->setFocus();
+    for (const QChar c : query)
+        press(c.toUpper().unicode(), QString(c));
+    // And erased again, back to the list.
+    for (qsizetype typed = query.size(); typed > 0; --typed)
+        press(Qt::Key_Backspace, {});
+    if (!field->text().isEmpty())
+        qFatal("the search was not erased");
 }
 
-void timeSaves(MainWindow& window)
+void timeSaves(MainWindow& window, Figures& figures)
 {
     EditorView* editor = window.detail().editorView();
     if (!editor)
         qFatal("no editor");
     EditorPane& pane = editor->pane();
-    constexpr int saves = 10;
+    // Beside the library, on the same disk.
+    const QString bareFile = QDir(pane.project()->folderURL()).absoluteFilePath(QStringLiteral("../../bare save.html"));
     MainLoopGapMeter meter;
-    std::vector<double> stalls;
-    QString html = QStringLiteral("<p>The opening, where the rain has not yet stopped.</p>");
+    QString html = prose(1, 1);
     for (int save = 0; save < saves; ++save) {
         html += QStringLiteral("<p>Another line.</p>");
         meter.start();
+        // As the page's paced content report arrives.
         QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
-        stalls.push_back(longestStall(meter, 500, [&] { return !pane.isSaving(); }));
+        figures.saves.push_back(longestStall(meter, 500, [&] { return !pane.isSaving(); }));
+        // The floor of a save on this disk: the same bytes written as every
+        // file is, synced, beside the sheet's.
+        QElapsedTimer clock;
+        clock.start();
+        if (!AtomicFile::write(bareFile, html.toUtf8()))
+            qFatal("the bare write failed");
+        figures.bareWrites.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::printf("save, All Sheets shown:        median %.1f ms, worst %.1f ms of main-thread stall over %d saves "
-                "(target 16)\n",
-                median(stalls), worst(stalls), saves);
+    QFile::remove(bareFile);
+}
+
+// Opens a window over the library until its editor is ready and, unless
+// this is the run's first window (which starts the web engine), measures it.
+void runWindow(const QString& root, Figures* figures)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
+    EditorController controller;
+    EditorSettings settings;
+    MainWindow window(*workspace, controller, settings, {});
+    window.resize(1400, 900);
+    window.show();
+    EventLoopWait::until(
+        [&] {
+            if (!window.content().editorSheet())
+                return false;
+            window.repaint();
+            return true;
+        },
+        30000);
+    const double firstFrame = double(clock.elapsed());
+    EventLoopWait::until([&] { return controller.activeBridge() && controller.activeBridge()->isEditorReady(); },
+                         60000);
+    if (!figures)
+        return;
+    figures->firstFrame.push_back(firstFrame);
+
+    window.content().setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+    EventLoopWait::until([&] { return window.listColumn()->flatView()->model()->rowCount() > 6; }, 60000);
+    timeSwitches(window, *figures);
+    timeSearchKeys(window, *figures);
+    timeSaves(window, *figures);
+}
+
+void printRow(const char* what, const Figures& small, const Figures& large, std::vector<double> Figures::*field,
+              const char* target)
+{
+    const double smallMedian = median(small.*field);
+    const double largeMedian = median(large.*field);
+    std::printf("%-34s %7.1f / %6.1f   %7.1f / %6.1f   %5.2fx   %s\n", what, smallMedian, worst(small.*field),
+                largeMedian, worst(large.*field), smallMedian > 0 ? largeMedian / smallMedian : 0.0, target);
 }
 
 }  // namespace
@@ -154,72 +282,25 @@ int main(int argc, char** argv)
     EditorWebRuntime::prepareProcess();
     QApplication application(argc, argv);
     UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
-    const QString root = home.filePath("library");
-    for (int p = 0; p < projectCount; ++p)
-        writeProject(QDir(root).filePath(QStringLiteral("Novel %1").arg(p + 1)), p + 1);
+    const QString small = writeLibrary(home.filePath("small"), 2);
+    const QString large = writeLibrary(home.filePath("large"), 20);
 
-    QElapsedTimer clock;
-    clock.start();
-    const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
-    const qint64 loaded = clock.elapsed();
-
-    EditorController controller;
-    EditorSettings settings;
-    MainWindow window(*workspace, controller, settings, {});
-    window.show();
-    bool painted = false;
-    EventLoopWait::until(
-        [&] {
-            if (!window.content().editorSheet())
-                return false;
-            window.repaint();
-            painted = true;
-            return true;
-        },
-        30000);
-    const qint64 firstFrame = clock.elapsed();
-    EventLoopWait::until([&] { return controller.activeBridge() && controller.activeBridge()->isEditorReady(); },
-                         60000);
-    const qint64 ready = clock.elapsed();
-
-    std::printf("library load:                 %6lld ms\n", static_cast<long long>(loaded));
-    std::printf("first frame with the selection: %4lld ms (%s)\n", static_cast<long long>(firstFrame),
-                painted ? "launch sheet selected" : "no launch selection");
-    std::printf("editor ready:                 %6lld ms\n", static_cast<long long>(ready));
-    std::printf("load plus first frame:        %6lld ms (target 1000)\n", static_cast<long long>(firstFrame));
-
-    // From sheet to sheet of the launch sheet's project, each shown once.
-    const ProjectPtr project = window.content().editorSheet()->project;
-    std::vector<double> times;
-    for (int i = 1; i <= switches; ++i) {
-        const QUuid next = project->allSheets().at(i)->id();
-        QElapsedTimer switchClock;
-        switchClock.start();
-        window.content().setSelectedSheetIDs({next});
-        const bool shown = EventLoopWait::until(
-            [&] {
-                EditorView* editor = window.detail().editorView();
-                return editor && editor->pane().sheet()->id() == next && editor->pane().stats().words > 0;
-            },
-            60000);
-        times.push_back(double(switchClock.nsecsElapsed()) / 1e6);
-        if (!shown)
-            std::printf("sheet %d was not shown\n", i);
+    runWindow(small, nullptr);
+    Figures smallFigures;
+    Figures largeFigures;
+    for (int round = 0; round < rounds; ++round) {
+        runWindow(small, &smallFigures);
+        runWindow(large, &largeFigures);
     }
-    std::sort(times.begin(), times.end());
-    std::printf("switch to another sheet:      median %.0f ms, worst %.0f ms over %d (target 150)\n",
-                times[times.size() / 2], times.back(), switches);
 
-    window.content().setSidebarSelection(SidebarSelection::library(LibraryScope::all));
-    window.content().setSelectedSheetIDs({project->allSheets().at(1)->id()});
-    EventLoopWait::until(
-        [&] {
-            EditorView* editor = window.detail().editorView();
-            return editor && editor->pane().sheet()->id() == project->allSheets().at(1)->id()
-                && editor->pane().stats().words > 0;
-        },
-        60000);
-    timeSearchKeys(window);
-    timeSaves(window);
+    std::printf("median / worst, ms                 1,000 sheets      10,000 sheets     10k/1k   target\n");
+    printRow("load plus first frame", smallFigures, largeFigures, &Figures::firstFrame, "1000 ms");
+    printRow("switch, click to the text shown", smallFigures, largeFigures, &Figures::switches, "150 ms, 1.5x");
+    printRow("search key, main-thread stall", smallFigures, largeFigures, &Figures::searchKeys, "16 ms, 1.5x");
+    printRow("save, main-thread stall", smallFigures, largeFigures, &Figures::saves, "16 ms, 1.5x");
+    printRow("  beside: a bare synced file write", smallFigures, largeFigures, &Figures::bareWrites, "");
+    std::printf("(All Sheets on screen; %d rounds of each window; a round: %d switches, a search of 10 keys typed\n"
+                " and erased key by key, %d saves)\n",
+                rounds, switches, saves);
     return 0;
 }
