@@ -6,12 +6,18 @@
 // several rounds, and the fastest round of each counts, so that other work on
 // the machine weighs as little as it can. Target: at most 3x the bare list
 // for each.
-// Then what the list costs the main thread while the writer works: each save
-// of a sheet in a project of 10,000 sheets with that project's list on
-// screen (the editor pane's save, until its list row is painted again), and
-// each key of a search typed over the 10,000 sheets with "All Sheets" shown
-// (until its hits are painted). Target: at most 16 ms each.
+// Then what the list costs the main thread while the writer works, over
+// 1,000 sheets (one project) beside the 10,000 in the same run, All Sheets
+// on screen: the longest stall of the main loop behind a 1 ms timer for each
+// key of a search typed and erased key by key (as the window hands the
+// column its text, until the hits are painted), each click on another row
+// (until it is selected and painted) and each save of a sheet through the
+// editor pane (until its row has followed). Median and worst, and the ratio
+// of the medians. Targets: under 16 ms at the median, and 10,000 sheets no
+// more than 1.5 times 1,000. The whole window's figures, the editor's page
+// included, are main_window_benchmark's.
 #include "BackgroundSearch.h"
+#include "BinderItemModels.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "CpuClock.h"
@@ -19,10 +25,10 @@
 #include "EditorPane.h"
 #include "EditorSettings.h"
 #include "EventLoopWait.h"
+#include "MainLoopGapMeter.h"
 #include "Navigation.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
-#include "SearchResultsList.h"
 #include "SheetMeta.h"
 #include "UserDefaults.h"
 #include "WorkspaceModels.h"
@@ -35,6 +41,8 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -173,51 +181,29 @@ double worst(const std::vector<double>& values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
-constexpr int saves = 20;
+// The longest stalls of the main loop while the list column works.
+struct Stalls {
+    std::vector<double> keys;
+    std::vector<double> clicks;
+    std::vector<double> saves;
+};
 
-// Saves a sheet near the top of a project of 10,000 sheets again and again,
-// its word count changing each time, with the project's list on screen.
-void timeSaves(const QString& root)
+constexpr int clicks = 12;
+constexpr int saves = 10;
+
+// Runs the loop for `ms` and until `done` holds, and returns the longest stall.
+template <typename Done>
+double longestStall(MainLoopGapMeter& meter, int ms, Done done)
 {
-    const QString folder = QDir(root).filePath(QStringLiteral("Long Novel"));
-    writeProject(folder, 99, projectCount * sheetsPerProject);
-    const WorkspacePtr workspace = ProjectStore::loadWorkspace(root);
-    const ProjectPtr project = workspace->projects().value(0);
-    if (!project || project->allSheets().size() != projectCount * sheetsPerProject)
-        qFatal("the long project did not load");
-    ContentListColumn column(*workspace, {});
-    column.setSidebarSelection(SidebarSelection::project(project->id()));
-    column.resize(columnSize);
-    column.show();
-    QCoreApplication::processEvents();
-    column.grab();
-
-    EditorController controller;
-    EditorSettings settings;
-    EditorPane pane(project->allSheets().at(2), project, controller, settings);
-    std::vector<double> cpu;
-    std::vector<double> wall;
-    QString html = QStringLiteral("<p>The opening, where the rain has not yet stopped.</p>");
-    for (int save = 0; save < saves; ++save) {
-        html += QStringLiteral("<p>Another line.</p>");
-        const CpuClock::Span span = CpuClock::measure([&] {
-            pane.handleContentChanged(html, QStringLiteral("{}"));
-            EventLoopWait::until([&] { return !pane.isSaving(); }, 60000);
-            QCoreApplication::processEvents();
-            column.grab();
-        });
-        cpu.push_back(span.cpu);
-        wall.push_back(span.wall);
-    }
-    pane.finishSaves();
-    std::printf("save in a project of %d sheets, its list on screen (%d saves): main thread median %.1f ms, "
-                "worst %.1f ms (wall median %.1f ms)\n",
-                projectCount * sheetsPerProject, saves, median(cpu), worst(cpu), median(wall));
+    QElapsedTimer clock;
+    clock.start();
+    EventLoopWait::until([&] { return clock.elapsed() >= ms && done(); }, 60000);
+    meter.stop();
+    return meter.longestGapMs();
 }
 
-// Types a search into the column showing "All Sheets", key by key, each
-// shown once its hits are painted.
-void timeSearch(Workspace& workspace)
+// All Sheets on screen: a search typed and erased, clicks on rows and saves.
+void timeWork(Workspace& workspace, Stalls& stalls)
 {
     ContentListColumn column(workspace, {});
     column.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
@@ -226,25 +212,52 @@ void timeSearch(Workspace& workspace)
     QCoreApplication::processEvents();
     column.grab();
     auto* search = column.findChild<BackgroundSearch*>();
-    const QString query = QStringLiteral("Scene 7.12");
-    std::vector<double> cpu;
-    std::vector<double> wall;
-    QString hits;
-    for (qsizetype typed = 1; typed <= query.size(); ++typed) {
-        const CpuClock::Span span = CpuClock::measure([&] {
-            column.setSearchText(query.left(typed));
-            EventLoopWait::until([&] { return !search->isSearching(); }, 60000);
-            QCoreApplication::processEvents();
-            column.grab();
-        });
-        cpu.push_back(span.cpu);
-        wall.push_back(span.wall);
-        hits += QStringLiteral(" %1").arg(column.searchList()->hits().size());
+    MainLoopGapMeter meter;
+
+    const QString query = QStringLiteral("Scene 1.12");
+    QList<QString> texts;
+    for (qsizetype typed = 1; typed <= query.size(); ++typed)
+        texts.append(query.left(typed));
+    for (qsizetype typed = query.size() - 1; typed >= 0; --typed)
+        texts.append(query.left(typed));
+    for (const QString& text : texts) {
+        meter.start();
+        // Handed over as the loop runs, as a key in the sidebar's field does.
+        QTimer::singleShot(0, &column, [&column, text] { column.setSearchText(text); });
+        stalls.keys.push_back(longestStall(meter, 300, [&] { return !search->isSearching(); }));
     }
-    std::printf("search typed over %d sheets (%lld keys; hits per key:%s): main thread median %.1f ms, "
-                "worst %.1f ms (wall median %.1f ms)\n",
-                projectCount * sheetsPerProject, static_cast<long long>(query.size()), qPrintable(hits), median(cpu),
-                worst(cpu), median(wall));
+
+    BinderTreeView* list = column.flatView();
+    for (int i = 0; i < clicks; ++i) {
+        const QModelIndex row = list->model()->index(1 + i % 6, 0);
+        const QUuid id = row.data(BinderRoles::itemID).toUuid();
+        meter.start();
+        QTimer::singleShot(0, list, [list, row] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        });
+        stalls.clicks.push_back(longestStall(meter, 300, [&] { return column.selectedSheetIDs() == QSet<QUuid>{id}; }));
+    }
+
+    const ProjectPtr project = workspace.projects().value(0);
+    EditorController controller;
+    EditorSettings settings;
+    EditorPane pane(project->allSheets().at(2), project, controller, settings);
+    QString html = QStringLiteral("<p>The opening, where the rain has not yet stopped.</p>");
+    for (int save = 0; save < saves; ++save) {
+        html += QStringLiteral("<p>Another line.</p>");
+        meter.start();
+        QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
+        stalls.saves.push_back(longestStall(meter, 300, [&] { return !pane.isSaving(); }));
+    }
+    pane.finishSaves();
+}
+
+void printStalls(const char* what, const Stalls& small, const Stalls& large, std::vector<double> Stalls::*field)
+{
+    const double smallMedian = median(small.*field);
+    const double largeMedian = median(large.*field);
+    std::printf("%-30s %7.1f / %6.1f   %7.1f / %6.1f   %5.2fx\n", what, smallMedian, worst(small.*field),
+                largeMedian, worst(large.*field), smallMedian > 0 ? largeMedian / smallMedian : 0.0);
 }
 
 }  // namespace
@@ -285,8 +298,20 @@ int main(int argc, char** argv)
                 binder.pageCpuMs / bare.pageCpuMs);
     std::fflush(stdout);
 
-    timeSearch(*workspace);
-    timeSaves(home.filePath("long"));
+    const QString smallRoot = home.filePath("small");
+    writeProject(QDir(smallRoot).filePath(QStringLiteral("Novel 1")), 1);
+    const WorkspacePtr smallWorkspace = ProjectStore::loadWorkspace(smallRoot);
+    Stalls small;
+    Stalls large;
+    for (int round = 0; round < 2; ++round) {
+        timeWork(*smallWorkspace, small);
+        timeWork(*workspace, large);
+    }
+    std::printf("main-thread stall, All Sheets   %d sheets      %d sheets     10k/1k (target 16 ms, 1.5x)\n",
+                sheetsPerProject, projectCount * sheetsPerProject);
+    printStalls("search key, typed and erased", small, large, &Stalls::keys);
+    printStalls("click on another row", small, large, &Stalls::clicks);
+    printStalls("save through the editor pane", small, large, &Stalls::saves);
     UserDefaults::setStandard(nullptr);
     return 0;
 }
