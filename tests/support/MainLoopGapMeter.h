@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
@@ -18,6 +20,18 @@ public:
     // Lateness of every firing since start(), in milliseconds.
     const QList<double>& gaps() const { return m_gaps; }
     double longestGapMs() const;
+    // Runs the loop for `ms` and on until `done` holds (a minute at most),
+    // then stops and returns the longest gap: the stall of the work started
+    // since start().
+    template <typename Done>
+    double longestGapUntil(int ms, Done done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        EventLoopWait::until([&] { return clock.elapsed() >= ms && done(); }, 60000);
+        stop();
+        return longestGapMs();
+    }
     int gapsOver(double milliseconds) const;
 
 private:

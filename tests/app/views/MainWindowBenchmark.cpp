@@ -136,17 +136,6 @@ struct Figures {
     std::vector<double> bareWrites;
 };
 
-// Runs the loop for `ms` and until `done` holds, and returns the longest stall.
-template <typename Done>
-double longestStall(MainLoopGapMeter& meter, int ms, Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    EventLoopWait::until([&] { return clock.elapsed() >= ms && done(); }, 60000);
-    meter.stop();
-    return meter.longestGapMs();
-}
-
 bool showsText(MainWindow& window, const QUuid& id)
 {
     EditorView* editor = window.detail().editorView();
@@ -190,7 +179,7 @@ void timeSearchKeys(MainWindow& window, Figures& figures)
         meter.start();
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-        figures.searchKeys.push_back(longestStall(meter, 500, [&] { return !search->isSearching(); }));
+        figures.searchKeys.push_back(meter.longestGapUntil(500, [&] { return !search->isSearching(); }));
     };
     field->setFocus();
     for (const QChar c : query)
@@ -217,7 +206,7 @@ void timeSaves(MainWindow& window, Figures& figures)
         meter.start();
         // As the page's paced content report arrives.
         QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
-        figures.saves.push_back(longestStall(meter, 500, [&] { return !pane.isSaving(); }));
+        figures.saves.push_back(meter.longestGapUntil(500, [&] { return !pane.isSaving(); }));
         // The floor of a save on this disk: the same bytes written as every
         // file is, synced, beside the sheet's.
         QElapsedTimer clock;

@@ -191,17 +191,6 @@ struct Stalls {
 constexpr int clicks = 12;
 constexpr int saves = 10;
 
-// Runs the loop for `ms` and until `done` holds, and returns the longest stall.
-template <typename Done>
-double longestStall(MainLoopGapMeter& meter, int ms, Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    EventLoopWait::until([&] { return clock.elapsed() >= ms && done(); }, 60000);
-    meter.stop();
-    return meter.longestGapMs();
-}
-
 // All Sheets on screen: a search typed and erased, clicks on rows and saves.
 void timeWork(Workspace& workspace, Stalls& stalls)
 {
@@ -224,7 +213,7 @@ void timeWork(Workspace& workspace, Stalls& stalls)
         meter.start();
         // Handed over as the loop runs, as a key in the sidebar's field does.
         QTimer::singleShot(0, &column, [&column, text] { column.setSearchText(text); });
-        stalls.keys.push_back(longestStall(meter, 300, [&] { return !search->isSearching(); }));
+        stalls.keys.push_back(meter.longestGapUntil(300, [&] { return !search->isSearching(); }));
     }
 
     BinderTreeView* list = column.flatView();
@@ -235,7 +224,8 @@ void timeWork(Workspace& workspace, Stalls& stalls)
         QTimer::singleShot(0, list, [list, row] {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
         });
-        stalls.clicks.push_back(longestStall(meter, 300, [&] { return column.selectedSheetIDs() == QSet<QUuid>{id}; }));
+        stalls.clicks.push_back(
+            meter.longestGapUntil(300, [&] { return column.selectedSheetIDs() == QSet<QUuid>{id}; }));
     }
 
     const ProjectPtr project = workspace.projects().value(0);
@@ -247,7 +237,7 @@ void timeWork(Workspace& workspace, Stalls& stalls)
         html += QStringLiteral("<p>Another line.</p>");
         meter.start();
         QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
-        stalls.saves.push_back(longestStall(meter, 300, [&] { return !pane.isSaving(); }));
+        stalls.saves.push_back(meter.longestGapUntil(300, [&] { return !pane.isSaving(); }));
     }
     pane.finishSaves();
 }
