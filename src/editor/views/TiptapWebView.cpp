@@ -1,5 +1,6 @@
 #include "TiptapWebView.h"
 
+#include "CtrlTabLeaves.h"
 #include "EditorPageScripts.h"
 #include "EditorUIStrings.h"
 #include "EditorWebRuntime.h"
@@ -15,7 +16,6 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QShortcut>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -161,15 +161,9 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     connect(m_bridge, &QObject::destroyed, this, [this] { showBusy(false); });
 
     MenuKeysFirst::install(this);
-    for (const bool forward : {true, false}) {
-        auto* leave = new QShortcut(this);
-        leave->setContext(Qt::WidgetWithChildrenShortcut);
-        // Shift+Tab comes as Backtab from some keyboards and as Tab from others.
-        leave->setKeys(forward ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Tab)}
-                               : QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-                                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
-        connect(leave, &QShortcut::activated, this, [this, forward] { leaveKeyboard(forward); });
-    }
+    // Plain Tab stays the page's (a list item in a level, the next table
+    // cell); Ctrl+Tab leaves the page wherever the caret is.
+    CtrlTabLeaves::install(this);
     load(EditorWebRuntime::editorStartUrl());
 }
 
@@ -315,26 +309,6 @@ void TiptapWebView::takeKeyboard()
     if (isVisible())
         setFocus();
     m_bridge->send({{"type"_L1, "focus"_L1}});
-}
-
-void TiptapWebView::leaveKeyboard(bool forward)
-{
-    QWidget* const from = QApplication::focusWidget();
-    if (!from || !isAncestorOf(from))
-        return;
-    const auto takesTab = [this](QWidget* widget) {
-        return widget != this && !isAncestorOf(widget) && widget->window() == window() && !widget->focusProxy()
-               && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled();
-    };
-    for (QWidget* next = from;;) {
-        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
-        if (next == from)
-            return;
-        if (takesTab(next)) {
-            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
 }
 
 void TiptapWebView::insertImageFromChooser()

@@ -89,10 +89,6 @@ private:
     void editorDidBecomeReady();
     void stopDocument();
     void focusEditor();
-    // Ctrl+Tab and Ctrl+Shift+Tab: the keyboard goes to the window's next or
-    // previous widget, wherever the caret is; plain Tab stays the page's
-    // (indenting a list item, the next table cell).
-    void leaveKeyboard(bool forward);
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
     void showBusy(bool busy);

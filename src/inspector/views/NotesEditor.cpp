@@ -1,5 +1,6 @@
 #include "NotesEditor.h"
 
+#include "CtrlTabLeaves.h"
 #include "NotesDraft.h"
 #include "ProjectDoc.h"
 #include "SegmentedControl.h"
@@ -47,6 +48,8 @@ NotesEditor::NotesEditor(SheetPtr sheet, ProjectPtr project, QWidget* parent, Sc
                                          "border: 1px solid palette(mid); border-radius: 6px; }"));
     TextStyles::apply(m_text, TextStyle::body);
     m_text->installEventFilter(this);
+    // Tab writes a tab here; Ctrl+Tab goes on to the next widget.
+    CtrlTabLeaves::install(m_text);
     column->addWidget(m_text, 1);
 
     m_guideText->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "SynopsisEditor.h"
 
+#include "CtrlTabLeaves.h"
 #include "SheetRef.h"
 #include "SynopsisDraft.h"
 #include "TextStyles.h"
@@ -42,6 +43,8 @@ SynopsisEditor::SynopsisEditor(SheetPtr sheet, ProjectPtr project, std::function
     TextStyles::apply(m_field, TextStyle::body);
     m_field->setEnabled(!m_draft->isReadOnly());
     m_field->installEventFilter(this);
+    // Tab writes a tab here; Ctrl+Tab goes on to the next widget.
+    CtrlTabLeaves::install(m_field);
     column->addWidget(m_field);
 
     m_useFirstParagraph->setFlat(true);

@@ -3,14 +3,18 @@
 // keys such as Ctrl+K (delete to the line's end) to the page's own editing.
 // Escape in the sidebar's search field ends the search. The keyboard leaves
 // the editor page and goes round the window's lists.
+#include "ContentListColumn.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "DocumentInspector.h"
 #include "EditorPageProbe.h"
+#include "EditorToolbar.h"
 #include "EditorView.h"
 #include "LinkSheet.h"
 #include "MainWindow.h"
 #include "SidebarColumn.h"
 #include "TiptapWebView.h"
+#include "UserDefaults.h"
 #include "VirtualDisplay.h"
 #include "WritersWalk.h"
 
@@ -19,11 +23,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,6 +92,26 @@ bool pressUntilFocused(QWidget* target, const QKeySequence& key)
         Walk::press(key);
     }
     return true;
+}
+
+// The part of the main window that holds the keyboard, as a writer names it;
+// the widget's class for anything else.
+QString partWithTheKeys()
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (QWidget* widget = focused; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<SidebarColumn*>(widget))
+            return QStringLiteral("sidebar");
+        if (qobject_cast<ContentListColumn*>(widget))
+            return QStringLiteral("list");
+        if (qobject_cast<EditorToolbar*>(widget))
+            return QStringLiteral("toolbar");
+        if (qobject_cast<TiptapWebView*>(widget))
+            return QStringLiteral("page");
+        if (qobject_cast<DocumentInspector*>(widget))
+            return QStringLiteral("inspector");
+    }
+    return focused ? QString::fromLatin1(focused->metaObject()->className()) : QStringLiteral("nothing");
 }
 
 }  // namespace
@@ -217,6 +245,44 @@ private slots:
         const QString blocks = QStringLiteral(
             "Array.from(document.querySelectorAll('.ProseMirror > *'), (block) => block.textContent).join('|')");
         QTRY_COMPARE(evaluate(page->page(), blocks).toString(), QStringLiteral("XDelta"));
+    }
+
+    void tabGoesRoundTheWindowInTheOrderOnScreen_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("Tab") << true
+                             << QStringList{u"page"_s, u"inspector"_s, u"sidebar"_s, u"list"_s, u"toolbar"_s, u"page"_s};
+        QTest::newRow("Shift+Tab") << false
+                                   << QStringList{u"page"_s, u"toolbar"_s, u"list"_s, u"sidebar"_s, u"inspector"_s, u"page"_s};
+    }
+
+    // With a second sheet opened in the editor already on screen.
+    void tabGoesRoundTheWindowInTheOrderOnScreen()
+    {
+        QFETCH(bool, forward);
+        QFETCH(QStringList, parts);
+        UserDefaults::standard().setValue(QStringLiteral("show_inspector"), true);
+        const auto inspector = qScopeGuard([] { UserDefaults::standard().setValue(QStringLiteral("show_inspector"), false); });
+        WordSelected sheets;
+        Walk walk;
+        QVERIFY(sheets.open(walk));
+        walk.clickListRow(QStringLiteral("Two"));
+        QTRY_COMPARE(walk.editorText().trimmed(), QStringLiteral("Delta"));
+        QVERIFY(walk.readyEditor());
+
+        // Tab, or Ctrl+Tab where Tab is kept for writing (the page, a text box).
+        QStringList visited{partWithTheKeys()};
+        const qsizetype widgets = walk.window().findChildren<QWidget*>().size();
+        for (qsizetype pressed = 0; pressed < widgets && (visited.size() == 1 || visited.last() != u"page"); ++pressed) {
+            QWidget* focused = QApplication::focusWidget();
+            const bool keepsTab = qobject_cast<QPlainTextEdit*>(focused) || partWithTheKeys() == u"page";
+            const QKeyCombination tab = forward ? QKeyCombination(Qt::Key_Tab) : QKeyCombination(Qt::SHIFT | Qt::Key_Backtab);
+            Walk::press(QKeySequence(keepsTab ? QKeyCombination(tab.keyboardModifiers() | Qt::ControlModifier, tab.key()) : tab));
+            if (partWithTheKeys() != visited.last())
+                visited.append(partWithTheKeys());
+        }
+        QCOMPARE(visited.join(u" > "), parts.join(u" > "));
     }
 };
 
