@@ -2,6 +2,7 @@
 // program with the mouse and the keyboard only.
 #include "AutoNaming.h"
 #include "CardGridView.h"
+#include "Clock.h"
 #include "ContentListColumn.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
@@ -19,6 +20,7 @@
 #include "IndexCardsView.h"
 #include "InspectorRowButton.h"
 #include "MainWindow.h"
+#include "ManualClockScheduler.h"
 #include "OnboardingState.h"
 #include "OnboardingView.h"
 #include "ProjectDoc.h"
@@ -143,6 +145,18 @@ QString storedBody(const SheetInProject& shown)
 {
     QFile file(sheetFileURL(*shown.sheet, *shown.project));
     return file.open(QIODevice::ReadOnly) ? stripMetaTags(QString::fromUtf8(file.readAll())) : QString();
+}
+
+// The text of the file of the library's sheet of that title, without its meta block.
+QString storedBody(const Walk& walk, const QString& title)
+{
+    for (const ProjectPtr& project : walk.window().content().workspace().projects()) {
+        for (const SheetPtr& sheet : project->allSheets()) {
+            if (sheet->title() == title)
+                return storedBody(SheetInProject{sheet, project});
+        }
+    }
+    return {};
 }
 
 QWebEnginePage* editorPage(const Walk& walk)
@@ -851,6 +865,76 @@ private slots:
             QTRY_COMPARE(storedOrder(QStringLiteral("Novel")), step.order);
             QTRY_COMPARE(walk.listTitles(), step.order);
         }
+    }
+
+    // Automatic naming retitles the open sheet and moves its row to the top
+    // of a long list, before the writer clicks another row or while that
+    // click switches sheets. The clicked sheet opens, stays selected and takes
+    // the keys typed next. The naming delay runs on a clock the walk moves.
+    void theClickAfterAnAutomaticRenameOpensTheClickedSheet_data()
+    {
+        QTest::addColumn<bool>("namedDuringTheSwitch");
+        QTest::newRow("named before the click") << false;
+        QTest::newRow("named while the click switches sheets") << true;
+    }
+
+    void theClickAfterAnAutomaticRenameOpensTheClickedSheet()
+    {
+        QFETCH(bool, namedDuringTheSwitch);
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            for (int i = 1; i <= 500; ++i)
+                library.addSheet(novel, QStringLiteral("Scene %1").arg(i), QStringLiteral("<p>Scene %1</p>").arg(i));
+        }
+        ManualClock clock(QDateTime::currentDateTimeUtc());
+        ManualClockScheduler scheduler(clock);
+        ScopedClock scopedClock(clock);
+        ScopedScheduler scopedScheduler(scheduler);
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("All Sheets"));
+        walk.clickListRow(QStringLiteral("Scene 103"));
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_Home));
+        // Two letters 1.5 s apart, each saved before the clock moves on.
+        for (const QString& text : {QStringLiteral("Q"), QStringLiteral("Qu")}) {
+            Walk::type(text.right(1));
+            QVERIFY2(EventLoopWait::until(
+                         [&] { return storedBody(walk, QStringLiteral("Scene 103")).contains(text + QStringLiteral("Scene 103")); },
+                         10000),
+                     qPrintable(storedBody(walk, QStringLiteral("Scene 103"))));
+            scheduler.advance(std::chrono::milliseconds(1500));
+        }
+        const auto name = [&scheduler] { scheduler.advance(DocumentActions::autoNameDelay); };
+        if (namedDuringTheSwitch) {
+            // Due the moment the click makes the row current, before it is
+            // selected: the naming runs while the old sheet's editor delivers
+            // its last words on the way out.
+            auto* selection = walk.listView()->selectionModel();
+            QObject::connect(selection, &QItemSelectionModel::currentChanged, selection,
+                             [selection, name] { QTimer::singleShot(0, selection, name); }, Qt::SingleShotConnection);
+        } else {
+            name();
+            QTRY_COMPARE(walk.listTitles().value(0), QStringLiteral("QuScene 103"));
+        }
+
+        walk.clickListRow(QStringLiteral("Scene 200"));
+        QTRY_COMPARE(walk.listTitles().value(0), QStringLiteral("QuScene 103"));
+        QTRY_VERIFY(walk.window().detail().editorView()
+                    && walk.window().detail().editorView()->pane().sheet()->title() == QStringLiteral("Scene 200"));
+        QVERIFY(walk.readyEditor());
+        QTRY_COMPARE(walk.editorText().trimmed(), QStringLiteral("Scene 200"));
+        walk.clickIntoEditor();
+        Walk::type(QStringLiteral("Kept "));
+        QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, QStringLiteral("Scene 200")).contains(u"Kept "); }, 10000),
+                 qPrintable(QStringLiteral("the clicked sheet: ") + storedBody(walk, QStringLiteral("Scene 200"))
+                            + QStringLiteral(" / the renamed sheet: ") + storedBody(walk, QStringLiteral("QuScene 103"))));
+        QVERIFY(!storedBody(walk, QStringLiteral("QuScene 103")).contains(u"Kept"));
+        QCOMPARE(walk.window().detail().editorView()->pane().sheet()->title(), QStringLiteral("Scene 200"));
+        const QModelIndexList selected = walk.listView()->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), QStringLiteral("Scene 200"));
     }
 
     // Last, as it ends the program's loop: closing the first-run window with
