@@ -1,6 +1,5 @@
 #include "ExportCompilation.h"
 
-#include "CommentStripping.h"
 #include "ExportSheetReader.h"
 #include "GroupRef.h"
 #include "HtmlEscape.h"
@@ -147,10 +146,7 @@ EpubChapter readChapter(const ChapterSource& source, ExportSheetReader& reader)
     if (!source.sheet)
         return {source.groupTitle, QString(), source.level};
     const QString text = reader.text(*source.sheet);
-    // The title is read as the reader will see the text: a comment in the
-    // first paragraph stays private.
-    const QString shown = stripCommentsAndAnnotations(text);
-    return {DocumentActions::titleFromHTML(shown, chapterTitleLength).value_or(source.sheet->title), text,
+    return {DocumentActions::titleFromHTML(text, chapterTitleLength).value_or(source.sheet->title), text,
             source.level};
 }
 

@@ -1,5 +1,6 @@
 #include "TextHelpers.h"
 
+#include "CommentStripping.h"
 #include "FileNames.h"
 #include "Graphemes.h"
 #include "WordCounter.h"
@@ -360,6 +361,10 @@ std::optional<BlockStart> firstBlockInOnePass(const QString& html, qsizetype eno
             continue;
         }
         if (c == u'<') {
+            // A span may be a comment or an annotation, whose text or note
+            // is no part of the block: the general reading takes them out.
+            if (text.sliced(at + 1).startsWith(QLatin1String("span"), Qt::CaseInsensitive))
+                return std::nullopt;
             // A tag becomes a space, unless it is no plain tag.
             const qsizetype close = text.indexOf(u'>', at + 1);
             if (close <= at + 1 || text.sliced(at + 1, close - at - 1).contains(u'<'))
@@ -425,6 +430,28 @@ bool titleFromStart(QStringView start, qsizetype maxLength, std::optional<QStrin
     return true;
 }
 
+// What `read` finds in the sheet's text as a reader sees it, without the
+// writer's comments and annotation notes; none when it finds nothing. What
+// it looks for stands near the start, so a long sheet is read only as far
+// as it must be: first in growing starts of the text that end where a block
+// ends (one that ends inside a comment is read further), then in the whole.
+// `read` finds in a start what it finds there in the whole.
+template <typename Read>
+auto readFromStart(const QString& html, Read read) -> decltype(read(html))
+{
+    for (qsizetype from = 512; from < html.size(); from *= 8) {
+        const qsizetype cut = blockEndFrom(html, from);
+        if (cut < 0)
+            break;
+        const std::optional<QString> start = stripCommentsAndAnnotationsOfStart(html.left(cut));
+        if (!start)
+            continue;
+        if (auto found = read(*start))
+            return found;
+    }
+    return read(stripCommentsAndAnnotations(html));
+}
+
 std::optional<QString> titleFromBlock(QStringView block, qsizetype maxLength)
 {
     const QString line = collapsed<isWhiteSpaceInline>(block);
@@ -462,20 +489,15 @@ std::optional<QString> titleFromHTML(const QString& html, qsizetype maxLength)
         if (std::optional<QString> title; titleFromStart(block->text, maxLength, title))
             return title;
     }
-    // Only the first block counts: a start of the text that ends where a
-    // block ends and holds a block gives the title of the whole, so a long
-    // sheet is read only as far as it must be.
-    for (qsizetype from = 512; from < html.size(); from *= 8) {
-        const qsizetype cut = blockEndFrom(html, from);
-        if (cut < 0)
-            break;
-        if (const QStringList blocks = paragraphs(html.left(cut)); !blocks.isEmpty())
-            return titleFromBlock(blocks.first(), maxLength);
-    }
-    const QStringList blocks = paragraphs(html);
-    if (blocks.isEmpty())
-        return std::nullopt;
-    return titleFromBlock(blocks.first(), maxLength);
+    // Only the first block counts: an unusable one gives no title.
+    using Title = std::optional<QString>;
+    const std::optional<Title> title = readFromStart(html, [&](const QString& text) -> std::optional<Title> {
+        const QStringList blocks = paragraphs(text);
+        if (blocks.isEmpty())
+            return std::nullopt;
+        return titleFromBlock(blocks.first(), maxLength);
+    });
+    return title.value_or(std::nullopt);
 }
 
 QString sentenceSummary(const QString& text, qsizetype maxLength)
@@ -512,19 +534,21 @@ std::optional<QString> firstParagraphSummary(const QString& html, qsizetype maxL
     static const QRegularExpression paragraph(QStringLiteral("<p\\b[^>]*>(.*?)</p>"),
                                               QRegularExpression::CaseInsensitiveOption
                                                   | QRegularExpression::DotMatchesEverythingOption);
-    for (const QRegularExpressionMatch& match : paragraph.globalMatch(html)) {
-        const QString text = plainText(match.captured(1), true);
-        if (!text.isEmpty())
-            return sentenceSummary(text, maxLength);
-    }
-    return std::nullopt;
+    return readFromStart(html, [&](const QString& text) -> std::optional<QString> {
+        for (const QRegularExpressionMatch& match : paragraph.globalMatch(text)) {
+            const QString paragraphText = plainText(match.captured(1), true);
+            if (!paragraphText.isEmpty())
+                return sentenceSummary(paragraphText, maxLength);
+        }
+        return std::nullopt;
+    });
 }
 
 QStringList previewBlocksOf(const QString& html)
 {
     QStringList blocks;
     qsizetype used = 0;
-    for (const QString& paragraph : paragraphs(html)) {
+    for (const QString& paragraph : paragraphs(stripCommentsAndAnnotations(html))) {
         if (used >= previewCharacterBudget)
             break;
         const QStringView kept = Graphemes::left(paragraph, previewCharacterBudget - used);

@@ -7,6 +7,9 @@
 
 // Plain text, paragraphs, titles, summaries and previews made from a sheet's
 // HTML. Lengths are counted in user-perceived characters (grapheme clusters).
+// A title, a summary or a preview holds what a reader of the sheet sees: the
+// text of the writer's comments and the notes of annotations stay out
+// (stripCommentsAndAnnotations).
 namespace DocumentActions {
 
 // A Unicode space separator, a tab or a line break: what plain text

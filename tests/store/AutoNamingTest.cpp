@@ -112,6 +112,7 @@ TEST_F(AutoNamingTest, ASheetWhoseTextGivesNoNewTitleIsLeftAlone)
         std::optional<QString> body;  // none: no file at all
     } cases[] = {
         {"the same title", u"Hello"_qs, u"<p>Hello.</p>"_qs},
+        {"the same title beside a comment", u"Hello"_qs, u"<p>Hello<span data-comment=\"\"> check this</span>.</p>"_qs},
         {"an empty first paragraph", u"Kept"_qs, u"<p> </p>"_qs},
         {"only trimmed punctuation", u"Kept"_qs, u"<p>… — ?!</p><p>Later text</p>"_qs},
         {"no file", u"Kept"_qs, std::nullopt},
@@ -135,6 +136,19 @@ TEST_F(AutoNamingTest, ASheetWhoseTextGivesNoNewTitleIsLeftAlone)
         EXPECT_EQ(project->lastModifiedDate(), projectModified);
         EXPECT_FALSE(QFileInfo::exists(manifestPath()));
     }
+}
+
+TEST_F(AutoNamingTest, TheTitleHoldsTheParagraphsOwnWordsNotItsCommentOrNote)
+{
+    const SheetPtr sheet = addTextSheet(u"Untitled"_qs, u"Untitled.html"_qs,
+                                        u"<p><span data-comment=\"\">Move this later? </span>The "
+                                        u"<span data-annotation=\"a quay > a pier\">harbour</span> at dawn.</p>"_qs);
+
+    DocumentActions::scheduleAutoName(sheet, project);
+    scheduler.advance(3s);
+
+    EXPECT_EQ(sheet->title().toStdString(), "The harbour at dawn");
+    EXPECT_EQ(sheet->fileName().toStdString(), "The harbour at dawn.html");
 }
 
 TEST_F(AutoNamingTest, ThePreferenceAndTheGuideDecideWhetherAnythingIsScheduled)

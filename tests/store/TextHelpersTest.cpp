@@ -179,6 +179,44 @@ TEST(PreviewBlocks, KeepFifteenHundredCharactersInAll)
               (QStringList{repeated(emoji, 1499), "x"}));
 }
 
+// The first paragraph of a sheet holding the writer's private markup, as the
+// editor writes it today and wrote it before, and as the importers write it.
+// Whatever reads the sheet as a name or a preview sees the paragraph's own
+// words: a comment's text and an annotation's note stay private.
+TEST(PrivateMarkup, TitlesPreviewsAndSummariesHoldOnlyTheWritersOwnWords)
+{
+    const struct {
+        const char* shape;
+        QString firstParagraph;
+    } cases[] = {
+        {"editor comment", "<p>The <span data-comment=\"\">check the date </span>harbour at dawn.</p>"},
+        {"older editor comment",
+         "<p>The <span data-type=\"comment\" class=\"comment\">check the date </span>harbour at dawn.</p>"},
+        {"imported comment", "<p>The <span data-comment>check <b>the</b> date </span>harbour at dawn.</p>"},
+        {"comment before the text", "<p><span data-comment=\"\">Rewrite this</span>The harbour at dawn.</p>"},
+        {"comment running over a line break",
+         "<p><span data-comment=\"\">first note<br>second note</span>The harbour at dawn.</p>"},
+        {"long comment running over a line break",
+         "<p><span data-comment=\"\">" + repeated("note ", 120) + "<br>second note</span>The harbour at dawn.</p>"},
+        {"editor annotation", "<p>The <span data-annotation=\"a quay > a pier\">harbour</span> at dawn.</p>"},
+        {"older editor annotation",
+         "<p>The <span class=\"annotation\" data-note=\"a quay > a pier\" title=\"a quay > a pier\">harbour</span> at "
+         "dawn.</p>"},
+        {"imported annotation", "<p>The <span data-annotation=\"a quay &gt; a pier\">harbour</span> at dawn.</p>"},
+    };
+    const std::string words = "The harbour at dawn.";
+    const QString rest = "<p>" + repeated("Then the boats came in one by one. ", 40) + "</p>";
+    for (const auto& c : cases) {
+        // A short sheet is read whole; in a long one only the start is read.
+        for (const QString& html : {c.firstParagraph + "<p>Next.</p>", c.firstParagraph + repeated(rest, 200)}) {
+            SCOPED_TRACE(std::string(c.shape) + (html.size() > 1000 ? " (long sheet)" : ""));
+            EXPECT_EQ(titleFromHTML(html, 50).value_or("(none)").toStdString(), "The harbour at dawn");
+            EXPECT_EQ(previewBlocksOf(html).value(0).toStdString(), words);
+            EXPECT_EQ(firstParagraphSummary(html, 280).value_or("(none)").toStdString(), words);
+        }
+    }
+}
+
 TEST(PreviewText, SplitsTheFirstBlockFromTheRest)
 {
     EXPECT_EQ(previewTextOf({}, 200).first, "");

@@ -83,4 +83,33 @@ TEST(CommentStripping, TextWithoutEitherIsUnchanged)
         EXPECT_EQ(stripCommentsAndAnnotations(text), text);
 }
 
+// A start of a text gives what the whole gives up to there, or nothing
+// when what follows decides.
+TEST(CommentStripping, AStartGivesTheStartOfTheWholeOrNothing)
+{
+    const struct {
+        const char* start;
+        const char* rest;
+        bool decided;
+    } cases[] = {
+        {"<p>one <span data-comment>note</span> two</p>", "<p>three</p>", true},
+        {"<p>one <span data-annotation=\"n\">marked</p>", "<p>rest</span></p>", true},
+        {"<p>plain <span style=\"color:red\">red</span></p>", "<p>more</p>", true},
+        {"<p>no span at all</p>", "<p>more</p>", true},
+        // Inside a comment: its end, written or implied, comes later.
+        {"<p><span data-comment>a<br>", "b</span>words</p>", false},
+        {"<p><span data-comment>", "note</span>x</p>", false},
+        // Inside a tag: the rest of it may make it a comment.
+        {"<p><span title=\"a > b</p>", "\" data-comment>note</span>x</p>", false},
+    };
+    for (const auto& c : cases) {
+        const QString start = QString::fromUtf8(c.start);
+        const QString whole = start + QString::fromUtf8(c.rest);
+        const std::optional<QString> stripped = stripCommentsAndAnnotationsOfStart(start);
+        ASSERT_EQ(stripped.has_value(), c.decided) << c.start;
+        if (stripped)
+            EXPECT_TRUE(stripCommentsAndAnnotations(whole).startsWith(*stripped)) << c.start << " | " << stripped->toStdString();
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@ enum class SpanKind { plain, comment, annotation };
 
 struct Tag {
     qsizetype end = 0;  // just past the closing ">", or the end of the text
+    bool complete = false;  // ended by its ">", not by the end of the text
     bool closing = false;
     QString name;       // lower-case
     QHash<QString, QString> attributes;  // names lower-case
@@ -49,6 +50,7 @@ std::optional<Tag> readTag(QStringView html, qsizetype start)
             break;
         if (html[i] == u'>') {
             tag.end = i + 1;
+            tag.complete = true;
             return tag;
         }
         const qsizetype attributeStart = i;
@@ -257,12 +259,17 @@ private:
     QHash<QString, QList<qsizetype>> m_positions;
 };
 
-}  // namespace
+struct Stripped {
+    QString text;
+    // The text ends inside a comment or a tag, where what would follow
+    // decides what the end is.
+    bool endsOpen = false;
+};
 
-QString stripCommentsAndAnnotations(const QString& html)
+Stripped stripped(const QString& html)
 {
     if (!html.contains(QLatin1String("<span"), Qt::CaseInsensitive))
-        return html;
+        return {html};
 
     const QStringView text(html);
     const qsizetype size = text.size();
@@ -270,6 +277,7 @@ QString stripCommentsAndAnnotations(const QString& html)
     qsizetype copied = 0;  // text before this is in `out` or dropped
     OpenElements open;
     std::optional<qsizetype> comment;  // where the comment being dropped is open
+    bool endsInTag = false;
 
     const auto keepUpTo = [&](qsizetype position) {
         if (!comment)
@@ -292,6 +300,7 @@ QString stripCommentsAndAnnotations(const QString& html)
             continue;
         }
         i = tag->end;
+        endsInTag = !tag->complete;
 
         // An element around the comment ends, and the comment with it, as in
         // a browser: what follows is the writer's text again.
@@ -349,5 +358,20 @@ QString stripCommentsAndAnnotations(const QString& html)
     // A comment no element closes runs to the end of the text.
     if (!comment)
         out += text.mid(copied);
-    return out;
+    return {out, comment.has_value() || endsInTag};
+}
+
+}  // namespace
+
+QString stripCommentsAndAnnotations(const QString& html)
+{
+    return stripped(html).text;
+}
+
+std::optional<QString> stripCommentsAndAnnotationsOfStart(const QString& start)
+{
+    Stripped result = stripped(start);
+    if (result.endsOpen)
+        return std::nullopt;
+    return std::move(result.text);
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-// The writer's private markup taken out of export HTML: a comment span goes
+#include <optional>
+
+// The writer's private markup taken out of a sheet's HTML, leaving what a
+// reader sees (an export; a title or preview made from the text): a comment span goes
 // with everything inside it, nested spans included; an annotation span is
 // replaced by its content. Both the editor's forms (data-type="comment";
 // class="annotation" with data-note) and the imported ones (data-comment;
@@ -15,3 +18,8 @@
 // comment nothing encloses runs to the end of the text. Text holding neither comes back
 // unchanged, byte for byte.
 QString stripCommentsAndAnnotations(const QString& html);
+
+// The same for the start of a longer text, cut just past a tag: what the
+// whole text would give up to there. None when the start ends inside a
+// comment or a tag, where the text that follows decides.
+std::optional<QString> stripCommentsAndAnnotationsOfStart(const QString& start);
