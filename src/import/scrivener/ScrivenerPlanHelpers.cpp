@@ -1,5 +1,6 @@
 #include "ScrivenerImportPlan.h"
 
+#include "CommentStripping.h"
 #include "TextHelpers.h"
 
 #include <QCoreApplication>
@@ -81,7 +82,8 @@ QList<ScrivenerImportPlan::Tag> ScrivenerImportPlan::tags(const ScrivenerProject
 
 bool ScrivenerImportPlan::startsWithTitle(const QString& html, const QString& title)
 {
-    const QStringList paragraphs = DocumentActions::paragraphs(html);
+    // A footnote or comment kept on the title line is no part of the title.
+    const QStringList paragraphs = DocumentActions::paragraphs(stripCommentsAndAnnotations(html));
     return !paragraphs.isEmpty() && paragraphs.first().trimmed().compare(title, Qt::CaseInsensitive) == 0;
 }
 

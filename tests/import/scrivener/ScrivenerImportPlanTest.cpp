@@ -197,6 +197,9 @@ TEST(ScrivenerPlanHelpers, StartsWithTitleAndDisplayTitle)
     EXPECT_TRUE(Plan::startsWithTitle("<p>  x  </p>", "x"));
     EXPECT_FALSE(Plan::startsWithTitle("<p>x</p>", "x "));
     EXPECT_FALSE(Plan::startsWithTitle("", "x"));
+    // A footnote kept as a comment on the title line is no part of it.
+    EXPECT_TRUE(Plan::startsWithTitle("<p>Chapter One<span data-comment> Footnote: Early draft.</span></p><p>x</p>",
+                                      "Chapter One"));
     EXPECT_EQ(Plan::displayTitle(" \n ", true), "Draft");
     EXPECT_EQ(Plan::displayTitle("", false), "Untitled");
     EXPECT_EQ(Plan::displayTitle(" Title\n", false), "Title");
