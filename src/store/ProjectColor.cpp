@@ -62,11 +62,18 @@ const QList<ProjectColor>& ProjectColor::tagChoices()
 
 QColor ProjectColor::colorForKey(const std::optional<QString>& key)
 {
+    if (const std::optional<QColor> picked = pickedColor(key))
+        return *picked;
+    return QGuiApplication::palette().color(QPalette::Highlight);
+}
+
+std::optional<QColor> ProjectColor::pickedColor(const std::optional<QString>& key)
+{
     if (key) {
         if (const ProjectColor* color = find(*key))
             return color->color;
     }
-    return QGuiApplication::palette().color(QPalette::Highlight);
+    return std::nullopt;
 }
 
 size_t qHash(const ProjectColor& color, size_t seed)

@@ -20,6 +20,9 @@ struct ProjectColor {
     static const QList<ProjectColor>& tagChoices();
     // The palette colour of the key (matched exactly), else the accent colour.
     static QColor colorForKey(const std::optional<QString>& key);
+    // The palette colour of the key (matched exactly); none when the key
+    // names none, so that the view draws in its own tone of the moment.
+    static std::optional<QColor> pickedColor(const std::optional<QString>& key);
 
     friend bool operator==(const ProjectColor&, const ProjectColor&) = default;
 };

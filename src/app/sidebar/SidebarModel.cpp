@@ -77,7 +77,8 @@ void SidebarModel::rebuild()
             continue;
         auto* item = new QStandardItem(project->title());
         item->setData(project->iconName().value_or(QStringLiteral("folder")), symbolRole);
-        item->setData(ProjectColor::colorForKey(project->colorName()), colorRole);
+        if (const std::optional<QColor> color = ProjectColor::pickedColor(project->colorName()))
+            item->setData(*color, colorRole);
         item->setData(project->id(), projectIDRole);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled);
         projects->appendRow(item);
@@ -97,8 +98,8 @@ void SidebarModel::rebuild()
             auto* item = new QStandardItem(tag.name);
             const std::optional<QString> key = m_workspace.tagColor(tag.name);
             item->setData(key ? QStringLiteral("circle.fill") : QStringLiteral("tag"), symbolRole);
-            if (key)
-                item->setData(ProjectColor::colorForKey(key), colorRole);
+            if (const std::optional<QColor> color = ProjectColor::pickedColor(key))
+                item->setData(*color, colorRole);
             item->setData(int(tag.count), countRole);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             tagSection->appendRow(item);

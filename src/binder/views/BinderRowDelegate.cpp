@@ -186,7 +186,8 @@ void BinderRowDelegate::paintIconRow(QPainter& painter, const QStyleOptionViewIt
     const QRect rect = option.rect.adjusted(int(rowPadX), 0, -int(rowPadX), 0);
     painter.save();
     painter.drawPixmap(QPoint(rect.left(), rect.center().y() - side / 2),
-                       SymbolIcons::pixmap(symbol, side, secondary || selected ? color : TextStyles::accent(option.palette),
+                       SymbolIcons::pixmap(symbol, side,
+                                           secondary || selected ? color : TextStyles::color(TextTone::accent, option.palette),
                                            painter.device()->devicePixelRatioF()));
     painter.setFont(font);
     painter.setPen(color);

@@ -1,7 +1,9 @@
 #include "EditorPathBar.h"
 
 #include "MenuButton.h"
+#include "PaletteFollower.h"
 #include "PathEntryButton.h"
+#include "TextStyles.h"
 #include "WindowContext.h"
 
 #include "GroupRef.h"
@@ -127,8 +129,15 @@ void EditorPathBar::addPlace(const EditorPathModel::Place& place)
     // project keeps its whole title.
     QToolButton* button = place.isProject() ? flatButton(this) : flatButton<PathEntryButton>(this);
     button->setText(place.title);
-    button->setIcon(placeIcon(place.isProject() ? std::optional(ProjectColor::colorForKey(m_project->colorName()))
-                                                : std::nullopt));
+    if (place.isProject()) {
+        // In the project's colour, or else in the accent tone of the appearance of the moment.
+        followPalette(button, "placeIcon", [this, button] {
+            button->setIcon(placeIcon(ProjectColor::pickedColor(m_project->colorName())
+                                          .value_or(TextStyles::color(TextTone::accent, button->palette()))));
+        });
+    } else {
+        button->setIcon(placeIcon(std::nullopt));
+    }
     button->setToolTip(EditorPathModel::helpText(place.title));
     // Queued: showing the cards may take this row down.
     connect(button, &QToolButton::clicked, this, [this, place] { m_model.activate(place); }, Qt::QueuedConnection);

@@ -25,6 +25,7 @@
 #include "StatusPaint.h"
 #include "TagChipPaint.h"
 #include "TarnwicketApp.h"
+#include "TextStyles.h"
 #include "TipCentre.h"
 #include "TipFrame.h"
 #include "UserDefaults.h"
@@ -125,6 +126,17 @@ QList<Mark> rowBadges(BinderTreeView* tree, const QModelIndex& row, const SheetP
     return {{QStringLiteral("status badge on the ") + which, tree->viewport(), Kind::text, at(line.left(), badge)},
             {QStringLiteral("tag chip on the ") + which, tree->viewport(), Kind::text,
              at(line.left() + badge.width() + 4, chip)}};
+}
+
+// The symbol a list row starts with, `inset` in from the row's left, as high
+// as a line of body text: where the row's delegate draws it.
+Mark rowSymbol(const QString& what, QAbstractItemView* list, const QModelIndex& row, int inset)
+{
+    if (!row.isValid())
+        return {what + QStringLiteral(" (no such row)"), nullptr, Kind::symbol};
+    const int side = QFontMetrics(TextStyles::font(TextStyle::body)).height();
+    const QRect rect = list->visualRect(row);
+    return {what, list->viewport(), Kind::symbol, QRect(rect.left() + inset, rect.center().y() - side / 2, side, side)};
 }
 
 // Every visible separator line of the window.
@@ -327,6 +339,10 @@ private slots:
     }
 
 private:
+    // Where the sidebar's and the binder list's rows start their symbols.
+    static constexpr int sidebarRowInset = 4;
+    static constexpr int groupRowInset = 10;
+
     static void expectNone(const QStringList& found)
     {
         for (const QString& fault : found)
@@ -388,6 +404,10 @@ private:
         for (QToolButton* entry : editor->pathBar()->findChildren<QToolButton*>()) {
             if (entry->isVisible() && !entry->text().isEmpty())
                 marks.append({QStringLiteral("path bar entry ") + entry->text(), entry, Kind::text});
+            // Its symbol, before the words.
+            if (entry->isVisible() && !entry->icon().isNull())
+                marks.append({QStringLiteral("symbol of the path bar entry ") + entry->text(), entry, Kind::symbol,
+                              QRect(0, 0, entry->iconSize().width() + 6, entry->height())});
         }
         QPlainTextEdit* notes = nullptr;
         for (QPlainTextEdit* box : editor->findChildren<QPlainTextEdit*>()) {
@@ -501,7 +521,15 @@ private:
             {QStringLiteral("row"), tree->viewport(), Kind::text,
              tree->visualRect(walk.listRow(QStringLiteral("Second")))},
             {QStringLiteral("New button"), list->addButton(), Kind::text},
+            rowSymbol(QStringLiteral("symbol of the group row"), tree, walk.listRow(QStringLiteral("Part One")),
+                      groupRowInset),
         };
+        // The sidebar's symbols: a library row and a project row, and the
+        // chosen project's.
+        for (const QString& row : {QStringLiteral("All Sheets"), QStringLiteral("Getting Started"), QStringLiteral("Novel")}) {
+            marks.append(rowSymbol(QStringLiteral("symbol of the sidebar row ") + row, sidebar->list(),
+                                   WritersWalk::findRow(*sidebar->list()->model(), row), sidebarRowInset));
+        }
         marks += rowBadges(tree, walk.listRow(QStringLiteral("Opening")), opening, novel, QStringLiteral("selected row"));
         for (QAbstractButton* button : window.detail().currentView()->findChildren<QAbstractButton*>()) {
             if (button->isVisible() && !button->icon().isNull() && button->isEnabled())

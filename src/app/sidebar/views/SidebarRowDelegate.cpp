@@ -55,7 +55,8 @@ void SidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = option.state & QStyle::State_Selected;
     const QColor text = selected ? palette.color(QPalette::HighlightedText) : TextStyles::primary(palette);
     const QVariant color = index.data(SidebarModel::colorRole);
-    const QColor symbolColor = selected ? text : (color.isValid() ? color.value<QColor>() : TextStyles::accent(palette));
+    const QColor symbolColor =
+        selected ? text : (color.isValid() ? color.value<QColor>() : TextStyles::color(TextTone::accent, palette));
     const QFont font = TextStyles::font(TextStyle::body);
     const int side = QFontMetrics(font).height();
     painter->drawPixmap(QPoint(rect.left(), rect.center().y() - side / 2),
