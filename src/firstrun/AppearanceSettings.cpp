@@ -1,5 +1,8 @@
 #include "AppearanceSettings.h"
 
+#include "ColorContrast.h"
+#include "HexColor.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 
@@ -61,9 +64,9 @@ bool hasOverrides(const QMap<QString, QString>& overrides, bool dark)
 
 double contrastRatio(const ThemePalette& palette)
 {
-    const double background = relativeLuminance(palette.bg);
-    const double text = relativeLuminance(palette.fg);
-    return (std::max(background, text) + 0.05) / (std::min(background, text) + 0.05);
+    // What is not a colour counts as black, as it does for the editor's own checks.
+    const auto colour = [](const QString& hex) { return HexColor::parse(hex).value_or(QColor(Qt::black)); };
+    return ColorContrast::ratio(colour(palette.bg), colour(palette.fg));
 }
 
 ContrastNote contrastNote(const ThemePalette& palette, bool dark)

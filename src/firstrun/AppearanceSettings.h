@@ -33,7 +33,7 @@ struct ContrastNote {
     bool warning = false;
     QString text;
 };
-// (lighter + 0.05) / (darker + 0.05) of the background and text colours.
+// The contrast ratio of the background and text colours.
 double contrastRatio(const ThemePalette& palette);
 // A warning below 3:1; otherwise which appearance the colours are used in.
 ContrastNote contrastNote(const ThemePalette& palette, bool dark);
