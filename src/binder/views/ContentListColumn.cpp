@@ -9,6 +9,7 @@
 #include "BinderTrash.h"
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
+#include "ElidedLabel.h"
 #include "KeyboardBrowsing.h"
 #include "MenuBuilder.h"
 #include "PaletteFollower.h"
@@ -162,7 +163,9 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     QFont medium = TextStyles::font(TextStyle::callout);
     medium.setWeight(QFont::Medium);
     m_chipTitle->setFont(medium);
-    m_chipCount = new QLabel(m_chip);
+    // Where the footer is short, the count gives way before the status's name.
+    m_chipCount = new ElidedLabel(Qt::ElideRight, m_chip);
+    m_chipCount->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_chipCount->setFont(TextStyles::font(TextStyle::callout));
     TextStyles::setTextTone(m_chipCount, TextTone::secondary);
     auto* clear = new QToolButton(m_chip);
@@ -507,7 +510,7 @@ void ContentListColumn::refreshFooter()
     if (filtered) {
         m_chipTitle->setText(
             BinderColumn::filterTitle(m_state.statusFilter, BinderColumn::scopeStatuses(m_selection, m_workspace)));
-        m_chipCount->setText(BinderColumn::sheetCountText(
+        m_chipCount->setFullText(BinderColumn::sheetCountText(
             BinderColumn::filteredSheetCount(m_selection, m_workspace, m_state.statusFilter)));
     }
     m_add->setVisible(projectOrGroup);

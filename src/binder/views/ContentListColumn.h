@@ -18,6 +18,7 @@ class BackgroundSearch;
 class BinderRowDelegate;
 class BinderTreeModel;
 class BinderTreeView;
+class ElidedLabel;
 class FlatSheetModel;
 class QLabel;
 class QMimeData;
@@ -152,7 +153,7 @@ private:
     QWidget* m_footer;
     QWidget* m_chip;
     QLabel* m_chipTitle;
-    QLabel* m_chipCount;
+    ElidedLabel* m_chipCount;
     QToolButton* m_add;
     QWidget* m_trashFooter;
     QLabel* m_trashCount;

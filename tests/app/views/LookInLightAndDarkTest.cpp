@@ -557,6 +557,15 @@ private:
         QTRY_VERIFY(list->filterChip()->isVisible());
         found += faults(&window, QStringLiteral("main-window-kept"), dark, keptEditorMarks(window));
         found += tipFaults(window, dark);
+
+        // The status's name shows whole on the chip beside "New".
+        const QLabel* name =
+            labelWith(list->filterChip(), [](const QString& text) { return text == QStringLiteral("First Draft"); });
+        if (!name || name->width() < name->sizeHint().width())
+            found.append(QStringLiteral("main-window %1: the filter chip shows %2 of the %3 pixels of \"First Draft\"")
+                             .arg(appearanceName(dark))
+                             .arg(name ? name->width() : 0)
+                             .arg(name ? name->sizeHint().width() : 0));
     }
 
     static void readSettings(QWidget* settings, bool dark, QStringList& found)
