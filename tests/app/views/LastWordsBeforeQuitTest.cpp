@@ -24,20 +24,19 @@ private slots:
 
     // Each quit is a program of its own; the backup on quit is on, and its
     // archive holds the last word too. Words typed in the page try each
-    // road in turn; keys try every road as often.
-    void theLastWordBeforeAQuitIsInTheSheetAndTheQuitBackup_data()
-    {
-        QTest::addColumn<int>("road");  // every road in turn when none
-        QTest::addColumn<Typing>("typing");
-        QTest::newRow("typed in the page, each road") << -1 << Typing::script;
-        for (int road = 0; road < int(std::size(quitRoads())); ++road)
-            QTest::newRow(qPrintable(u"keys, "_s + QLatin1String(quitRoads()[road].first))) << road << Typing::keys;
-    }
+    // road in turn; keys try every road as often. Each road is a function
+    // of its own, as the test library bounds a function's time as a whole.
+    void theLastWordTypedInThePageBeforeEachQuit() { quitRounds(-1, Typing::script); }
+    void theLastKeysBeforeCtrlQ() { quitRounds(0, Typing::keys); }
+    void theLastKeysBeforeClosingTheWindow() { quitRounds(1, Typing::keys); }
+    void theLastKeysBeforeSIGTERM() { quitRounds(2, Typing::keys); }
+    void theLastKeysBeforeSIGINT() { quitRounds(3, Typing::keys); }
 
-    void theLastWordBeforeAQuitIsInTheSheetAndTheQuitBackup()
+private:
+    // Rounds of typing and quitting by the road of that index in
+    // quitRoads(), or by every road in turn when none.
+    void quitRounds(int road, Typing typing)
     {
-        QFETCH(int, road);
-        QFETCH(Typing, typing);
         for (int round = 1; round <= rounds; ++round) {
             const auto& [name, quit] = quitRoads()[road < 0 ? round % std::size(quitRoads()) : std::size_t(road)];
             QDir(Backups::defaultBackupsFolder()).removeRecursively();

@@ -30,81 +30,19 @@ public:
 private slots:
     void initTestCase() { LastWords::setDefaults(); }
 
-    void theLastWordReachesWhatTheCommandReads_data()
-    {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<Typing>("typing");
-        const std::pair<const char*, QString> commands[] = {
-            {"Save Version", u"save version"_s}, {"Export…", u"export"_s}, {"Duplicate", u"duplicate"_s},
-            {"another sheet", u"switch"_s},      {"Merge", u"merge"_s},
-        };
-        for (const auto& [name, command] : commands) {
-            QTest::addRow("%s, typed in the page", name) << command << Typing::script;
-            QTest::addRow("%s, keys", name) << command << Typing::keys;
-        }
-    }
-
-    void theLastWordReachesWhatTheCommandReads()
-    {
-        QFETCH(QString, command);
-        QFETCH(Typing, typing);
-        auto running = startApp();
-        QVERIFY(running->project);
-        for (int round = 1; round <= rounds; ++round) {
-            QVERIFY(readyForTyping(*running, typing));
-            const SheetPtr sheet = running->shownSheet();
-            const ProjectDoc& project = *running->project;
-            const QString word = u"lastword%1"_s.arg(round);
-            const QString where = u"round %1 of %2: "_s.arg(round).arg(command);
-            const QString partnerText = u"Partner %1."_s.arg(round);
-            const SheetPtr partner =
-                command == u"merge"_s ? newSheet(running->project, nullptr, partnerText, u"<p>%1</p>"_s.arg(partnerText)).made
-                                      : nullptr;
-
-            // The partner of a merge is on the list before the words go in.
-            if (partner)
-                QVERIFY(EventLoopWait::until([&] { return sheetRowCentre(*running, *partner).has_value(); }, 10000));
-
-            type(*running, typing, word);
-            if (command == u"save version"_s) {
-                press(*running, QKeySequence(u"Ctrl+S"_s));
-                QCOMPARE(running->content().versionNotice()->text, u"Version Saved"_s);
-                const QString version = newestVersionText(*sheet, project);
-                QVERIFY2(version.contains(word), qPrintable(where + version));
-            } else if (command == u"export"_s) {
-                press(*running, QKeySequence(u"Ctrl+Shift+E"_s));
-                QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
-                auto* exportSheet = running->window->findChild<ExportSheet*>();
-                QVERIFY(exportSheet);
-                exportSheet->reject();
-                QTRY_VERIFY(!running->content().exportRequest());
-            } else if (command == u"duplicate"_s) {
-                press(*running, QKeySequence(u"Ctrl+D"_s));
-                const SheetPtr copy = running->shownSheet();
-                QVERIFY(copy && copy != sheet);
-                QVERIFY2(bodyOf(*copy, project).contains(word), qPrintable(where + bodyOf(*copy, project)));
-            } else if (command == u"merge"_s) {
-                QVERIFY(partner);
-                QVERIFY2(mergeWith(*running, *partner), qPrintable(where));
-                // The merged sheet holds both texts, the one of the editor with its last words.
-                SheetPtr merged;
-                QVERIFY2(EventLoopWait::until(
-                             [&] { return (merged = sheetHolding(project, {partnerText, u"<hr>"_s})) != nullptr; },
-                             10000),
-                         qPrintable(where));
-                QVERIFY2(bodyOf(*merged, project).contains(word), qPrintable(where + bodyOf(*merged, project)));
-                // The next round types into the merged sheet.
-                if (running->shownSheet() != merged)
-                    QVERIFY(clickSheetInList(*running, *merged));
-            } else {
-                const QList<SheetPtr> sheets = project.allSheets();
-                const SheetPtr other = sheets.first() == sheet ? sheets.at(1) : sheets.first();
-                QVERIFY(clickSheetInList(*running, *other));
-                QCOMPARE(running->shownSheet(), other);
-                QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
-            }
-        }
-    }
+    // Each command is a function of its own, as the test library bounds a
+    // function's time as a whole; each runs with words typed in the page
+    // and as keys.
+    void theLastWordReachesSaveVersion_data() { typings(); }
+    void theLastWordReachesSaveVersion() { commandRounds(u"save version"_s); }
+    void theLastWordReachesExport_data() { typings(); }
+    void theLastWordReachesExport() { commandRounds(u"export"_s); }
+    void theLastWordReachesDuplicate_data() { typings(); }
+    void theLastWordReachesDuplicate() { commandRounds(u"duplicate"_s); }
+    void theLastWordReachesAnotherSheet_data() { typings(); }
+    void theLastWordReachesAnotherSheet() { commandRounds(u"switch"_s); }
+    void theLastWordReachesMerge_data() { typings(); }
+    void theLastWordReachesMerge() { commandRounds(u"merge"_s); }
 
     // A page slower than a quit may wait (a long paste): Save Version and a
     // switch wait for it, with a busy cursor meanwhile. A page slower still
@@ -170,6 +108,76 @@ private slots:
         if (!slowerThanTheWait)
             QCOMPARE(cursorWhileWaiting, std::optional(Qt::BusyCursor));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+private:
+    static void typings()
+    {
+        QTest::addColumn<Typing>("typing");
+        QTest::newRow("typed in the page") << Typing::script;
+        QTest::newRow("keys") << Typing::keys;
+    }
+
+    // Rounds of typing and at once running the command.
+    void commandRounds(const QString& command)
+    {
+        QFETCH(Typing, typing);
+        auto running = startApp();
+        QVERIFY(running->project);
+        for (int round = 1; round <= rounds; ++round) {
+            QVERIFY(readyForTyping(*running, typing));
+            const SheetPtr sheet = running->shownSheet();
+            const ProjectDoc& project = *running->project;
+            const QString word = u"lastword%1"_s.arg(round);
+            const QString where = u"round %1 of %2: "_s.arg(round).arg(command);
+            const QString partnerText = u"Partner %1."_s.arg(round);
+            const SheetPtr partner =
+                command == u"merge"_s ? newSheet(running->project, nullptr, partnerText, u"<p>%1</p>"_s.arg(partnerText)).made
+                                      : nullptr;
+
+            // The partner of a merge is on the list before the words go in.
+            if (partner)
+                QVERIFY(EventLoopWait::until([&] { return sheetRowCentre(*running, *partner).has_value(); }, 10000));
+
+            type(*running, typing, word);
+            if (command == u"save version"_s) {
+                press(*running, QKeySequence(u"Ctrl+S"_s));
+                QCOMPARE(running->content().versionNotice()->text, u"Version Saved"_s);
+                const QString version = newestVersionText(*sheet, project);
+                QVERIFY2(version.contains(word), qPrintable(where + version));
+            } else if (command == u"export"_s) {
+                press(*running, QKeySequence(u"Ctrl+Shift+E"_s));
+                QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
+                auto* exportSheet = running->window->findChild<ExportSheet*>();
+                QVERIFY(exportSheet);
+                exportSheet->reject();
+                QTRY_VERIFY(!running->content().exportRequest());
+            } else if (command == u"duplicate"_s) {
+                press(*running, QKeySequence(u"Ctrl+D"_s));
+                const SheetPtr copy = running->shownSheet();
+                QVERIFY(copy && copy != sheet);
+                QVERIFY2(bodyOf(*copy, project).contains(word), qPrintable(where + bodyOf(*copy, project)));
+            } else if (command == u"merge"_s) {
+                QVERIFY(partner);
+                QVERIFY2(mergeWith(*running, *partner), qPrintable(where));
+                // The merged sheet holds both texts, the one of the editor with its last words.
+                SheetPtr merged;
+                QVERIFY2(EventLoopWait::until(
+                             [&] { return (merged = sheetHolding(project, {partnerText, u"<hr>"_s})) != nullptr; },
+                             10000),
+                         qPrintable(where));
+                QVERIFY2(bodyOf(*merged, project).contains(word), qPrintable(where + bodyOf(*merged, project)));
+                // The next round types into the merged sheet.
+                if (running->shownSheet() != merged)
+                    QVERIFY(clickSheetInList(*running, *merged));
+            } else {
+                const QList<SheetPtr> sheets = project.allSheets();
+                const SheetPtr other = sheets.first() == sheet ? sheets.at(1) : sheets.first();
+                QVERIFY(clickSheetInList(*running, *other));
+                QCOMPARE(running->shownSheet(), other);
+                QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
+            }
+        }
     }
 };
 
