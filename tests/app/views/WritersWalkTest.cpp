@@ -702,6 +702,11 @@ private slots:
         const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
         const GroupPtr chapter = library.addGroup(novel, QStringLiteral("Chapter"));
         library.addSheet(novel, QStringLiteral("Inside"), QStringLiteral("<p>Inside</p>"), chapter);
+        // The sheet is found by its title after each round of typing: on a
+        // slow machine automatic naming would retitle it in between.
+        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+        const auto naming = qScopeGuard(
+            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
         Walk walk;
         walk.clickSidebarRow(QStringLiteral("Novel"));
 
