@@ -85,6 +85,10 @@ void say(const QByteArray& line)
     UserDefaults::standard().setValue(u"onboarding_completed"_s, true);
     UserDefaults::standard().setValue(u"whats_new_version"_s, u"1.0.4"_s);
     UserDefaults::standard().setValue(u"backups_enabled"_s, false);
+    // The parent reads the sheet's file by the name printed below; a page
+    // too busy to report for a few seconds would otherwise let automatic
+    // naming retitle the sheet and move its file.
+    UserDefaults::standard().setValue(u"auto_name_sheets"_s, false);
     TarnwicketApp app;
     app.start();
     MainWindow* window = app.mainWindow();
