@@ -31,6 +31,7 @@
 #include "EventLoopWait.h"
 #include "MainLoopGapMeter.h"
 #include "MainWindow.h"
+#include "PrivateHome.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetMeta.h"
@@ -266,8 +267,7 @@ void printRow(const char* what, const Figures& small, const Figures& large, std:
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    usePrivateHome(home.path());
     EditorWebRuntime::prepareProcess();
     QApplication application(argc, argv);
     UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));

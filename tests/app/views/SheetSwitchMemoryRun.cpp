@@ -12,6 +12,7 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
+#include "PrivateHome.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "SheetMeta.h"
@@ -99,8 +100,7 @@ int sharedMemoryMappings()
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    usePrivateHome(home.path());
     EditorWebRuntime::prepareProcess();
     QApplication application(argc, argv);
     const int switches = argc > 1 ? std::max(2, std::atoi(argv[1])) : defaultSwitches;
