@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -24,29 +27,59 @@ QString startingFolder()
 }
 
 // A name typed with another extension (draft.md for a Word document) gets
-// the format's own added before the dialog accepts it, so the file carries
-// it and the question about replacing a file is asked of the final name.
+// the format's own. The dialog's own question about replacing a file would
+// be asked of the name as typed, and a desktop's dialog asks before its name
+// is fixed; so the question is asked here, of the name the file will get,
+// after either kind of dialog has taken the name.
 class SaveDialog final : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const QString& title, const QString& extension)
         : QFileDialog(parent, title), m_extension(extension)
     {
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    QString finalName(const QString& chosen) const
+    {
+        return chosen.endsWith(u'.' + m_extension, Qt::CaseInsensitive) ? chosen : chosen + u'.' + m_extension;
     }
 
     void accept() override
     {
         const QStringList chosen = selectedFiles();
-        if (chosen.size() == 1 && !QFileInfo(chosen.first()).isDir() && !hasExtension(chosen.first()))
-            selectFile(chosen.first() + u'.' + m_extension);
-        QFileDialog::accept();
-    }
-
-    bool hasExtension(const QString& path) const
-    {
-        return path.endsWith(u'.' + m_extension, Qt::CaseInsensitive);
+        if (chosen.size() != 1 || QFileInfo(chosen.first()).isDir()) {
+            QFileDialog::accept();  // Qt's dialog opens a folder typed or chosen
+            return;
+        }
+        const QFileInfo target(finalName(chosen.first()));
+        if (target.exists())
+            askToReplace(target.fileName());
+        else
+            QFileDialog::accept();
     }
 
 private:
+    // Asked without waiting here: the answer accepts the dialog, or leaves
+    // Qt's dialog open for another name. A desktop's dialog has closed by
+    // now, so declining there cancels.
+    void askToReplace(const QString& fileName)
+    {
+        const bool ownDialog = findChild<QLineEdit*>() != nullptr;
+        auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                         tr("%1 already exists.\nDo you want to replace it?").arg(fileName),
+                                         QMessageBox::Yes | QMessageBox::No, this);
+        question->setDefaultButton(QMessageBox::No);
+        question->setWindowModality(Qt::WindowModal);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        connect(question, &QMessageBox::finished, this, [this, question, ownDialog] {
+            if (question->clickedButton() == question->button(QMessageBox::Yes))
+                QFileDialog::accept();
+            else if (!ownDialog)
+                reject();
+        });
+        question->open();
+    }
+
     QString m_extension;
 };
 
@@ -63,9 +96,7 @@ std::optional<QString> FileDialogSavePanel::chooseFile(const Request& request)
     dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    QString chosen = dialog.selectedFiles().constFirst();
-    if (!dialog.hasExtension(chosen))
-        chosen += u'.' + request.extension;  // a desktop's own dialog may not ask us
+    const QString chosen = dialog.finalName(dialog.selectedFiles().constFirst());
     lastExportFolder() = QFileInfo(chosen).absolutePath();
     return chosen;
 }
