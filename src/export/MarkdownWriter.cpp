@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -133,6 +134,20 @@ QString escapedLineStarts(const QString& markdown)
     return result;
 }
 
+// A fence that no line of the code closes: backticks, or tildes when the
+// code holds three backticks; longer than any run of its mark in the code.
+QString codeFence(const QString& code)
+{
+    const QChar mark = code.contains(QLatin1String("```")) ? u'~' : u'`';
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : code) {
+        run = c == mark ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return QString(std::max<qsizetype>(3, longest + 1), mark);
+}
+
 // A heading is one line, and "#"s after a space at its end would close it.
 QString headingContent(const QString& content)
 {
@@ -211,7 +226,7 @@ std::optional<QString> leafText(const HTMLNode& element)
         return escapedLineStarts(markdownInline(element.children).trimmed());
     if (name == QLatin1String("pre")) {
         const QString text = trimNewlines(element.textContent());
-        const QString fence = text.contains(QLatin1String("```")) ? QStringLiteral("~~~") : QStringLiteral("```");
+        const QString fence = codeFence(text);
         return fence + u'\n' + text + u'\n' + fence;
     }
     if (name == QLatin1String("hr"))

@@ -32,23 +32,49 @@ private:
     QList<QStringView> lines_;
 };
 
-QStringView codeFence(QStringView trimmedLine)
+// The fence of a line that opens fenced code: a run of at least three
+// backticks or tildes. What follows the fence names the language and is not
+// kept; after backticks it holds none, so a line such as "```code```" is a
+// paragraph with a code span.
+struct Fence {
+    QChar mark;
+    qsizetype length = 0;
+};
+
+qsizetype runLength(QStringView text, QChar mark)
 {
-    if (trimmedLine.startsWith(u"```"))
-        return u"```";
-    if (trimmedLine.startsWith(u"~~~"))
-        return u"~~~";
-    return {};
+    qsizetype length = 0;
+    while (length < text.size() && text[length] == mark)
+        ++length;
+    return length;
+}
+
+std::optional<Fence> codeFence(QStringView trimmedLine)
+{
+    if (trimmedLine.isEmpty() || (trimmedLine.front() != u'`' && trimmedLine.front() != u'~'))
+        return std::nullopt;
+    const QChar mark = trimmedLine.front();
+    const qsizetype length = runLength(trimmedLine, mark);
+    if (length < 3 || (mark == u'`' && trimmedLine.sliced(length).contains(u'`')))
+        return std::nullopt;
+    return Fence{mark, length};
+}
+
+// Only a line that holds nothing but a fence of the same mark, at least as
+// long, closes the code: a line with words after its marks is code.
+bool closesCode(QStringView trimmedLine, const Fence& fence)
+{
+    return trimmedLine.size() >= fence.length && MarkdownText::consistsOnlyOf(trimmedLine, fence.mark);
 }
 
 // Fenced code: the lines after the opening fence up to the closing one, or to
 // the end when it is missing. Returns the index after the closing line.
-qsizetype fencedCode(Lines lines, qsizetype opening, QStringView fence, MarkdownHtmlSink& out)
+qsizetype fencedCode(Lines lines, qsizetype opening, const Fence& fence, MarkdownHtmlSink& out)
 {
     const qsizetype end = qsizetype(lines.size());
     QString code;
     qsizetype i = opening + 1;
-    for (; i < end && !trimmedView(lines[i]).startsWith(fence); ++i) {
+    for (; i < end && !closesCode(trimmedView(lines[i]), fence); ++i) {
         if (i > opening + 1)
             code += u'\n';
         code += lines[i];
@@ -127,9 +153,9 @@ void write(Lines lines, int depth, MarkdownHtmlSink& out)
             ++i;
             continue;
         }
-        if (const QStringView fence = codeFence(trimmedLine); !fence.isEmpty()) {
+        if (const std::optional<Fence> fence = codeFence(trimmedLine)) {
             paragraph.flushInto(out);
-            i = fencedCode(lines, i, fence, out);
+            i = fencedCode(lines, i, *fence, out);
             continue;
         }
         if (const auto atx = MarkdownReader::atxHeading(trimmedLine)) {

@@ -47,7 +47,9 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
     using MarkdownText::pattern;
     using Mark = MarkdownPlaceholders::Mark;
     using Overflow = MarkdownPlaceholders::Overflow;
-    static const QRegularExpression codeSpan = pattern(QStringLiteral(R"((`+)(.+?)\1)"));
+    // A code span opens and closes with whole runs of backticks of one length,
+    // so "``` and `" keeps its backticks.
+    static const QRegularExpression codeSpan = pattern(QStringLiteral(R"((?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`))"));
     static const QRegularExpression backslashEscape = pattern(QStringLiteral(R"(\\([\\`*_{}\[\]()#+\-.!|<>~=]))"));
     static const QRegularExpression autoLink = pattern(QStringLiteral(R"(<(https?://[^\s>]+)>)"));
     static const QRegularExpression underlineOrBreak = pattern(QStringLiteral(R"(<u>|</u>|<br\s*/?>)"));

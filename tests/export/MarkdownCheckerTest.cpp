@@ -36,6 +36,7 @@ TEST(MarkdownChecker, ParagraphsReadBackAsWritten)
         {"a rule of dashes", "<p>---</p>"},
         {"a fence of tildes", "<p>~~~</p><p>later</p><p>and later</p>"},
         {"a fence with a word", "<p>~~~ fence</p><p>later</p>"},
+        {"code holding both fences", "<pre><code>a\n```\n~~~\nb</code></pre><p>after</p>", "<pre><code>a```~~~b</code></pre><p>after</p>"},
         {"two hashes", "<p>## two</p>"},
         {"an underline of equals", "<p>Title<br>===</p>"},
         {"an underline of dashes", "<p>Title<br>--</p>"},

@@ -1,0 +1,65 @@
+// Fences as real files hold them, read by the Markdown
+// reader and by the CommonMark reference reader: the same words and the same
+// characters, in the same order. The reader's dialect may give them other
+// elements; it drops no character the writer typed.
+#include "ExternalTool.h"
+#include "ImportText.h"
+#include "MarkdownReader.h"
+#include "QStringPrinter.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The words of the HTML: inline elements join what they hold to the text
+// around them, every other tag parts words.
+QStringList wordsOf(QString html)
+{
+    static const QRegularExpression inlineTag(QStringLiteral("</?(strong|em|code|a|s|del|mark|u)\\b[^>]*>"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    html.remove(inlineTag).replace(tag, QStringLiteral(" "));
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+TEST(MarkdownCommonMark, FencesKeepEveryCharacter)
+{
+    if (!ExternalTool::available(QStringLiteral("cmark"))) {
+        if (ExternalTool::missingIsFailure())
+            FAIL() << "cmark is missing";
+        GTEST_SKIP() << "cmark is not installed";
+    }
+    const struct {
+        const char* name;
+        const char* markdown;
+    } cases[] = {
+        {"code spans of three backticks on lines of their own",
+         "Intro.\n\n```inline code here```\n\nMore text.\n\n```also this```\n\nEnd.\n"},
+        {"a closing line with words is code", "```\ncode\n``` trailing words\nmore code\n```\nafter\n"},
+        {"a tilde closing line with words is code", "~~~\ncode\n~~~ trailing words\n~~~\nafter\n"},
+        {"a language after the fence", "```js\nlet x = 1;\n```\nafter\n"},
+        {"a backtick in a tilde fence's language", "~~~ a`b\ncode\n~~~\nafter\n"},
+        {"three backticks and one in a paragraph", "``` two ` ticks\n\nafter\n"},
+        {"a code span holding a backtick", "```a`b```\n"},
+        {"a longer fence around a shorter one", "````\n```\ninner\n```\n````\nafter\n"},
+        {"tildes inside backticks", "```\n~~~\ninner\n```\nafter\n"},
+        {"an indented fence", "  ```\n  code\n  ```\nafter\n"},
+        {"an unclosed fence", "```\ncode\n\n# not a heading\n"},
+        {"a fence in a list item", "- item\n\n  ```\n  code\n  ```\n- next\n"},
+        {"a fence in a quote", "> ```\n> code\n> ```\n\nafter\n"},
+    };
+    for (const auto& c : cases) {
+        const QString markdown = QString::fromUtf8(c.markdown);
+        const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
+        const ExternalTool::Output reference = ExternalTool::run(QStringLiteral("cmark"), {}, markdown.toUtf8());
+        ASSERT_TRUE(reference.ok()) << reference.err.toStdString();
+        const QString theirs = QString::fromUtf8(reference.out);
+        EXPECT_EQ(wordsOf(ours), wordsOf(theirs)) << c.name << "\nours:  " << ours.toStdString()
+                                                  << "\ncmark: " << theirs.toStdString();
+    }
+}
+
+}  // namespace
