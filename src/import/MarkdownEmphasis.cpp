@@ -20,15 +20,20 @@ public:
     {
     }
 
+    // A run of the marker's character counts as a whole: a marker opens only
+    // at the end of its run and closes only at its start, so "******x" has
+    // no span, and the words around the run decide for underscores.
     bool opensAt(qsizetype p) const
     {
-        return markerAt(p) && p + marker_.size() < text_.size() && !text_[p + marker_.size()].isSpace()
-            && !(outsideWords_ && wordCharacterAt(p - 1));
+        const qsizetype after = p + marker_.size();
+        return markerAt(p) && after < text_.size() && !text_[after].isSpace() && text_[after] != mark()
+            && !(outsideWords_ && wordCharacterAt(runStart(p) - 1));
     }
 
     bool closesAt(qsizetype q) const
     {
-        return markerAt(q) && q > 0 && !text_[q - 1].isSpace() && !(outsideWords_ && wordCharacterAt(q + marker_.size()));
+        return markerAt(q) && q > 0 && !text_[q - 1].isSpace() && text_[q - 1] != mark()
+            && !(outsideWords_ && wordCharacterAt(runEnd(q)));
     }
 
 private:
@@ -41,6 +46,19 @@ private:
                 return false;
         }
         return true;
+    }
+    QChar mark() const { return marker_.front(); }
+    qsizetype runStart(qsizetype i) const
+    {
+        while (i > 0 && text_[i - 1] == mark())
+            --i;
+        return i;
+    }
+    qsizetype runEnd(qsizetype i) const
+    {
+        while (i < text_.size() && text_[i] == mark())
+            ++i;
+        return i;
     }
     bool wordCharacterAt(qsizetype i) const { return i >= 0 && i < text_.size() && isAsciiWordCharacter(text_[i]); }
 

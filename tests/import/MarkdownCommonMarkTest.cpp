@@ -1,4 +1,4 @@
-// Fences as real files hold them, read by the Markdown
+// Fences and emphasis markers as real files hold them, read by the Markdown
 // reader and by the CommonMark reference reader: the same words and the same
 // characters, in the same order. The reader's dialect may give them other
 // elements; it drops no character the writer typed.
@@ -25,7 +25,7 @@ QStringList wordsOf(QString html)
     return html.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-TEST(MarkdownCommonMark, FencesKeepEveryCharacter)
+TEST(MarkdownCommonMark, FencesAndMarkersKeepEveryCharacter)
 {
     if (!ExternalTool::available(QStringLiteral("cmark"))) {
         if (ExternalTool::missingIsFailure())
@@ -50,6 +50,19 @@ TEST(MarkdownCommonMark, FencesKeepEveryCharacter)
         {"an unclosed fence", "```\ncode\n\n# not a heading\n"},
         {"a fence in a list item", "- item\n\n  ```\n  code\n  ```\n- next\n"},
         {"a fence in a quote", "> ```\n> code\n> ```\n\nafter\n"},
+        {"a run of six asterisks", "******x\n"},
+        {"two asterisks closed by one", "**a*\n"},
+        {"one asterisk closed by two", "*a**\n"},
+        {"three around three", "***a***\n"},
+        {"two closed by three", "**a***\n"},
+        {"a run of six underscores", "______x\n"},
+        {"two underscores closed by one", "__a_\n"},
+        {"one underscore closed by two", "_a__\n"},
+        {"underscores inside words", "snake_case_name and __init__\n"},
+        {"nested marks", "*a **b** c* and **bold** *em*\n"},
+        {"spaced asterisks", "a * b * c\n"},
+        {"a run of six tildes", "a ~~~~~~x\n"},
+        {"a run of six equals signs", "a ======x\n"},
     };
     for (const auto& c : cases) {
         const QString markdown = QString::fromUtf8(c.markdown);
