@@ -2,6 +2,7 @@
 
 #include "CommentStripping.h"
 #include "HTMLTree.h"
+#include "HtmlBlocks.h"
 
 #include <QSet>
 
@@ -183,20 +184,6 @@ bool centredStyle(const HTMLNode& node)
 
 void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& words, int depth = 0);
 
-// Elements that run on inside a line of text; standing between blocks,
-// they and the text beside them make one paragraph, as a browser shows it.
-bool isInline(const QString& name)
-{
-    static const QSet<QString> names{
-        u"a"_s,     u"abbr"_s,   u"acronym"_s, u"b"_s,     u"bdi"_s,    u"bdo"_s,  u"big"_s,   u"br"_s,
-        u"cite"_s,  u"code"_s,   u"data"_s,    u"del"_s,   u"dfn"_s,    u"em"_s,   u"font"_s,  u"i"_s,
-        u"img"_s,   u"ins"_s,    u"kbd"_s,     u"label"_s, u"mark"_s,   u"math"_s, u"nobr"_s,  u"q"_s,
-        u"rp"_s,    u"rt"_s,     u"ruby"_s,    u"s"_s,     u"samp"_s,   u"small"_s, u"span"_s, u"strike"_s,
-        u"strong"_s, u"sub"_s,   u"sup"_s,     u"svg"_s,   u"time"_s,   u"tt"_s,   u"u"_s,     u"var"_s,
-        u"wbr"_s};
-    return names.contains(name);
-}
-
 // A paragraph of inline nodes: nothing when blank, the scene rule when it is
 // a scene break.
 void paragraphBlock(const QList<HTMLNode>& nodes, bool centred, QList<BodyBlock>& blocks, int& words)
@@ -253,7 +240,7 @@ void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& wo
         loose.clear();
     };
     for (const HTMLNode& node : nodes) {
-        if (node.isText() || (depth <= maxDepth && isInline(node.name))) {
+        if (node.isText() || (depth <= maxDepth && !HtmlBlocks::isBlock(node))) {
             loose.append(node);
             continue;
         }

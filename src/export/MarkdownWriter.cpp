@@ -3,6 +3,7 @@
 #include "ActiveContent.h"
 #include "CommentStripping.h"
 #include "HTMLTree.h"
+#include "HtmlBlocks.h"
 #include "MarkdownLines.h"
 #include "TrimBlanks.h"
 
@@ -14,21 +15,10 @@
 
 namespace {
 
-const QSet<QString>& blockElements()
-{
-    static const QSet<QString> names{
-        QStringLiteral("p"),     QStringLiteral("h1"),         QStringLiteral("h2"),  QStringLiteral("h3"),
-        QStringLiteral("h4"),    QStringLiteral("h5"),         QStringLiteral("h6"),  QStringLiteral("ul"),
-        QStringLiteral("ol"),    QStringLiteral("li"),         QStringLiteral("blockquote"), QStringLiteral("pre"),
-        QStringLiteral("hr"),    QStringLiteral("table"),      QStringLiteral("img"), QStringLiteral("div"),
-        QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("meta"),
-    };
-    return names;
-}
-
+// A block of the sheet; the editor's pictures stand on lines of their own.
 bool isBlock(const HTMLNode& node)
 {
-    return node.isElement() && blockElements().contains(node.name);
+    return node.isElement() && (node.name == QLatin1String("img") || HtmlBlocks::isBlock(node));
 }
 
 // The leading or trailing run of U+0020 spaces.

@@ -1,6 +1,7 @@
 #include "WMLBodyParser.h"
 
 #include "HTMLTree.h"
+#include "HtmlBlocks.h"
 #include "HtmlEscape.h"
 #include "XmlCharacters.h"
 
@@ -32,18 +33,23 @@ int headingLevel(const QString& name)
     return 0;
 }
 
-// Turns the start, end and text events of the HTML into paragraphs.
+// Turns the start, end and text events of the HTML into paragraphs. An
+// element that stands apart from the text around it (`apart`) and is not
+// one of the editor's own ends the paragraph of loose text before it and
+// the one it holds, as "aside" or "div" in a sheet written elsewhere.
 class Delegate {
 public:
-    void start(const QString& name)
+    void start(const QString& name, bool apart)
     {
         if (headingLevel(name) > 0) {
             flushParagraph();
             m_block = Block{Block::Kind::heading, headingLevel(name)};
+            ++m_textBlocks;
         } else if (name == QLatin1String("p")) {
             const Block block = nextParagraphBlock();
             flushParagraph();
             m_block = block;
+            ++m_textBlocks;
         } else if (name == QLatin1String("blockquote")) {
             flushParagraph();
             ++m_quoteDepth;
@@ -66,13 +72,16 @@ public:
             ++m_underline;
         } else if (name == QLatin1String("s") || name == QLatin1String("strike") || name == QLatin1String("del")) {
             ++m_strike;
+        } else if (apart) {
+            flushParagraph();
         }
     }
 
-    void end(const QString& name)
+    void end(const QString& name, bool apart)
     {
         if (headingLevel(name) > 0 || name == QLatin1String("p")) {
             flushParagraph();
+            m_textBlocks = std::max(0, m_textBlocks - 1);
         } else if (name == QLatin1String("li")) {
             flushParagraph();
             if (!m_itemStarted.isEmpty())
@@ -92,6 +101,8 @@ public:
             m_underline = std::max(0, m_underline - 1);
         } else if (name == QLatin1String("s") || name == QLatin1String("strike") || name == QLatin1String("del")) {
             m_strike = std::max(0, m_strike - 1);
+        } else if (apart) {
+            flushParagraph();
         }
     }
 
@@ -119,6 +130,8 @@ public:
         m_runs += makeRun(source);
         flushParagraph();
     }
+
+    bool insideText() const { return m_textBlocks > 0; }
 
     QString finish()
     {
@@ -194,6 +207,7 @@ private:
     QList<bool> m_listOrdered;
     QList<bool> m_itemStarted;
     int m_quoteDepth = 0;
+    int m_textBlocks = 0;  // paragraphs and headings open, inside which everything runs on
 };
 
 void walk(const QList<HTMLNode>& nodes, Delegate& delegate)
@@ -207,9 +221,10 @@ void walk(const QList<HTMLNode>& nodes, Delegate& delegate)
             if (!source->isEmpty())
                 delegate.formula(*source);
         } else {
-            delegate.start(node.name);
+            const bool apart = !delegate.insideText() && HtmlBlocks::isBlock(node);
+            delegate.start(node.name, apart);
             walk(node.children, delegate);
-            delegate.end(node.name);
+            delegate.end(node.name, apart);
         }
     }
 }

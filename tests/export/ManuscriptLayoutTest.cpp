@@ -187,6 +187,7 @@ TEST(ManuscriptParseTest, TextInOtherElementsIsKept)
         {"<dl><dt>term</dt><dd>meaning</dd></dl>", {u"term"_s, u"meaning"_s}},
         {"<header><h2>Sub</h2></header><footer><p>end</p></footer>", {u"Sub"_s, u"end"_s}},
         {"loose <b>bold</b> words<p>p</p>", {u"loose bold words"_s, u"p"_s}},
+        {"<span><p>one</p><p>two</p></span><b>three<p>four</p></b>", {u"one"_s, u"two"_s, u"three"_s, u"four"_s}},
         {"<ul><li>item <em>with</em> emphasis</li></ul>", {u"\u2022 item with emphasis"_s}},
         {"<p>seen<script>hidden()</script><style>p{}</style></p><noscript>never</noscript>", {u"seen"_s}},
     };

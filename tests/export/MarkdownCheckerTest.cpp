@@ -64,6 +64,35 @@ TEST(MarkdownChecker, ParagraphsReadBackAsWritten)
     }
 }
 
+// Sheets written elsewhere hold blocks the editor never writes; each of
+// their paragraphs stays a paragraph of its own.
+TEST(MarkdownChecker, ParagraphsInsideOtherBlocksStayApart)
+{
+    REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");
+    const QString apart = "<p>before</p><p>alpha one</p><p>bravo two</p><p>after</p>";
+    QList<std::pair<QString, QString>> cases;  // the sheet, what it reads back as
+    const auto add = [&](const QString& sheet, const QString& expected) { cases.append({sheet, expected}); };
+    for (const char* name : {"main", "aside", "figure", "header", "footer", "nav", "details", "form", "fieldset",
+                             "address", "center", "dialog", "hgroup", "search", "x-card"}) {
+        add(QString("<p>before</p><%1><p>alpha one</p><p>bravo two</p></%1><p>after</p>").arg(name), apart);
+        add(QString("<p>before</p><%1>alpha one</%1><%1>bravo two</%1><p>after</p>").arg(name), apart);
+    }
+    // Elements that run on inside a line stand apart too when they hold blocks.
+    add("<p>before</p><span><p>alpha one</p><p>bravo two</p></span><p>after</p>", apart);
+    add("<p>before</p><small><span><p>alpha one</p></span>bravo two</small><p>after</p>", apart);
+    add("<p>before</p><dl><dt>alpha one</dt><dd>bravo two</dd></dl><p>after</p>", apart);
+    add("<p>before</p><details><summary>alpha one</summary><p>bravo two</p></details><p>after</p>", apart);
+    add("<p>before</p><figure><p>alpha one</p><figcaption>bravo two</figcaption></figure><p>after</p>", apart);
+    add("<p>before</p><form><p>alpha one</p><p>bravo two</p><p>after</p>", apart);  // never closed
+    add("<p>before</p><x-outer><x-inner><p>alpha one</p></x-inner>bravo two</x-outer><p>after</p>", apart);
+    add("<p>before <x-name>alpha</x-name> one</p>", "<p>before alpha one</p>");
+    for (const auto& [sheet, expected] : cases) {
+        const QString markdown = markdownDocument(sheet);
+        EXPECT_EQ(readBack(markdown).toStdString(), expected.toStdString()) << sheet.toStdString() << "\n"
+                                                                            << markdown.toStdString();
+    }
+}
+
 TEST(MarkdownChecker, NoAddressThatRunsScriptIsWritten)
 {
     REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");

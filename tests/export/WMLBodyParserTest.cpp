@@ -57,6 +57,13 @@ TEST(WMLBodyParser, BlocksListsAndRuns)
         {"<section class=\"tw-sheet\"><p>a</p></section><section class=\"tw-sheet\"><p>b</p></section>",
          paragraph(run("a")) + paragraph(run("b"))},
         {"<table><tr><td><p>cell</p></td></tr></table>", paragraph(run("cell"))},
+        // Blocks of sheets written elsewhere hold paragraphs of their own;
+        // inside a paragraph every element runs on.
+        {"<aside>alpha one</aside><aside>bravo two</aside>", paragraph(run("alpha one")) + paragraph(run("bravo two"))},
+        {"loose<div>in div</div>after", paragraph(run("loose")) + paragraph(run("in div")) + paragraph(run("after"))},
+        {"<dl><dt>term</dt><dd>meaning</dd></dl>", paragraph(run("term")) + paragraph(run("meaning"))},
+        {"<form>one<x-card>two</x-card>", paragraph(run("one")) + paragraph(run("two"))},
+        {"<p>a<x-name>b</x-name>c</p>", paragraph(run("a") + run("b") + run("c"))},
         {"<p>&eacute; &amp; &lt;</p>", paragraph(run("\u00E9 &amp; &lt;"))},
         // The tolerant reader shows a control character as U+FFFD; XML
         // cannot carry the form feed, which goes.
