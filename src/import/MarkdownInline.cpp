@@ -6,6 +6,8 @@
 #include "MarkdownReader.h"
 #include "MarkdownText.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace MarkdownReader {
@@ -36,6 +38,51 @@ QString replaceAll(const QString& text, QStringView required, const QRegularExpr
     return out;
 }
 
+// Code spans: a run of backticks opens one and the next run of the same
+// length closes it, so "``` and `" keeps its backticks; a run without a
+// partner stays text. Each run learns its partner in one pass from the
+// right, so a line of runs that never close takes linear time.
+QString replaceCodeSpans(const QString& text, const std::function<QString(QStringView)>& replace)
+{
+    struct Run {
+        qsizetype start;
+        qsizetype length;
+    };
+    QList<Run> runs;
+    for (qsizetype at = text.indexOf(u'`'); at >= 0;) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] == u'`')
+            ++end;
+        runs.append({at, end - at});
+        at = text.indexOf(u'`', end);
+    }
+    if (runs.size() < 2)
+        return text;
+    QList<qsizetype> partner(runs.size(), -1);
+    QHash<qsizetype, qsizetype> nextOfLength;
+    for (qsizetype r = runs.size() - 1; r >= 0; --r) {
+        partner[r] = nextOfLength.value(runs[r].length, -1);
+        nextOfLength.insert(runs[r].length, r);
+    }
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        if (partner[r] < 0)
+            continue;
+        const Run& open = runs[r];
+        const Run& close = runs[partner[r]];
+        const qsizetype contentStart = open.start + open.length;
+        out += QStringView(text).sliced(copied, open.start - copied);
+        out += replace(QStringView(text).sliced(contentStart, close.start - contentStart));
+        copied = close.start + close.length;
+        r = partner[r];
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
 // An optional link or image title: white space, then a quoted text. Accepted
 // and dropped.
 #define TW_MARKDOWN_TITLE R"((?:\s+"[^"]*")?)"
@@ -47,9 +94,6 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
     using MarkdownText::pattern;
     using Mark = MarkdownPlaceholders::Mark;
     using Overflow = MarkdownPlaceholders::Overflow;
-    // A code span opens and closes with whole runs of backticks of one length,
-    // so "``` and `" keeps its backticks.
-    static const QRegularExpression codeSpan = pattern(QStringLiteral(R"((?<!`)(`+)(?!`)(.+?)(?<!`)\1(?!`))"));
     static const QRegularExpression backslashEscape = pattern(QStringLiteral(R"(\\([\\`*_{}\[\]()#+\-.!|<>~=]))"));
     static const QRegularExpression autoLink = pattern(QStringLiteral(R"(<(https?://[^\s>]+)>)"));
     static const QRegularExpression underlineOrBreak = pattern(QStringLiteral(R"(<u>|</u>|<br\s*/?>)"));
@@ -57,8 +101,8 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
     static const QRegularExpression link = pattern(QStringLiteral(R"(\[([^\]]+)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
     const auto mark = [&](Mark m) { return placeholders.mark(m); };
 
-    QString text = replaceAll(line, u"`", codeSpan, [&](const QRegularExpressionMatch& m) -> QString {
-        const QString code = HtmlEscape::text(MarkdownText::trimmed(m.capturedView(2)));
+    QString text = replaceCodeSpans(line, [&](QStringView content) -> QString {
+        const QString code = HtmlEscape::text(MarkdownText::trimmed(content));
         return placeholders.setAside(mark(Mark::CodeOpen) + code + mark(Mark::CodeClose), code, Overflow::AsMarkup);
     });
     text = replaceAll(text, u"\\", backslashEscape, [&](const QRegularExpressionMatch& m) -> QString {

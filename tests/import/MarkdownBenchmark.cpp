@@ -134,6 +134,18 @@ void convertUnclosedMarkers(benchmark::State& state)
         benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
 }
 
+// One long line of backtick runs of growing length, none closed: each run
+// is looked for a partner of its own length.
+void convertUnclosedBackticks(benchmark::State& state)
+{
+    QString line;
+    for (int length = 1; line.size() < 200000; ++length)
+        line += QStringLiteral("`").repeated(length) + QStringLiteral(" a ");
+    const QStringList lines{line};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
+}
+
 void convertWithPandoc(benchmark::State& state, const QString& pandoc, const QString& path)
 {
     for (auto _ : state) {
@@ -165,6 +177,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("MarkdownReader/220,000-character line of unclosed markers", convertUnclosedMarkers)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MarkdownReader/200,000-character line of backtick runs", convertUnclosedBackticks)
         ->Unit(benchmark::kMillisecond);
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty()) {
