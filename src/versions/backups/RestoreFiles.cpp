@@ -100,13 +100,13 @@ QMap<QString, QString> archivedTagColors(const QString& projectFolder)
 }
 
 // Whether a folder holding "project.json" holds a Tarnwicket project: its
-// manifest decodes or at least carries a title, its backup copy decodes, or
-// it has the sheets a project can be recovered from. Another program's file
-// of that name makes none of these.
+// manifest or its backup copy decodes, or it has the sheets a project can be
+// recovered from. Another program's file of that name makes none of these,
+// even one with a "title" of its own.
 bool holdsProject(const QString& folder)
 {
     const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(folder));
-    if (bytes && (ProjectManifest::decode(*bytes) || manifestTitle(*bytes)))
+    if (bytes && ProjectManifest::decode(*bytes))
         return true;
     const std::optional<QByteArray> backup = FileBytes::read(ProjectPaths::manifestBackup(folder));
     if (backup && ProjectManifest::decode(*backup))

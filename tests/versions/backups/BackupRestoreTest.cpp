@@ -208,18 +208,22 @@ TEST_F(BackupRestoreTest, WhatIsNoBackupSaysSo)
 TEST_F(BackupRestoreTest, AnotherProgramsProjectJsonIsNoProject)
 {
     const char* foreign = R"({"name": "left-pad", "version": "1.3.0", "main": "index.js"})";
+    const char* titled = R"({"title": "Site", "pages": ["index.html"], "theme": "dark"})";
     const struct {
         const char* name;
         QStringList entries;
+        const char* manifest;
     } cases[] = {
-        {"at the top", {"project.json"}},
-        {"in a folder", {"left-pad/project.json", "left-pad/index.js"}},
-        {"beside a folder of its own", {"project.json", "src/project.json", "src/main.c"}},
+        {"at the top", {"project.json"}, foreign},
+        {"in a folder", {"left-pad/project.json", "left-pad/index.js"}, foreign},
+        {"beside a folder of its own", {"project.json", "src/project.json", "src/main.c"}, foreign},
+        {"with a title of its own", {"site/project.json", "site/index.html"}, titled},
+        {"with a title, at the top", {"project.json", "index.html"}, titled},
     };
-    for (const auto& [name, entries] : cases) {
+    for (const auto& [name, entries, manifest] : cases) {
         ZipWriter zip;
         for (const QString& entry : entries)
-            zip.addText(entry, entry.endsWith("project.json") ? foreign : "int main() {}");
+            zip.addText(entry, entry.endsWith("project.json") ? manifest : "int main() {}");
         TestFiles::write(path("Foreign 2025-12-13 17.04.zip"), zip.finish().bytes);
         EXPECT_EQ(restore(path("Foreign 2025-12-13 17.04.zip")).error, "There is no Tarnwicket project in this .zip.") << name;
         EXPECT_EQ(restoreFolders(), QStringList{}) << name;
@@ -289,6 +293,7 @@ TEST_F(BackupRestoreTest, EntriesAreWrittenOnlyInsideTheUnpackFolder)
 {
     ZipWriter zip;
     zip.addText("P/project.json", R"({"title": "P"})");
+    zip.addText("P/sheets/One.html", "<p>One.</p>");
     for (const char* name : {"/tmp/escaped.txt", "P/../../escaped.txt", "P/__MACOSX/x.txt", "P/._notes.txt",
                              "P/.DS_Store", "P/./dot.txt", "P/a\\b.txt"})
         zip.addText(name, "x");
@@ -301,7 +306,7 @@ TEST_F(BackupRestoreTest, EntriesAreWrittenOnlyInsideTheUnpackFolder)
     EXPECT_EQ(result.unpacked->folder, temporary + "/P");
     EXPECT_EQ(result.unpacked->title, "P");
     EXPECT_EQ(entryNames(temporary), (QStringList{"P", "tmp"}));
-    EXPECT_EQ(entryNames(temporary + "/P"), (QStringList{"a\\b.txt", "project.json"}));
+    EXPECT_EQ(entryNames(temporary + "/P"), (QStringList{"a\\b.txt", "project.json", "sheets"}));
     EXPECT_TRUE(QFileInfo(temporary + "/tmp/escaped.txt").isFile()) << "an absolute name stays inside";
     EXPECT_FALSE(QFileInfo::exists(path("escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt") && TestFiles::read("/tmp/escaped.txt") == "x");
