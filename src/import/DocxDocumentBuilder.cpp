@@ -159,7 +159,7 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         if (m_part == Part::Document) {
             // A note referred to again is not written again: a few
             // references must not multiply a large note.
-            QHash<QString, QString>& notes =
+            QHash<QString, NoteHtml>& notes =
                 name == u"w:footnoteReference" ? m_documentNotes.footnotes : m_documentNotes.endnotes;
             writeNote(notes.take(attribute(xml, "w:id").value_or(QString())));
         }
@@ -283,10 +283,13 @@ void DocumentBuilder::endNote()
     if (!m_noteID)
         return;
     const AttributedText note = InlineNote::footnote(std::exchange(m_noteText, AttributedText()));
-    QString html;
-    for (const AttributedText::Run& run : note.runs())
-        html += DocumentImporter::runHTML(run.attributes, run.range, note);
-    m_readNotes.insert(*std::exchange(m_noteID, std::nullopt), html);
+    const auto html = [](const AttributedText& text) {
+        QString html;
+        for (const AttributedText::Run& run : text.runs())
+            html += DocumentImporter::runHTML(run.attributes, run.range, text);
+        return html;
+    };
+    m_readNotes.insert(*std::exchange(m_noteID, std::nullopt), {html(note), html(InlineNote::setApart(note))});
 }
 
 void DocumentBuilder::closeLists(int depth)
@@ -306,8 +309,9 @@ void DocumentBuilder::writeRun()
         QString& target = p.noteInLink ? p.linkRuns : p.runs;
         if (p.noteInLink == p.linkHref.has_value() && target.size() == p.noteEnd
             && InlineNote::insideWord(p.last, text.front()))
-            target.remove(p.noteSpace, 1);
+            target.replace(p.noteSpace, target.size() - p.noteSpace, p.noteWithoutSpace);
         p.noteSpace = -1;
+        p.noteWithoutSpace.clear();
     }
     p.endsInSpace = text.back().isSpace() || text.back() == lineSeparator;
     p.last = text.back();
@@ -343,19 +347,22 @@ void DocumentBuilder::writeHyperlink()
 }
 
 // A note stands where its reference does, set apart from a word before it.
-void DocumentBuilder::writeNote(const QString& html)
+void DocumentBuilder::writeNote(const NoteHtml& note)
 {
     writeRun();
-    if (html.isEmpty())
+    if (note.html.isEmpty())
         return;
     OpenParagraph& p = m_paragraph;
     QString& target = p.linkHref ? p.linkRuns : p.runs;
     p.noteSpace = -1;
+    p.noteWithoutSpace.clear();
     if (!p.endsInSpace) {
         p.noteSpace = target.size();
-        target += u' ';
+        p.noteWithoutSpace = note.html;
+        target += note.setApart;
+    } else {
+        target += note.html;
     }
-    target += html;
     p.noteEnd = target.size();
     p.noteInLink = p.linkHref.has_value();
     p.endsInSpace = false;

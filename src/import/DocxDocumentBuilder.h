@@ -17,10 +17,17 @@
 // note it becomes where its reference stands.
 namespace DocxImporter {
 
-// The notes of a package, by id, each as the HTML of its inline note.
+// A note as the HTML of its inline note, as it stands after a space and as
+// it stands set apart from a word before it.
+struct NoteHtml {
+    QString html;
+    QString setApart;
+};
+
+// The notes of a package, by id.
 struct Notes {
-    QHash<QString, QString> footnotes;
-    QHash<QString, QString> endnotes;
+    QHash<QString, NoteHtml> footnotes;
+    QHash<QString, NoteHtml> endnotes;
 };
 
 class DocumentBuilder {
@@ -36,7 +43,7 @@ public:
     // The main document's HTML.
     QString finish();
     // A notes part's notes, by id.
-    const QHash<QString, QString>& notes() const { return m_readNotes; }
+    const QHash<QString, NoteHtml>& notes() const { return m_readNotes; }
 
 private:
     struct RunFormat {
@@ -68,12 +75,14 @@ private:
         QString linkRuns;
         bool endsInSpace = true;  // nothing yet, or white space last
         QChar last;               // the last character of text, none after a picture
-        // The space before the last note, while nothing follows the note:
-        // its place in the runs (in the link's runs when inLink), and their
-        // length after the note; -1 when there is none to take back.
+        // The last note set apart from the word before it, while nothing
+        // follows the note: where it starts in the runs (in the link's runs
+        // when noteInLink), their length after it, and the note without the
+        // space, should the word go on after it; -1 when there is none.
         qsizetype noteSpace = -1;
         qsizetype noteEnd = -1;
         bool noteInLink = false;
+        QString noteWithoutSpace;
     };
 
     void startParagraph();
@@ -85,7 +94,7 @@ private:
     void closeLists(int depth);
     void writeRun();
     void writeHyperlink();
-    void writeNote(const QString& html);
+    void writeNote(const NoteHtml& note);
     void writeImage(const QString& target);
     void flushParagraph(const Paragraph& paragraph);
     // A drop cap with no paragraph after it to open stands on its own.
@@ -115,7 +124,7 @@ private:
     // The note being read from a notes part, and its text.
     std::optional<QString> m_noteID;
     AttributedText m_noteText;
-    QHash<QString, QString> m_readNotes;
+    QHash<QString, NoteHtml> m_readNotes;
 };
 
 }  // namespace DocxImporter

@@ -28,6 +28,13 @@ AttributedText footnote(AttributedText note)
     return note;
 }
 
+AttributedText setApart(AttributedText note)
+{
+    if (!note.isEmpty())
+        note.insert(0, AttributedText(QStringLiteral(" "), note.attributesAt(0)));
+    return note;
+}
+
 bool insideWord(QChar before, QChar after)
 {
     return before.isLetterOrNumber() && (after.isLetterOrNumber() || after.isMark());
@@ -45,9 +52,10 @@ Separation footnoteAtEnd(AttributedText& text, int start)
     if (start > 0 && !text.string()[start - 1].isSpace()) {
         if (text.string()[start - 1].isLetterOrNumber())
             separation.space = start;
-        text.append(QStringLiteral(" "), TextAttributes{});
+        text.append(setApart(note));
+    } else {
+        text.append(note);
     }
-    text.append(note);
     separation.end = text.length();
     return separation;
 }

@@ -13,6 +13,11 @@ namespace InlineNote {
 // text.
 AttributedText footnote(AttributedText note);
 
+// The note with the space that sets it apart from a word before it, the
+// space part of the note: an export leaves it out with the note, so that
+// the word keeps to what follows ("ended." and not "ended .").
+AttributedText setApart(AttributedText note);
+
 // Whether a note between the two characters stands inside a word, which
 // goes on after it: then no space sets the note apart.
 bool insideWord(QChar before, QChar after);
@@ -25,7 +30,7 @@ struct Separation {
 };
 
 // Turns the end of the text from `start` on, a note's text just read where
-// the note stands, into the note, set apart from a word before it by a space.
+// the note stands, into the note, set apart from a word before it.
 Separation footnoteAtEnd(AttributedText& text, int start);
 
 // Before `next` is added to the text: when the word before the note goes

@@ -2,10 +2,12 @@
 // the Import panel makes: the sheet holds the file's words once each, in
 // order, pictures included (as "[picture]"), and notes as the inline notes
 // that read "Footnote:".
+#include "CommentStripping.h"
 #include "DocumentConversion.h"
 #include "DocxPackage.h"
 #include "OdtPackage.h"
 #include "QStringPrinter.h"
+#include "SheetWords.h"
 #include "TestFiles.h"
 
 #include <QRegularExpression>
@@ -18,21 +20,9 @@ namespace {
 const QByteArray redPixel = QByteArray::fromBase64(
     "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==");
 
-// The sheet's words: its HTML without tags (the inline ones join what they
-// hold to its neighbours), a picture as one word.
-QStringList wordsOf(QString html)
-{
-    html.replace(QRegularExpression(QStringLiteral("<img[^>]*>")), QStringLiteral(" [picture] "));
-    html.remove(QRegularExpression(QStringLiteral("</?(span|strong|em|u|s|mark|a)\\b[^>]*>")));
-    html.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
 QStringList wordsOf(const char* text)
 {
-    return QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return wordsOfText(QString::fromUtf8(text));
 }
 
 // Word writes a text box twice: once for readers that know shapes, once in
@@ -318,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notes of all three formats read alike: the comment spans of the
-// rich-text reader's footnotes.
+// rich-text reader's footnotes, each with the space that sets it apart from
+// the word before it, so that without the notes, as every export leaves
+// them out, the words keep to the punctuation after them.
 TEST(ImportedNotes, WordAndOpenDocumentNotesReadAsRichTextFootnotesDo)
 {
     QTemporaryDir folder;
@@ -331,9 +323,10 @@ TEST(ImportedNotes, WordAndOpenDocumentNotesReadAsRichTextFootnotesDo)
     for (const auto& [name, bytes] : files) {
         TestFiles::write(folder.filePath(name), bytes);
         const DocumentImporter::Conversion result = DocumentImporter::htmlFromFile(folder.filePath(name));
-        EXPECT_EQ(result.html, "<p>Claim <span data-comment>Footnote: Note one. Note </span><span data-comment><strong>two</strong></span>"
-                               "<span data-comment>.</span> stands <span data-comment>Footnote: End source.</span>.</p>")
+        EXPECT_EQ(result.html, "<p>Claim<span data-comment> Footnote: Note one. Note </span><span data-comment><strong>two</strong></span>"
+                               "<span data-comment>.</span> stands<span data-comment> Footnote: End source.</span>.</p>")
             << name.toStdString();
+        EXPECT_EQ(stripCommentsAndAnnotations(result.html), "<p>Claim stands.</p>") << name.toStdString();
     }
 }
 

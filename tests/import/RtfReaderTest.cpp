@@ -161,7 +161,7 @@ TEST(RtfReader, FootnotesLegacyListsListNumbersAndCapitalsAreKept)
     const Case cases[] = {
         {"a footnote stays where it stands, as an inline comment",
          R"({\rtf1 Text{\super\chftn}{\footnote\pard\plain{\super\chftn} A note\par second {\i para}.} after.\par})",
-         R"(<p>Text <span data-comment>Footnote: A note second </span><span data-comment><em>para</em></span>)"
+         R"(<p>Text<span data-comment> Footnote: A note second </span><span data-comment><em>para</em></span>)"
          R"(<span data-comment>.</span> after.</p>)"},
         {"a footnote after a space gets no other",
          R"({\rtf1 End. {\footnote Source.}\par})", R"(<p>End. <span data-comment>Footnote: Source.</span></p>)"},

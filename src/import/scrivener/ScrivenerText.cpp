@@ -242,7 +242,7 @@ int ScrivenerText::convertInlineNotes(AttributedText& text)
             const QChar before = text.string()[whole.start - 1];
             const QChar after = whole.end() < text.length() ? text.string()[whole.end()] : QChar();
             if (!before.isSurrogate() && !isBlank(before) && !InlineNote::insideWord(before, after))
-                note.insert(0, AttributedText(QStringLiteral(" ")));
+                note = InlineNote::setApart(std::move(note));
         }
         text.replace(whole, note);
     }

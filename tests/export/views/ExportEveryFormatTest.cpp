@@ -54,6 +54,12 @@ private slots:
             {"Implied paragraph", "<p>Sheet one <span data-comment>PRIVATENOTE<p>RESTOFPARAGRAPH</p>",
              "RESTOFPARAGRAPH"},
             {"Implied item", "<ul><li>Sheet one <span data-comment>PRIVATENOTE<li>RESTOFITEM</li></ul>", "RESTOFITEM"},
+            // Imported notes carry the space that sets them apart, and it
+            // goes with them: the words keep to the punctuation after them.
+            {"Notes",
+             "<p>The storm ended<span data-comment> Footnote: PRIVATENOTE.</span>. Then calm<span data-comment> "
+             "Footnote: PRIVATENOTE.</span>, said Ann.</p>",
+             "The storm ended. Then calm, said Ann."},
             {"Two", "<p>SHEETTWO</p>", "SHEETTWO"},
             {"Three", "<p>SHEETTHREE</p>", "SHEETTHREE"},
         };

@@ -71,7 +71,7 @@ protected:
 TEST_F(ScrivenerTextTest, InlineFootnotesBecomeCommentSpans)
 {
     const ScrivenerText text = load({{"content.rtf", rtf("word" + footnote("  a" + lineBreak + "  note  ") + " after")}});
-    EXPECT_EQ(text.html, "<p>word <span data-comment>Footnote: a note</span> after</p>");
+    EXPECT_EQ(text.html, "<p>word<span data-comment> Footnote: a note</span> after</p>");
     EXPECT_EQ(text.footnotes, 1);
     EXPECT_TRUE(text.found);
 
@@ -83,12 +83,15 @@ TEST_F(ScrivenerTextTest, InlineFootnotesBecomeCommentSpans)
         {"word " + footnote("n"), "<p>word <span data-comment>Footnote: n</span></p>"},
         {"word" + lineBreak + footnote("n"), "<p>word</p><p><span data-comment>Footnote: n</span></p>"},
         {footnote("n") + " word", "<p><span data-comment>Footnote: n</span> word</p>"},
-        {"word" + footnote(""), "<p>word <span data-comment>Footnote: </span></p>"},
+        {"word" + footnote(""), "<p>word<span data-comment> Footnote: </span></p>"},
         {"a" + footnote("1") + "b" + footnote("2"),
-         "<p>a<span data-comment>Footnote: 1</span>b <span data-comment>Footnote: 2</span></p>"},
+         "<p>a<span data-comment>Footnote: 1</span>b<span data-comment> Footnote: 2</span></p>"},
         {"The C" + footnote("n") + "haracter, " + footnote("m") + "then.",
          "<p>The C<span data-comment>Footnote: n</span>haracter, <span data-comment>Footnote: m</span>then.</p>"},
-        {"end." + footnote("n") + "Next", "<p>end. <span data-comment>Footnote: n</span>Next</p>"},
+        {"end." + footnote("n") + "Next", "<p>end.<span data-comment> Footnote: n</span>Next</p>"},
+        // Before punctuation the space goes with the note, so that an
+        // export reads "ended." and not "ended .".
+        {"ended" + footnote("n") + ". Then", "<p>ended<span data-comment> Footnote: n</span>. Then</p>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(htmlOf(c.body), c.html) << c.body.toStdString();
@@ -240,7 +243,7 @@ TEST_F(ScrivenerTextTest, BothLayoutsGiveTheSameResult)
     two.id = "4";
     const ScrivenerText a = ScrivenerText::load(three, v3);
     const ScrivenerText b = ScrivenerText::load(two, v2);
-    EXPECT_EQ(a.html, "<p>Text <span data-annotation=\"a comment\">here</span> <span data-comment>Footnote: f</span></p>");
+    EXPECT_EQ(a.html, "<p>Text <span data-annotation=\"a comment\">here</span><span data-comment> Footnote: f</span></p>");
     EXPECT_EQ(a.html, b.html);
     EXPECT_EQ(a.footnotes, 1);
     EXPECT_EQ(b.footnotes, 1);
