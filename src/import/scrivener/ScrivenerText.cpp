@@ -38,13 +38,23 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
-// A marker's content that names a paragraph style ("0x7fa1c3 Block Quote")
-// rather than holding the styled text.
-bool isStyleIdentifier(QStringView content)
+// Whether a marker's content names a paragraph style rather than holding
+// the styled text. A style's identifier alone ("0x7fa1c4") always does; with
+// the style's name after it ("0x7fa1c3 Block Quote") only where the text it
+// styles follows on the same line. A marker that is a whole line of its own
+// holds the writer's words, even words that begin like an identifier
+// ("0x1F ends a unit").
+bool isStyleIdentifier(QStringView content, QStringView after)
 {
-    static const QRegularExpression identifier(
-        QStringLiteral("\\A\\s*0x[0-9A-Fa-f]+(?: [^\\n\\r\\x{2028}\\x{2029}]*)?\\z"));
-    return identifier.match(content.toString()).hasMatch();
+    static const QRegularExpression bare(QStringLiteral("\\A\\s*0x[0-9A-Fa-f]+\\s*\\z"));
+    static const QRegularExpression named(
+        QStringLiteral("\\A\\s*0x[0-9A-Fa-f]+ [^\\n\\r\\x{2028}\\x{2029}]*\\z"));
+    if (bare.match(content.toString()).hasMatch())
+        return true;
+    qsizetype next = 0;
+    while (next < after.size() && (after[next] == u' ' || after[next] == u'\t'))
+        ++next;
+    return next < after.size() && !isLineBreak(after[next]) && named.match(content.toString()).hasMatch();
 }
 
 // A marker standing alone on its line goes with the line break after it
@@ -65,7 +75,7 @@ TextRange withLoneLineBreak(const QString& text, TextRange marker)
 // Paragraph-style markers, written as literal text: Scrivener puts a styled
 // paragraph's text between "{\Scrv_ps=" and "\end_Scrv_ps}", sometimes
 // across lines with its own formatting inside. The markers go and the text
-// between them stays, unless all it holds is the style's identifier. Found
+// between them stays, unless it is the style's identifier. Found
 // by plain search, so that openers without an end cost one pass and not one
 // per opener.
 QList<TextRange> styleMarkers(const QString& text)
@@ -78,7 +88,8 @@ QList<TextRange> styleMarkers(const QString& text)
         const qsizetype end = text.indexOf(closing, contentStart);
         if (end < 0)
             break;
-        if (isStyleIdentifier(QStringView(text).sliced(contentStart, end - contentStart))) {
+        const QStringView content = QStringView(text).sliced(contentStart, end - contentStart);
+        if (isStyleIdentifier(content, QStringView(text).sliced(end + closing.size()))) {
             ranges.append({int(start), int(end + closing.size() - start)});
         } else {
             const TextRange opener = withLoneLineBreak(text, {int(start), int(opening.size())});

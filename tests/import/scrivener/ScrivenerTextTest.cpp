@@ -175,6 +175,10 @@ TEST_F(ScrivenerTextTest, StyleMarkersGoAndTheTextBetweenThemStaysWithItsFormatt
         {opening + "0x7fa1c3 Block Quote" + closing + "Quoted, " + opening + "0x7fa1c4" + closing + "plain.",
          "<p>Quoted, plain.</p>"},
         {opening + "0x7fa1c3 Block Quote" + lineBreak + "more" + closing, "<p>0x7fa1c3 Block Quote</p><p>more</p>"},
+        // A styled line of the writer's own that begins like an identifier.
+        {"Before." + lineBreak + opening + "0x1F ends a unit, said Ann." + closing + lineBreak + "After.",
+         "<p>Before.</p><p>0x1F ends a unit, said Ann.</p><p>After.</p>"},
+        {opening + "0xCAFE is the answer" + closing, "<p>0xCAFE is the answer</p>"},
         {"Open " + opening + "never closed", "<p>Open {\\Scrv_ps=never closed</p>"},
     };
     for (const Case& c : cases)
