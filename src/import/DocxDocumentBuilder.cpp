@@ -5,7 +5,7 @@
 #include "HtmlEscape.h"
 #include "InlineNote.h"
 #include "RichTextToHtml.h"
-#include "SymbolFonts.h"
+#include "WordRunFonts.h"
 
 #include <QFileInfo>
 
@@ -43,18 +43,9 @@ bool isSpaceOrTab(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-// The character a w:sym element stands for: its code (hexadecimal) in its
-// font. Nothing for a code that is no character of text.
 std::optional<QChar> symbolCharacter(const QXmlStreamReader& xml)
 {
-    bool ok = false;
-    const uint code = attribute(xml, "w:char").value_or(QString()).toUInt(&ok, 16);
-    if (!ok || code < 0x20 || code > 0xFFFD)
-        return std::nullopt;
-    const QChar character(char16_t(SymbolFonts::unicode(attribute(xml, "w:font").value_or(QString()), code)));
-    if (character.isSurrogate())
-        return std::nullopt;
-    return character;
+    return wordSymbolCharacter(attribute(xml, "w:font").value_or(QString()), attribute(xml, "w:char").value_or(QString()));
 }
 
 }  // namespace
@@ -131,10 +122,11 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         } else if (name == u"w:highlight") {
             format.highlight = attribute(xml, "w:val").value_or(QStringLiteral("none")) != u"none";
         } else if (name == u"w:rFonts") {
-            format.font = attribute(xml, "w:ascii").value_or(attribute(xml, "w:hAnsi").value_or(QString()));
+            format.ownFonts = WordRunFonts::fromElement([&xml](const char* usual) { return attribute(xml, usual); });
         } else if (name == u"w:rStyle") {
             const std::optional<QString> id = attribute(xml, "w:val");
             const QString styleName = id ? m_parts.lowerStyleName(*id) : QString();
+            format.styleFonts = m_parts.styleRunFonts(id);
             if (styleName.contains(u"strong"))
                 format.bold = true;
             if (styleName.contains(u"emphasis"))
@@ -209,8 +201,11 @@ void DocumentBuilder::end(const QString& name)
 
 void DocumentBuilder::characters(QStringView text)
 {
-    if (m_inParagraph && m_paragraph.inText)
-        m_paragraph.runText += SymbolFonts::text(m_paragraph.format.font, text.toString());
+    if (!m_inParagraph || !m_paragraph.inText)
+        return;
+    const OpenParagraph& p = m_paragraph;
+    const WordRunFonts fonts = m_parts.paragraphRunFonts(p.style).under(p.format.styleFonts).under(p.format.ownFonts);
+    m_paragraph.runText += fonts.text(text.toString());
 }
 
 QString DocumentBuilder::finish()

@@ -52,7 +52,8 @@ private:
         bool underline = false;
         bool strike = false;
         bool highlight = false;
-        QString font;  // as named in the run's properties
+        WordRunFonts styleFonts;  // of the run's character style
+        WordRunFonts ownFonts;    // as named in the run's own properties
     };
     // A paragraph read to its end.
     struct Paragraph {

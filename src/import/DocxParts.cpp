@@ -28,10 +28,18 @@ void readEvents(const QByteArray& bytes, Start onStart, End onEnd)
 
 }  // namespace
 
-QHash<QString, Style> readStyles(const QByteArray& bytes)
+QHash<QString, Style> readStyles(const QByteArray& bytes, StyleDefaults* defaults)
 {
     QHash<QString, Style> styles;
     std::optional<QString> currentID;
+    bool inDocumentDefaults = false;
+    int conditionalDepth = 0;  // inside a table style's formatting of some of its cells
+    const auto runFonts = [](const QXmlStreamReader& xml) {
+        return WordRunFonts::fromElement([&xml](const char* usual) { return attribute(xml, usual); });
+    };
+    const auto isOn = [](const std::optional<QString>& value) {
+        return value && (*value == u"1" || *value == u"true" || *value == u"on");
+    };
     const auto current = [&]() -> Style* {
         if (!currentID)
             return nullptr;
@@ -44,6 +52,18 @@ QHash<QString, Style> readStyles(const QByteArray& bytes)
                 currentID = attribute(xml, "w:styleId");
                 if (currentID)
                     styles.insert(*currentID, Style());
+                const bool paragraphStyle = attribute(xml, "w:type").value_or(QString()) == u"paragraph";
+                if (defaults && currentID && paragraphStyle && isOn(attribute(xml, "w:default")))
+                    defaults->paragraphStyle = currentID;
+            } else if (name == u"w:docDefaults") {
+                inDocumentDefaults = true;
+            } else if (name == u"w:tblStylePr") {
+                ++conditionalDepth;
+            } else if (name == u"w:rFonts" || name == u"w:defaultFonts") {
+                if (defaults && (inDocumentDefaults || name == u"w:defaultFonts"))
+                    defaults->runFonts = runFonts(xml);
+                else if (Style* style = current(); style && conditionalDepth == 0)
+                    style->runFonts = runFonts(xml);
             } else if (name == u"w:name") {
                 if (Style* style = current())
                     style->name = attribute(xml, "w:val").value_or(QString());
@@ -56,8 +76,14 @@ QHash<QString, Style> readStyles(const QByteArray& bytes)
             }
         },
         [&](const QString& name) {
-            if (name == u"w:style")
+            if (name == u"w:style") {
                 currentID.reset();
+                conditionalDepth = 0;
+            } else if (name == u"w:docDefaults") {
+                inDocumentDefaults = false;
+            } else if (name == u"w:tblStylePr") {
+                conditionalDepth = std::max(conditionalDepth - 1, 0);
+            }
         });
     return styles;
 }
@@ -192,6 +218,28 @@ QString Parts::lowerStyleName(const QString& styleID) const
     return (found == styles.cend() ? styleID : found->name).toLower();
 }
 
+WordRunFonts Parts::styleRunFonts(const std::optional<QString>& styleID) const
+{
+    QList<const WordRunFonts*> chain;
+    std::optional<QString> id = styleID;
+    while (id && chain.size() < maximumStyleChain) {
+        const auto found = styles.constFind(*id);
+        if (found == styles.cend())
+            break;
+        chain.prepend(&found->runFonts);
+        id = found->basedOn;
+    }
+    WordRunFonts fonts;
+    for (const WordRunFonts* nearer : chain)
+        fonts = fonts.under(*nearer);
+    return fonts;
+}
+
+WordRunFonts Parts::paragraphRunFonts(const std::optional<QString>& paragraphStyle) const
+{
+    return defaults.runFonts.under(styleRunFonts(paragraphStyle ? paragraphStyle : defaults.paragraphStyle));
+}
+
 Parts readParts(const ZipReader& zip)
 {
     Parts parts;
@@ -202,7 +250,7 @@ Parts readParts(const ZipReader& zip)
         return part.bytes;
     };
     if (const std::optional<QByteArray> styles = read("word/styles.xml"))
-        parts.styles = readStyles(*styles);
+        parts.styles = readStyles(*styles, &parts.defaults);
     if (const std::optional<QByteArray> numbering = read("word/numbering.xml"))
         parts.numbering = readNumbering(*numbering);
     if (const std::optional<QByteArray> relationships = read("word/_rels/document.xml.rels"))

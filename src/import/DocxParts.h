@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentPackage.h"
+#include "WordRunFonts.h"
 #include "ZipReader.h"
 
 #include <QHash>
@@ -22,10 +23,18 @@ struct Style {
     QString name;                     // as written, "" until its name is seen
     std::optional<int> outlineLevel;  // 0 for the first level
     std::optional<QString> basedOn;   // the parent style's id
+    WordRunFonts runFonts;            // as the style itself names them
+};
+
+// What a document's runs and paragraphs take where they name no style.
+struct StyleDefaults {
+    WordRunFonts runFonts;
+    std::optional<QString> paragraphStyle;  // the id of the default paragraph style
 };
 
 struct Parts {
     QHash<QString, Style> styles;                     // by style id
+    StyleDefaults defaults;
     QHash<QString, QHash<int, QString>> numbering;    // numbering id → level → format
     QHash<QString, QString> relationships;            // relationship id → target as written
     const ZipReader* zip = nullptr;                   // the open package, for images
@@ -39,6 +48,13 @@ struct Parts {
     bool isOrderedList(const QString& numID, int level) const;
     // The style's lower-cased name, or the id itself when the style is unknown.
     QString lowerStyleName(const QString& styleID) const;
+    // The fonts the style and its first seven ancestors name, the nearer
+    // over the farther; none for no style.
+    WordRunFonts styleRunFonts(const std::optional<QString>& styleID) const;
+    // The fonts of a run in a paragraph of the style (the default one where
+    // none is named) before the run's own properties: the document's
+    // defaults changed by the paragraph's style.
+    WordRunFonts paragraphRunFonts(const std::optional<QString>& paragraphStyle) const;
 };
 
 // Reads the three parts from the package. Never fails: a missing or damaged
@@ -46,8 +62,9 @@ struct Parts {
 Parts readParts(const ZipReader& zip);
 
 // The "w:style" elements of a part (Word 2003 XML keeps them in the
-// document itself), by style id; a later id replaces an earlier one.
-QHash<QString, Style> readStyles(const QByteArray& bytes);
+// document itself), by style id; a later id replaces an earlier one. The
+// document's defaults go to `defaults` where given.
+QHash<QString, Style> readStyles(const QByteArray& bytes, StyleDefaults* defaults = nullptr);
 
 // A relationships part's targets as written, by relationship id.
 QHash<QString, QString> readRelationships(const QByteArray& bytes);

@@ -55,7 +55,10 @@ struct TextStyle {
 };
 
 struct Styles {
+    // Styles of text and of paragraphs, common and automatic, by name.
     QHash<QString, TextStyle> text;
+    // The font family of paragraphs whose styles name none.
+    QString defaultParagraphFont;
     // Font face name → its family.
     QHash<QString, QString> fontFaces;
     // List style name → level (1 for the outermost) → numbered.
@@ -92,17 +95,44 @@ QString familyName(const QString& written)
     return family;
 }
 
-void readStyles(const QByteArray& bytes, Styles& styles)
+// The font family text properties name: by their font face, or as written.
+std::optional<QString> fontFamily(const QXmlStreamAttributes& attributes, const Styles& styles)
+{
+    if (has(attributes, "style:font-name")) {
+        const QString face = value(attributes, "style:font-name");
+        return styles.fontFaces.value(face, face);
+    }
+    if (has(attributes, "fo:font-family"))
+        return familyName(value(attributes, "fo:font-family"));
+    return std::nullopt;
+}
+
+// A part that uses a prefix it never declares is no well-formed XML with
+// namespaces, though every other reader takes it: it is read again with
+// its names matched by prefix, as written.
+enum class Matching { ByNamespace, ByPrefix };
+
+void prepare(QXmlStreamReader& xml, Matching matching)
+{
+    xml.setNamespaceProcessing(matching == Matching::ByNamespace);
+}
+
+// False when the part does not parse to its end.
+bool readStyles(const QByteArray& bytes, Styles& styles, Matching matching)
 {
     QXmlStreamReader xml(bytes);
+    prepare(xml, matching);
     QString currentStyle;
     QString currentList;
+    bool inDefaultParagraphStyle = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::EndElement) {
             const QString name = names.usualName(xml);
             if (name == u"style:style")
                 currentStyle.clear();
+            else if (name == u"style:default-style")
+                inDefaultParagraphStyle = false;
             else if (name == u"text:list-style")
                 currentList.clear();
             continue;
@@ -117,6 +147,11 @@ void readStyles(const QByteArray& bytes, Styles& styles)
             // A later definition of a name replaces the earlier one whole.
             currentStyle = value(attributes, "style:name");
             styles.text[currentStyle] = TextStyle{{}, {}, {}, {}, {}, value(attributes, "style:parent-style-name")};
+        } else if (name == u"style:default-style") {
+            inDefaultParagraphStyle = value(attributes, "style:family") == u"paragraph";
+        } else if (name == u"style:text-properties" && inDefaultParagraphStyle) {
+            if (const std::optional<QString> font = fontFamily(attributes, styles))
+                styles.defaultParagraphFont = *font;
         } else if (name == u"style:text-properties" && !currentStyle.isEmpty()) {
             TextStyle& style = styles.text[currentStyle];
             if (has(attributes, "fo:font-weight"))
@@ -127,10 +162,8 @@ void readStyles(const QByteArray& bytes, Styles& styles)
                 style.underline = value(attributes, "style:text-underline-style") != u"none";
             if (has(attributes, "style:text-line-through-style"))
                 style.strike = value(attributes, "style:text-line-through-style") != u"none";
-            if (has(attributes, "style:font-name"))
-                style.font = styles.fontFaces.value(value(attributes, "style:font-name"), value(attributes, "style:font-name"));
-            else if (has(attributes, "fo:font-family"))
-                style.font = familyName(value(attributes, "fo:font-family"));
+            if (const std::optional<QString> font = fontFamily(attributes, styles))
+                style.font = font;
         } else if (name == u"text:list-style") {
             currentList = value(attributes, "style:name");
         } else if (!currentList.isEmpty() && (name == u"text:list-level-style-number" || name == u"text:list-level-style-bullet")) {
@@ -140,6 +173,15 @@ void readStyles(const QByteArray& bytes, Styles& styles)
                 styles.lists[currentList][level] = name == u"text:list-level-style-number";
         }
     }
+    return !xml.hasError();
+}
+
+// The styles of a part, as far as it parses; a later definition of a name
+// replaces the earlier one, so a second reading replaces the first.
+void readStyles(const QByteArray& bytes, Styles& styles)
+{
+    if (!readStyles(bytes, styles, Matching::ByNamespace))
+        readStyles(bytes, styles, Matching::ByPrefix);
 }
 
 // The chain of a style and its parents, the farthest parent first.
@@ -192,7 +234,7 @@ class ContentReader {
 public:
     ContentReader(const Styles& styles, const ZipReader& zip) : m_styles(styles), m_zip(zip) {}
 
-    bool read(const QByteArray& content);
+    bool read(const QByteArray& content, Matching matching);
     AttributedText text() const { return m_text; }
 
 private:
@@ -214,7 +256,8 @@ private:
     const ZipReader& m_zip;
     AttributedText m_text;
     QList<TextAttributes> m_formats{HeadingFonts::bodyAttributes()};
-    QList<QString> m_fonts{QString()};  // the font family of each format
+    // The font family of each paragraph and span open, the innermost last.
+    QList<QString> m_fonts{QString()};
     QList<OpenList> m_lists;
     int m_paragraphDepth = 0;
     int m_paragraphStart = 0;
@@ -233,9 +276,10 @@ private:
     bool m_noteStandalone = false;  // its own paragraph, standing outside one
 };
 
-bool ContentReader::read(const QByteArray& content)
+bool ContentReader::read(const QByteArray& content, Matching matching)
 {
     QXmlStreamReader xml(content);
+    prepare(xml, matching);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
@@ -273,6 +317,9 @@ void ContentReader::start(const QXmlStreamReader& xml)
         int level = 0;
         if (name == u"text:h")
             level = std::clamp(has(attributes, "text:outline-level") ? value(attributes, "text:outline-level").toInt() : 1, 1, 6);
+        // The paragraph's style sets the font of its text outside spans
+        // (a whole paragraph in the Symbol font).
+        m_fonts.append(fontOf(m_styles, value(attributes, "text:style-name"), m_styles.defaultParagraphFont));
         beginParagraph(level);
     } else if (name == u"text:list") {
         QString style = value(attributes, "text:style-name");
@@ -311,13 +358,16 @@ void ContentReader::end(QStringView name)
         return;
     } else if (name == u"text:p" || name == u"text:h") {
         endParagraph();
+        if (m_fonts.size() > 1)
+            m_fonts.removeLast();
     } else if (name == u"text:list") {
         if (!m_lists.isEmpty())
             m_lists.removeLast();
     } else if (name == u"text:span" || name == u"text:a") {
         if (m_formats.size() > 1) {
             m_formats.removeLast();
-            m_fonts.removeLast();
+            if (m_fonts.size() > 1)
+                m_fonts.removeLast();
         }
     } else if (name == u"text:note") {
         endNote();
@@ -470,10 +520,12 @@ DocumentPackage::Read<AttributedText> readPackage(const QByteArray& package)
     if (shared.bytes)
         readStyles(*shared.bytes, styles);
     readStyles(opened.main, styles);
-    ContentReader reader(styles, *opened.zip);
-    if (!reader.read(opened.main))
-        return {std::nullopt, Failure::NotAPackage};
-    return {reader.text(), Failure::None};
+    for (const Matching matching : {Matching::ByNamespace, Matching::ByPrefix}) {
+        ContentReader reader(styles, *opened.zip);
+        if (reader.read(opened.main, matching))
+            return {reader.text(), Failure::None};
+    }
+    return {std::nullopt, Failure::NotAPackage};
 }
 
 std::optional<AttributedText> read(const QByteArray& package)

@@ -106,10 +106,8 @@ QString text(QStringView font, const QString& text)
     if (which == Font::Other)
         return text;
     QString result = text;
-    for (QChar& c : result) {
-        if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
-            c = QChar(char16_t(mapped(which, c.unicode())));
-    }
+    for (QChar& c : result)
+        c = QChar(char16_t(mapped(which, c.unicode())));
     return result;
 }
 

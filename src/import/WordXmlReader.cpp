@@ -2,6 +2,7 @@
 
 #include "DocxParts.h"
 #include "HeadingFonts.h"
+#include "WordRunFonts.h"
 #include "XmlNames.h"
 
 #include <QHash>
@@ -76,6 +77,8 @@ private:
     bool m_inRunProps = false;
     bool m_inText = false;
     TextAttributes m_run = HeadingFonts::bodyAttributes();
+    WordRunFonts m_runStyleFonts;  // of the run's character style
+    WordRunFonts m_runOwnFonts;    // as named in the run's own properties
     QString m_link;
 };
 
@@ -115,6 +118,8 @@ void DocumentReader::start(const QXmlStreamReader& xml)
     } else if (name == u"w:r") {
         m_run = HeadingFonts::bodyAttributes();
         m_run.link = m_link;
+        m_runStyleFonts = {};
+        m_runOwnFonts = {};
     } else if (name == u"w:rPr") {
         m_inRunProps = true;
     } else if (m_inRunProps && name == u"w:b") {
@@ -125,6 +130,15 @@ void DocumentReader::start(const QXmlStreamReader& xml)
         m_run.underlineStyle = attribute(xml, "w:val").value_or(QStringLiteral("single")) != u"none" ? 1 : 0;
     } else if (m_inRunProps && (name == u"w:strike" || name == u"w:dstrike")) {
         m_run.strikethroughStyle = isOn(xml) ? 1 : 0;
+    } else if (m_inRunProps && name == u"w:rFonts") {
+        m_runOwnFonts = WordRunFonts::fromElement([&xml](const char* usual) { return attribute(xml, usual); });
+    } else if (m_inRunProps && name == u"w:rStyle") {
+        m_runStyleFonts = m_styles.styleRunFonts(attribute(xml, "w:val"));
+    } else if (name == u"w:sym" && m_inParagraph) {
+        const std::optional<QChar> character =
+            wordSymbolCharacter(attribute(xml, "w:font").value_or(QString()), attribute(xml, "w:char").value_or(QString()));
+        if (character)
+            m_text.append(QString(*character), m_run);
     } else if (name == u"w:t") {
         m_inText = true;
     } else if (name == u"w:tab" && !m_inRunProps && m_inParagraph) {
@@ -166,10 +180,12 @@ void DocumentReader::end(QStringView name)
 
 void DocumentReader::characters(QStringView text)
 {
-    if (m_inPictureData)
+    if (m_inPictureData) {
         m_pictureData += text;
-    else if (m_inText && m_inParagraph)
-        m_text.append(text, m_run);
+    } else if (m_inText && m_inParagraph) {
+        const WordRunFonts fonts = m_styles.paragraphRunFonts(m_paragraphStyle).under(m_runStyleFonts).under(m_runOwnFonts);
+        m_text.append(fonts.text(text.toString()), m_run);
+    }
 }
 
 void DocumentReader::endParagraph()
@@ -235,7 +251,7 @@ Lists readLists(const QByteArray& bytes)
 std::optional<AttributedText> read(const QByteArray& document)
 {
     DocxImporter::Parts styles;
-    styles.styles = DocxImporter::readStyles(document);
+    styles.styles = DocxImporter::readStyles(document, &styles.defaults);
     const Lists lists = readLists(document);
     DocumentReader reader(styles, lists);
     QXmlStreamReader xml(document);

@@ -13,7 +13,8 @@
 // writes "text:"), an element or attribute of a namespace the reader knows
 // is named with its usual prefix. Names of other namespaces, or of none,
 // stay as written. The readers run QXmlStreamReader with namespace
-// processing on.
+// processing on; with it off (a part read again by its prefixes) every
+// name stays as written.
 class XmlNames {
 public:
     struct Namespace {

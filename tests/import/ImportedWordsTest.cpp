@@ -297,6 +297,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\pard\\plain \\ql \\li0\\ri0\\widctlpar\\faauto\\rin0\\lin0\\itap0 \\f0\\fs24 rop cap opens the chapter.\\par\n"
                    "\\pard \\f0\\fs24 Next paragraph.\\par}",
                    "Drop cap opens the chapter. Next paragraph."},
+        ImportCase{"wordXmlSymbols", "symbols.wordml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<?mso-application progid=\"Word.Document\"?>\n"
+                   "<w:wordDocument xmlns:w=\"http://schemas.microsoft.com/office/word/2003/wordml\"><w:body>"
+                   "<w:p><w:r><w:t>Angle </w:t></w:r><w:r><w:sym w:font=\"Symbol\" w:char=\"F061\"/></w:r><w:r><w:t> is </w:t></w:r>"
+                   "<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B3\"/></w:r><w:r><w:t> 90, </w:t></w:r>"
+                   "<w:r><w:rPr><w:rFonts w:ascii=\"Wingdings\" w:h-ansi=\"Wingdings\"/></w:rPr><w:t>\u00FC</w:t></w:r>"
+                   "<w:r><w:t> done.</w:t></w:r></w:p></w:body></w:wordDocument>",
+                   "Angle \u03B1 is \u2265 90, \u2713 done."},
         ImportCase{"wordXmlWithOtherPrefixes", "prefixes.wordml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<?mso-application progid=\"Word.Document\"?>\n"
                    "<ns0:wordDocument xmlns:ns0=\"http://schemas.microsoft.com/office/word/2003/wordml\" "
