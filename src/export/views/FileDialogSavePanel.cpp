@@ -67,7 +67,7 @@ private:
         const bool ownDialog = findChild<QLineEdit*>() != nullptr;
         auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                          tr("%1 already exists.\nDo you want to replace it?").arg(fileName),
-                                         QMessageBox::Yes | QMessageBox::No, this);
+                                         QMessageBox::Yes | QMessageBox::No, ownDialog ? this : parentWidget());
         question->setDefaultButton(QMessageBox::No);
         question->setWindowModality(Qt::WindowModal);
         question->setAttribute(Qt::WA_DeleteOnClose);
