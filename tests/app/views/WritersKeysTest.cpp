@@ -270,6 +270,9 @@ private slots:
         walk.clickListRow(QStringLiteral("Two"));
         QTRY_COMPARE(walk.editorText().trimmed(), QStringLiteral("Delta"));
         QVERIFY(walk.readyEditor());
+        // The click hands the keys to the page once the sheet is shown; on a
+        // loaded machine that comes after the text does.
+        QTRY_COMPARE_WITH_TIMEOUT(partWithTheKeys(), u"page"_s, 20000);
 
         // Tab, or Ctrl+Tab where Tab is kept for writing (the page, a text box).
         QStringList visited{partWithTheKeys()};
