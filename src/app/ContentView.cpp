@@ -62,6 +62,7 @@ ContentView::ContentView(Workspace& workspace, EditorController& editorControlle
     , m_editorController(editorController)
     , m_settings(settings)
     , m_services(std::move(services))
+    , m_librarySheets(workspace)
 {
     // A project or sheet that goes away leaves the selection naming nothing;
     // the window shows that, so it reads its state again.
@@ -206,7 +207,7 @@ void ContentView::persistLayout()
 
 std::optional<IndexCards::Location> ContentView::boardLocation() const
 {
-    return IndexCards::location(m_sidebarSelection, m_cardTrail, m_workspace);
+    return IndexCards::location(m_sidebarSelection, m_cardTrail, m_librarySheets);
 }
 
 bool ContentView::hasBoard() const

@@ -126,7 +126,8 @@ public:
     void setShowWhatsNew(bool show);
     void setRename(const RenameRequest& request);
 
-    // Derived values, computed on every call.
+    // Derived values, computed on every call (a library row's sorted sheets
+    // are kept until the model changes them).
     std::optional<IndexCards::Location> boardLocation() const;
     // Whether the sidebar selection has a board; cheap, unlike boardLocation.
     bool hasBoard() const;
@@ -238,6 +239,8 @@ private:
     EditorController& m_editorController;
     EditorSettings& m_settings;
     Services m_services;
+    // All Sheets' and Recent's cards, kept while the model leaves them be.
+    LibrarySheetLists m_librarySheets;
 
     std::optional<SidebarSelection> m_sidebarSelection;
     QSet<QUuid> m_selectedSheetIDs;

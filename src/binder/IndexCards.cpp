@@ -30,11 +30,11 @@ std::optional<Location> groupLocation(const QUuid& groupID, const QList<QUuid>& 
                     resolved};
 }
 
-std::optional<Location> libraryLocation(LibraryScope scope, const Workspace& workspace)
+std::optional<Location> libraryLocation(LibraryScope scope, const LibrarySheetLists& library)
 {
     if (scope != LibraryScope::all && scope != LibraryScope::recent)
         return std::nullopt;
-    return Location{librarySheets(scope, workspace), scope.title(), scope.symbolName(), {}};
+    return Location{library.sheets(scope), scope.title(), scope.symbolName(), {}};
 }
 
 Location tagLocation(const QString& tag, const Workspace& workspace)
@@ -83,15 +83,16 @@ SheetPtr sheetToShowOnContainer(const ProjectDoc& project, const QList<SheetPtr>
 }  // namespace
 
 std::optional<Location> location(const std::optional<SidebarSelection>& selection, const QList<QUuid>& trail,
-                                 const Workspace& workspace)
+                                 const LibrarySheetLists& library)
 {
+    const Workspace& workspace = library.workspace();
     if (!selection)
         return std::nullopt;
     switch (selection->kind()) {
     case SidebarSelection::Kind::project: return projectLocation(*selection->projectID(), trail, workspace);
     case SidebarSelection::Kind::group: return groupLocation(*selection->groupID(), trail, workspace);
     case SidebarSelection::Kind::tag: return tagLocation(*selection->tagName(), workspace);
-    case SidebarSelection::Kind::library: return libraryLocation(*selection->libraryScope(), workspace);
+    case SidebarSelection::Kind::library: return libraryLocation(*selection->libraryScope(), library);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardBoard.h"
+#include "LibrarySheetLists.h"
 #include "Navigation.h"
 
 #include <QHash>
@@ -28,10 +29,11 @@ struct Location {
 // Where a dropped card lands relative to the card it is dropped on.
 enum class DropPlacement { before, after, into };
 
-// The board a sidebar selection and a card trail resolve to; nothing when the
-// selection has no board or names nothing any more.
+// The board a sidebar selection and a card trail resolve to in the library's
+// workspace; nothing when the selection has no board or names nothing any
+// more. A library row's cards are the list `library` keeps.
 std::optional<Location> location(const std::optional<SidebarSelection>& selection, const QList<QUuid>& trail,
-                                 const Workspace& workspace);
+                                 const LibrarySheetLists& library);
 
 // Whether `location` would find a board, answered without gathering its cards.
 bool hasLocation(const std::optional<SidebarSelection>& selection, const Workspace& workspace);
@@ -43,6 +45,9 @@ QList<GroupPtr> resolveTrail(const QList<QUuid>& trail, const QList<BinderItem>&
 // The sheets a library row lists: All Sheets by title, the 50 most recently
 // modified, the trashed sheets newest first, nothing for Archived.
 QList<SheetInProject> librarySheets(LibraryScope scope, const Workspace& workspace);
+// How many times the library has been walked for such a list since the
+// start: tests and benchmarks read it to see what a key press costs.
+qint64 libraryWalks();
 
 // Stable sorts: by title (localized, ignoring case), and newest modified first.
 void sortByTitle(QList<SheetInProject>& sheets);

@@ -10,9 +10,12 @@ namespace {
 // Recent lists this many sheets at the most.
 constexpr qsizetype recentLimit = 50;
 
+qint64 walks = 0;
+
 // Every project's sheets, as `sheetsOf` gives them, in library order.
 QList<SheetInProject> gather(const Workspace& workspace, QList<SheetPtr> (ProjectDoc::*sheetsOf)() const)
 {
+    ++walks;
     QList<SheetInProject> sheets;
     for (const ProjectPtr& project : workspace.projects()) {
         for (const SheetPtr& sheet : (*project.*sheetsOf)())
@@ -45,6 +48,11 @@ QList<SheetInProject> librarySheets(LibraryScope scope, const Workspace& workspa
         break;
     }
     return sheets;
+}
+
+qint64 libraryWalks()
+{
+    return walks;
 }
 
 void sortByTitle(QList<SheetInProject>& sheets)

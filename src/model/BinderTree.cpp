@@ -92,11 +92,14 @@ bool GroupRef::containsGroup(const GroupRef& other) const
 QList<SheetInProject> Workspace::sheetsWithIDs(const QSet<QUuid>& ids) const
 {
     QList<SheetInProject> found;
+    if (ids.isEmpty())
+        return found;
     for (const ProjectPtr& project : projects()) {
-        for (const SheetPtr& sheet : project->allSheets()) {
-            if (ids.contains(sheet->id()))
-                found.append({sheet, project});
-        }
+        anySheetItem(project->items(), [&](const BinderItem& item) {
+            if (ids.contains(item.id()))
+                found.append({item.sheet(), project});
+            return false;
+        });
     }
     return found;
 }

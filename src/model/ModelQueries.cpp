@@ -75,6 +75,41 @@ QList<GroupPtr> collectGroups(const QList<BinderItem>& items)
     return groups;
 }
 
+bool anySheetItem(const QList<BinderItem>& items, const std::function<bool(const BinderItem&)>& stop)
+{
+    for (const BinderItem& item : items) {
+        if (item.isSheet() ? stop(item) : anySheetItem(item.group()->children(), stop))
+            return true;
+    }
+    return false;
+}
+
+SheetPtr findSheet(const QList<BinderItem>& items, const QUuid& id)
+{
+    SheetPtr found;
+    anySheetItem(items, [&](const BinderItem& item) {
+        if (item.id() != id)
+            return false;
+        found = item.sheet();
+        return true;
+    });
+    return found;
+}
+
+GroupPtr findGroup(const QList<BinderItem>& items, const QUuid& id)
+{
+    for (const BinderItem& item : items) {
+        const GroupPtr group = item.group();
+        if (!group)
+            continue;
+        if (group->id() == id)
+            return group;
+        if (GroupPtr inner = findGroup(group->children(), id))
+            return inner;
+    }
+    return nullptr;
+}
+
 QString tagKey(const QString& tag)
 {
     return tag.toLower().normalized(QString::NormalizationForm_C);
@@ -92,14 +127,14 @@ QList<GroupPtr> ProjectDoc::allGroups() const
 
 SheetPtr ProjectDoc::sheet(const QUuid& id) const
 {
-    if (SheetPtr inTree = firstWithID(allSheets(), id))
+    if (SheetPtr inTree = findSheet(items(), id))
         return inTree;
     return firstWithID(trash(), id);
 }
 
 GroupPtr ProjectDoc::group(const QUuid& id) const
 {
-    return firstWithID(allGroups(), id);
+    return findGroup(items(), id);
 }
 
 bool ProjectDoc::isGuide() const

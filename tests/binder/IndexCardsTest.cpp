@@ -62,7 +62,7 @@ TEST_F(IndexCardsTest, SelectionAndTrailGiveTheBoard)
         {library(LibraryScope::trash), {}, "none"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(describe(IndexCards::location(c.selection, c.trail, *workspace)), c.expected);
+        EXPECT_EQ(describe(IndexCards::location(c.selection, c.trail, LibrarySheetLists(*workspace))), c.expected);
         // The cheap answer agrees with the full one.
         EXPECT_EQ(IndexCards::hasLocation(c.selection, *workspace), c.expected != "none") << c.expected;
     }

@@ -69,6 +69,41 @@ TEST_F(ModelQueries, LookUpByIdKeepsSheetsGroupsAndTrashApart)
     EXPECT_EQ(p->sheet(s4->id()), s4);
 }
 
+TEST_F(ModelQueries, LookUpByIdFindsTheFirstTheListsName)
+{
+    // Twins of one id: the look-ups walk the tree in place and must still
+    // answer with the one the lists name first.
+    const SheetPtr deepTwin = sheet("s4 twin deep", s4->id());
+    g2->appendChild(BinderItem(deepTwin));
+    const GroupPtr groupTwin = group("g2 twin", g2->id());
+    const GroupPtr earlyTwin = group("g1 twin", g1->id());
+    p->setItems({BinderItem(earlyTwin), BinderItem(s1), BinderItem(g1), BinderItem(groupTwin), BinderItem(s4)});
+    struct Case {
+        QUuid id;
+        QString sheet;
+        QString group;
+    };
+    const Case cases[] = {
+        {s4->id(), "s4 twin deep", ""},
+        {s3->id(), "s3", ""},
+        {g2->id(), "", "g2"},
+        {g1->id(), "", "g1 twin"},
+        {t->id(), "t", ""},
+    };
+    for (const Case& c : cases) {
+        const SheetPtr found = p->sheet(c.id);
+        const GroupPtr foundGroup = p->group(c.id);
+        EXPECT_EQ(found ? found->title() : QString(), c.sheet);
+        EXPECT_EQ(foundGroup ? foundGroup->title() : QString(), c.group);
+        const QList<SheetPtr> all = p->allSheets();
+        const auto first = std::find_if(all.begin(), all.end(), [&](const SheetPtr& s) { return s->id() == c.id; });
+        if (first != all.end())
+            EXPECT_EQ(found, *first);
+    }
+    EXPECT_TRUE(workspace->sheetsWithIDs({}).isEmpty());
+    EXPECT_EQ(titles(workspace->sheetsWithIDs({s4->id()})), QStringList({"s4 twin deep", "s4"}));
+}
+
 TEST_F(ModelQueries, TrashedSheetsCarryNoTags)
 {
     EXPECT_EQ(titles(workspace->sheetsWithTag("trashed")), QStringList());

@@ -1,6 +1,7 @@
 // The writer's walk: the main roads of the window, taken in the running
 // program with the mouse and the keyboard only.
 #include "AutoNaming.h"
+#include "BackgroundSearch.h"
 #include "CardGridView.h"
 #include "Clock.h"
 #include "ContentListColumn.h"
@@ -17,6 +18,7 @@
 #include "FeedbackSheet.h"
 #include "ExternalTool.h"
 #include "EventLoopWait.h"
+#include "IndexCards.h"
 #include "IndexCardsView.h"
 #include "InspectorRowButton.h"
 #include "MainWindow.h"
@@ -54,6 +56,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -231,6 +234,42 @@ private slots:
         Walk::click(picker->cardsButton());
         QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
         QVERIFY(walk.window().isVisible());
+    }
+
+    void aSearchKeyWithTheBoardOnScreenWalksNoLibrary()
+    {
+        {
+            WalkLibrary library;
+            for (const QString& title : {QStringLiteral("Novel"), QStringLiteral("Notes")}) {
+                const ProjectPtr project = library.addProject(title);
+                for (int i = 1; i <= 12; ++i)
+                    library.addSheet(project, QStringLiteral("%1 %2").arg(title).arg(i),
+                                     QStringLiteral("<p>Words of %1.</p>").arg(i));
+            }
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("All Sheets"));
+        const auto boardShown = [&] { return qobject_cast<IndexCardsView*>(walk.window().detail().currentView()); };
+        QTRY_VERIFY(boardShown());
+        SidebarColumn* sidebar = walk.window().sidebarColumn();
+        Walk::click(sidebar->searchButton());
+        QTRY_COMPARE(QApplication::focusWidget(), sidebar->searchField());
+        auto* search = walk.window().findChild<BackgroundSearch*>();
+        QVERIFY(search);
+        // Each key, until its hits are in: how often the library was gathered
+        // (and sorted) for a list meanwhile.
+        QStringList walks;
+        const QString query = QStringLiteral("Novel 1");
+        for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+            const qint64 before = IndexCards::libraryWalks();
+            Walk::type(query.mid(typed - 1, 1));
+            QTRY_COMPARE(walk.window().content().searchText(), query.left(typed));
+            QTRY_VERIFY(!search->isSearching());
+            QCoreApplication::processEvents();
+            walks.append(QString::number(IndexCards::libraryWalks() - before));
+        }
+        QVERIFY(boardShown());
+        QCOMPARE(walks.join(u' '), QStringLiteral("0 0 0 0 0 0 0"));
     }
 
     void exportWritesEveryFormatWhereTheSavePanelSays()
