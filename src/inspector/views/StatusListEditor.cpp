@@ -154,7 +154,7 @@ void StatusListEditor::addStatus()
 {
     const QString id = StatusListEditing::addNewStatus(*m_project);
     if (StatusListRow* row = m_rows.value(id))
-        row->nameField()->setFocus(Qt::OtherFocusReason);
+        row->beginNaming();
 }
 
 void StatusListEditor::requestDelete(const QString& id)

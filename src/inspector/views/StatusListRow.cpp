@@ -65,6 +65,12 @@ void StatusListRow::commit()
         m_field->setText(m_shownName);
 }
 
+void StatusListRow::beginNaming()
+{
+    m_field->setFocus(Qt::OtherFocusReason);
+    m_field->selectAll();
+}
+
 void StatusListRow::refresh()
 {
     if (const std::optional<StatusDef> status = m_project->status(m_id)) {

@@ -20,6 +20,9 @@ public:
 
     QString id() const { return m_id; }
     QLineEdit* nameField() const { return m_field; }
+    // Gives the name field the keyboard with its text selected, so that
+    // what the writer types replaces the name.
+    void beginNaming();
     // Renames the status to the field's text, then shows the stored name.
     void commit();
     // The list changed: a new display name replaces the text unless the

@@ -49,6 +49,23 @@ void StatusListEditorTest::addingFocusesEachNewRow()
     ViewsFixture::grab(editor, QStringLiteral("status-list-editor"));
 }
 
+void StatusListEditorTest::theNewRowsNameIsTypedOver()
+{
+    ViewsFixture fixture;
+    StatusListEditor editor(fixture.novel);
+    showActive(editor);
+    // The writer adds a status and types its name at once, twice.
+    for (const QString& name : {QStringLiteral("Polished"), QStringLiteral("Sent Out")}) {
+        QTest::mouseClick(editor.addButton(), Qt::LeftButton);
+        QLineEdit* field = editor.rows().last()->nameField();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QTest::keyClicks(QApplication::focusWidget(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(field->text(), name);
+    }
+    QCOMPARE(displayNames(fixture.novel).mid(6), (QStringList{"Polished", "Sent Out"}));
+}
+
 void StatusListEditorTest::namesCommitOnReturnFocusLossAndDone()
 {
     ViewsFixture fixture;

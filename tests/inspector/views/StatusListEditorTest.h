@@ -7,6 +7,7 @@ class StatusListEditorTest : public QObject {
 
 private slots:
     void addingFocusesEachNewRow();
+    void theNewRowsNameIsTypedOver();
     void namesCommitOnReturnFocusLossAndDone();
     void deletingAsksWhenInUse();
     void restoreDefaultsFollowsTheList();

@@ -9,6 +9,7 @@
 #include "WorkspaceModels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,6 +222,14 @@ private slots:
         QCOMPARE(edit.size(), QSize(520, 560));
         QCOMPARE(edit.confirmButton()->text(), QStringLiteral("Save"));
         QCOMPARE(edit.nameField()->text(), QStringLiteral("Saga"));
+        // The name the writer types replaces the old one.
+        edit.show();
+        QApplication::setActiveWindow(&edit);
+        QVERIFY(QTest::qWaitForWindowActive(&edit));
+        QCOMPARE(QApplication::focusWidget(), edit.nameField());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Epic"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(created.first()->title(), QStringLiteral("Epic"));
     }
 };
 
