@@ -29,7 +29,11 @@ const QByteArray taken = "taken\n";
 const QByteArray ending = "ending\n";
 
 // Runs the event loop (so that a copy in this very process can answer) until
-// the socket has a line to read or has closed, or the time is up.
+// the socket has a line to read or has closed, or the time is up. Only a
+// launching process calls this, from main before its application's loop
+// runs: no handler is on the stack that the loop could run into, and no
+// window or other object of the program exists yet whose events it would
+// deliver.
 void waitOn(QLocalSocket& socket, std::chrono::milliseconds bound, bool forLine)
 {
     if ((forLine && socket.canReadLine()) || socket.state() == QLocalSocket::UnconnectedState)
@@ -172,24 +176,47 @@ void SingleInstance::receive()
                 socket->write(isEnding ? ending : taken);
                 socket->flush();
                 if (!isEnding)
-                    open(message);
+                    handOver(message);
             }
         });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
             // A launch that sends no line break hears nothing back.
             if (*buffer && !(m_isEnding && m_isEnding())) {
                 (*buffer)->append(socket->readAll());
-                open(**buffer);
+                handOver(**buffer);
             }
+            // Never inside a handler of the socket: nothing any of them runs
+            // waits in a loop of its own, so this is taken up once they
+            // have all returned.
             socket->deleteLater();
         });
     }
 }
 
-void SingleInstance::open(const QByteArray& message)
+void SingleInstance::handOver(const QByteArray& message)
 {
-    if (const std::optional<QStringList> paths = pathsOfMessage(message))
-        emit filesOpened(*paths);
+    const std::optional<QStringList> paths = pathsOfMessage(message);
+    if (!paths)
+        return;
+    // The files open on a fresh turn of the event loop, not inside the
+    // socket's handler: opening may wait for the editor page, and whatever
+    // runs meanwhile may end the connection.
+    m_handedOver.append(*paths);
+    QMetaObject::invokeMethod(this, &SingleInstance::deliver, Qt::QueuedConnection);
+}
+
+void SingleInstance::deliver()
+{
+    // One hand-over at a time, in the order they came: those that arrive
+    // while a receiver waits follow once it has returned.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const QPointer<SingleInstance> self(this);
+    while (self && !m_handedOver.isEmpty())
+        emit filesOpened(m_handedOver.takeFirst());
+    if (self)
+        m_delivering = false;
 }
 
 std::optional<QStringList> SingleInstance::pathsOfMessage(const QByteArray& message)

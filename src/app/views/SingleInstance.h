@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -40,7 +41,10 @@ public:
     // Hands the paths to a running copy of this user; false when none
     // answers, or when whoever answers is another user (who gets nothing).
     // When the running copy answers that it is ending, this waits until it
-    // has ended (at most `endingWait`) and then answers false too.
+    // has ended (at most `endingWait`) and then answers false too. It runs
+    // an event loop of its own while it waits: call it before the
+    // application's loop runs, as a launching process does, never from a
+    // handler.
     bool sendToRunningCopy(const QStringList& absolutePaths) const;
     // Becomes the running copy; false when the socket cannot be made.
     bool listen();
@@ -61,14 +65,19 @@ public:
 
 signals:
     // Absolute paths a later launch was given; none when it was given none
-    // (the window is to come forward).
+    // (the window is to come forward). Emitted on a turn of the event loop
+    // of its own, after the launch was answered.
     void filesOpened(const QStringList& paths);
 
 private:
     void receive();
-    void open(const QByteArray& message);
+    void handOver(const QByteArray& message);
+    void deliver();
 
     QString m_name;
     std::function<bool()> m_isEnding;
     QLocalServer* m_server = nullptr;
+    // What later launches handed over and no receiver has had yet.
+    QList<QStringList> m_handedOver;
+    bool m_delivering = false;
 };

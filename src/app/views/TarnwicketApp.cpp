@@ -247,16 +247,20 @@ void TarnwicketApp::makeMenus()
 
 void TarnwicketApp::openFiles(const QStringList& paths)
 {
-    if (!m_mainWindow) {
+    if (m_mainWindow) {
+        for (const QString& path : paths)
+            m_mainWindow->openURL(path);
+    } else {
+        // They open in the library's window, once the first run has made it.
         m_filesBeforeWindow.append(paths);
-        return;
     }
-    for (const QString& path : paths)
-        m_mainWindow->openURL(path);
-    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
-    m_mainWindow->show();
-    m_mainWindow->raise();
-    m_mainWindow->activateWindow();
+    // The window the writer works in comes forward, the first run's included.
+    if (QWidget* window = firstWindow()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void TarnwicketApp::setShowFeedback(bool show)

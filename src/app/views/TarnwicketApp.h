@@ -56,7 +56,8 @@ public:
     // The first run's finish action: opens the resolved root unless a library is open.
     void finishOnboarding();
     // Files opened with the program, or handed over by a later launch; the
-    // main window comes forward (a later launch given no files asks just that).
+    // program's window comes forward, the first run's while that is shown (a
+    // later launch given no files asks just that).
     void openFiles(const QStringList& paths);
     void setShowFeedback(bool show);
     // The one quit road: File ▸ Quit, closing the main window, SIGTERM, SIGINT.

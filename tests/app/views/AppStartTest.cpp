@@ -53,6 +53,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -615,14 +616,34 @@ private slots:
         QCOMPARE(opened.count(), 1);
     }
 
+    // The window the writer works in, whether the first run is still shown
+    // or the library's window; each row sets the state it starts from.
+    void aPlainLaterLaunchBringsTheRunningWindowForward_data()
+    {
+        QTest::addColumn<bool>("firstRunDone");
+        QTest::newRow("first run") << false;
+        QTest::newRow("library open") << true;
+    }
+
     void aPlainLaterLaunchBringsTheRunningWindowForward()
     {
+        QFETCH(bool, firstRunDone);
+        const QString completed = QStringLiteral("onboarding_completed");
+        const std::optional<bool> before = UserDefaults::standard().boolValue(completed);
+        const auto restore = qScopeGuard([&] {
+            if (before)
+                UserDefaults::standard().setValue(completed, *before);
+            else
+                UserDefaults::standard().remove(completed);
+        });
+        UserDefaults::standard().setValue(completed, firstRunDone);
         TarnwicketApp app;
         app.start();
-        MainWindow* window = app.mainWindow();
+        QWidget* window = app.firstWindow();
         QVERIFY(window);
+        QCOMPARE(app.mainWindow() != nullptr, firstRunDone);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const QString name = QStringLiteral("tarnwicket-forward-%1").arg(QCoreApplication::applicationPid());
+        const QString name = QStringLiteral("tarnwicket-forward-%1-%2").arg(QCoreApplication::applicationPid()).arg(firstRunDone);
         SingleInstance running(name);
         QVERIFY(running.listen());
         connect(&running, &SingleInstance::filesOpened, &app, &TarnwicketApp::openFiles);

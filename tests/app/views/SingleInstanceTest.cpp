@@ -10,11 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
@@ -220,6 +225,69 @@ TEST_F(SingleInstanceTest, AListenerOfAnotherUserGetsNoPathAndTheLaunchStartsIts
     EXPECT_TRUE(SingleInstance(name).sendToRunningCopy({file}));
     ASSERT_TRUE(EventLoopWait::until([&] { return !opened.isEmpty(); }, 5000));
     EXPECT_EQ(opened.first().first().toStringList().join('\n').toStdString(), file.toStdString());
+}
+
+// A receiver that waits in a loop of its own, as opening a file may wait for
+// the editor page: meanwhile the launch that handed the file over hangs up
+// and another launch hands one over. The launch's connection ends under no
+// handler of its own, and the second hand-over waits for the first to return.
+TEST_F(SingleInstanceTest, AHandOverOpensAfterItsAnswerAndOneAtATime)
+{
+    const QString name = path("hand-over");
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    auto message = [](const QString& file) {
+        return QJsonDocument(QJsonArray{file}).toJson(QJsonDocument::Compact) + '\n';
+    };
+    QLocalSocket first;
+    QLocalSocket second;
+    QByteArray firstAnswer;
+    auto readFirstAnswer = [&] {
+        if (firstAnswer.isEmpty() && first.canReadLine())
+            firstAnswer = first.readLine();
+        return !firstAnswer.isEmpty();
+    };
+    QStringList opened;
+    int receiving = 0;
+    int deepest = 0;
+    bool ended = false;
+    QObject::connect(&running, &SingleInstance::filesOpened, &running, [&](const QStringList& paths) {
+        deepest = std::max(deepest, ++receiving);
+        opened += paths;
+        if (opened.size() == 1) {
+            QList<QPointer<QLocalSocket>> connections;
+            for (QLocalSocket* connection : running.findChildren<QLocalSocket*>())
+                connections.append(connection);
+            EXPECT_TRUE(EventLoopWait::until(readFirstAnswer, 5000));
+            first.disconnectFromServer();
+            second.connectToServer(name);
+            second.write(message(QStringLiteral("/home/writer/second.md")));
+            EXPECT_TRUE(EventLoopWait::until([&] { return second.canReadLine(); }, 5000));
+            EXPECT_EQ(second.readLine(), "taken\n");
+            ended = EventLoopWait::until(
+                [&] {
+                    return std::all_of(connections.cbegin(), connections.cend(),
+                                       [](const QPointer<QLocalSocket>& connection) { return connection.isNull(); });
+                },
+                5000);
+        }
+        --receiving;
+    });
+
+    first.connectToServer(name);
+    ASSERT_TRUE(first.waitForConnected(1000));
+    first.write(message(QStringLiteral("/home/writer/first.md")));
+    ASSERT_TRUE(EventLoopWait::until(
+        [&] {
+            readFirstAnswer();
+            return opened.size() == 2;
+        },
+        5000))
+        << opened.join(u' ').toStdString();
+    EXPECT_EQ(firstAnswer, "taken\n");
+    EXPECT_TRUE(ended) << "the first launch's connection ended while its file opened";
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("/home/writer/first.md"), QStringLiteral("/home/writer/second.md")}));
+    EXPECT_EQ(deepest, 1) << "a hand-over opened inside another";
 }
 
 }  // namespace

@@ -9,16 +9,8 @@ set -eu
 program="$1"
 expected="${2:-}"
 wait_for="${3:-}"
-home="$(mktemp -d)"
+. "$(dirname "$0")/program_home.sh"
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
-export XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen
-mkdir -p "$XDG_CONFIG_HOME/Tarnwicket" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-cat > "$XDG_CONFIG_HOME/Tarnwicket/user-defaults.json" <<'JSON'
-{"onboarding_completed": {"type": "bool", "value": true},
- "whats_new_version": {"type": "string", "value": "1.0.4"}}
-JSON
 
 "$program" > "$home/output.txt" 2>&1 &
 pid=$!
