@@ -442,9 +442,12 @@ QString Walk::editorText() const
         .toString();
 }
 
-void Walk::chooseMenuItem(const QString& menu, const QString& item)
+namespace {
+
+// The menu bar's menu of that title, opened with a click; null when there is
+// none or it did not open.
+QMenu* openMenu(QMenuBar* bar, const QString& menu)
 {
-    QMenuBar* bar = window().menuBar();
     QAction* menuAction = nullptr;
     for (QAction* candidate : bar->actions()) {
         if (candidate->text().remove(u'&') == menu)
@@ -452,14 +455,42 @@ void Walk::chooseMenuItem(const QString& menu, const QString& item)
     }
     if (!menuAction) {
         qWarning("no menu %s", qPrintable(menu));
-        return;
+        return nullptr;
     }
-    click(bar, bar->actionGeometry(menuAction).center());
+    Walk::click(bar, bar->actionGeometry(menuAction).center());
     QMenu* opened = menuAction->menu();
     if (!EventLoopWait::until([&] { return opened->isVisible(); }, 2000)) {
         qWarning("the menu %s did not open", qPrintable(menu));
-        return;
+        return nullptr;
     }
+    return opened;
+}
+
+}  // namespace
+
+QStringList Walk::enabledMenuItems(const QString& menu)
+{
+    QMenu* opened = openMenu(window().menuBar(), menu);
+    if (!opened)
+        return {};
+    QStringList enabled;
+    for (QAction* candidate : opened->actions()) {
+        if (!candidate->isSeparator() && candidate->isEnabled())
+            enabled.append(candidate->text());
+    }
+    // Closed as it opened, by a click on its title: the keyboard stays where it was.
+    QMenuBar* bar = window().menuBar();
+    click(bar, bar->actionGeometry(opened->menuAction()).center());
+    if (!EventLoopWait::until([&] { return !opened->isVisible(); }, 2000))
+        qWarning("the menu %s did not close", qPrintable(menu));
+    return enabled;
+}
+
+void Walk::chooseMenuItem(const QString& menu, const QString& item)
+{
+    QMenu* opened = openMenu(window().menuBar(), menu);
+    if (!opened)
+        return;
     for (QAction* candidate : opened->actions()) {
         if (candidate->text() == item) {
             click(opened, opened->actionGeometry(candidate).center());

@@ -148,6 +148,9 @@ public:
     // Opens the menu bar's menu `menu` and clicks its item `item`, as a
     // writer does with the mouse.
     void chooseMenuItem(const QString& menu, const QString& item);
+    // The items of the menu bar's menu `menu` that show enabled once it has
+    // opened with a click, as a writer sees them; the menu is closed again.
+    QStringList enabledMenuItems(const QString& menu);
 
 private:
     // The centre of the list row showing `title`, scrolled into view.

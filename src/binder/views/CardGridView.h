@@ -71,7 +71,12 @@ public:
     void setDragStarter(std::function<bool(int position)> starter) { m_dragStarter = std::move(starter); }
     static constexpr int dragDistance = 6;
 
+public slots:
+    // The Edit menu's Select All while the board has the keyboard.
+    void selectAll() { emit selectAllRequested(); }
+
 signals:
+    void selectAllRequested();
     void cardClicked(int position, Qt::KeyboardModifiers modifiers);
     void cardDoubleClicked(int position);
     void backgroundClicked();

@@ -196,6 +196,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     connect(m_grid, &CardGridView::cardClicked, this, &IndexCardsView::cardClicked);
     connect(m_grid, &CardGridView::cardDoubleClicked, this, &IndexCardsView::cardDoubleClicked);
     connect(m_grid, &CardGridView::backgroundClicked, this, [this] { apply(m_selection.clickBackground()); });
+    connect(m_grid, &CardGridView::selectAllRequested, this, [this] { apply(m_selection.selectAll(selectionBoard())); });
     connect(m_grid, &CardGridView::dragRefused, this, &IndexCardsView::showReadOnlyHint);
     m_grid->setKeyHandler([this](QKeyEvent* event) { return handleKey(event); },
                           [this](const QKeyEvent* event) {

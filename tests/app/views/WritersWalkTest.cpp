@@ -20,6 +20,7 @@
 #include "EventLoopWait.h"
 #include "IndexCards.h"
 #include "IndexCardsView.h"
+#include "LogCapture.h"
 #include "InspectorRowButton.h"
 #include "MainWindow.h"
 #include "ManualClockScheduler.h"
@@ -354,6 +355,64 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A quiet start"));
         edit(QStringLiteral("Undo"));
         QCOMPARE(field->toPlainText(), QStringLiteral("A quiet start"));
+    }
+
+    // With the board, the binder list or the sidebar holding the keyboard,
+    // the Edit menu offers only what that part does, and does it: Select All
+    // selects every card or every row; the sidebar selects one row at a time.
+    void theEditMenuOffersOnlyWhatTheFocusedPartDoes()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        const GroupPtr part = library.addGroup(novel, QStringLiteral("Part One"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>First.</p>"), part);
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Second.</p>"), part);
+        library.addSheet(novel, QStringLiteral("Three"), QStringLiteral("<p>Third.</p>"));
+        LogCapture log;
+        Walk walk;
+        const QStringList editing = {QStringLiteral("Undo"), QStringLiteral("Redo"),  QStringLiteral("Cut"),
+                                     QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Select All")};
+        const auto offered = [&] {
+            QStringList items;
+            for (const QString& item : walk.enabledMenuItems(QStringLiteral("Edit"))) {
+                if (editing.contains(item))
+                    items.append(item);
+            }
+            return items;
+        };
+        MainWindow& window = walk.window();
+
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        QTRY_COMPARE(QApplication::focusWidget(), window.sidebarColumn()->list());
+        QCOMPARE(offered(), QStringList());
+
+        // The board of the project, a card clicked.
+        walk.chooseMenuItem(QStringLiteral("View"), QStringLiteral("Index Cards"));
+        IndexCardsView* board = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((board = qobject_cast<IndexCardsView*>(window.detail().currentView())), 5000);
+        auto* grid = board->findChild<CardGridView*>();
+        QTRY_COMPARE(grid->cards().size(), 2);
+        Walk::click(grid->viewport(), grid->cardRectInViewport(0).center().toPoint());
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(board->selectedIDs().size(), 1);
+        QCOMPARE(offered(), QStringList{QStringLiteral("Select All")});
+        walk.chooseMenuItem(QStringLiteral("Edit"), QStringLiteral("Select All"));
+        QTRY_COMPARE(board->selectedIDs().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), grid);
+
+        // The binder list, its group's row clicked: every sheet is selected.
+        QAbstractItemView* list = walk.listView();
+        Walk::click(list->viewport(), list->visualRect(walk.listRow(QStringLiteral("Part One"))).center());
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(offered(), QStringList{QStringLiteral("Select All")});
+        walk.chooseMenuItem(QStringLiteral("Edit"), QStringLiteral("Select All"));
+        QSet<QUuid> everySheet;
+        for (const SheetPtr& sheet : window.content().workspace().projects().first()->allSheets())
+            everySheet.insert(sheet->id());
+        QCOMPARE(everySheet.size(), 3);
+        QTRY_COMPARE(window.content().selectedSheetIDs(), everySheet);
+
+        QCOMPARE(log.linesStartingWith(QStringLiteral("No such method")), QStringList());
     }
 
     void thePathBarFollowsTheSheetsTitleAndPlace()
