@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -443,6 +444,8 @@ QWidget* OnboardingView::makeReminderBox(QWidget* parent)
 void OnboardingView::refresh()
 {
     const OnboardingFlow& flow = *m_flow;
+    const int stepBefore = m_shownStep;
+    const QPointer<QWidget> heldBefore = focusWidget();
     const QString name = folderName(flow.libraryRoot());
     m_storedRow->setText(
         tr("Everything is saved to “%1” as ordinary files you can open, back up, or move anytime.").arg(name));
@@ -469,6 +472,26 @@ void OnboardingView::refresh()
     m_continue->setText(last ? tr("Start writing") : tr("Continue"));
     m_continue->setEnabled(flow.canContinue());
     showStep(int(flow.step()));
+    // A new step, or a control that went away with the keyboard (the
+    // access granted): the step's primary control takes it.
+    if (m_shownStep != stepBefore || !heldBefore || !heldBefore->isVisibleTo(this) || !heldBefore->isEnabled())
+        givePrimaryTheKeyboard();
+}
+
+// "Continue" when it can go on, else the step's first control ("Allow
+// Access…", the first answer): Return and Space answer without a Tab first.
+void OnboardingView::givePrimaryTheKeyboard()
+{
+    QWidget* primary = m_continue->isEnabled() ? m_continue : nullptr;
+    QWidget* step = m_steps->currentWidget();
+    for (QWidget* next = step->nextInFocusChain(); !primary && next != step; next = next->nextInFocusChain()) {
+        if (!step->isAncestorOf(next))
+            break;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(this) && next->isEnabled())
+            primary = next;
+    }
+    if (primary)
+        primary->setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::refreshSuccess()

@@ -46,6 +46,7 @@ private:
     void refresh();
     void refreshSuccess();
     void showStep(int index);
+    void givePrimaryTheKeyboard();
 
     OnboardingFlow* m_flow;
     QStackedWidget* m_steps = nullptr;

@@ -104,6 +104,8 @@ TEST(WhatsNewSheetView, ListsNewThenOlderEntriesAndContinueCloses)
     settle();
     EXPECT_EQ(sheet.size(), QSize(560, 640));
     EXPECT_EQ(sheet.scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // Shown at start over the window: Return and Space press Continue at once.
+    EXPECT_EQ(sheet.focusWidget(), sheet.continueButton());
     const QList<QWidget*> rows = sheet.findChildren<QWidget*>(u"whats-new-row"_s);
     ASSERT_EQ(rows.size(), 14);
     // New entries first, then a divider, then the older ones, in list order.
@@ -133,6 +135,7 @@ TEST(ReviewRequestView, WriteAReviewOpensTheReviewPage)
     EXPECT_EQ(dialog.windowTitle(), u"Enjoying Tarnwicket?"_s);
     EXPECT_EQ(dialog.writeButton()->text(), u"Write a Review…"_s);
     EXPECT_EQ(dialog.notNowButton()->text(), u"Not Now"_s);
+    EXPECT_EQ(dialog.focusWidget(), dialog.writeButton());
     grab(dialog, u"review-request"_s);
     QTest::mouseClick(dialog.notNowButton(), Qt::LeftButton);
     EXPECT_TRUE(opened.isEmpty());

@@ -11,6 +11,7 @@
 #include "TestFiles.h"
 #include "UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -121,6 +122,51 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(flow.step(), OnboardingFlow::Step::success);
         press(Qt::Key_Return);
+        QCOMPARE(m_finished, 1);
+    }
+
+    // Each step shows with its primary control holding the keyboard, so that
+    // Return and Space answer at once, without a Tab first.
+    void eachStepShowsWithItsPrimaryControlHoldingTheKeys()
+    {
+        open();
+        m_view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
+        OnboardingFlow& flow = m_view->flow();
+        // What holds the keyboard, by its text.
+        const auto holder = [] {
+            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            return button ? button->text() : QStringLiteral("no button");
+        };
+
+        QCOMPARE(holder(), QStringLiteral("Allow Access…"));
+        press(Qt::Key_Space);
+        QCOMPARE(m_granted, QStringList{flow.libraryRoot()});
+        QCOMPARE(holder(), QStringLiteral("Continue"));
+        press(Qt::Key_Space);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::privacy);
+        QCOMPARE(holder(), QStringLiteral("Continue"));
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::writerType);
+        // Nothing to continue with yet: the first answer holds the keys.
+        QCOMPARE(QApplication::focusWidget(), shownCards().value(0));
+        press(Qt::Key_Space);
+        QVERIFY(flow.writerType().has_value());
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::primaryUse);
+        QCOMPARE(QApplication::focusWidget(), shownCards().value(0));
+        press(Qt::Key_Space);
+        QVERIFY(!flow.primaryUses().isEmpty());
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::success);
+        QCOMPARE(holder(), QStringLiteral("Start writing"));
+        // Back, and the answered question's Continue holds them.
+        m_view->backButton()->click();
+        QCOMPARE(flow.step(), OnboardingFlow::Step::primaryUse);
+        QCOMPARE(holder(), QStringLiteral("Continue"));
+        press(Qt::Key_Return);
+        QCOMPARE(flow.step(), OnboardingFlow::Step::success);
+        press(Qt::Key_Space);
         QCOMPARE(m_finished, 1);
     }
 
