@@ -2,6 +2,7 @@
 
 #include "DailyReminder.h"
 #include "EditorSettings.h"
+#include "PaletteFollower.h"
 #include "ReminderSettings.h"
 #include "SettingsRows.h"
 
@@ -97,7 +98,7 @@ QWidget* GoalsSettingsView::makeReminderSection()
     QFont link = m_openSettings->font();
     link.setPointSizeF(m_note->font().pointSizeF());
     m_openSettings->setFont(link);
-    m_openSettings->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0; }"));
+    setPaletteStyleSheet(m_openSettings, QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0; }"));
     m_openSettings->setVisible(DailyReminder::hasNotificationSettings());
     connect(m_openSettings, &QPushButton::clicked, this, [] { DailyReminder::openNotificationSettings(); });
     blockedRow->addWidget(m_openSettings, 0, Qt::AlignTop);

@@ -140,12 +140,8 @@ OnboardingView::OnboardingView(OnboardingState& onboarding, FolderPanel& panel,
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("onboardingCard"));
     card->setFixedSize(CardWidth, CardHeight);
-    // A style sheet takes the palette's colours once: it is given again when the appearance changes.
-    followPalette(this, "card", [card] {
-        card->setStyleSheet({});
-        card->setStyleSheet(QStringLiteral("#onboardingCard { background: palette(base); border-radius: 16px; } "
-                                           "#stepScroll, #stepViewport, #stepArea { background: transparent; }"));
-    });
+    setPaletteStyleSheet(card, QStringLiteral("#onboardingCard { background: palette(base); border-radius: 16px; } "
+                                              "#stepScroll, #stepViewport, #stepArea { background: transparent; }"));
     auto* shadow = new QGraphicsDropShadowEffect(card);
     shadow->setColor(QColor(0, 0, 0, 84));
     shadow->setBlurRadius(24);
@@ -303,8 +299,8 @@ QWidget* OnboardingView::makePrivacyStep()
     mono.setStyleHint(QFont::Monospace);
     m_rootPath->setFont(mono);
     m_rootPath->setObjectName(QStringLiteral("rootPath"));
-    m_rootPath->setStyleSheet(QStringLiteral("#rootPath { background: palette(button); border-radius: 6px; "
-                                             "padding: 6px 8px; }"));
+    setPaletteStyleSheet(m_rootPath, QStringLiteral("#rootPath { background: palette(button); border-radius: 6px; "
+                                                    "padding: 6px 8px; }"));
     TextStyles::setTextTone(m_rootPath, TextTone::secondary);
     m_rootPath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* open = cardButton(tr("Open folder"), step);

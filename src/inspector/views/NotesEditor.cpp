@@ -2,6 +2,7 @@
 
 #include "CtrlTabLeaves.h"
 #include "NotesDraft.h"
+#include "PaletteFollower.h"
 #include "ProjectDoc.h"
 #include "SegmentedControl.h"
 #include "TextStyles.h"
@@ -44,8 +45,8 @@ NotesEditor::NotesEditor(SheetPtr sheet, ProjectPtr project, QWidget* parent, Sc
     m_text->setObjectName(QStringLiteral("notesText"));
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->document()->setDocumentMargin(6);
-    m_text->setStyleSheet(QStringLiteral("QPlainTextEdit#notesText { background: palette(window); "
-                                         "border: 1px solid palette(mid); border-radius: 6px; }"));
+    setPaletteStyleSheet(m_text, QStringLiteral("QPlainTextEdit#notesText { background: palette(window); "
+                                                "border: 1px solid palette(mid); border-radius: 6px; }"));
     TextStyles::apply(m_text, TextStyle::body);
     m_text->installEventFilter(this);
     // Tab writes a tab here; Ctrl+Tab goes on to the next widget.

@@ -1,25 +1,31 @@
 // Every window of the program read as a writer reads it, in light, after a
 // switch to dark made in Settings, and back in light: the text of labels,
 // titles and rows stands out from its background at WCAG's 4.5:1 and the
-// symbols of buttons at 3:1; separators stay quiet; the chosen appearance is
-// marked. With TW_LOOK_GRABS naming a folder, every window's picture is
+// symbols of buttons at 3:1; separators stay quiet; every text box wears the
+// window's appearance, its words read against the window's ground too, after
+// a live switch either way; the chosen appearance is marked. With TW_LOOK_GRABS naming a folder, every window's picture is
 // written there as <window>-<appearance>.png.
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "ContentView.h"
 #include "DetailColumn.h"
+#include "DocumentInspector.h"
 #include "EditorPathBar.h"
 #include "EditorSettings.h"
 #include "EditorToolbar.h"
 #include "EditorView.h"
 #include "GuideProject.h"
 #include "IndexCardsView.h"
+#include "InspectorChoices.h"
 #include "MainWindow.h"
+#include "NotesEditor.h"
 #include "PictureColours.h"
 #include "ProjectSheet.h"
 #include "SheetRowContent.h"
 #include "SheetRowLayout.h"
 #include "SidebarColumn.h"
+#include "SegmentedControl.h"
+#include "SynopsisEditor.h"
 #include "StatusFilter.h"
 #include "StatusLook.h"
 #include "StatusPaint.h"
@@ -35,10 +41,12 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -51,7 +59,10 @@ double contrastIn(const QImage& picture, const QRect& area)
     return PictureColours::strongestContrast(picture, area, PictureColours::ground(picture, area));
 }
 
-enum class Kind { text, symbol, separator };
+// A text box is read against its own ground and the window's: a box left in
+// the other appearance reads well on itself and not in the window. An empty
+// box shows its ground only.
+enum class Kind { text, symbol, separator, box, emptyBox };
 
 // Something the test reads in a window: a widget, or an area of one (a row
 // of a list).
@@ -139,6 +150,43 @@ Mark rowSymbol(const QString& what, QAbstractItemView* list, const QModelIndex& 
     return {what, list->viewport(), Kind::symbol, QRect(rect.left() + inset, rect.center().y() - side / 2, side, side)};
 }
 
+// The contrast, against `against`, of the area's most contrasting pixel of
+// those that are not the area's own ground: the words of a box, read on the
+// window around it.
+double wordsAgainst(const QImage& picture, const QRect& area, const QColor& against)
+{
+    const QRgb own = PictureColours::ground(picture, area).rgb();
+    double most = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) | 0xff000000;
+            if (pixel != own)
+                most = std::max(most, ColorContrast::ratio(QColor::fromRgb(pixel), against));
+        }
+    }
+    return most;
+}
+
+// Every text box on screen in the window (a multi-line box by the area its
+// text is drawn in, a field inside its frame), but those in `except`.
+QList<Mark> textBoxes(QWidget* window, const QList<QWidget*>& except = {})
+{
+    QList<Mark> marks;
+    const auto add = [&](QWidget* box, QWidget* drawnIn, QRect area, bool empty) {
+        if (!box->isVisible() || except.contains(box))
+            return;
+        const QString name = !box->accessibleName().isEmpty() ? box->accessibleName() : box->objectName();
+        marks.append({QStringLiteral("text box ") + name, drawnIn, empty ? Kind::emptyBox : Kind::box, area});
+    };
+    for (QPlainTextEdit* box : window->findChildren<QPlainTextEdit*>())
+        add(box, box->viewport(), {}, box->document()->isEmpty());
+    for (QTextEdit* box : window->findChildren<QTextEdit*>())
+        add(box, box->viewport(), {}, box->document()->isEmpty());
+    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+        add(field, field, field->rect().adjusted(3, 3, -3, -3), field->text().isEmpty());
+    return marks;
+}
+
 // Every visible separator line of the window.
 QList<Mark> separators(QWidget* window)
 {
@@ -169,7 +217,8 @@ QStringList faults(QWidget* window, const QString& name, bool dark, const QList<
         if (page->isVisible())
             pages += QRect(page->mapTo(window, QPoint()), page->size());
     }
-    if ((PictureColours::ground(picture, picture.rect(), pages).lightnessF() < 0.5) != dark)
+    const QColor windowGround = PictureColours::ground(picture, picture.rect(), pages);
+    if ((windowGround.lightnessF() < 0.5) != dark)
         found.append(name + u' ' + appearanceName(dark) + QStringLiteral(": the window is not ")
                      + appearanceName(dark));
     for (const Mark& mark : marks) {
@@ -212,6 +261,23 @@ QStringList faults(QWidget* window, const QString& name, bool dark, const QList<
             if (ratio < 1.05 || ratio >= 3.0)
                 report("a separator shows between 1.05:1 and 3:1");
             break;
+        case Kind::box:
+        case Kind::emptyBox: {
+            const QColor own = PictureColours::ground(picture, area);
+            if ((own.lightnessF() < 0.5) != dark)
+                found.append(where + QStringLiteral(" has a %1 ground (%2) in a %3 window")
+                                         .arg(appearanceName(!dark), own.name(), appearanceName(dark)));
+            if (mark.kind == Kind::emptyBox)
+                break;
+            if (ratio < 4.5)
+                report("text needs 4.5:1");
+            const double onWindow = wordsAgainst(picture, area, windowGround);
+            if (onWindow < 4.5)
+                found.append(where + QStringLiteral(" has words at %1:1 against the window's ground %2, text needs 4.5:1")
+                                         .arg(onWindow, 0, 'f', 2)
+                                         .arg(windowGround.name()));
+            break;
+        }
         }
     }
     return found;
@@ -338,6 +404,48 @@ private slots:
         defaults.setValue(QStringLiteral("onboarding_completed"), true);
     }
 
+    // The inspector's boxes, each on screen with words in it through a live
+    // switch to dark and back: the Synopsis box on the Info tab, then the
+    // Notes box, and with each every other text box of the window.
+    void everyTextBoxFollowsALiveSwitch()
+    {
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("Opening"), QStringLiteral("<p>It was late.</p>"));
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        defaults.setValue(QStringLiteral("show_inspector"), true);
+        Walk walk;
+        MainWindow& window = walk.window();
+        window.resize(1300, 800);
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Opening"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->inspector() && editor->inspector()->isVisible());
+        DocumentInspector* inspector = editor->inspector();
+        QStringList found;
+        for (const InspectorTab tab : {InspectorTab::info, InspectorTab::notes}) {
+            Walk::click(inspector->tabPicker()->segment(int(InspectorTabs::all().indexOf(tab))));
+            QTRY_COMPARE(inspector->tab(), tab);
+            QPlainTextEdit* box = tab == InspectorTab::info ? inspector->synopsisEditor()->field()
+                                                            : inspector->notesEditor()->textArea();
+            Walk::click(box->viewport());
+            Walk::type(QStringLiteral("Ask about the lamp."));
+            QTRY_COMPARE(box->toPlainText(), QStringLiteral("Ask about the lamp."));
+            for (const bool dark : {true, false}) {
+                walk.app().settings().setAppearance(dark ? AppAppearance::dark : AppAppearance::light);
+                QTRY_COMPARE(window.palette().color(QPalette::Window).lightnessF() < 0.5, dark);
+                // The inspector draws its tab again on the turn after the switch.
+                QCoreApplication::processEvents();
+                found += faults(&window, QStringLiteral("main-window-") + InspectorTabs::rawValue(tab), dark,
+                                textBoxes(&window));
+            }
+        }
+        defaults.setValue(QStringLiteral("show_inspector"), false);
+        expectNone(found);
+    }
+
 private:
     // Where the sidebar's and the binder list's rows start their symbols.
     static constexpr int sidebarRowInset = 4;
@@ -414,7 +522,8 @@ private:
             if (box->isVisible() && box->objectName() == QStringLiteral("notesText"))
                 notes = box;
         }
-        marks.append({QStringLiteral("Notes box"), notes ? notes->viewport() : nullptr, Kind::text});
+        marks.append({QStringLiteral("Notes box"), notes ? notes->viewport() : nullptr, Kind::box});
+        marks += textBoxes(&window, {notes});
         QWidget* chip = window.listColumn()->filterChip();
         marks.append({QStringLiteral("filter chip"), chip, Kind::text});
         for (QLabel* label : chip->findChildren<QLabel*>()) {

@@ -1,5 +1,6 @@
 #include "ProjectSheet.h"
 
+#include "PaletteFollower.h"
 #include "ProjectColor.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
@@ -167,9 +168,9 @@ void ProjectSheet::build()
         swatch->setFixedSize(24, 24);
         swatch->setCheckable(true);
         swatch->setProperty("colorKey", color.key);
-        swatch->setStyleSheet(QStringLiteral("QToolButton { background: %1; border-radius: 12px; border: 0px; }"
-                                             "QToolButton:checked { border: 2px solid palette(text); }")
-                                  .arg(color.color.name()));
+        setPaletteStyleSheet(swatch, QStringLiteral("QToolButton { background: %1; border-radius: 12px; border: 0px; }"
+                                                    "QToolButton:checked { border: 2px solid palette(text); }")
+                                         .arg(color.color.name()));
         connect(swatch, &QToolButton::clicked, this, [this, key = color.key] {
             m_model.colorKey = key;
             refresh();
@@ -259,10 +260,10 @@ void ProjectSheet::build()
             row->setToolTip(projectTemplate.summary);
             row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             // The chosen template framed in the accent, which reads in light and dark alike.
-            row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: %1px; } QPushButton:checked { "
-                                              "border: 2px solid palette(highlight); border-radius: 6px; padding: %2px; }")
-                                   .arg(TemplateRowPadding)
-                                   .arg(TemplateRowPadding - 2));
+            setPaletteStyleSheet(row, QStringLiteral("QPushButton { text-align: left; padding: %1px; } QPushButton:checked { "
+                                                     "border: 2px solid palette(highlight); border-radius: 6px; padding: %2px; }")
+                                          .arg(TemplateRowPadding)
+                                          .arg(TemplateRowPadding - 2));
             connect(row, &QPushButton::clicked, this, [this, id = projectTemplate.id] {
                 m_model.templateID = id;
                 refresh();
