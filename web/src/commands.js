@@ -72,6 +72,40 @@ function reveal(editor, from, to) {
   showSelection(editor);
 }
 
+// Deletes what Backspace or Delete takes where no key binding of the editor
+// does: the character before or after the caret, or the selection.
+function deleteByKey(view, backward) {
+  const { selection } = view.state;
+  if (!selection.empty) {
+    view.dispatch(view.state.tr.deleteSelection().scrollIntoView());
+    return;
+  }
+  const { $from } = selection;
+  const inside = backward ? $from.parentOffset > 0 : $from.parentOffset < $from.parent.content.size;
+  if (!inside) return;
+  const at = $from.pos;
+  view.dispatch(view.state.tr.delete(backward ? at - 1 : at, backward ? at : at + 1).scrollIntoView());
+}
+
+// The keys a list held for the page while it had the keyboard, typed in as
+// the writer typed them: text through the editor's input rules, Return,
+// Backspace and Delete through its key bindings.
+function typeHeldKeys(view, keys) {
+  if (!Array.isArray(keys)) return;
+  for (const key of keys) {
+    if (isString(key?.text) && key.text !== '') {
+      const { from, to } = view.state.selection;
+      const ruled = view.someProp('handleTextInput', (handle) => handle(view, from, to, key.text));
+      if (!ruled) view.dispatch(view.state.tr.insertText(key.text, from, to).scrollIntoView());
+      continue;
+    }
+    if (!['Enter', 'Backspace', 'Delete'].includes(key?.key)) continue;
+    const event = new KeyboardEvent('keydown', { key: key.key, bubbles: true, cancelable: true });
+    const bound = view.someProp('handleKeyDown', (handle) => handle(view, event));
+    if (!bound && key.key !== 'Enter') deleteByKey(view, key.key === 'Backspace');
+  }
+}
+
 function setHighlight(editor, color) {
   if (isString(color) && color !== '') editor.chain().focus().setHighlight({ color }).run();
   else editor.chain().focus().unsetHighlight().run();
@@ -95,11 +129,15 @@ function namedCommand(editor, name) {
 export function createCommands(editor, page) {
   const toggle = (name) => () => editor.chain().focus()[name]().run();
   const enabled = (cmd) => cmd.enabled === true;
+  // Undo and Redo change what has the keyboard: a field of the page, the
+  // find field when a button of its bar has it, or the document. With any
+  // other control of the page (a button, the speed slider) they do nothing.
   const historyStep = (back) => {
-    const field = focusedField();
+    const field = focusedField() ?? page.findBar.fieldHolding(document.activeElement);
     if (field) stepFieldHistory(field, back);
-    else if (back) editor.chain().focus().undo().run();
-    else editor.chain().focus().redo().run();
+    else if (!editor.view.hasFocus()) return;
+    else if (back) editor.commands.undo();
+    else editor.commands.redo();
   };
   const commands = new Map([
     // A loaded document starts at its top, where the caret is, with its own
@@ -127,10 +165,13 @@ export function createCommands(editor, page) {
       page.contentReport.flush();
       post({ type: 'flushed', requestId: cmd.requestId });
     }],
-    ['focus', () => editor.commands.focus()],
+    ['focus', (cmd) => {
+      editor.commands.focus();
+      typeHeldKeys(editor.view, cmd.typed);
+    }],
     // A field of the page that holds the keyboard (find, replace, a
     // formula's source) takes Undo and Redo; the document only when it has
-    // the keyboard, or nothing else of the page does.
+    // the keyboard.
     ['undo', () => historyStep(true)],
     ['redo', () => historyStep(false)],
     ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],

@@ -93,15 +93,20 @@ function field(label) {
   return input;
 }
 
-// The bar floats over the bottom of the page: a match scrolled into view
-// there is brought up above it (and above whatever shares its place).
-function keepAboveBar(editor, bar) {
+// The match Find selected, in view: one below the view, or behind the bar
+// that floats over the bottom of the page (and whatever shares its place),
+// is brought up above the bar; one above the view is brought down into it.
+// The editor does not scroll for a selection while the bar has the keyboard.
+function showCurrentMatch(editor, bar) {
   const { matches, current } = searchState(editor);
   const match = matches[current];
   if (!match || bar.hidden) return;
+  const top = editor.view.coordsAtPos(match.from).top;
   const bottom = editor.view.coordsAtPos(match.to).bottom;
-  const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - 8;
-  if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
+  const margin = 8;
+  const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - margin;
+  if (top < margin) window.scrollBy({ top: top - Math.max(margin, limit / 3), behavior: 'instant' });
+  else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
 }
 
 // The find and replace bar, which the page places at its bottom. The host
@@ -130,7 +135,7 @@ export function createFindBar(editor) {
   const step = (delta) => {
     const { current } = searchState(editor);
     select(editor, current + delta);
-    keepAboveBar(editor, bar);
+    showCurrentMatch(editor, bar);
     showCount();
   };
   const replaceOne = () => {
@@ -139,7 +144,7 @@ export function createFindBar(editor) {
     if (!match) return;
     editor.view.dispatch(editor.state.tr.insertText(replacement.value, match.from, match.to));
     select(editor, current);
-    keepAboveBar(editor, bar);
+    showCurrentMatch(editor, bar);
     showCount();
   };
   const replaceAll = () => {
@@ -170,6 +175,10 @@ export function createFindBar(editor) {
 
   return {
     element: bar,
+    // The find field, when `element` (the page's focused one) is of the bar.
+    fieldHolding(element) {
+      return !bar.hidden && element && bar.contains(element) ? query : null;
+    },
     // Hides the bar without taking the keyboard (another document came).
     close() {
       show(false);

@@ -1,6 +1,7 @@
 #include "DetailColumn.h"
 
 #include "ContentUnavailableView.h"
+#include "EditorPane.h"
 #include "IndexCardsView.h"
 #include "MultipleSheetsSelectedView.h"
 #include "ProjectDoc.h"
@@ -37,6 +38,14 @@ void DetailColumn::takeKeyboard()
         editor->webView()->takeKeyboard();
     else if (qobject_cast<IndexCardsView*>(m_view.data()))
         m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void DetailColumn::takeKeyboardForSheet(const QUuid& sheetID)
+{
+    // Another sheet on the way takes them as it comes.
+    EditorView* editor = editorView();
+    if (editor && editor->pane().sheet()->id() == sheetID)
+        editor->webView()->takeKeyboardOnceShown();
 }
 
 void DetailColumn::setEditorTips(EditorView::Tips tips)

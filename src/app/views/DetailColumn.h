@@ -34,6 +34,9 @@ public:
     void takeDown();
     // The writer's keys go to what the column shows: the editor's page or the board.
     void takeKeyboard();
+    // The writer clicked the sheet's row: the editor's page takes the keys
+    // once it shows that sheet; at once when it shows it already.
+    void takeKeyboardForSheet(const QUuid& sheetID);
     void refresh();
 
 private:

@@ -99,6 +99,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
                                                         .workspace = &workspace},
                                 m_columns);
     connect(m_list, &ContentListColumn::returnPressed, m_detail, &DetailColumn::takeKeyboard);
+    connect(m_list, &ContentListColumn::sheetRowClicked, m_detail, &DetailColumn::takeKeyboardForSheet);
     m_columns->addWidget(m_sidebar);
     m_columns->addWidget(m_list);
     m_columns->addWidget(m_detail);

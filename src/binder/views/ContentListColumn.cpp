@@ -111,7 +111,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
         });
     }
     m_search = new SearchResultsList(m_stack);
-    KeyboardBrowsing::watch(m_search, [this] { emit returnPressed(); });
+    watchKeyboard(m_search);
     m_archived = new ArchivedProjectsList(m_workspace, m_stack);
     for (QWidget* page : {static_cast<QWidget*>(m_tree), static_cast<QWidget*>(m_flat),
                           static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_archived)})
@@ -126,7 +126,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
             return drop(mime, spot.onto, spot.parent, spot.row);
         };
         view->onDelete = [this] { deleteSelection(); };
-        KeyboardBrowsing::watch(view, [this] { emit returnPressed(); });
+        watchKeyboard(view);
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &ContentListColumn::readSelectionFromView);
     }
@@ -272,6 +272,8 @@ void ContentListColumn::setSelectedSheetIDs(const QSet<QUuid>& ids)
     if (ids == m_selected)
         return;
     m_selected = ids;
+    // Chosen elsewhere (a new or split sheet, say): the list shows it.
+    m_scrollToSelection = true;
     showSelectionInView();
     m_search->setSelectedSheetIDs(ids);
     refreshFooter();
@@ -598,6 +600,27 @@ void ContentListColumn::groupExpansionChanged(const QModelIndex& index, bool exp
         ProjectStore::saveManifest(*project);
 }
 
+namespace {
+
+bool isSheetRow(const QModelIndex& index)
+{
+    return index.isValid() && !index.data(BinderRoles::isGroup).toBool()
+           && !index.data(BinderRoles::isPlaceholder).toBool() && !index.data(BinderRoles::itemID).toUuid().isNull();
+}
+
+}  // namespace
+
+// Arrows move through the rows with the keys staying here; Return, or a
+// click on a sheet's row, hands them to the sheet.
+void ContentListColumn::watchKeyboard(QAbstractItemView* view)
+{
+    KeyboardBrowsing::watch(view, {.onReturn = [this] { emit returnPressed(); },
+                                   .opensForTyping = isSheetRow,
+                                   .clickedToType = [this](const QModelIndex& index) {
+                                       emit sheetRowClicked(index.data(BinderRoles::itemID).toUuid());
+                                   }});
+}
+
 void ContentListColumn::readSelectionFromView()
 {
     if (m_syncing)
@@ -612,6 +635,7 @@ void ContentListColumn::readSelectionFromView()
     if (ids == m_selected)
         return;
     m_selected = ids;
+    m_scrollToSelection = false;
     refreshFooter();
     emit selectedSheetIDsChanged(ids);
 }
@@ -632,6 +656,11 @@ void ContentListColumn::showSelectionInView()
         };
         collect({});
         view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        if (m_scrollToSelection && !selection.isEmpty() && view == m_stack->currentWidget()) {
+            // Its row may come with the next rebuild; until then it is looked for.
+            view->scrollTo(selection.first().topLeft());
+            m_scrollToSelection = false;
+        }
     }
     m_syncing = false;
 }

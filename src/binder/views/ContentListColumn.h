@@ -14,6 +14,7 @@
 #include <optional>
 
 class ArchivedProjectsList;
+class QAbstractItemView;
 class BackgroundSearch;
 class BinderRowDelegate;
 class BinderTreeModel;
@@ -97,6 +98,9 @@ signals:
     void selectedSheetIDsChanged(const QSet<QUuid>& ids);
     // Return in the list: the writer means to go on in what the list opened.
     void returnPressed();
+    // A plain click on a sheet's row: the writer means to type in that sheet
+    // once it shows, the one open already included.
+    void sheetRowClicked(const QUuid& sheetID);
 
 private:
     WindowContext& context() const;
@@ -109,6 +113,7 @@ private:
     void refreshToolbar();
     void refreshFooter();
     void restoreExpansion();
+    void watchKeyboard(QAbstractItemView* view);
     void readSelectionFromView();
     void showSelectionInView();
     void buildFilterMenu();
@@ -130,6 +135,7 @@ private:
     Confirm m_confirm;
     Alert m_alert;
     bool m_syncing = false;
+    bool m_scrollToSelection = false;
 
     SheetDialogState* m_dialogs;
     SheetDialogsPresenter* m_presenter;

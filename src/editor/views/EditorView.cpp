@@ -269,9 +269,12 @@ void EditorView::showInspector()
     feeds.goals = [settings, library, project] {
         return InspectorGoalRows::current(settings->dailyGoal(), settings->weeklyGoal(), library, *project);
     };
-    feeds.onReveal = [controller](qint64 from, qint64 to) {
-        if (TiptapBridge* bridge = controller->activeBridge())
+    // The caret goes to the place and the keys follow it into the page.
+    feeds.onReveal = [this](qint64 from, qint64 to) {
+        if (TiptapBridge* bridge = m_webView->bridge()) {
             bridge->reveal(from, to);
+            m_webView->takeKeyboard();
+        }
     };
     feeds.flushEditor = [controller] { controller->flushActiveEditor(); };
     m_inspector = new DocumentInspector(sheet, project, std::move(feeds), m_pane->outline(), m_columns);

@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -279,11 +280,13 @@ void TiptapWebView::enterDocument()
     if (m_takenDown)
         return;
     m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
+    m_keyboardComing = true;
     QTimer::singleShot(focusDelay, this, &TiptapWebView::focusEditor);
 }
 
 void TiptapWebView::leaveDocument()
 {
+    m_keyboardComing = true;
     if (!m_takenDown)
         stopDocument();
 }
@@ -297,18 +300,62 @@ void TiptapWebView::stopDocument()
 
 void TiptapWebView::focusEditor()
 {
+    m_keyboardComing = false;
     if (m_takenDown || KeyboardBrowsing::holdsKeys(QApplication::focusWidget()))
         return;
     takeKeyboard();
 }
 
+namespace {
+
+// The keys as the page's "focus" command types them after it: text, or a
+// named key.
+QJsonArray typedKeys(const QList<KeyboardBrowsing::HeldKey>& held)
+{
+    QJsonArray keys;
+    for (const KeyboardBrowsing::HeldKey& key : held) {
+        if (!key.text.isEmpty()) {
+            keys.append(QJsonObject{{"text"_L1, key.text}});
+            continue;
+        }
+        switch (key.key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            keys.append(QJsonObject{{"key"_L1, "Enter"_L1}});
+            break;
+        case Qt::Key_Backspace:
+            keys.append(QJsonObject{{"key"_L1, "Backspace"_L1}});
+            break;
+        case Qt::Key_Delete:
+            keys.append(QJsonObject{{"key"_L1, "Delete"_L1}});
+            break;
+        default:
+            break;
+        }
+    }
+    return keys;
+}
+
+}  // namespace
+
 void TiptapWebView::takeKeyboard()
 {
     if (m_takenDown)
         return;
+    // Taken before the focus moves: the list lets go of them as it loses it.
+    const QList<KeyboardBrowsing::HeldKey> held = KeyboardBrowsing::takeHeldKeys(QApplication::focusWidget());
     if (isVisible())
         setFocus();
-    m_bridge->send({{"type"_L1, "focus"_L1}});
+    QJsonObject focus{{"type"_L1, "focus"_L1}};
+    if (!held.isEmpty())
+        focus.insert("typed"_L1, typedKeys(held));
+    m_bridge->send(focus);
+}
+
+void TiptapWebView::takeKeyboardOnceShown()
+{
+    if (!m_takenDown && !m_keyboardComing)
+        takeKeyboard();
 }
 
 void TiptapWebView::insertImageFromChooser()

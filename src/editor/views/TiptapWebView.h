@@ -72,8 +72,12 @@ public:
     // the keyboard where it is while the writer moves through a list with
     // the keys (the list hands it over with takeKeyboard()).
     static constexpr std::chrono::milliseconds focusDelay{100};
-    // The writer's keys go into the page, its caret where it was.
+    // The writer's keys go into the page, its caret where it was; the keys a
+    // list held for it since a click on a row come first.
     void takeKeyboard();
+    // takeKeyboard() now, unless the page is about to take it as its
+    // document comes (a click on the row of the sheet it shows already).
+    void takeKeyboardOnceShown();
 
     // The engine's menu for the last right-click, cut down to editing and
     // spelling: no Back, Forward, Reload, Save Page or View Source, which
@@ -105,5 +109,7 @@ private:
     double m_readAloudRate = 1.0;
     ImageChooser m_imageChooser;
     bool m_takenDown = false;
+    // From a new document until the page takes the keyboard for it.
+    bool m_keyboardComing = true;
     bool m_busy = false;
 };

@@ -1,8 +1,12 @@
 #include "KeyboardBrowsing.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 
@@ -27,6 +31,40 @@ bool movesCurrentRow(const QKeyEvent& key)
     return !commandHeld && !key.text().isEmpty() && key.text().at(0).isPrint() && !key.text().at(0).isSpace();
 }
 
+// Keys of writing: text, Return, Backspace and Delete, with no command key.
+bool writes(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
+}
+
+bool isModifierKey(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// More than a writer types before a page shows; what comes after is dropped.
+constexpr qsizetype maxHeldKeys = 4096;
+
 bool isReturn(const QKeyEvent& key)
 {
     const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -35,56 +73,140 @@ bool isReturn(const QKeyEvent& key)
 
 }  // namespace
 
-KeyboardBrowsing::KeyboardBrowsing(QAbstractItemView* list, std::function<void()> onReturn)
+KeyboardBrowsing::KeyboardBrowsing(QAbstractItemView* list, Options options)
     : QObject(list)
     , m_list(list)
-    , m_onReturn(std::move(onReturn))
+    , m_options(std::move(options))
 {
     list->installEventFilter(this);
     // Clicks land on the viewport, not on the list itself.
     list->viewport()->installEventFilter(this);
+    connect(list, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (m_holding && m_options.clickedToType)
+            m_options.clickedToType(index);
+    });
 }
 
 void KeyboardBrowsing::watch(QAbstractItemView* list, std::function<void()> onReturn)
 {
-    new KeyboardBrowsing(list, std::move(onReturn));
+    watch(list, Options{.onReturn = std::move(onReturn), .opensForTyping = {}, .clickedToType = {}});
 }
+
+void KeyboardBrowsing::watch(QAbstractItemView* list, Options options)
+{
+    new KeyboardBrowsing(list, std::move(options));
+}
+
+namespace {
+
+KeyboardBrowsing* watcherOf(const QWidget* focus)
+{
+    return focus ? focus->findChild<KeyboardBrowsing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+}  // namespace
 
 bool KeyboardBrowsing::holdsKeys(const QWidget* focus)
 {
-    if (!focus)
-        return false;
-    const auto* watcher = focus->findChild<KeyboardBrowsing*>(QString(), Qt::FindDirectChildrenOnly);
+    const KeyboardBrowsing* watcher = watcherOf(focus);
     return watcher && watcher->m_browsing;
+}
+
+QList<KeyboardBrowsing::HeldKey> KeyboardBrowsing::takeHeldKeys(QWidget* focus)
+{
+    KeyboardBrowsing* watcher = watcherOf(focus);
+    if (!watcher)
+        return {};
+    watcher->m_holding = false;
+    return std::exchange(watcher->m_held, {});
+}
+
+bool KeyboardBrowsing::hold(const QKeyEvent& key)
+{
+    if (!m_holding || !writes(key))
+        return false;
+    if (m_held.size() < maxHeldKeys) {
+        const bool plainKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter
+                              || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
+        m_held.append(HeldKey{key.key(), plainKey ? QString() : key.text()});
+    }
+    return true;
+}
+
+void KeyboardBrowsing::release()
+{
+    m_holding = false;
+    for (const HeldKey& held : std::exchange(m_held, {})) {
+        QKeyEvent press(QEvent::KeyPress, held.key, Qt::NoModifier, held.text);
+        QApplication::sendEvent(m_list, &press);
+        QKeyEvent up(QEvent::KeyRelease, held.key, Qt::NoModifier, held.text);
+        QApplication::sendEvent(m_list, &up);
+    }
 }
 
 bool KeyboardBrowsing::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
         // Every key is offered to the shortcuts first; one a shortcut takes
         // (a new sheet, say) never comes as a key press, and is not a move.
-        if (watched == m_list)
-            m_browsing = movesCurrentRow(*static_cast<QKeyEvent*>(event));
+        if (watched != m_list)
+            break;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_holding && writes(*key)) {
+            // Held for the page, as a key press: no shortcut of the list's.
+            key->accept();
+            return true;
+        }
+        m_browsing = movesCurrentRow(*key);
         break;
+    }
     case QEvent::KeyPress: {
         if (watched != m_list)
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (hold(*key) || (m_holding && isModifierKey(*key)))
+            return true;
+        if (m_holding)
+            release();
         m_browsing = movesCurrentRow(*key);
-        if (m_onReturn && isReturn(*key)) {
-            m_onReturn();
+        if (m_options.onReturn && isReturn(*key)) {
+            m_options.onReturn();
             return true;
         }
         break;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_browsing = false;
+    case QEvent::KeyRelease:
+        if (watched == m_list && m_holding && writes(*static_cast<QKeyEvent*>(event)))
+            return true;
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        m_browsing = false;
+        if (watched != m_list->viewport())
+            break;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        m_held.clear();
+        m_pressedAt = at;
+        m_holding = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
+                    && m_options.opensForTyping && m_options.opensForTyping(m_list->indexAt(at));
+        break;
+    }
+    case QEvent::MouseMove: {
+        // A drag of the row opens nothing.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_holding && watched == m_list->viewport() && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->position().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+            release();
+        break;
+    }
     case QEvent::FocusOut:
-        if (watched == m_list && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        if (watched == m_list && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
             m_browsing = false;
+            m_holding = false;
+            m_held.clear();
+        }
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 // program with the mouse and the keyboard only.
 #include "AutoNaming.h"
 #include "BackgroundSearch.h"
+#include "BinderItemModels.h"
 #include "CardGridView.h"
 #include "Clock.h"
 #include "ContentListColumn.h"
@@ -43,6 +44,7 @@
 #include "WritersWalk.h"
 #include "ZipReader.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -66,6 +68,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -187,6 +191,15 @@ std::optional<QPointF> centreOf(const Walk& walk, const QString& selector)
     if (box.size() != 2)
         return std::nullopt;
     return QPointF(box[0].toDouble(), box[1].toDouble());
+}
+
+// Automatic naming off for the rest of the scope: the walk finds its sheets
+// by the titles it gave them.
+auto withoutAutomaticNaming()
+{
+    UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+    return qScopeGuard(
+        [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
 }
 
 // Counts the times a widget is hidden or given another parent.
@@ -571,6 +584,9 @@ private slots:
         Walk::click(row);
         QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Late heading"));
         QTRY_VERIFY(evaluate(page(), inView).toBool());
+        // The keys went with the caret into the page.
+        Walk::type(QStringLiteral("XQ"));
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: XQLate heading"));
 
         auto* picker = editor->findChild<DetailModePicker*>();
         QVERIFY(picker);
@@ -588,10 +604,199 @@ private slots:
             5000));
         Walk::click(boardPicker->editorButton());
         QVERIFY(walk.readyEditor());
-        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Late heading"));
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: XQLate heading"));
         QTRY_VERIFY(evaluate(page(), inView).toBool());
         Walk::type(QStringLiteral("Very "));
-        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: Very Late heading"));
+        QTRY_COMPARE(caretBlock(), QStringLiteral("heading: XQVery Late heading"));
+    }
+
+    // A click on a sheet's row hands the keys to its page, the row of the
+    // sheet open already included, in a project's list and in a list of the
+    // library's sheets. Keys typed at once after the click, before the page
+    // takes the keyboard, reach the page too, and none the list's type-ahead
+    // (which would jump to the row "One" and open it).
+    void aClickOnASheetsRowHandsTheKeysToItsPage_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("project") << QStringLiteral("Novel");
+        QTest::newRow("all sheets") << QStringLiteral("All Sheets");
+    }
+
+    void aClickOnASheetsRowHandsTheKeysToItsPage()
+    {
+        QFETCH(QString, place);
+        const auto naming = withoutAutomaticNaming();
+        WalkLibrary library;
+        const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+        library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha</p>"));
+        library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
+        Walk walk;
+        walk.clickSidebarRow(place);
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+        const SheetInProject one = *walk.window().content().editorSheet();
+
+        walk.clickListRow(QStringLiteral("One"));
+        Walk::type(QStringLiteral("The storm came at dawn "));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"The storm came at dawn Alpha"; }, 10000),
+                 qPrintable(u"the page holds: "_s + walk.editorText()));
+
+        walk.clickListRow(QStringLiteral("Two"));
+        Walk::type(QStringLiteral("One more "));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"One more Delta"; }, 10000),
+                 qPrintable(u"the page holds: "_s + walk.editorText()));
+        const SheetInProject two = *walk.window().content().editorSheet();
+        QCOMPARE(two.sheet->title(), QStringLiteral("Two"));
+        QCOMPARE(walk.window().content().selectedSheetIDs(), QSet<QUuid>{two.sheet->id()});
+
+        walk.window().content().flushEditor();
+        QVERIFY2(storedBody(one).contains(u"The storm came at dawn Alpha"), qPrintable(storedBody(one)));
+        QVERIFY2(storedBody(two).contains(u"One more Delta"), qPrintable(storedBody(two)));
+    }
+
+    // A new sheet is selected in the list and its row scrolled into view,
+    // however far below the rows on screen it goes.
+    void aNewSheetsRowComesIntoViewInTheList()
+    {
+        const auto naming = withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            for (int i = 1; i <= 60; ++i)
+                library.addSheet(novel, QStringLiteral("Scene %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("<p>Words.</p>"));
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Scene 01"));
+        QVERIFY(walk.readyEditor());
+        QAbstractItemView* list = walk.listView();
+        QVERIFY2(!list->viewport()->rect().contains(list->visualRect(walk.listRow(QStringLiteral("Scene 60")))),
+                 "the list shows every row at once");
+        QVERIFY(Walk::chooseButtonMenuItem(walk.window().listColumn()->addButton(), QStringLiteral("New Sheet")));
+        QTRY_COMPARE(walk.listTitles().size(), 61);
+        QTRY_COMPARE(walk.window().content().selectedSheetIDs().size(), 1);
+        const QUuid made = *walk.window().content().selectedSheetIDs().cbegin();
+        QModelIndex row;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                const QModelIndexList found = list->model()->match(list->model()->index(0, 0), BinderRoles::itemID, made, 1,
+                                                                   Qt::MatchExactly | Qt::MatchRecursive);
+                row = found.isEmpty() ? QModelIndex() : found.first();
+                return row.isValid();
+            },
+            5000));
+        QVERIFY(list->selectionModel()->isSelected(row));
+        QVERIFY2(list->viewport()->rect().contains(list->visualRect(row)),
+                 qPrintable(u"the new row lies at %1, the list shows %2 px"_s.arg(list->visualRect(row).top())
+                                .arg(list->viewport()->height())));
+    }
+
+    // Undo and Redo with a control of the page holding the keyboard (a
+    // button of the find bar) leave the document alone, from the keys and
+    // from the Edit menu: they step the find field instead. What is saved
+    // keeps every word.
+    void undoWithAButtonOfTheFindBarFocusedLeavesTheDocument()
+    {
+        WordSelected sheet;
+        Walk walk;
+        QVERIFY(sheet.open(walk));
+        Walk::press(QKeySequence(Qt::Key_End));
+        Walk::type(QStringLiteral(" Hello brave world"));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"Alpha beta gamma Hello brave world"; }, 5000),
+                 qPrintable(walk.editorText()));
+        const SheetInProject shown = *walk.window().content().editorSheet();
+        TiptapBridge* bridge = walk.window().detail().editorView()->webView()->bridge();
+        const auto pageSays = [&](const QString& script) { return evaluate(editorPage(walk), script).toString(); };
+        const QString query = QStringLiteral("document.querySelector('.find-query').value");
+
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_F));
+        QVERIFY(EventLoopWait::until(
+            [&] { return pageSays(u"String(document.activeElement === document.querySelector('.find-query'))"_s) == u"true"; },
+            5000));
+        Walk::type(QStringLiteral("brave"));
+        QTRY_COMPARE(pageSays(query), QStringLiteral("brave"));
+        Walk::press(QKeySequence(Qt::Key_Tab));
+        QVERIFY2(EventLoopWait::until([&] { return pageSays(u"document.activeElement.dataset.action ?? ''"_s) == u"Find Previous"; }, 5000),
+                 qPrintable(pageSays(u"document.activeElement.outerHTML"_s)));
+        const QString document = documentHtmlOf(bridge);
+
+        struct Step {
+            QString how;
+            std::function<void()> take;
+            QString query;
+        };
+        const QList<Step> steps{
+            {QStringLiteral("Ctrl+Z"), [] { Walk::press(QKeySequence(Qt::CTRL | Qt::Key_Z)); }, QString()},
+            {QStringLiteral("Edit > Redo"), [&] { walk.chooseMenuItem(QStringLiteral("Edit"), QStringLiteral("Redo")); },
+             QStringLiteral("brave")},
+            {QStringLiteral("Edit > Undo"), [&] { walk.chooseMenuItem(QStringLiteral("Edit"), QStringLiteral("Undo")); },
+             QString()},
+            {QStringLiteral("Ctrl+Shift+Z"), [] { Walk::press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)); },
+             QStringLiteral("brave")},
+        };
+        for (const Step& step : steps) {
+            step.take();
+            QVERIFY2(EventLoopWait::until([&] { return pageSays(query) == step.query; }, 5000),
+                     qPrintable(step.how + u": the find field holds "_s + pageSays(query)));
+            QVERIFY2(documentHtmlOf(bridge) == document, qPrintable(step.how + u": "_s + documentHtmlOf(bridge)));
+        }
+        QCOMPARE(pageSays(u"document.activeElement.dataset.action ?? ''"_s), QStringLiteral("Find Previous"));
+        walk.window().content().flushEditor();
+        QVERIFY2(storedBody(shown).contains(u"Alpha beta gamma Hello brave world"), qPrintable(storedBody(shown)));
+    }
+
+    // Every match Find selects is scrolled into view above the find bar:
+    // stepping on, round past the last match to the first, and back.
+    void findShowsEveryMatchItSelects()
+    {
+        const auto naming = withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            QString html;
+            for (int i = 0; i < 160; ++i) {
+                html += i % 20 == 5 ? QStringLiteral("<p>Paragraph %1 ends at the harbour wall.</p>").arg(i)
+                                    : QStringLiteral("<p>Paragraph %1 of a long sheet.</p>").arg(i);
+            }
+            library.addSheet(library.addProject(QStringLiteral("Novel")), QStringLiteral("Long"), html);
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Long"));
+        QVERIFY(walk.readyEditor());
+        QWebEnginePage* page = editorPage(walk);
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_F));
+        QVERIFY(EventLoopWait::until(
+            [&] { return evaluate(page, u"document.activeElement === document.querySelector('.find-query')"_s).toBool(); },
+            5000));
+        Walk::type(QStringLiteral("harbour"));
+        const QString count = QStringLiteral("document.querySelector('.find-count').textContent");
+        QTRY_COMPARE(evaluate(page, count).toString(), QStringLiteral("1/8"));
+        // The current match's top and bottom, and the find bar's top, in the
+        // page's visible area.
+        const QString place = QStringLiteral(
+            "(() => { const match = document.querySelector('.find-current').getBoundingClientRect();"
+            " const bar = document.querySelector('.find-bar').getBoundingClientRect();"
+            " return [match.top, match.bottom, bar.top]; })()");
+        struct Press {
+            QKeySequence key;
+            QString count;
+        };
+        QList<Press> presses;
+        for (int next = 2; next <= 9; ++next)
+            presses.append({QKeySequence(Qt::Key_Return), u"%1/8"_s.arg((next - 1) % 8 + 1)});
+        for (int back = 8; back >= 0; --back)
+            presses.append({QKeySequence(Qt::SHIFT | Qt::Key_Return), u"%1/8"_s.arg((back + 7) % 8 + 1)});
+        for (const Press& press : presses) {
+            Walk::press(press.key);
+            QTRY_COMPARE(evaluate(page, count).toString(), press.count);
+            const QVariantList box = evaluate(page, place).toList();
+            QCOMPARE(box.size(), 3);
+            const double top = box[0].toDouble();
+            const double bottom = box[1].toDouble();
+            const double barTop = box[2].toDouble();
+            QVERIFY2(top >= 0 && bottom <= barTop,
+                     qPrintable(u"match %1 lies at %2–%3 px, the bar's top at %4 px"_s.arg(press.count).arg(top).arg(bottom).arg(barTop)));
+        }
     }
 
     // A sheet in the trash opens in the editor with its text and its count,
