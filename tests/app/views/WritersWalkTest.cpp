@@ -612,19 +612,29 @@ private slots:
 
     // A click on a sheet's row hands the keys to its page, the row of the
     // sheet open already included, in a project's list and in a list of the
-    // library's sheets. Keys typed at once after the click, before the page
-    // takes the keyboard, reach the page too, and none the list's type-ahead
-    // (which would jump to the row "One" and open it).
+    // library's sheets. Keys typed at once after a click that opens a sheet,
+    // before its page takes the keyboard, reach the page too, and none the
+    // list's type-ahead (which would jump to the row "One" and open it).
     void aClickOnASheetsRowHandsTheKeysToItsPage_data()
     {
         QTest::addColumn<QString>("place");
-        QTest::newRow("project") << QStringLiteral("Novel");
-        QTest::newRow("all sheets") << QStringLiteral("All Sheets");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        for (const QString& place : {u"Novel"_s, u"All Sheets"_s}) {
+            QTest::addRow("%s, the open sheet", qPrintable(place))
+                << place << u"One"_s << u"The storm came at dawn "_s << u"The storm came at dawn Alpha"_s;
+            QTest::addRow("%s, another sheet", qPrintable(place))
+                << place << u"Two"_s << u"One more "_s << u"One more Delta"_s;
+        }
     }
 
     void aClickOnASheetsRowHandsTheKeysToItsPage()
     {
         QFETCH(QString, place);
+        QFETCH(QString, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
         const auto naming = withoutAutomaticNaming();
         WalkLibrary library;
         const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
@@ -634,24 +644,16 @@ private slots:
         walk.clickSidebarRow(place);
         walk.clickListRow(QStringLiteral("One"));
         QVERIFY(walk.readyEditor());
-        const SheetInProject one = *walk.window().content().editorSheet();
 
-        walk.clickListRow(QStringLiteral("One"));
-        Walk::type(QStringLiteral("The storm came at dawn "));
-        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"The storm came at dawn Alpha"; }, 10000),
+        walk.clickListRow(row);
+        Walk::type(typed);
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == text; }, 10000),
                  qPrintable(u"the page holds: "_s + walk.editorText()));
-
-        walk.clickListRow(QStringLiteral("Two"));
-        Walk::type(QStringLiteral("One more "));
-        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().trimmed() == u"One more Delta"; }, 10000),
-                 qPrintable(u"the page holds: "_s + walk.editorText()));
-        const SheetInProject two = *walk.window().content().editorSheet();
-        QCOMPARE(two.sheet->title(), QStringLiteral("Two"));
-        QCOMPARE(walk.window().content().selectedSheetIDs(), QSet<QUuid>{two.sheet->id()});
-
+        const SheetInProject shown = *walk.window().content().editorSheet();
+        QCOMPARE(shown.sheet->title(), row);
+        QCOMPARE(walk.window().content().selectedSheetIDs(), QSet<QUuid>{shown.sheet->id()});
         walk.window().content().flushEditor();
-        QVERIFY2(storedBody(one).contains(u"The storm came at dawn Alpha"), qPrintable(storedBody(one)));
-        QVERIFY2(storedBody(two).contains(u"One more Delta"), qPrintable(storedBody(two)));
+        QVERIFY2(storedBody(shown).contains(text), qPrintable(storedBody(shown)));
     }
 
     // A new sheet is selected in the list and its row scrolled into view,
