@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -130,6 +133,96 @@ TEST(KeyboardBrowsingOwnerTest, NoWidgetOrAnUnwatchedOneHoldsNoKeys)
     QListWidget unwatched;
     EXPECT_FALSE(KeyboardBrowsing::holdsKeys(nullptr));
     EXPECT_FALSE(KeyboardBrowsing::holdsKeys(&unwatched));
+}
+
+// A list whose rows open something to type in: a click on one holds the
+// writer's typing for whatever takes the keyboard next.
+struct TypingList {
+    QWidget window;
+    QListWidget* list = new QListWidget(&window);
+    QAction* newSheet = new QAction(&window);
+    int clicked = 0;
+    int triggered = 0;
+
+    TypingList()
+    {
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(list);
+        list->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+        list->setCurrentRow(0);
+        newSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+        window.addAction(newSheet);
+        QObject::connect(newSheet, &QAction::triggered, newSheet, [this] { ++triggered; });
+        KeyboardBrowsing::watch(list, {.onReturn = {},
+                                       .opensForTyping = [](const QModelIndex& index) { return index.isValid(); },
+                                       .clickedToType = [this](const QModelIndex&) { ++clicked; }});
+        window.show();
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+        list->setFocus();
+    }
+    QPoint rowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
+};
+
+using Held = QList<KeyboardBrowsing::HeldKey>;
+
+TEST(KeyboardBrowsingHoldTest, TypingAfterAClickOnARowIsHeldForWhatTakesTheKeyboard)
+{
+    TypingList typing;
+    QTest::mouseClick(typing.list->viewport(), Qt::LeftButton, {}, typing.rowCentre(1));
+    EXPECT_EQ(typing.clicked, 1);
+    QTest::keyClicks(typing.list, QStringLiteral("Th e"));
+    QTest::keyClick(typing.list, Qt::Key_Backspace);
+    QTest::keyClick(typing.list, Qt::Key_Return);
+    // A menu key still reaches its item, and the typing goes on being held.
+    QTest::keyClick(typing.list, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClicks(typing.list, QStringLiteral("o"));
+    EXPECT_EQ(typing.triggered, 1);
+    // No type-ahead jumped to "Three".
+    EXPECT_EQ(typing.list->currentRow(), 1);
+    EXPECT_FALSE(KeyboardBrowsing::holdsKeys(typing.list));
+    const Held expected{{Qt::Key_T, u"T"_s}, {Qt::Key_H, u"h"_s}, {Qt::Key_Space, u" "_s}, {Qt::Key_E, u"e"_s},
+                        {Qt::Key_Backspace, {}},   {Qt::Key_Return, {}},  {Qt::Key_O, u"o"_s}};
+    EXPECT_EQ(KeyboardBrowsing::takeHeldKeys(typing.list), expected);
+    // Taken once; what comes after goes to the list as ever.
+    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
+    QTest::keyClicks(typing.list, QStringLiteral("Th"));
+    EXPECT_EQ(typing.list->currentRow(), 2);
+    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
+}
+
+TEST(KeyboardBrowsingHoldTest, AnArrowAfterTheClickGivesTheListItsKeysBack)
+{
+    TypingList typing;
+    QTest::mouseClick(typing.list->viewport(), Qt::LeftButton, {}, typing.rowCentre(0));
+    QTest::keyClicks(typing.list, QStringLiteral("T"));
+    EXPECT_EQ(typing.list->currentRow(), 0);
+    QTest::keyClick(typing.list, Qt::Key_Down);
+    // The held "T" jumped to "Two", the arrow moved on to "Three".
+    EXPECT_EQ(typing.list->currentRow(), 2);
+    EXPECT_TRUE(KeyboardBrowsing::holdsKeys(typing.list));
+    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
+}
+
+TEST(KeyboardBrowsingHoldTest, NoClickThatOpensNothingHoldsTheKeys)
+{
+    TypingList typing;
+    // With Ctrl the click adds to the selection, and opens nothing.
+    QTest::mouseClick(typing.list->viewport(), Qt::LeftButton, Qt::ControlModifier, typing.rowCentre(1));
+    QTest::keyClicks(typing.list, QStringLiteral("T"));
+    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
+    EXPECT_EQ(typing.clicked, 0);
+
+    // A press that becomes a drag of the row.
+    TypingList dragging;
+    QWidget* viewport = dragging.list->viewport();
+    const QPoint start = dragging.rowCentre(0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2),
+                     viewport->mapToGlobal(start), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::keyClicks(dragging.list, QStringLiteral("x"));
+    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(dragging.list).isEmpty());
 }
 
 }  // namespace
