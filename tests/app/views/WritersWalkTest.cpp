@@ -801,6 +801,44 @@ private slots:
         }
     }
 
+    // A click on an annotation in the inspector selects its passage in the
+    // page, and the keys go there: typing replaces the passage.
+    void anAnnotationClickHandsTheKeysToThePage()
+    {
+        const auto naming = withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            QString html;
+            for (int i = 0; i < 120; ++i)
+                html += QStringLiteral("<p>Paragraph %1 of a long sheet.</p>").arg(i);
+            html += QStringLiteral("<p>Before <span data-annotation=\"Check the date\">the old harbour</span> after.</p>");
+            library.addSheet(library.addProject(QStringLiteral("Novel")), QStringLiteral("Long"), html);
+        }
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.setValue(QStringLiteral("show_inspector"), true);
+        defaults.setValue(QStringLiteral("inspector_tab"), QStringLiteral("annotations"));
+        const auto inspector = qScopeGuard([] { UserDefaults::standard().setValue(QStringLiteral("show_inspector"), false); });
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Long"));
+        QVERIFY(walk.readyEditor());
+        InspectorRowButton* row = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                for (InspectorRowButton* each : walk.window().findChildren<InspectorRowButton*>()) {
+                    if (each->isVisible() && each->accessibleName() == QStringLiteral("the old harbour"))
+                        row = each;
+                }
+                return row != nullptr;
+            },
+            10000));
+        Walk::click(row);
+        QTRY_COMPARE(walk.editorSelection(), QStringLiteral("the old harbour"));
+        Walk::type(QStringLiteral("the new quay"));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().contains(u"Before the new quay after."); }, 5000),
+                 qPrintable(walk.editorText().right(80)));
+    }
+
     // A sheet in the trash opens in the editor with its text and its count,
     // whichever project's trash holds it and in whatever order the list shows it.
     void aTrashedSheetShowsItsTextAndCount()
