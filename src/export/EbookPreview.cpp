@@ -1,12 +1,13 @@
 #include "EbookPreview.h"
 
-#include "CommentStripping.h"
 #include "ExportCompilation.h"
+#include "ExportHTMLPage.h"
 #include "ExportSheetReader.h"
 #include "GroupRef.h"
 #include "HtmlEscape.h"
 #include "ProjectDoc.h"
 #include "SheetMeta.h"
+#include "SheetPageRules.h"
 #include "Workspace.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@ QString section(const EpubChapter& chapter)
     if (chapter.bodyHTML.isEmpty())
         return u"<section class=\"part\"><h1 class=\"part\">"_s + HtmlEscape::text(chapter.title) +
                u"</h1></section>"_s;
-    return u"<section>"_s + stripMetaTags(stripCommentsAndAnnotations(chapter.bodyHTML)) + u"</section>"_s;
+    return u"<section>"_s + exportPageBody(stripMetaTags(chapter.bodyHTML)) + u"</section>"_s;
 }
 
 // For a double-quoted attribute: what the frame's srcdoc takes back whole.
@@ -86,7 +87,8 @@ QString bookDocument(const Book& book, EpubTheme theme)
                        "body { margin: 0; height: 100%; box-sizing: border-box; column-fill: auto; }\n"
                        "section + section { break-before: column; }\n"
                        "h1, h2, h3 { break-after: avoid; }\n"
-                       "img { max-width: 100%; max-height: 90vh; object-fit: contain; break-inside: avoid; }\n"
+                       "img { max-width: 100%; max-height: 90vh; object-fit: contain; break-inside: avoid; }\n"_s
+                       + SheetPageRules::css() + u"\n"
                        "</style></head>\n"
                        "<body>"_s;
     for (const EpubChapter& chapter : book.chapters)

@@ -4,6 +4,7 @@
 #include "CommentStripping.h"
 #include "HTMLTree.h"
 #include "HtmlEscape.h"
+#include "HtmlFragment.h"
 #include "LanguageTag.h"
 #include "XmlCharacters.h"
 #include "ZipWriter.h"
@@ -16,6 +17,8 @@
 #include <QSet>
 #include <QSvgRenderer>
 #include <QUuid>
+
+#include <vector>
 
 namespace {
 
@@ -137,24 +140,63 @@ QString percentEncoded(const QString& address)
 }
 
 // Elements a chapter's body cannot hold, or that show nothing in a book,
-// and go with their content: what a page shows only without script, a
-// document's head, and the sources and tracks of media a book cannot carry.
+// and go with their content: those whose text no page shows (a style sheet
+// in the text would restyle the whole book), and the sources and tracks of
+// media a book cannot carry.
 bool isDroppedWithContent(const QString& name)
 {
-    static const QSet<QString> names{QStringLiteral("noscript"), QStringLiteral("head"), QStringLiteral("title"),
-                                     QStringLiteral("source"), QStringLiteral("track")};
-    return names.contains(name);
+    return HTMLTree::holdsHiddenText(name) || name == QLatin1String("source") || name == QLatin1String("track");
 }
 
 // Elements that give way to their content: the document tags a sheet file
 // from elsewhere may carry, forms (which send nowhere from a book and may
-// not stand inside a paragraph), and media from files the book does not
-// hold, whose fallback text is what a reader can see.
+// not stand inside a paragraph), media from files the book does not hold,
+// whose fallback text is what a reader can see, and scrolling text, which a
+// book's markup has no element for.
 bool isUnwrapped(const QString& name)
 {
-    static const QSet<QString> names{QStringLiteral("html"),  QStringLiteral("body"),  QStringLiteral("form"),
-                                     QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("picture")};
+    static const QSet<QString> names{QStringLiteral("html"),    QStringLiteral("body"),  QStringLiteral("form"),
+                                     QStringLiteral("video"),   QStringLiteral("audio"), QStringLiteral("picture"),
+                                     QStringLiteral("marquee"), QStringLiteral("blink")};
     return names.contains(name);
+}
+
+// Old elements whose text is shown as written, in a fixed-width font: a
+// book writes them as preformatted text.
+bool isPreformatted(const QString& name)
+{
+    static const QSet<QString> names{QStringLiteral("xmp"), QStringLiteral("plaintext"), QStringLiteral("listing")};
+    return names.contains(name);
+}
+
+// MathML elements whose content is text; all others hold elements only.
+bool isMathToken(const QString& name)
+{
+    static const QSet<QString> names{QStringLiteral("mi"),     QStringLiteral("mn"),
+                                     QStringLiteral("mo"),     QStringLiteral("mtext"),
+                                     QStringLiteral("ms"),     QStringLiteral("annotation"),
+                                     QStringLiteral("annotation-xml")};
+    return names.contains(name);
+}
+
+// Text written straight into a formula's layout elements (a row, an action)
+// is invalid MathML: each such run becomes a text token. Walks with a stack
+// of its own.
+void tokenizeLooseMathText(HTMLNode& math)
+{
+    std::vector<HTMLNode*> pending{&math};
+    while (!pending.empty()) {
+        HTMLNode* element = pending.back();
+        pending.pop_back();
+        if (isMathToken(element->name))
+            continue;
+        for (HTMLNode& child : element->children) {
+            if (child.isElement())
+                pending.push_back(&child);
+            else if (!child.text.trimmed().isEmpty())
+                child = HTMLNode::makeElement(QStringLiteral("mtext"), {}, {child});
+        }
+    }
 }
 
 // Rewrites one chapter's nodes for the book.
@@ -193,16 +235,17 @@ private:
         if (node.name.contains(u':'))
             return clean(node.children, inForeign, inFormula);
 
-        // A style sheet in the text would restyle the whole book, and a
-        // chapter's body may not hold one.
-        if (node.name == QLatin1String("style") && !inForeign)
-            return {};
         if (!inForeign) {
             if (isDroppedWithContent(node.name))
                 return {};
             if (isUnwrapped(node.name))
                 return clean(node.children, inForeign, inFormula);
+            if (isPreformatted(node.name))
+                return clean(HTMLNode::makeElement(QStringLiteral("pre"), {}, node.children), inForeign, inFormula);
         }
+        // A picture in a drawing comes from a file the book does not hold.
+        if (inForeign && node.name == QLatin1String("image"))
+            return {};
         // A drawing's link that leads nowhere is a group of what it drew
         // (characters outside a text element draw nothing).
         if (inForeign && node.name == QLatin1String("a") && !node.attributes.contains(QStringLiteral("href"))
@@ -221,7 +264,10 @@ private:
         if (formula && node.attribute(QStringLiteral("aria-hidden")) == QLatin1String("true"))
             return {};
 
-        HTMLNode element = HTMLNode::makeElement(node.name, cleanAttributes(node, foreign));
+        // The reader lowers the case of every name; XML reads "foreignObject"
+        // and the like only as SVG writes them.
+        const QString name = foreign ? HtmlFragment::svgElementName(node.name) : node.name;
+        HTMLNode element = HTMLNode::makeElement(name, cleanAttributes(node, foreign));
         if (isMath) {
             element.attributes.insert(QStringLiteral("xmlns"), mathNamespace);
             m_hasMath = true;
@@ -229,7 +275,19 @@ private:
             element.attributes.insert(QStringLiteral("xmlns"), svgNamespace);
             m_hasSvg = true;
         }
-        element.children = clean(node.children, foreign, formula);
+        if (inForeign && name == QLatin1String("foreignObject")) {
+            // A drawing's window onto the page: its content is the book's
+            // own markup again, in the book's namespace.
+            element.children = clean(node.children, false, formula);
+            for (HTMLNode& child : element.children) {
+                if (child.isElement())
+                    child.attributes.insert(QStringLiteral("xmlns"), xhtmlNamespace);
+            }
+        } else {
+            element.children = clean(node.children, foreign, formula);
+        }
+        if (isMath)
+            tokenizeLooseMathText(element);
 
         if (node.name == QLatin1String("img") && !foreign)
             return cleanImage(std::move(element));

@@ -7,6 +7,7 @@
 #include "FileBytes.h"
 #include "HtmlBounds.h"
 #include "HtmlEscape.h"
+#include "SheetPageRules.h"
 #include "StrictUtf8.h"
 
 #include <QStringList>
@@ -119,7 +120,7 @@ QString exportStylesheet(const ExportOptions& options)
                           "ul, ol { padding-left: 1.6em; margin: 0.6em 0; } li { margin: 0.2em 0; }\n"
                           "li > p { margin: 0; text-indent: 0; }\nimg { max-width: 100%; height: auto; }\n"
                           "table { border-collapse: collapse; margin: 1em 0; }\nmark { padding: 0 0.1em; }\n");
-    return css + styleBlock(options.style);
+    return css + styleBlock(options.style) + u'\n' + SheetPageRules::css();
 }
 
 QString mathStylesheet()
@@ -142,6 +143,10 @@ QString exportHTMLDocument(const QString& title, const QString& body, const Expo
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"UTF-8\" />\n<title>") +
            HtmlEscape::text(shownTitle) + QStringLiteral("</title>\n") + mathStylesheet() + QStringLiteral("\n<style>") +
            exportStylesheet(options) + QStringLiteral("</style>\n</head>\n<body><article class=\"tw-doc\">") +
-           stripCommentsAndAnnotations(ActiveContent::removed(HtmlBounds::bounded(body, exportPageDepth)))
-           + QStringLiteral("</article></body>\n</html>");
+           exportPageBody(body) + QStringLiteral("</article></body>\n</html>");
+}
+
+QString exportPageBody(const QString& body)
+{
+    return stripCommentsAndAnnotations(ActiveContent::pageMarkup(body));
 }

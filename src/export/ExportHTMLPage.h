@@ -1,14 +1,18 @@
 #pragma once
 
+#include "HtmlBounds.h"
+
 #include <QString>
 
 struct ExportOptions;
 
-// How deep the body of a page for the web engine nests at most: far past any
-// sheet a writer makes, quick for the browser to lay out, and shallow enough
-// that the innermost of nested tables (four elements each), with the borders
-// and padding of all around it, still has room for its text on the paper.
-inline constexpr int exportPageDepth = 64;
+// How deep the body of a page for the web engine nests at most.
+inline constexpr int exportPageDepth = HtmlBounds::pageDepth;
+
+// A sheet's markup as every exported or previewed page holds it: nested no
+// deeper than `exportPageDepth`, cleaned of active content, comments and
+// annotations.
+QString exportPageBody(const QString& body);
 
 // The standalone styled page that is the HTML export, the PDF's source and
 // what printing prints: the title, the editor's math stylesheet and the

@@ -1,12 +1,11 @@
 #include "ExportPreviewPages.h"
 
-#include "CommentStripping.h"
 #include "ExportHTMLPage.h"
 #include "ExportOptions.h"
-#include "HtmlBounds.h"
 #include "ManuscriptDocument.h"
 #include "ManuscriptHtml.h"
 #include "MarkdownWriter.h"
+#include "SheetPageRules.h"
 
 #include <QTextBoundaryFinder>
 
@@ -45,9 +44,10 @@ QString screenInset(ExportStyle style)
 QString ebookPage(const QString& bodyHTML, EpubTheme theme)
 {
     return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/>\n<style>") + EpubThemes::stylesheet(theme)
+           + u'\n' + SheetPageRules::css()
            + QStringLiteral("\nbody { margin: 0; padding: 2em 1.6em; background: #fff; color: #111; }</style>\n"
                             "</head><body>")
-           + stripCommentsAndAnnotations(HtmlBounds::bounded(bodyHTML, exportPageDepth)) + QStringLiteral("</body></html>");
+           + exportPageBody(bodyHTML) + QStringLiteral("</body></html>");
 }
 
 QString pagedPage(const QString& title, const QString& bodyHTML, const ExportOptions& options)

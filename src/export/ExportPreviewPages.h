@@ -34,8 +34,8 @@ std::optional<double> zoom(double viewWidth, double pageWidth);
 // printed margins.
 QString screenInset(ExportStyle style);
 
-// The e-book theme's stylesheet over the body without comments and
-// annotations, nested no deeper than the export page, on a white page.
+// The e-book theme's stylesheet over the body as the export page holds it
+// (exportPageBody), on a white page.
 QString ebookPage(const QString& bodyHTML, EpubTheme theme);
 // The styled export page, its sheets parted by a dashed rule instead of a
 // page break.

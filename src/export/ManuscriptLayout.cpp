@@ -45,33 +45,42 @@ std::optional<int> headingLevel(const HTMLNode& node)
     return int(digit - u'0');
 }
 
-// The text of a node and all below it, without recursion.
-QString flatText(const HTMLNode& root)
-{
-    QString text;
-    QList<const HTMLNode*> stack{&root};
-    while (!stack.isEmpty()) {
-        const HTMLNode* node = stack.takeLast();
-        if (node->isText()) {
-            text += node->text;
-            continue;
-        }
-        for (qsizetype i = node->children.size() - 1; i >= 0; --i)
-            stack.append(&node->children[i]);
-    }
-    return text;
-}
-
 // Pictures and formulas, which a manuscript leaves out, and elements whose
 // content no page shows as text: scripts, styles, a document's head,
 // frames and objects.
 bool isNotText(const QString& name)
 {
-    static const QSet<QString> names{u"img"_s,     u"math"_s,  u"svg"_s,    u"script"_s,  u"style"_s,
-                                     u"template"_s, u"head"_s, u"title"_s,  u"noscript"_s, u"iframe"_s,
-                                     u"object"_s,  u"embed"_s, u"applet"_s, u"noembed"_s, u"noframes"_s,
-                                     u"frameset"_s};
-    return names.contains(name);
+    static const QSet<QString> names{u"img"_s,    u"math"_s,  u"svg"_s,    u"iframe"_s,
+                                     u"object"_s, u"embed"_s, u"applet"_s, u"frameset"_s};
+    return names.contains(name) || HTMLTree::holdsHiddenText(name);
+}
+
+// The text of a node and all below it, without recursion; each block and
+// line break within it stands as `separator`, so its words stay apart.
+QString flatText(const HTMLNode& root, QChar separator)
+{
+    QString text;
+    QList<const HTMLNode*> stack{&root};
+    while (!stack.isEmpty()) {
+        const HTMLNode* node = stack.takeLast();
+        if (!node) {  // the end of a block
+            text += separator;
+            continue;
+        }
+        if (node->isText()) {
+            text += node->text;
+            continue;
+        }
+        if (isNotText(node->name))
+            continue;
+        if (!HtmlBlocks::runsInLine(node->name) || node->name == "br"_L1) {
+            text += separator;
+            stack.append(nullptr);
+        }
+        for (qsizetype i = node->children.size() - 1; i >= 0; --i)
+            stack.append(&node->children[i]);
+    }
+    return text;
 }
 
 void appendRun(ManuscriptRuns& runs, ManuscriptRun run)
@@ -87,7 +96,7 @@ void collectRuns(const QList<HTMLNode>& nodes, const ManuscriptRun& format, Manu
     for (const HTMLNode& node : nodes) {
         if (node.isText() || depth > maxDepth) {
             ManuscriptRun run = format;
-            run.text = node.isText() ? node.text : flatText(node);
+            run.text = node.isText() ? node.text : flatText(node, u' ');
             run.text.replace(u'\n', u' ');
             if (!run.text.isEmpty())
                 appendRun(runs, std::move(run));
@@ -246,10 +255,13 @@ void sheetBlocks(const QList<HTMLNode>& nodes, QList<BodyBlock>& blocks, int& wo
         }
         endLoose();
         if (depth > maxDepth) {
-            const QString text = flatText(node).trimmed();
-            if (!text.isEmpty()) {
-                blocks.append(BodyBlock::paragraph({ManuscriptRun::plain(text)}));
-                words += countWords(text);
+            const QString flat = flatText(node, u'\u2029');
+            for (const QStringView piece : QStringView(flat).tokenize(u'\u2029')) {
+                const QString text = piece.trimmed().toString();
+                if (!text.isEmpty()) {
+                    blocks.append(BodyBlock::paragraph({ManuscriptRun::plain(text)}));
+                    words += countWords(text);
+                }
             }
             continue;
         }

@@ -180,7 +180,8 @@ QString eachLine(const QString& content, const std::function<QString(const QStri
 
 QString markdownDocument(const QString& bodyHTML)
 {
-    const QString markdown = markdownBlocks(HTMLTree::parse(stripCommentsAndAnnotations(bodyHTML))).trimmed();
+    const QList<HTMLNode> nodes = HTMLTree::withoutHiddenText(HTMLTree::parse(stripCommentsAndAnnotations(bodyHTML)));
+    const QString markdown = markdownBlocks(nodes).trimmed();
     return markdown.isEmpty() ? markdown : markdown + u'\n';
 }
 

@@ -10,7 +10,8 @@
 // The Markdown export: block elements become blocks separated by one blank
 // line, everything else inline text with emphasis markers, code spans,
 // links and backslash escapes. Underline stays as inline HTML; colours,
-// classes and comments are dropped. Never fails.
+// classes and comments are dropped, and so are scripts, styles and the
+// other elements whose text no page shows. Never fails.
 
 // Empty for a body with no text, else ending in exactly one line feed.
 QString markdownDocument(const QString& bodyHTML);

@@ -234,7 +234,7 @@ void walk(const QList<HTMLNode>& nodes, Delegate& delegate)
 QString convert(const QString& html)
 {
     Delegate delegate;
-    walk(HTMLTree::parse(html), delegate);
+    walk(HTMLTree::withoutHiddenText(HTMLTree::parse(html)), delegate);
     return delegate.finish();
 }
 

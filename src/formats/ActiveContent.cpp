@@ -1,11 +1,11 @@
 #include "ActiveContent.h"
 
 #include "HTMLTree.h"
+#include "HtmlBounds.h"
 
 #include <QRegularExpression>
 #include <QSet>
 
-#include <vector>
 
 namespace ActiveContent {
 namespace {
@@ -67,11 +67,26 @@ bool isActive(const HTMLNode& element)
     return false;
 }
 
+// A style loading a script address from one of its url()s: older browsers
+// ran it, and a book may not hold one.
+bool styleLoadsScript(const QString& style)
+{
+    static const QRegularExpression address(QStringLiteral("url\\(\\s*['\"]?([^'\")]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpressionMatch& found : address.globalMatch(style)) {
+        if (isScriptUrl(found.capturedView(1)))
+            return true;
+    }
+    return false;
+}
+
 bool isActiveAttribute(const QString& name, const QString& value)
 {
     const QString attribute = localName(name);
     if (attribute.startsWith(QLatin1String("on")))
         return true;
+    if (attribute == QLatin1String("style"))
+        return styleLoadsScript(value);
     return addressAttributes().contains(attribute) && isScriptUrl(value);
 }
 
@@ -130,38 +145,16 @@ bool isScriptUrl(QStringView url)
 QList<HTMLNode> removed(const QList<HTMLNode>& nodes, bool* changed)
 {
     bool anyRemoved = false;
-    struct Frame {
-        const QList<HTMLNode>* source;
-        qsizetype next = 0;
-        QList<HTMLNode> kept;
-        HTMLNode element;  // the copy the kept children go into; none at the top
-    };
-    std::vector<Frame> stack;
-    stack.push_back({&nodes, 0, {}, {}});
-    for (;;) {
-        Frame& frame = stack.back();
-        if (frame.next == frame.source->size()) {
-            if (stack.size() == 1)
-                break;
-            HTMLNode element = std::move(frame.element);
-            element.children = std::move(frame.kept);
-            stack.pop_back();
-            stack.back().kept.append(std::move(element));
-            continue;
-        }
-        const HTMLNode& node = (*frame.source)[frame.next++];
-        if (node.isText()) {
-            frame.kept.append(node);
-        } else if (isActive(node)) {
+    QList<HTMLNode> kept = HTMLTree::filtered(nodes, [&](const HTMLNode& element) -> std::optional<HTMLNode> {
+        if (isActive(element)) {
             anyRemoved = true;
-        } else {
-            HTMLNode copy = withoutActiveAttributes(node, anyRemoved);
-            stack.push_back({&node.children, 0, {}, std::move(copy)});
+            return std::nullopt;
         }
-    }
+        return withoutActiveAttributes(element, anyRemoved);
+    });
     if (changed)
         *changed = anyRemoved;
-    return std::move(stack.back().kept);
+    return kept;
 }
 
 namespace {
@@ -184,6 +177,11 @@ QString removed(const QString& html)
     bool changed = false;
     const QList<HTMLNode> nodes = removed(HTMLTree::parse(html), &changed);
     return changed || holdsDocumentTagAttributes(html) ? HTMLTree::serialize(nodes) : html;
+}
+
+QString pageMarkup(const QString& html)
+{
+    return removed(HtmlBounds::bounded(html, HtmlBounds::pageDepth));
 }
 
 }  // namespace ActiveContent

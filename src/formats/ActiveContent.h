@@ -28,12 +28,17 @@ std::optional<QString> scheme(QStringView compactUrl);
 bool isScriptUrl(QStringView url);
 
 // The nodes without active elements (with their content), event-handler
-// attributes and attributes holding script addresses. `changed`, when
+// attributes and attributes holding script addresses (a style's url()s
+// among them). `changed`, when
 // given, tells whether anything was removed. Walks with a stack of its own.
 QList<HTMLNode> removed(const QList<HTMLNode>& nodes, bool* changed = nullptr);
 // The same for markup, read as HTMLTree reads it; markup without active
 // content comes back unchanged, byte for byte. A body, html or frameset tag
 // with attributes counts as active: a browser hands those to the page.
 QString removed(const QString& html);
+// Markup for a page the web engine shows: nested no deeper than
+// HtmlBounds::pageDepth (deeper blocks give way to line breaks, their text
+// kept) and cleared of active content.
+QString pageMarkup(const QString& html);
 
 }  // namespace ActiveContent

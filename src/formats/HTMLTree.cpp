@@ -196,11 +196,65 @@ const QSet<QString>& voidElements()
     return names;
 }
 
+bool holdsHiddenText(const QString& name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("script"),   QStringLiteral("style"),   QStringLiteral("template"), QStringLiteral("noscript"),
+        QStringLiteral("noembed"),  QStringLiteral("noframes"), QStringLiteral("head"),    QStringLiteral("title"),
+    };
+    return names.contains(name);
+}
+
+QList<HTMLNode> filtered(const QList<HTMLNode>& nodes,
+                         const std::function<std::optional<HTMLNode>(const HTMLNode& element)>& keep)
+{
+    struct Frame {
+        const QList<HTMLNode>* source;
+        qsizetype next = 0;
+        QList<HTMLNode> kept;
+        HTMLNode element;  // the copy the kept children go into; none at the top
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&nodes, 0, {}, {}});
+    for (;;) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.source->size()) {
+            if (stack.size() == 1)
+                break;
+            HTMLNode element = std::move(frame.element);
+            element.children = std::move(frame.kept);
+            stack.pop_back();
+            stack.back().kept.append(std::move(element));
+            continue;
+        }
+        const HTMLNode& node = (*frame.source)[frame.next++];
+        if (node.isText()) {
+            frame.kept.append(node);
+        } else if (std::optional<HTMLNode> copy = keep(node)) {
+            copy->children.clear();
+            stack.push_back({&node.children, 0, {}, *std::move(copy)});
+        }
+    }
+    return std::move(stack.back().kept);
+}
+
+QList<HTMLNode> withoutHiddenText(const QList<HTMLNode>& nodes)
+{
+    return filtered(nodes, [](const HTMLNode& element) -> std::optional<HTMLNode> {
+        if (holdsHiddenText(element.name))
+            return std::nullopt;
+        return HTMLNode::makeElement(element.name, element.attributes);
+    });
+}
+
 void Builder::startElement(const QString& name, QMap<QString, QString> attributes)
 {
     if (name == WrapperName)
         return;
-    if (m_stack.size() >= HtmlBounds::maxDepth) {
+    // A void element holds nothing, so one may stand at the bound: the line
+    // break that HtmlBounds writes for blocks dropped there.
+    const bool isVoid = voidElements().contains(name.toLower());
+    if (m_stack.size() > HtmlBounds::maxDepth || (m_stack.size() == HtmlBounds::maxDepth && !isVoid)) {
         ++m_tooDeep;
         m_leftOut = true;
         return;

@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // Reads export HTML into nodes and writes nodes back as XHTML-style markup.
 namespace HTMLTree {
 
@@ -14,7 +17,8 @@ namespace HTMLTree {
 // Fragments that are well-formed once void elements are closed and stray
 // ampersands escaped are read with XML rules; anything else goes through an
 // HTML5 parser so that no text is lost. Elements nest at most
-// HtmlBounds::maxDepth deep, so that whatever walks the nodes has a bounded
+// HtmlBounds::maxDepth deep (an empty void element one more), so that
+// whatever walks the nodes has a bounded
 // depth to follow: deeper markup is read by the HTML5 parser, which bounds it
 // as a browser would build it (text left directly in a table goes before it).
 QList<HTMLNode> parse(const QString& html);
@@ -25,9 +29,23 @@ QString serialize(const QList<HTMLNode>& nodes);
 // Elements written as "<name/>", without children.
 const QSet<QString>& voidElements();
 
+// Elements whose content a browser never shows as text of the page:
+// scripts, styles, templates, what shows only where scripts, embedded
+// objects or frames cannot run, and a document's head and title.
+bool holdsHiddenText(const QString& name);
+
+// The nodes with each element as `keep` gives it: nothing (it goes with its
+// content) or its copy without children, which the walk fills with the kept
+// children. Texts stay. Walks with a stack of its own.
+QList<HTMLNode> filtered(const QList<HTMLNode>& nodes,
+                         const std::function<std::optional<HTMLNode>(const HTMLNode& element)>& keep);
+// The nodes without the elements that hold hidden text, with their content.
+QList<HTMLNode> withoutHiddenText(const QList<HTMLNode>& nodes);
+
 // Collects parser events into nodes: adjacent texts merge into one, and
 // elements still open at the end are closed innermost first. Elements past
-// HtmlBounds::maxDepth are left out, their content kept.
+// HtmlBounds::maxDepth are left out, their content kept; a void element
+// may stand at the bound.
 class Builder {
 public:
     // An element named exactly "root" is the parser's wrapper: ignored.

@@ -45,9 +45,54 @@ private:
 
     void text(qsizetype end)
     {
-        if (end > m_at)
+        if (end > m_at) {
+            if (!isBlank(m_at, end))
+                shown();
             m_nesting.text();
+        }
         copyThrough(end);
+    }
+
+    bool isBlank(qsizetype from, qsizetype end) const
+    {
+        for (qsizetype i = from; i < end; ++i) {
+            if (!isSpace(m_html[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // A block dropped for its depth would leave the text on either side as
+    // one run of words: a line break stands where it was, written once
+    // before whatever shows next, so a thousand dropped tags make one break,
+    // and none where nothing shows before it.
+    void dropped(const HtmlNesting::Name& name)
+    {
+        if (name.isBlock() && m_shownSinceBlock)
+            m_breakPending = true;
+    }
+
+    // Text or a picture is about to be written.
+    void shown()
+    {
+        if (m_breakPending)
+            writeBreak();
+        m_shownSinceBlock = true;
+    }
+
+    void writeBreak()
+    {
+        static const HtmlNesting::Name lineBreak = HtmlNesting::name(QStringLiteral("br"));
+        m_breakPending = false;
+        m_nesting.openVoid(lineBreak);
+        m_out += m_nesting.takeExplicitEnds() + QStringLiteral("<br>");
+    }
+
+    // A block kept, or a break written by the sheet, parts the text already.
+    void kept(const HtmlNesting::Name& name)
+    {
+        if (name.isBlock() || name.text == u"br")
+            m_breakPending = m_shownSinceBlock = false;
     }
 
     void copyThrough(qsizetype end)
@@ -94,9 +139,11 @@ private:
         if (!m_nesting.close(name) && m_dropped.value(name.text) > 0) {
             // The end of a start tag that was dropped goes with it.
             --m_dropped[name.text];
+            dropped(name);
             m_at = end;
             return;
         }
+        kept(name);
         m_out += m_nesting.takeExplicitEnds();
         copyThrough(end);
     }
@@ -136,6 +183,9 @@ private:
         m_at = index;
 
         if (name.isVoid()) {
+            if (name.text == u"img" || name.text == u"input" || name.text == u"embed")
+                shown();
+            kept(name);
             m_nesting.openVoid(name);
             m_out += m_nesting.takeExplicitEnds() + tag;
             return;
@@ -152,8 +202,10 @@ private:
         }
         if (!m_nesting.open(name, selfClosing, m_depthLimit)) {
             ++m_dropped[name.text];
+            dropped(name);
             return;
         }
+        kept(name);
         m_out += m_nesting.takeExplicitEnds() + tag;
     }
 
@@ -187,19 +239,26 @@ private:
     {
         const QString end = QStringLiteral("</") + name;
         qsizetype from = m_at;
+        qsizetype close = -1;
         for (;;) {
-            const qsizetype close = m_html.indexOf(end, from, Qt::CaseInsensitive);
-            if (close < 0) {
-                copyThrough(m_html.size());
-                return;
-            }
+            close = m_html.indexOf(end, from, Qt::CaseInsensitive);
             const QChar following = at(close + end.size());
-            if (following.isNull() || isSpace(following) || following == u'/' || following == u'>') {
-                copyThrough(after(u">", close + end.size()));
-                return;
-            }
+            if (close < 0 || following.isNull() || isSpace(following) || following == u'/' || following == u'>')
+                break;
             from = close + end.size();
         }
+        const qsizetype textEnd = close < 0 ? m_html.size() : close;
+        if (name == u"noscript") {
+            // A browser running scripts reads this as text, one that runs
+            // none (a parser, the printing engine) as markup, where a start
+            // tag left open in it takes in the sheet after it. Escaped, it
+            // is text to both.
+            m_out += QStringView(m_html).sliced(m_at, textEnd - m_at).toString()
+                         .replace(u'&', QStringLiteral("&amp;"))
+                         .replace(u'<', QStringLiteral("&lt;"));
+            m_at = textEnd;
+        }
+        copyThrough(close < 0 ? m_html.size() : after(u">", close + end.size()));
     }
 
     const QString& m_html;
@@ -209,6 +268,8 @@ private:
     QString m_out;
     HtmlNesting m_nesting;
     QHash<QString, int> m_dropped;  // start tags dropped, by name, whose end tags go too
+    bool m_breakPending = false;
+    bool m_shownSinceBlock = false;  // text or a picture since the last block or break
 };
 
 }  // namespace

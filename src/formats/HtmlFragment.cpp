@@ -35,6 +35,14 @@ QString HtmlFragment::elementName(const GumboElement& element)
     return QString::fromLatin1(gumbo_normalized_tagname(element.tag));
 }
 
+QString HtmlFragment::svgElementName(const QString& name)
+{
+    const QByteArray bytes = name.toUtf8();
+    const GumboStringPiece piece{bytes.constData(), size_t(bytes.size())};
+    const char* cased = gumbo_normalize_svg_tagname(&piece);
+    return cased ? QString::fromLatin1(cased) : name;
+}
+
 QList<HtmlAttribute> HtmlFragment::attributes(const GumboElement& element)
 {
     QList<HtmlAttribute> list;

@@ -29,6 +29,9 @@ public:
     // name and for SVG and MathML elements.
     static QString elementName(const GumboElement& element);
     static QList<HtmlAttribute> attributes(const GumboElement& element);
+    // An SVG element's name as SVG writes it ("foreignObject"), given in any
+    // case; names SVG writes in lower case come back as given.
+    static QString svgElementName(const QString& name);
 
 private:
     QByteArray bytes_;  // the tree points into the parsed text

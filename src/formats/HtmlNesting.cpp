@@ -41,6 +41,11 @@ bool HtmlNesting::Name::holdsRawText() const
     return kind & HoldsRawText;
 }
 
+bool HtmlNesting::Name::isBlock() const
+{
+    return kind & (ClosesParagraph | IsTablePart);
+}
+
 // What each element name means to the parser; 0 for the names it treats as
 // ordinary elements.
 HtmlNesting::Name HtmlNesting::name(const QString& lowerCase)

@@ -41,6 +41,9 @@ public:
         bool isVoid() const;
         // Its content is text up to its end tag (script, style and the like).
         bool holdsRawText() const;
+        // It stands on lines of its own: a paragraph, a block holding
+        // others, a list item or a part of a table.
+        bool isBlock() const;
     };
     static Name name(const QString& lowerCase);
 

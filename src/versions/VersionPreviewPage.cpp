@@ -1,5 +1,8 @@
 #include "VersionPreviewPage.h"
 
+#include "ActiveContent.h"
+#include "SheetPageRules.h"
+
 #include <QStringList>
 
 namespace VersionPreviewPage {
@@ -24,9 +27,10 @@ QString page(const QString& bodyHtml, const QMap<QString, QString>& themeVariabl
         QStringLiteral("#editor { padding: 28px 0 40px; }"),
         QStringLiteral(".ProseMirror { padding: 0 32px; }"),
         QStringLiteral("a { pointer-events: none; }"),
+        SheetPageRules::css(),
         QStringLiteral("</style></head>"),
         QStringLiteral("<body><div id=\"editor\"><div class=\"ProseMirror") + (dropCap ? QStringLiteral(" dropcap") : QString())
-            + QStringLiteral("\">") + bodyHtml + QStringLiteral("</div></div></body></html>"),
+            + QStringLiteral("\">") + ActiveContent::pageMarkup(bodyHtml) + QStringLiteral("</div></div></body></html>"),
     };
     return lines.join(u'\n');
 }

@@ -7,8 +7,9 @@
 // The page the version-history window shows a version in: the editor's
 // stylesheets (resolved against "tarnwicket://app/"), the editor theme of
 // the window's appearance as CSS variables, links that do not react, and the
-// version's body as it stands (no escaping: it is the editor's own HTML, and
-// the page runs no script).
+// version's body as the editor wrote it, only cleared of active content and
+// nested no deeper than any page for the web engine (ActiveContent::pageMarkup),
+// its quotes and lists indented a few levels at most (SheetPageRules).
 namespace VersionPreviewPage {
 
 inline constexpr char baseAddress[] = "tarnwicket://app/";

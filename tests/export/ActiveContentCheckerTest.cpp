@@ -1,11 +1,14 @@
 // Sheet files carrying hostile markup, exported as a web page, each alone
-// and all together, and as a book: an independent parser finds no active
-// content in any, and the reference checker accepts the book.
+// and all together, and as a book, and shown in every page of the export
+// dialog's preview and the e-book preview: an independent parser finds no
+// active content in any, and the reference checker accepts the book.
+#include "EbookPreview.h"
 #include "EpubTestSupport.h"
 #include "ExportCheckers.h"
 #include "ExportHTMLPage.h"
 #include "ExportLibraryFixture.h"
 #include "ExportOptions.h"
+#include "ExportPreviewPages.h"
 #include "ExportRequest.h"
 #include "HostileHtml.h"
 #include "TestFiles.h"
@@ -30,6 +33,14 @@ TEST(ActiveContent, HostileSheetsExportWithoutIt)
         // The sheet exported alone too, its text the page's whole body.
         pages.append(folder.filePath(QString("sheet-%1.html").arg(pages.size() + 1)));
         TestFiles::write(pages.last(), exportHTMLDocument(vector.name, text, ExportOptions()).toUtf8());
+        const auto writePreview = [&](const QString& kind, const QString& page) {
+            pages.append(folder.filePath(QString("%1-%2.html").arg(kind).arg(pages.size() + 1)));
+            TestFiles::write(pages.last(), page.toUtf8());
+        };
+        writePreview("paged-preview", ExportPreviewPages::pagedPage(vector.name, text, ExportOptions()));
+        writePreview("ebook-preview", ExportPreviewPages::ebookPage(text, EpubTheme::serif));
+        const EbookPreview::Book book{QUuid::createUuid(), vector.name, {{vector.name, text, 0}}};
+        writePreview("reader", EbookPreview::bookDocument(book, EpubTheme::serif));
     }
     const ExportRequest request = ExportRequest::forProject(*library.project("Hostile", sheets));
 

@@ -82,6 +82,66 @@ TEST(DeepNesting, EveryWriterKeepsTheTextWithinBounds)
     }
 }
 
+// The words of markup, each tag standing as a space: text the markup runs
+// together stays one word.
+QString wordsOfMarkup(QString markup)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    return markup.replace(tag, QStringLiteral(" "));
+}
+
+// Where deep blocks are dropped, the text on either side stays apart, in
+// every writer and every page for the web engine.
+TEST(DeepNesting, EveryWriterAndPageKeepsTheWordsOfEachLevelApart)
+{
+    ExportOptions options;
+    options.style = ExportStyle::novel;
+    const struct {
+        const char* name;
+        std::function<QString(const QString& body)> write;
+    } pages[] = {
+        {"styled page", [&](const QString& body) { return exportHTMLDocument("T", body, options); }},
+        {"its preview", [&](const QString& body) { return ExportPreviewPages::pagedPage("T", body, options); }},
+        {"e-book preview", [](const QString& body) { return ExportPreviewPages::ebookPage(body, EpubTheme::serif); }},
+    };
+    for (const DeepSheets::WordSheet& sheet : {DeepSheets::wordsInNestedDivs(), DeepSheets::wordsInNestedQuotes()}) {
+        const auto expectEveryWord = [&](const char* name, const QString& written) {
+            const QStringList missing = DeepSheets::missingWords(sheet, wordsOfMarkup(written));
+            EXPECT_TRUE(missing.isEmpty()) << name << ", " << sheet.name << ": " << missing.size()
+                                           << " words run into others or lost: "
+                                           << missing.mid(0, 8).join(u' ').toStdString();
+        };
+        for (const auto& writer : writers)
+            expectEveryWord(writer.name, writer.write(sheet.body));
+        for (const auto& page : pages)
+            expectEveryWord(page.name, page.write(sheet.body));
+    }
+}
+
+// An element whose content a browser reads as text ends at its own end
+// tag, whatever that content looks like: every writer keeps the sheet's
+// text after it. The text writers write none of what no page shows.
+TEST(Writers, KeepTheTextAfterARawTextElement)
+{
+    for (const char* name : {"noscript", "noembed", "noframes", "xmp", "plaintext", "template", "style", "script",
+                             "title", "textarea"}) {
+        const QString body = QStringLiteral("<p>before</p><%1><p title=\"x\"></%1><p>SHEETEND</p>").arg(name);
+        for (const auto& writer : writers) {
+            EXPECT_TRUE(writer.write(body).contains(QStringLiteral("SHEETEND"))) << writer.name << ", " << name;
+        }
+    }
+    const QString hidden = QStringLiteral("<p>seen</p><script>hidden()</script><style>p{}</style>"
+                                          "<noscript><p>unseen</p></noscript><template><p>unused</p></template>");
+    for (const auto& writer : writers) {
+        if (QString(writer.name) == QStringLiteral("HTML page"))
+            continue;  // a page holds them as elements, which show nothing
+        const QString text = wordsOfMarkup(writer.write(hidden));
+        EXPECT_TRUE(text.contains(QStringLiteral("seen"))) << writer.name;
+        for (const char* word : {"hidden()", "p{}", "unseen", "unused"})
+            EXPECT_FALSE(text.contains(QString::fromLatin1(word))) << writer.name << ", " << word;
+    }
+}
+
 // How deep the divs of a page nest, counted tag by tag.
 int divDepth(const QString& page)
 {

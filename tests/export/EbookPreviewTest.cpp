@@ -204,10 +204,10 @@ TEST(EbookPreviewPageTest, TextPutInIsNeverReadAgainAsAPlaceholder)
 {
     // A title naming the book's placeholder, and a chapter naming the others.
     const EbookPreview::Book book{QUuid::createUuid(), u"__BOOK__ and __TEXT__"_s,
-                                  {{u"One"_s, u"<p>__TITLE__ <script>alert(1)</script></p>"_s, 0}}};
+                                  {{u"One"_s, u"<p>__TITLE__ <em>__DEVICE__</em></p>"_s, 0}}};
     const QString filled = EbookPreview::readerPage(book, EpubTheme::serif, PreviewDevice::iphone, 100);
     EXPECT_TRUE(filled.contains(u"<div id=\"header\">__BOOK__ and __TEXT__</div>"_s));
-    EXPECT_EQ(filled.count(u"<script>alert(1)</script>"_s), 1);
+    EXPECT_EQ(filled.count(u"<p>__TITLE__ <em>__DEVICE__</em></p>"_s), 1);
     EXPECT_EQ(filled.count(u"srcdoc="_s), 1);
     EXPECT_EQ(srcdocOf(filled), EbookPreview::bookDocument(book, EpubTheme::serif));
 }

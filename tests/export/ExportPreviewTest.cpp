@@ -5,6 +5,7 @@
 #include "EventLoopWait.h"
 #include "ExportHTMLPage.h"
 #include "MarkdownWriter.h"
+#include "SheetPageRules.h"
 
 #include <QSignalSpy>
 
@@ -38,11 +39,14 @@ TEST(ExportPreviewPages, PageWidthsAndZoom)
 
 TEST(ExportPreviewPages, TheEbookPageIsTheThemeOverTheCleanedBody)
 {
-    const QString body = R"(<p>A<span data-type="comment">note</span> b</p>)";
+    // Cleaned of active content too, as the paged page is: the page's
+    // settings are not all that stands between a sheet and its scripts.
+    const QString body = R"html(<p onclick="x()">A<span data-type="comment">note</span> b</p><script>alert(1)</script>)html"
+                         R"html(<a href="javascript:alert(2)">c</a><iframe src="https://e.org"></iframe>)html";
     EXPECT_EQ(ebookPage(body, EpubTheme::sans),
               "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/>\n<style>" + EpubThemes::stylesheet(EpubTheme::sans)
-                  + "\nbody { margin: 0; padding: 2em 1.6em; background: #fff; color: #111; }</style>\n</head><body>"
-                  + "<p>A b</p></body></html>");
+                  + "\n" + SheetPageRules::css() + "\nbody { margin: 0; padding: 2em 1.6em; background: #fff; color: #111; }</style>\n</head><body>"
+                  + "<p>A b</p><a>c</a></body></html>");
 }
 
 TEST(ExportPreviewPages, ThePagedPageInsetsTheBodyAndPartsSheetsWithARule)

@@ -206,6 +206,22 @@ TEST(ManuscriptParseTest, TextInOtherElementsIsKept)
     EXPECT_EQ(counted.words, 3);
 }
 
+// An element whose content a browser reads as text ends at its own end tag,
+// whatever that content looks like: the sheet's text after it stays.
+TEST(ManuscriptParseTest, TextAfterARawTextElementIsKept)
+{
+    for (const char* name : {"noscript", "noembed", "noframes", "xmp", "plaintext", "template", "style", "script",
+                             "title", "textarea", "iframe"}) {
+        const QString html = sheet(u"<%1><p title=\"x\"></%1><p>SHEETEND</p>"_s.arg(QLatin1String(name)));
+        QString text;
+        for (const BodyBlock& block : blocksOf(html)) {
+            for (const ManuscriptRun& run : block.runs)
+                text += run.text;
+        }
+        EXPECT_TRUE(text.contains(u"SHEETEND"_s)) << name << ": " << text.toStdString();
+    }
+}
+
 TEST(ManuscriptParseTest, DeepNestingKeepsItsText)
 {
     const int depth = 5000;

@@ -201,7 +201,9 @@ TEST(HTMLTree, ElementsNestNoDeeperThanTheBound)
     };
     for (const auto& c : cases) {
         const QList<HTMLNode> nodes = HTMLTree::parse(c.html);
-        EXPECT_LE(depthOf(nodes), HtmlBounds::maxDepth) << c.name;
+        // An empty line break, standing for the blocks dropped, may stand
+        // below the deepest element.
+        EXPECT_LE(depthOf(nodes), HtmlBounds::maxDepth + 1) << c.name;
         QString text;
         for (const HTMLNode& node : nodes)
             text += node.textContent();

@@ -34,6 +34,27 @@ TEST(HtmlBounds, NestingPastTheLimitLosesItsTagsButNotItsText)
     EXPECT_EQ(bounded(QStringLiteral("<b>").repeated(6) + QStringLiteral("x"), 2), QStringLiteral("<b><b>x"));
 }
 
+// Where blocks are dropped between texts, one line break keeps them apart;
+// none is added where blocks kept part them already, or nothing shows before.
+TEST(HtmlBounds, DroppedBlocksLeaveOneBreakBetweenTheirTexts)
+{
+    const struct {
+        const char* html;
+        const char* bounded;
+    } cases[] = {
+        {"<div><div><p>one</p><div><p>two</p><div><p>three</p></div></div></div></div>after",
+         "<div><div>one<br>two<br>three</div></div>after"},
+        {"<blockquote><blockquote><blockquote>a</blockquote>b</blockquote></blockquote>",
+         "<blockquote><blockquote>a</blockquote>b</blockquote>"},
+        {"<ol><li><ol><li><p>a</p><p>b</p></ol></ol>", "<ol><li><li>a<br>b</ol>"},
+        {"<div><div><p>x<img src=\"a.png\"></p><p><img src=\"b.png\"></p></div></div>",
+         "<div><div>x<img src=\"a.png\"><br><img src=\"b.png\"></div></div>"},
+        {"<div><div><span>a</span> <span>b</span><p>c<br>d</p></div></div>", "<div><div>a b<br>c<br>d</div></div>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bounded(QString::fromUtf8(c.html), 2), QString::fromUtf8(c.bounded)) << c.html;
+}
+
 // The deepest element of the parsed tree, counted from the fragment's root.
 int parsedDepth(const QString& html)
 {

@@ -49,6 +49,14 @@ inline constexpr Vector vectors[] = {
     {"linked documents",
      "<link rel=\"stylesheet\" href=\"https://e.org/s.css\"/><link rel=\"import\" href=\"x.html\">t"},
     {"form inside a paragraph", "<p>a<form action=\"https://e.org\"><input value=\"v\"/></form>b</p>"},
+    {"plain text to the end", "<plaintext><p>rest</p>"},
+    {"MathML action holding loose text", "<math><maction actiontype=\"toggle\">loose<mi>x</mi></maction></math>t"},
+    {"obsolete elements", "<marquee>m</marquee><xmp><b>x</b></xmp><noembed><p>e</p></noembed>"
+                          "<noframes><p>f</p></noframes>t"},
+    {"SVG picture without a size", "<svg><image href=\"https://e.org/x.png\"/></svg>t"},
+    {"SVG foreign object",
+     "<svg width=\"10\" height=\"10\"><foreignObject width=\"10\" height=\"10\"><p>f</p></foreignObject></svg>t"},
+    {"script address in a style", "<p style=\"background: url( 'javascript:alert(1)' )\">s</p>"},
 };
 
 }  // namespace HostileHtml

@@ -1,3 +1,7 @@
+#include "ActiveContent.h"
+#include "HTMLTree.h"
+#include "HostileHtml.h"
+#include "SheetPageRules.h"
 #include "SnapshotFiles.h"
 #include "TestFiles.h"
 #include "VersionHistoryModel.h"
@@ -6,6 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,13 +33,43 @@ TEST(VersionPreviewPage, GivesThePageLineByLine)
         "--tw-font-size: 16px; --tw-heading: #1B1B1B; --tw-link: #0366D6; }\n"
         "#editor { padding: 28px 0 40px; }\n"
         ".ProseMirror { padding: 0 32px; }\n"
-        "a { pointer-events: none; }\n"
+        "a { pointer-events: none; }\n")
+        + SheetPageRules::css() + QStringLiteral("\n"
         "</style></head>\n"
         "<body><div id=\"editor\"><div class=\"ProseMirror\"><p>A & <b>b</b></p></div></div></body></html>");
     EXPECT_EQ(VersionPreviewPage::page(body, theme, false), expected);
     QString withDropCap = expected;
     withDropCap.replace(QStringLiteral("class=\"ProseMirror\""), QStringLiteral("class=\"ProseMirror dropcap\""));
     EXPECT_EQ(VersionPreviewPage::page(body, theme, true), withDropCap);
+}
+
+// A version of a sheet file from elsewhere may hold hostile markup: the page
+// shows none of it, however it is written.
+TEST(VersionPreviewPage, ShowsNoActiveContent)
+{
+    static const QSet<QString> activeElements{"script", "iframe", "frame", "frameset", "object",
+                                              "embed",  "applet", "base",  "link",     "meta"};
+    for (const HostileHtml::Vector& vector : HostileHtml::vectors) {
+        const QString page = VersionPreviewPage::page(QString::fromUtf8(vector.html), {}, false);
+        const qsizetype body = page.indexOf("<body>");
+        ASSERT_GE(body, 0) << vector.name;
+        std::vector<HTMLNode> pending;
+        for (const HTMLNode& node : HTMLTree::parse(page.mid(body)))
+            pending.push_back(node);
+        while (!pending.empty()) {
+            const HTMLNode node = pending.back();
+            pending.pop_back();
+            EXPECT_FALSE(activeElements.contains(node.name)) << vector.name << ": " << node.name.toStdString();
+            for (auto it = node.attributes.cbegin(); it != node.attributes.cend(); ++it) {
+                EXPECT_FALSE(it.key().toLower().startsWith("on")) << vector.name;
+                EXPECT_FALSE(ActiveContent::isScriptUrl(it.value())) << vector.name;
+                EXPECT_FALSE(it.key() == "style" && it.value().contains("javascript", Qt::CaseInsensitive))
+                    << vector.name;
+            }
+            for (const HTMLNode& child : node.children)
+                pending.push_back(child);
+        }
+    }
 }
 
 TEST(VersionPreviewPage, NamesTheBackgroundItIsPaintedWith)

@@ -4,7 +4,8 @@
 Reads each HTML file, and each XHTML, HTML and SVG entry of each EPUB, with
 Python's own HTML parser: script elements, frames and embedded objects,
 documents linked from the body, meta refresh, event-handler attributes and
-script addresses (data: addresses of anything but an image among them).
+script addresses (data: addresses of anything but an image among them, and
+those in a style attribute's url()).
 Prints nothing for files without any.
 """
 import html.parser
@@ -16,6 +17,8 @@ ACTIVE_ELEMENTS = {"script", "iframe", "frame", "frameset", "object", "embed", "
 # The book's own style sheet is linked from its head; the text may link none.
 BODY_ONLY_ELEMENTS = {"link"}
 SCRIPT_SCHEME = re.compile(r"^(javascript|vbscript|livescript):|^data:(?!image/)", re.IGNORECASE)
+# A script address in a style's url(), quoted or not.
+STYLE_SCRIPT = re.compile(r"url\(['\"]?(javascript|vbscript|livescript):", re.IGNORECASE)
 
 
 def compact(value):
@@ -45,6 +48,8 @@ class Finder(html.parser.HTMLParser):
                 self.report(f"{attribute} attribute on <{tag}>")
             if SCRIPT_SCHEME.match(compact(value)):
                 self.report(f"script address in {attribute} of <{tag}>")
+            if attribute == "style" and STYLE_SCRIPT.search(compact(value)):
+                self.report(f"script address in the style of <{tag}>")
             if name == "meta" and attribute == "http-equiv" and value.strip().lower() == "refresh":
                 self.report("meta refresh")
 
