@@ -15,6 +15,9 @@ namespace LocalizedOrder {
 // A collator for the current default locale that ignores case.
 QCollator caseInsensitiveCollator();
 
+// The collator's key for the name, ordered as the collator compares.
+QCollatorSortKey sortKey(const QCollator& collator, const QString& name);
+
 // Sorts `list` ascending by the text `name(element)` gives, stable.
 template <typename List, typename Name>
 void stableSortByName(List& list, const Name& name)
@@ -29,7 +32,7 @@ void stableSortByName(List& list, const Name& name)
     std::vector<Keyed> keyed;
     keyed.reserve(list.size());
     for (qsizetype index = 0; index < list.size(); ++index)
-        keyed.push_back({collator.sortKey(name(list.at(index))), index});
+        keyed.push_back({sortKey(collator, name(list.at(index))), index});
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) { return a.key.compare(b.key) < 0; });
     List sorted;

@@ -73,6 +73,21 @@ TEST_F(BinderSortOrderTest, TitlesIgnoreCaseAndKeepEqualOnesInOrder)
               QStringList({"Alpha", "Middle", "Zulu"}));
 }
 
+// The C locale (LANG=C.UTF-8) has no collation of its own: titles still
+// sort blind to case there, and the sort agrees with the comparison of two.
+TEST(BinderSortOrderInEveryLocale, TitlesIgnoreCase)
+{
+    const QList<BinderItem> items{item("b"), item("Zed"), item("A"), item("apple"), item("a")};
+    const BinderSortOrder byTitle = BinderSortOrder::Case::title;
+    for (const QLocale& locale : {QLocale("en_US"), QLocale::c()}) {
+        const ScopedLocale current(locale);
+        const QList<BinderItem> sorted = byTitle.sorted(items);
+        EXPECT_EQ(titles(sorted), QStringList({"A", "a", "apple", "b", "Zed"})) << locale.name().toStdString();
+        for (qsizetype i = 1; i < sorted.size(); ++i)
+            EXPECT_FALSE(byTitle.sortsBefore(sorted[i], sorted[i - 1])) << locale.name().toStdString() << " at " << i;
+    }
+}
+
 TEST_F(BinderSortOrderTest, DatesRunNewestFirstByTheItemsOwnDate)
 {
     // The group's own date counts, not those of the sheets inside it.
