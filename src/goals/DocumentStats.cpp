@@ -1,5 +1,7 @@
 #include "DocumentStats.h"
 
+#include "Formulas.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
@@ -22,10 +24,11 @@ bool isSentenceMark(QStringView character)
     return character == u"." || character == u"!" || character == u"?";
 }
 
-// The text the counts are taken from: block ends and line-break tags become
-// line feeds, other tags spaces, and eight common entities their characters.
-// Whitespace at both ends is trimmed, so the stand-ins for the first and the
-// last tag (the opening <p>, the final </p>) are not counted as characters.
+// The text the counts are taken from: a formula is its source, block ends
+// and line-break tags become line feeds, other tags spaces, and eight common
+// entities their characters. Whitespace at both ends is trimmed, so the
+// stand-ins for the first and the last tag (the opening <p>, the final </p>)
+// are not counted as characters.
 QString plainText(const QString& html)
 {
     static const QRegularExpression blockEnd(QStringLiteral("</(p|div|h[1-6]|li|blockquote|tr)>"),
@@ -40,7 +43,7 @@ QString plainText(const QString& html)
         {QStringLiteral("&#39;"), QStringLiteral("'")},    {QStringLiteral("&mdash;"), QStringLiteral("\u2014")},
         {QStringLiteral("&hellip;"), QStringLiteral("\u2026")}, {QStringLiteral("&amp;"), QStringLiteral("&")},
     };
-    QString text = html;
+    QString text = formulasAsWritten(html).value_or(html);
     text.replace(blockEnd, QStringLiteral("\n"));
     text.replace(lineBreak, QStringLiteral("\n"));
     text.replace(anyTag, QStringLiteral(" "));

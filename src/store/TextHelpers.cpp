@@ -2,6 +2,7 @@
 
 #include "CommentStripping.h"
 #include "FileNames.h"
+#include "Formulas.h"
 #include "Graphemes.h"
 #include "WordCounter.h"
 
@@ -155,7 +156,8 @@ bool isWhiteSpace(char32_t c)
 
 QString plainText(const QString& html, bool collapseNewlines)
 {
-    QString text = replaceTagsWithSpaces(html);
+    const std::optional<QString> written = formulasAsWritten(html);
+    QString text = replaceTagsWithSpaces(written ? QStringView(*written) : QStringView(html));
     if (text.contains(u'&')) {
         text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
         text.replace(QLatin1String("&amp;"), QLatin1String("&"));
@@ -365,9 +367,11 @@ std::optional<BlockStart> firstBlockInOnePass(const QString& html, qsizetype eno
             // is no part of the block: the general reading takes them out.
             if (text.sliced(at + 1).startsWith(QLatin1String("span"), Qt::CaseInsensitive))
                 return std::nullopt;
-            // A tag becomes a space, unless it is no plain tag.
+            // A tag becomes a space, unless it is no plain tag. A formula
+            // is read as its source by the general reading.
             const qsizetype close = text.indexOf(u'>', at + 1);
-            if (close <= at + 1 || text.sliced(at + 1, close - at - 1).contains(u'<'))
+            if (close <= at + 1 || text.sliced(at + 1, close - at - 1).contains(u'<')
+                || text.sliced(at + 1, close - at - 1).contains(QLatin1StringView("data-latex")))
                 return std::nullopt;
             block.append(text.sliced(runStart, at - runStart)).append(u' ');
             runStart = at = close + 1;
@@ -465,7 +469,9 @@ std::optional<QString> titleFromBlock(QStringView block, qsizetype maxLength)
 
 QStringList paragraphs(const QString& html)
 {
-    const QString text = plainText(QString(html).replace(blockEnd(), QStringLiteral("\n")), false);
+    // A formula's end is a block end: its source is read before that goes.
+    const QString text =
+        plainText(formulasAsWritten(html).value_or(html).replace(blockEnd(), QStringLiteral("\n")), false);
 
     // A carriage return and line feed pair is one character, not a line feed.
     QStringList result;

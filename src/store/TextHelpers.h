@@ -9,7 +9,8 @@
 // HTML. Lengths are counted in user-perceived characters (grapheme clusters).
 // A title, a summary or a preview holds what a reader of the sheet sees: the
 // text of the writer's comments and the notes of annotations stay out
-// (stripCommentsAndAnnotations).
+// (stripCommentsAndAnnotations), and a formula is its source, once
+// (formulasAsWritten).
 namespace DocumentActions {
 
 // A Unicode space separator, a tab or a line break: what plain text

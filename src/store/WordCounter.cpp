@@ -1,5 +1,7 @@
 #include "WordCounter.h"
 
+#include "Formulas.h"
+
 #include <unicode/uchar.h>
 
 namespace {
@@ -111,5 +113,7 @@ QString replaceTagsWithSpaces(QStringView html)
 
 qsizetype countWordsInHTML(QStringView html)
 {
+    if (const std::optional<QString> written = formulasAsWritten(html))
+        return countWords(replaceTagsWithSpaces(*written));
     return countWords(replaceTagsWithSpaces(html));
 }

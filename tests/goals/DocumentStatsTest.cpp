@@ -1,4 +1,5 @@
 #include "DocumentStats.h"
+#include "EditorFormula.h"
 
 #include <QStringList>
 
@@ -49,6 +50,8 @@ TEST(DocumentStats, CountsConvertedText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DocumentStats(QString::fromUtf8(c.html)), c.expected) << c.name;
+    // A formula is its source, once: "E = mc^2" is three words and eight characters.
+    EXPECT_EQ(DocumentStats(EditorFormula::einstein()), stats(3, 8, 6, 1, 1, 1));
 }
 
 TEST(DocumentStats, ReadsTwoHundredWordsAMinuteRoundedUp)

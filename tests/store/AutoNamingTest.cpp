@@ -1,5 +1,6 @@
 #include "AutoNaming.h"
 #include "Clock.h"
+#include "EditorFormula.h"
 #include "ManualClockScheduler.h"
 #include "ProjectManifest.h"
 #include "SheetMeta.h"
@@ -149,6 +150,17 @@ TEST_F(AutoNamingTest, TheTitleHoldsTheParagraphsOwnWordsNotItsCommentOrNote)
 
     EXPECT_EQ(sheet->title().toStdString(), "The harbour at dawn");
     EXPECT_EQ(sheet->fileName().toStdString(), "The harbour at dawn.html");
+}
+
+TEST_F(AutoNamingTest, AFormulaFirstNamesTheSheetAsTheWriterTypedIt)
+{
+    const SheetPtr sheet =
+        addTextSheet(u"Untitled"_qs, u"Untitled.html"_qs, EditorFormula::einstein() + u"<p>Energy and mass.</p>"_qs);
+
+    DocumentActions::scheduleAutoName(sheet, project);
+    scheduler.advance(3s);
+
+    EXPECT_EQ(sheet->title().toStdString(), "E = mc^2");
 }
 
 TEST_F(AutoNamingTest, ThePreferenceAndTheGuideDecideWhetherAnythingIsScheduled)

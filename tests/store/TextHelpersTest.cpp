@@ -1,3 +1,4 @@
+#include "EditorFormula.h"
 #include "Graphemes.h"
 #include "TextHelpers.h"
 
@@ -214,6 +215,33 @@ TEST(PrivateMarkup, TitlesPreviewsAndSummariesHoldOnlyTheWritersOwnWords)
             EXPECT_EQ(previewBlocksOf(html).value(0).toStdString(), words);
             EXPECT_EQ(firstParagraphSummary(html, 280).value_or("(none)").toStdString(), words);
         }
+    }
+}
+
+// A sheet that starts with a formula: its title, its preview and its text
+// for search hold the formula once, as the writer typed it.
+TEST(Formulas, TitlesPreviewsAndSearchTextHoldTheSourceOnce)
+{
+    const struct {
+        const char* shape;
+        QString formula;
+        std::string source;
+    } cases[] = {
+        {"formula", EditorFormula::einstein(), "E = mc^2"},
+        {"formula with escaped characters", EditorFormula::escaped(), "a<b & \"c\" > d"},
+    };
+    const QString rest = "<p>" + repeated("Then the boats came in one by one. ", 40) + "</p>";
+    for (const auto& c : cases) {
+        for (const QString& html : {c.formula + "<p>Next.</p>", c.formula + repeated(rest, 200)}) {
+            SCOPED_TRACE(std::string(c.shape) + (html.size() > 10000 ? " (long sheet)" : ""));
+            EXPECT_EQ(titleFromHTML(html, 50).value_or("(none)").toStdString(), c.source);
+            EXPECT_EQ(previewBlocksOf(html).value(0).toStdString(), c.source);
+            EXPECT_EQ(paragraphs(html).value(0).toStdString(), c.source);
+        }
+        EXPECT_EQ(plainText(c.formula + "<p>Next.</p>", true).toStdString(), c.source + " Next.");
+        // Between paragraphs it is a paragraph of its own.
+        EXPECT_EQ(paragraphs("<p>Before.</p>" + c.formula + "<p>After.</p>"),
+                  QStringList({"Before.", QString::fromStdString(c.source), "After."}));
     }
 }
 

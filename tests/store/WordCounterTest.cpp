@@ -1,3 +1,4 @@
+#include "EditorFormula.h"
 #include "GraphemeWords.h"
 #include "WordCounter.h"
 
@@ -49,6 +50,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordCountOfHTML, ::testing::Values(
     // Line feeds and tabs stand alone even before a combining mark.
     HtmlCount{u"one\n\u0301two", 2},
     HtmlCount{u"one\t\u0301two", 2}));
+
+// A formula counts as its source, once: "E = mc^2" is three words, not the
+// MathML, the source and the typeset glyphs together.
+TEST(WordCountOfFormula, CountsTheSourceOnce)
+{
+    EXPECT_EQ(countWordsInHTML(EditorFormula::einstein()), 3);
+    EXPECT_EQ(countWordsInHTML("<p>One two</p>" + EditorFormula::einstein() + "<p>three</p>"), 6);
+    EXPECT_EQ(countWordsInHTML(EditorFormula::escaped()), 5);
+    EXPECT_EQ(countWordsInHTML(EditorFormula::einstein() + EditorFormula::escaped()), 8);
+}
 
 TEST(SplitWords, GivesThePiecesBetweenSeparators)
 {
