@@ -15,9 +15,12 @@ constexpr qint64 MaxCommentLength = 0xFFFF;
 constexpr qint64 CentralRecordSize = 46;
 constexpr qint64 LocalHeaderSize = 30;
 constexpr qint64 Zip64LocatorSize = 20;
+constexpr qint64 Zip64EndRecordSize = 56;
 constexpr char EndSignature[] = "PK\x05\x06";
 constexpr char CentralSignature[] = "PK\x01\x02";
+constexpr char Zip64EndSignature[] = "PK\x06\x06";
 constexpr char Zip64LocatorSignature[] = "PK\x06\x07";
+constexpr quint16 Zip64ExtraTag = 0x0001;
 constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 constexpr quint16 EncryptedFlag = 0x0001;
@@ -33,6 +36,11 @@ quint16 read16(const QByteArray& data, qint64 at)
 quint32 read32(const QByteArray& data, qint64 at)
 {
     return qFromLittleEndian<quint32>(data.constData() + at);
+}
+
+quint64 read64(const QByteArray& data, qint64 at)
+{
+    return qFromLittleEndian<quint64>(data.constData() + at);
 }
 
 bool hasSignature(const QByteArray& data, qint64 at, const char* signature)
@@ -51,6 +59,111 @@ qint64 findEndRecord(const QByteArray& data)
             return at;
     }
     return -1;
+}
+
+// Where the central directory starts and how many records it holds.
+struct Directory {
+    qint64 count = 0;
+    qint64 offset = 0;
+};
+
+// The directory as the end record gives it, or as the ZIP64 end record gives
+// it when a locator stands before the end record. Nothing when the records
+// lie: an end record that says "see ZIP64" without a locator, a locator or
+// record outside the archive or on another disk, values the two records
+// disagree on, a directory that runs into the ZIP64 record, or a count of
+// entries more than the directory's size can hold.
+std::optional<Directory> findDirectory(const QByteArray& data, qint64 end)
+{
+    const quint16 diskEntries = read16(data, end + 8);
+    const quint16 entries = read16(data, end + 10);
+    const quint32 size = read32(data, end + 12);
+    const quint32 offset = read32(data, end + 16);
+    const qint64 locator = end - Zip64LocatorSize;
+    if (!hasSignature(data, locator, Zip64LocatorSignature)) {
+        if (entries == Zip64Count || diskEntries == Zip64Count || size == Zip64Field || offset == Zip64Field)
+            return std::nullopt;
+        return Directory{entries, offset};
+    }
+    if (locator < Zip64EndRecordSize || read32(data, locator + 4) != 0 || read32(data, locator + 16) > 1)
+        return std::nullopt;
+    const quint64 recordAt = read64(data, locator + 8);
+    if (recordAt > quint64(locator - Zip64EndRecordSize) || !hasSignature(data, qint64(recordAt), Zip64EndSignature))
+        return std::nullopt;
+    const qint64 record = qint64(recordAt);
+    // The size of the record after its first twelve bytes: 44, or more with
+    // data of its own, never past the locator.
+    const quint64 recordSize = read64(data, record + 4);
+    const quint64 total = read64(data, record + 32);
+    const quint64 directorySize = read64(data, record + 40);
+    const quint64 directoryOffset = read64(data, record + 48);
+    if (recordSize < quint64(Zip64EndRecordSize - 12) || recordSize > quint64(locator - record - 12)
+        || read32(data, record + 16) != 0 || read32(data, record + 20) != 0 || read64(data, record + 24) != total
+        || directoryOffset > quint64(record) || directorySize > quint64(record) - directoryOffset
+        || total > directorySize / CentralRecordSize)
+        return std::nullopt;
+    if ((entries != Zip64Count && entries != total) || (diskEntries != Zip64Count && diskEntries != total)
+        || (size != Zip64Field && size != directorySize) || (offset != Zip64Field && offset != directoryOffset))
+        return std::nullopt;
+    return Directory{qint64(total), qint64(directoryOffset)};
+}
+
+// Replaces the entry's values that its central record sets at 0xFFFFFFFF
+// with those of the record's ZIP64 extra field (uncompressed size,
+// compressed size, local-header offset, in that order, each present only
+// when asked for). False when the field is missing, short or outside the
+// archive, or gives a size or offset past the archive's end.
+bool readZip64Fields(const QByteArray& data, qint64 extraStart, qint64 extraLength, ZipReader::Entry& entry)
+{
+    const bool uncompressed = entry.uncompressedSize == Zip64Field;
+    const bool compressed = entry.compressedSize == Zip64Field;
+    const bool offset = entry.localHeaderOffset == Zip64Field;
+    if (!uncompressed && !compressed && !offset)
+        return true;
+    const qint64 extraEnd = extraStart + extraLength;
+    if (extraEnd > data.size())
+        return false;
+    for (qint64 at = extraStart; at + 4 <= extraEnd;) {
+        const qint64 blockSize = read16(data, at + 2);
+        if (at + 4 + blockSize > extraEnd)
+            return false;
+        if (read16(data, at) != Zip64ExtraTag) {
+            at += 4 + blockSize;
+            continue;
+        }
+        const qint64 needed = 8 * (int(uncompressed) + int(compressed) + int(offset));
+        if (blockSize < needed)
+            return false;
+        qint64 value = at + 4;
+        const auto next = [&] {
+            const quint64 read = read64(data, value);
+            value += 8;
+            return read;
+        };
+        const quint64 archiveSize = quint64(data.size());
+        if (uncompressed) {
+            const quint64 size = next();
+            // What no archive this size can unpack to (the largest expansion
+            // of deflate) is no size at all.
+            if (size > archiveSize * quint64(Deflate::maxExpansion))
+                return false;
+            entry.uncompressedSize = qint64(size);
+        }
+        if (compressed) {
+            const quint64 size = next();
+            if (size > archiveSize)
+                return false;
+            entry.compressedSize = qint64(size);
+        }
+        if (offset) {
+            const quint64 at64 = next();
+            if (at64 > archiveSize)
+                return false;
+            entry.localHeaderOffset = qint64(at64);
+        }
+        return true;
+    }
+    return false;
 }
 
 QString tr(const char* text)
@@ -116,34 +229,33 @@ std::optional<ZipReader> ZipReader::fromData(QByteArray data, qint64 budget)
 ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
 {
     const Opened notAnArchive{std::nullopt, tr("This is not a ZIP archive that can be read."), Opened::Refusal::NotAnArchive};
-    const Opened zip64{std::nullopt, tr("The archive needs ZIP64, which cannot be read."), Opened::Refusal::TooLarge};
+    const Opened damaged{std::nullopt, tr("The archive is damaged: its ZIP64 records do not fit it."),
+                         Opened::Refusal::NotAnArchive};
     if (data.size() < EndRecordSize)
         return notAnArchive;
     const qint64 end = findEndRecord(data);
     if (end < 0)
         return notAnArchive;
+    const std::optional<Directory> directory = findDirectory(data, end);
+    if (!directory)
+        return damaged;
 
-    const quint16 count = read16(data, end + 10);
-    if (count == Zip64Count || read16(data, end + 8) == Zip64Count || read32(data, end + 12) == Zip64Field
-        || read32(data, end + 16) == Zip64Field || hasSignature(data, end - Zip64LocatorSize, Zip64LocatorSignature))
-        return zip64;
-
-    qint64 at = read32(data, end + 16);
+    qint64 at = directory->offset;
     QHash<QString, Entry> entries;
     QList<Entry> records;
     qint64 unpacked = 0;
-    for (quint16 i = 0; i < count; ++i) {
+    for (qint64 i = 0; i < directory->count; ++i) {
         // One damaged record refuses the whole archive.
         if (at + CentralRecordSize > data.size() || !hasSignature(data, at, CentralSignature))
             return notAnArchive;
         const qint64 nameLength = read16(data, at + 28);
+        const qint64 extraLength = read16(data, at + 30);
         if (at + CentralRecordSize + nameLength > data.size())
             return notAnArchive;
-        const Entry entry{read16(data, at + 10), read16(data, at + 8), read32(data, at + 20), read32(data, at + 24),
-                          read32(data, at + 42)};
-        if (entry.compressedSize == Zip64Field || entry.uncompressedSize == Zip64Field
-            || entry.localHeaderOffset == Zip64Field)
-            return zip64;
+        Entry entry{read16(data, at + 10), read16(data, at + 8), read32(data, at + 20), read32(data, at + 24),
+                    read32(data, at + 42)};
+        if (!readZip64Fields(data, at + CentralRecordSize + nameLength, extraLength, entry))
+            return damaged;
         if (entry.sizeCanBeTrue())
             unpacked += entry.unpackedSize();
         if (unpacked > budget)
@@ -151,7 +263,7 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
                     Opened::Refusal::TooLarge};
         records.append(entry);
         entries.insert(QString::fromUtf8(data.constData() + at + CentralRecordSize, nameLength), entry);
-        at += CentralRecordSize + nameLength + read16(data, at + 30) + read16(data, at + 32);
+        at += CentralRecordSize + nameLength + extraLength + read16(data, at + 32);
     }
     if (entriesOverlap(data, records))
         return {std::nullopt, tr("The archive is damaged: its entries overlap."), Opened::Refusal::TooLarge};

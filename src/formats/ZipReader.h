@@ -6,17 +6,19 @@
 
 #include <optional>
 
-// Reads a ZIP archive held whole in memory: a single-disk archive with 32-bit
-// sizes and offsets whose entries are stored or deflated. The CRC-32 is not
-// checked; sizes come from the central directory, so data descriptors are
-// never needed.
+// Reads a ZIP archive held whole in memory (or mapped): a single-disk archive
+// whose entries are stored or deflated, with ZIP64 records where its counts,
+// sizes or offsets need them. The CRC-32 is not checked; sizes come from the
+// central directory, so data descriptors are never needed.
 //
 // Hostile archives are bounded: an archive is refused when its entries'
 // data overlap (one compressed stream counted many times), when its entries
 // together would truly unpack to more than the caller's budget (a recorded
-// size that cannot be true is not believed), and when it needs
-// ZIP64, which is refused whole rather than read in part. No entry is ever
-// inflated past its recorded size.
+// size that cannot be true is not believed), and when its ZIP64 records lie
+// (a count the directory cannot hold, an offset or size past the archive,
+// records that disagree), rather than read in part. No entry is ever
+// inflated past its recorded size, and nothing is reserved for a count
+// before the directory has shown room for it.
 class ZipReader {
 public:
     // What imports and restores allow an archive to unpack to.
@@ -67,9 +69,10 @@ private:
 };
 
 struct ZipReader::Opened {
-    // Why there is no reader: the bytes are no archive this reader reads,
-    // or the archive would unpack to more than it may (past the budget, into
-    // ZIP64 sizes, or with entries that share their data).
+    // Why there is no reader: the bytes are no archive this reader reads
+    // (damaged ZIP64 records among them), or the archive would unpack to
+    // more than it may (past the budget, or with entries that share their
+    // data).
     enum class Refusal { None, NotAnArchive, TooLarge };
 
     std::optional<ZipReader> reader;

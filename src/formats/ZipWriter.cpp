@@ -14,9 +14,6 @@
 
 namespace {
 
-// 0xFFFFFFFF in a size or offset tells readers to look for ZIP64 fields, so
-// the largest value this writer may record is one less.
-constexpr qint64 MaxField = 0xFFFFFFFE;
 constexpr qsizetype MaxNameBytes = 0xFFFF;
 
 constexpr qint64 LocalHeaderSize = 30;
@@ -26,7 +23,15 @@ constexpr qint64 ReadChunk = 1 << 20;
 constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
 constexpr quint32 EndSignature = 0x06054b50;
+constexpr quint32 Zip64EndSignature = 0x06064b50;
+constexpr quint32 Zip64LocatorSignature = 0x07064b50;
 constexpr quint16 Version = 20;
+constexpr quint16 Zip64Version = 45;
+constexpr quint16 Zip64ExtraTag = 0x0001;
+// A plain field at its largest value says "see the ZIP64 record".
+constexpr quint16 Zip64Count = 0xFFFF;
+constexpr quint32 Zip64Field = 0xFFFFFFFF;
+constexpr qint64 Zip64EndRecordSize = 56;
 constexpr quint16 Utf8NameFlag = 0x0800;
 constexpr quint16 UnixHost = 3;
 constexpr quint32 UnixFileType = 0100000;
@@ -48,6 +53,21 @@ void put32(QByteArray& out, quint32 value)
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
+}
+
+void put64(QByteArray& out, quint64 value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 8);
+}
+
+// The most a deflated stream of `size` bytes can take (zlib's bound for any
+// settings, with room to spare), so a header can make room for ZIP64 sizes
+// before the stream is written.
+qint64 deflatedBound(qint64 size)
+{
+    return size + (size >> 3) + (size >> 6) + 64;
 }
 
 // The owner, group and others bits of a file, as a Unix mode.
@@ -78,53 +98,74 @@ void setDosTime(quint16& dosTime, quint16& dosDate, const QDateTime& modified)
     dosTime = quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
 }
 
-QString tooLarge(const QByteArray& name)
+QString grew(const QByteArray& name)
 {
-    return QStringLiteral("%1 is 4 GiB or larger, more than a ZIP archive can hold")
-        .arg(QString::fromUtf8(name));
+    return QStringLiteral("%1 grew past 4 GiB while it was archived").arg(QString::fromUtf8(name));
 }
 
 }  // namespace
 
 // The fields local and central headers share, from "version needed to
 // extract" to "extra field length".
-void ZipWriter::Entry::putSharedFields(QByteArray& out) const
+void ZipWriter::Entry::putSharedFields(QByteArray& out, qsizetype extraLength, bool zip64) const
 {
-    put16(out, Version);
+    put16(out, zip64 ? Zip64Version : Version);
     put16(out, flags);
     put16(out, method);
     put16(out, dosTime);
     put16(out, dosDate);
     put32(out, crc);
-    put32(out, quint32(compressedSize));
-    put32(out, quint32(uncompressedSize));
+    put32(out, zip64Sizes ? Zip64Field : quint32(compressedSize));
+    put32(out, zip64Sizes ? Zip64Field : quint32(uncompressedSize));
     put16(out, quint16(name.size()));
-    put16(out, 0);  // extra field length
+    put16(out, quint16(extraLength));
+}
+
+// The ZIP64 extra field: the values whose plain fields say "see ZIP64", in
+// the order the format fixes; the local header's carries both sizes.
+QByteArray ZipWriter::Entry::zip64Extra(bool withOffset) const
+{
+    QByteArray values;
+    if (zip64Sizes) {
+        put64(values, quint64(uncompressedSize));
+        put64(values, quint64(compressedSize));
+    }
+    if (withOffset)
+        put64(values, quint64(offset));
+    if (values.isEmpty())
+        return {};
+    QByteArray extra;
+    put16(extra, Zip64ExtraTag);
+    put16(extra, quint16(values.size()));
+    return extra + values;
 }
 
 QByteArray ZipWriter::Entry::localHeader() const
 {
+    const QByteArray extra = zip64Extra(false);
     QByteArray out;
     put32(out, LocalSignature);
-    putSharedFields(out);
-    return out + name;
+    putSharedFields(out, extra.size(), zip64Sizes);
+    return out + name + extra;
 }
 
 QByteArray ZipWriter::Entry::centralHeader() const
 {
+    const QByteArray extra = zip64Extra(zip64Offset);
+    const bool zip64 = !extra.isEmpty();
     QByteArray out;
     put32(out, CentralSignature);
-    // Made by version 2.0 on Unix: readers take the names as they stand and
-    // restore each entry's mode from the external attributes.
-    put16(out, quint16(UnixHost << 8 | Version));
-    putSharedFields(out);
+    // Made on Unix: readers take the names as they stand and restore each
+    // entry's mode from the external attributes.
+    put16(out, quint16(UnixHost << 8 | (zip64 ? Zip64Version : Version)));
+    putSharedFields(out, extra.size(), zip64);
     put16(out, 0);  // comment length
     put16(out, 0);  // disk number
     put16(out, 0);  // internal attributes
     // The high half is the Unix mode; the low half the MS-DOS folder flag.
     put32(out, mode << 16 | (name.endsWith('/') ? DosFolderFlag : 0u));
-    put32(out, quint32(offset));
-    return out + name;
+    put32(out, zip64Offset ? Zip64Field : quint32(offset));
+    return out + name + extra;
 }
 
 // Takes an entry's content piece by piece: checksums it, compresses it when
@@ -141,8 +182,8 @@ public:
     {
         m_entry.crc = quint32(crc32_z(m_entry.crc, reinterpret_cast<const Bytef*>(chunk.data()), size_t(chunk.size())));
         m_entry.uncompressedSize += chunk.size();
-        if (m_entry.uncompressedSize > MaxField)
-            return m_zip.fail(tooLarge(m_entry.name));
+        if (m_entry.uncompressedSize > m_zip.m_limits.field && !m_entry.zip64Sizes)
+            return m_zip.fail(grew(m_entry.name));
         return put(m_compressor ? QByteArrayView(m_compressor->feed(chunk)) : chunk);
     }
 
@@ -240,26 +281,49 @@ ZipWriter::Result ZipWriter::finish()
         if (!write(entry.centralHeader()))
             return {{}, m_error};
     }
-    const qint64 size = m_length - start;
-    if (size > MaxField)
-        return {{}, QStringLiteral("the archive's directory would reach 4 GiB, more than a ZIP archive can hold")};
-
-    QByteArray end;
-    put32(end, EndSignature);
-    put16(end, 0);  // this disk
-    put16(end, 0);  // disk of the central directory
-    put16(end, quint16(m_entries.size()));
-    put16(end, quint16(m_entries.size()));
-    put32(end, quint32(size));
-    put32(end, quint32(start));
-    put16(end, 0);  // comment length
-    if (!write(end))
+    if (!writeEndRecords(start, m_length - start))
         return {{}, m_error};
     // A file keeps the last bytes in its buffer: an archive is only whole
     // once they are written, and a full disk shows only then.
     if (auto* file = qobject_cast<QFileDevice*>(m_out); file && (!file->flush() || file->error() != QFileDevice::NoError))
         return {{}, QStringLiteral("cannot write the archive: %1").arg(file->errorString())};
     return {m_buffer ? m_buffer->data() : QByteArray(), {}};
+}
+
+// The end record, after the ZIP64 end record and its locator where a count,
+// the directory's size or its offset does not fit the end record's fields.
+bool ZipWriter::writeEndRecords(qint64 directoryStart, qint64 directorySize)
+{
+    const qsizetype count = m_entries.size();
+    const bool manyEntries = count > m_limits.entries;
+    const bool largeSize = directorySize > m_limits.field;
+    const bool farStart = directoryStart > m_limits.field;
+    QByteArray records;
+    if (manyEntries || largeSize || farStart) {
+        put32(records, Zip64EndSignature);
+        put64(records, quint64(Zip64EndRecordSize - 12));  // the size of what follows this field
+        put16(records, quint16(UnixHost << 8 | Zip64Version));
+        put16(records, Zip64Version);
+        put32(records, 0);  // this disk
+        put32(records, 0);  // disk of the central directory
+        put64(records, quint64(count));
+        put64(records, quint64(count));
+        put64(records, quint64(directorySize));
+        put64(records, quint64(directoryStart));
+        put32(records, Zip64LocatorSignature);
+        put32(records, 0);  // disk of the ZIP64 end record
+        put64(records, quint64(m_length));
+        put32(records, 1);  // disks in all
+    }
+    put32(records, EndSignature);
+    put16(records, 0);  // this disk
+    put16(records, 0);  // disk of the central directory
+    put16(records, manyEntries ? Zip64Count : quint16(count));
+    put16(records, manyEntries ? Zip64Count : quint16(count));
+    put32(records, largeSize ? Zip64Field : quint32(directorySize));
+    put32(records, farStart ? Zip64Field : quint32(directoryStart));
+    put16(records, 0);  // comment length
+    return write(records);
 }
 
 quint32 ZipWriter::crc32(QByteArrayView bytes)
@@ -273,18 +337,13 @@ bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compre
     if (!m_error.isEmpty())
         return false;
     entry.name = name.toUtf8();
-    if (m_entries.size() >= MaxEntries)
-        return fail(QStringLiteral("a ZIP archive holds at most %1 entries").arg(MaxEntries));
     if (entry.name.size() > MaxNameBytes)
         return fail(QStringLiteral("the name %1… is longer than a ZIP archive allows").arg(name.left(60)));
-    if (knownSize > MaxField)
-        return fail(tooLarge(entry.name));
-    // A stored entry's end is known now; a deflated one is checked once written.
-    const qint64 knownEnd = m_length + LocalHeaderSize + entry.name.size()
-        + (compression == Compression::Stored ? knownSize : 0);
-    if (knownEnd > MaxField)
-        return fail(QStringLiteral("adding %1 would make the archive 4 GiB or larger, more than a ZIP archive can hold").arg(name));
-
+    // The local header has room for ZIP64 sizes only if they are made now;
+    // a deflated entry may come out a little larger than its content.
+    const qint64 largestSize = compression == Compression::Stored ? knownSize : deflatedBound(knownSize);
+    entry.zip64Sizes = largestSize > m_limits.field;
+    entry.zip64Offset = m_length > m_limits.field;
     entry.offset = m_length;
     if (entry.mode == 0)
         entry.mode = name.endsWith(u'/') ? UnixFolderMode : UnixFileMode;
@@ -300,14 +359,19 @@ bool ZipWriter::beginEntry(Entry& entry, const QString& name, Compression compre
 
 bool ZipWriter::endEntry(Entry& entry)
 {
-    if (entry.offset + LocalHeaderSize + entry.name.size() + entry.compressedSize > MaxField)
-        return fail(QStringLiteral("adding %1 made the archive 4 GiB or larger, more than a ZIP archive can hold")
-                        .arg(QString::fromUtf8(entry.name)));
-    QByteArray sizes;
-    put32(sizes, entry.crc);
-    put32(sizes, quint32(entry.compressedSize));
-    put32(sizes, quint32(entry.uncompressedSize));
-    if (!patch(entry.offset + LocalCrcOffset, sizes))
+    if (entry.compressedSize > m_limits.field && !entry.zip64Sizes)
+        return fail(grew(entry.name));
+    // The checksum, then the sizes: in the plain fields beside it, or in the
+    // ZIP64 extra field after the name.
+    QByteArray fields;
+    put32(fields, entry.crc);
+    if (!entry.zip64Sizes) {
+        put32(fields, quint32(entry.compressedSize));
+        put32(fields, quint32(entry.uncompressedSize));
+    }
+    if (!patch(entry.offset + LocalCrcOffset, fields))
+        return false;
+    if (entry.zip64Sizes && !patch(entry.offset + LocalHeaderSize + entry.name.size() + 4, entry.zip64Extra(false).sliced(4)))
         return false;
     m_entries.append(entry);
     return true;

@@ -12,10 +12,10 @@
 class QBuffer;
 class QIODevice;
 
-// Writes a ZIP archive (PKWARE APPNOTE, without ZIP64): local headers and
-// entry bytes in the order added, then the central directory and the end
-// record. Entries are dated 1 January 1980 unless a time is given (in local
-// time, to the two seconds the format holds), so a package written twice is
+// Writes a ZIP archive (PKWARE APPNOTE): local headers and entry bytes in
+// the order added, then the central directory and the end record. Entries
+// are dated 1 January 1980 unless a time is given (in local time, to the
+// two seconds the format holds), so a package written twice is
 // the same byte for byte. Entries are recorded as made on Unix with their
 // modes: 0644 for data, 0755 for folders, and a file's own permissions, so
 // an executable stays executable. (Debian's unzip reads the names of entries
@@ -25,18 +25,22 @@ class QIODevice;
 // a folder archive streams deflated files to a device instead, so nothing
 // larger than one read chunk is held at a time.
 //
-// Without ZIP64 an archive holds at most 65,534 entries (65,535 already
-// reads as ZIP64 to some readers, ours among them), and no size or
-// offset may reach 4 GiB. Rather than write a corrupt archive, the writer
-// then fails: the first error sticks, later additions are ignored, and
-// finish() reports it.
+// ZIP64 records are written only where a value does not fit the plain
+// fields: more than 65,534 entries (0xFFFF already means "see ZIP64"), a
+// size or an offset of 4 GiB or more. An archive within those limits is plain
+// ZIP, as packages must be. A failure (a name too long, a file that cannot be
+// read or written) sticks: later additions are ignored and finish() reports it.
 class ZipWriter {
 public:
     enum class Compression { Stored, Deflated };
 
-    // 0xFFFF entries in the end record tells readers to look for ZIP64
-    // records, and ours refuses such an archive rather than read part of it.
-    static constexpr qsizetype MaxEntries = 0xFFFE;
+    // The largest values the plain fields record; past them the writer turns
+    // to ZIP64 records. Tests lower them to reach those records without
+    // writing gigabytes.
+    struct PlainLimits {
+        qsizetype entries = 0xFFFE;
+        qint64 field = 0xFFFFFFFE;  // sizes and offsets
+    };
 
     struct Result {
         QByteArray bytes;  // the archive, when it was built in memory
@@ -67,6 +71,8 @@ public:
     // Once `stop` is set (on any thread), the writer fails as soon as it has
     // written the chunk at hand, inside a large file too.
     void setStopRequest(const std::atomic<bool>* stop) { m_stop = stop; }
+    // Before the first entry.
+    void setPlainLimits(PlainLimits limits) { m_limits = limits; }
 
     // Writes the central directory and the end record and, for a file,
     // flushes it: success means every byte reached the file. The writer is
@@ -87,18 +93,24 @@ private:
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 offset = 0;
+        // Sizes in a ZIP64 field of the local header and the central record,
+        // decided before the content is written.
+        bool zip64Sizes = false;
+        bool zip64Offset = false;
 
         QByteArray localHeader() const;
         QByteArray centralHeader() const;
+        QByteArray zip64Extra(bool withOffset) const;
 
     private:
-        void putSharedFields(QByteArray& out) const;
+        void putSharedFields(QByteArray& out, qsizetype extraLength, bool zip64) const;
     };
     class EntryStream;
 
     bool beginEntry(Entry& entry, const QString& name, Compression compression, qint64 knownSize,
                     const QDateTime& modified = {});
     bool endEntry(Entry& entry);
+    bool writeEndRecords(qint64 directoryStart, qint64 directorySize);
     bool write(QByteArrayView bytes);
     bool patch(qint64 offset, QByteArrayView bytes);
     bool fail(const QString& error);
@@ -110,4 +122,5 @@ private:
     QList<Entry> m_entries;
     QString m_error;
     const std::atomic<bool>* m_stop = nullptr;
+    PlainLimits m_limits;
 };

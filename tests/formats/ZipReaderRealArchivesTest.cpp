@@ -69,6 +69,12 @@ TEST_F(ZipReaderRealArchives, Zip)
         ASSERT_TRUE(ExternalTool::run(QStringLiteral("zip"), {QStringLiteral("-qr"), QString::fromLatin1(level), path, QStringLiteral("Project")}, {}, m_dir.path()).ok());
         expectReadsEveryEntry(path);
     }
+    // Forced to ZIP64: sizes in local ZIP64 fields, offsets in central ones,
+    // the directory's offset in the ZIP64 end record.
+    const QString path = archivePath("zip64.zip");
+    ASSERT_TRUE(ExternalTool::run(QStringLiteral("zip"), {QStringLiteral("-qr"), QStringLiteral("-fz"), path, QStringLiteral("Project")}, {}, m_dir.path()).ok());
+    ASSERT_TRUE(TestFiles::read(path).contains(QByteArray("PK\x06\x06", 4))) << "no ZIP64 end record";
+    expectReadsEveryEntry(path);
 }
 
 TEST_F(ZipReaderRealArchives, ZipStreamedWithDataDescriptors)

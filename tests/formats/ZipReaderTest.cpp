@@ -1,4 +1,5 @@
 #include "ZipReader.h"
+#include "ZipWriter.h"
 #include "CraftedZip.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
 
 // What hostile archives get: a refusal with its reason, never part of the
 // archive read as if it were all of it.
-TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
+TEST(ZipReader, RefusesOverlappingAndTooLargeArchives)
 {
     FixtureEntry a;
     a.name = "a.txt";
@@ -146,19 +147,6 @@ TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
     big.method = 8;
     big.payload = deflated(QByteArray(4096, 'x'));
     big.uncompressedSize = 4096;
-    FixtureEntry zip64Size = a;
-    zip64Size.uncompressedSize = 0xFFFFFFFF;
-
-    const QByteArray good = archive({a, b});
-    const qint64 end = good.size() - 22;
-    auto withEndField = [&](int offset, QByteArray value) {
-        QByteArray bytes = good;
-        bytes.replace(end + offset, value.size(), value);
-        return bytes;
-    };
-    QByteArray withLocator = good.left(end);
-    withLocator += QByteArray("PK\x06\x07", 4) + QByteArray(16, '\0');
-    withLocator += good.mid(end);
 
     struct Case {
         const char* name;
@@ -168,12 +156,6 @@ TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
     };
     const Case cases[] = {
         {"two records over one entry's data", archive({a, sameData}), ZipReader::defaultBudget, "overlap"},
-        {"65,535 entries", withEndField(10, "\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
-        {"65,535 entries on this disk", withEndField(8, "\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
-        {"a directory size of 0xFFFFFFFF", withEndField(12, "\xFF\xFF\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
-        {"a directory offset of 0xFFFFFFFF", withEndField(16, "\xFF\xFF\xFF\xFF"), ZipReader::defaultBudget, "ZIP64"},
-        {"a ZIP64 locator", withLocator, ZipReader::defaultBudget, "ZIP64"},
-        {"an entry size of 0xFFFFFFFF", archive({zip64Size}), ZipReader::defaultBudget, "ZIP64"},
         {"more than the budget", archive({a, big}), 4000, "too large"},
     };
     for (const Case& c : cases) {
@@ -183,9 +165,157 @@ TEST(ZipReader, RefusesOverlappingZip64AndTooLargeArchives)
         EXPECT_EQ(opened.refusal, ZipReader::Opened::Refusal::TooLarge) << c.name;
     }
     EXPECT_EQ(ZipReader::open(QByteArray(200, '\0')).refusal, ZipReader::Opened::Refusal::NotAnArchive);
-    // Within the budget, and with the locator gone, the same archives read.
+    // Within the budget the same archive reads.
     EXPECT_TRUE(ZipReader::open(archive({a, big}), 4100).reader);
-    EXPECT_TRUE(ZipReader::open(good).reader);
+}
+
+// A ZIP64 archive as the writer makes it with its plain limits lowered, so
+// that a few bytes carry every ZIP64 record: "b.txt" has its sizes and
+// offset in a ZIP64 extra field, "c/" its offset, and the count and the
+// directory's place stand in the ZIP64 end record.
+const QByteArray Zip64Text = QByteArray("a deflated line, a deflated line, a deflated line\n").repeated(6);
+
+QByteArray zip64Archive(ZipWriter::PlainLimits limits = {1, 10})
+{
+    ZipWriter zip;
+    zip.setPlainLimits(limits);
+    zip.addData(QStringLiteral("a.txt"), "alpha");
+    zip.addData(QStringLiteral("b.txt"), Zip64Text, ZipWriter::Compression::Deflated);
+    zip.addFolder(QStringLiteral("c/"));
+    return zip.finish().bytes;
+}
+
+// The places of the fields the cases bend.
+struct Zip64Places {
+    explicit Zip64Places(const QByteArray& bytes)
+        : end(bytes.size() - 22), locator(end - 20),
+          record(qFromLittleEndian<qint64>(bytes.constData() + locator + 8)),
+          directory(qFromLittleEndian<qint64>(bytes.constData() + record + 48)),
+          // b.txt's central record follows a.txt's (46 bytes and its name).
+          bExtra(directory + 46 + 5 + 46 + 5)
+    {
+    }
+    qint64 end, locator, record, directory, bExtra;
+};
+
+QByteArray with(QByteArray bytes, qint64 at, quint64 value, int width)
+{
+    char field[8];
+    qToLittleEndian(value, field);
+    bytes.replace(at, width, QByteArray(field, width));
+    return bytes;
+}
+
+const Contents Zip64Contents{{"a.txt", "alpha"}, {"b.txt", Zip64Text}, {"c/", ""}};
+
+TEST(ZipReader, ReadsZip64RecordsWhereverTheyStand)
+{
+    const QByteArray bytes = zip64Archive();
+    ASSERT_TRUE(bytes.endsWith(QByteArray("\x01\x00\x00\x00", 4) + endRecord(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)))
+        << "a locator and an end record that says \"see ZIP64\"";
+    const Zip64Places at(bytes);
+    ASSERT_EQ(qFromLittleEndian<quint16>(bytes.constData() + at.bExtra), 0x0001) << "b.txt has a ZIP64 field";
+    const qint64 directorySize = at.record - at.directory;
+
+    // b.txt's values, after a timestamp field of another kind.
+    FixtureEntry afterAnother;
+    afterAnother.name = "after.txt";
+    afterAnother.payload = "after another field";
+    afterAnother.compressedSize = 0xFFFFFFFF;
+    afterAnother.uncompressedSize = 0xFFFFFFFF;
+    const QByteArray size19 = with(QByteArray(8, '\0'), 0, 19, 8);
+    afterAnother.centralExtraAndComment = QByteArray("UT\x05\x00\x01\x00\x00\x00\x00", 9)
+        + QByteArray("\x01\x00\x10\x00", 4) + size19 + size19;
+
+    const ReadCase cases[] = {
+        {"sizes, offsets, count and directory in ZIP64 records", bytes, Zip64Contents},
+        {"only the count past the plain limit",
+         zip64Archive({1, 0xFFFFFFFE}), Zip64Contents},
+        {"the end record giving the values that fit it",
+         with(with(with(bytes, at.end + 8, 3, 2), at.end + 10, 3, 2), at.end + 12, quint64(directorySize), 4),
+         Zip64Contents},
+        {"a ZIP64 field after a field of another kind", archive({afterAnother}),
+         Contents{{"after.txt", "after another field"}}},
+        {"no disks in all, as some writers record", with(bytes, at.locator + 16, 0, 4), Zip64Contents},
+    };
+    for (const auto& c : cases) {
+        const auto reader = ZipReader::fromData(c.archive);
+        ASSERT_TRUE(reader) << c.name << ": " << ZipReader::open(c.archive).error.toStdString();
+        EXPECT_EQ(reader->entries().size(), c.expected->size()) << c.name;
+        for (auto entry = c.expected->cbegin(); entry != c.expected->cend(); ++entry)
+            EXPECT_EQ(reader->data(entry.key()), entry.value()) << c.name << ": " << entry.key().toStdString();
+    }
+}
+
+// ZIP64 records that lie are refused whole, as damaged archives, before
+// anything is reserved for what they claim.
+TEST(ZipReader, RefusesZip64RecordsThatLie)
+{
+    const QByteArray bytes = zip64Archive();
+    ASSERT_TRUE(bytes.endsWith(QByteArray("\x01\x00\x00\x00", 4) + endRecord(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)));
+    const Zip64Places at(bytes);
+    const quint64 count = qFromLittleEndian<quint64>(bytes.constData() + at.record + 32);
+    const quint64 directorySize = quint64(at.record - at.directory);
+    ASSERT_EQ(count, 3u);
+    const auto withCount = [&](quint64 value) { return with(with(bytes, at.record + 24, value, 8), at.record + 32, value, 8); };
+
+    FixtureEntry plain;
+    plain.name = "a.txt";
+    plain.payload = "aaaa";
+    const QByteArray good = archive({plain, plain});
+    FixtureEntry sentinelSize = plain;
+    sentinelSize.uncompressedSize = 0xFFFFFFFF;
+    QByteArray zeroLocator = good.left(good.size() - 22) + QByteArray("PK\x06\x07", 4) + QByteArray(16, '\0');
+    zeroLocator += good.right(22);
+
+    const struct {
+        const char* name;
+        QByteArray archive;
+    } cases[] = {
+        {"an end record of 65,535 entries without a locator", with(good, good.size() - 12, 0xFFFF, 2)},
+        {"65,535 entries on this disk without a locator", with(good, good.size() - 14, 0xFFFF, 2)},
+        {"a directory size of 0xFFFFFFFF without a locator", with(good, good.size() - 10, 0xFFFFFFFF, 4)},
+        {"a directory offset of 0xFFFFFFFF without a locator", with(good, good.size() - 6, 0xFFFFFFFF, 4)},
+        {"a locator pointing at the archive's start", zeroLocator},
+        {"a locator pointing past the end", with(bytes, at.locator + 8, quint64(1) << 40, 8)},
+        {"a locator pointing at its own bytes", with(bytes, at.locator + 8, quint64(at.locator), 8)},
+        {"a locator pointing 2^63 bytes on", with(bytes, at.locator + 8, quint64(1) << 63, 8)},
+        {"a ZIP64 end record on disk 1", with(bytes, at.locator + 4, 1, 4)},
+        {"five disks in all", with(bytes, at.locator + 16, 5, 4)},
+        {"a record size past the locator", with(bytes, at.record + 4, quint64(1) << 62, 8)},
+        {"a record size too small for its fields", with(bytes, at.record + 4, 20, 8)},
+        {"the directory on another disk", with(bytes, at.record + 20, 1, 4)},
+        {"a count of 2^62 entries", withCount(quint64(1) << 62)},
+        {"a count of 2^64 - 1 entries", withCount(~quint64(0))},
+        {"a count one more than the records", withCount(count + 1)},
+        {"a count the directory's size cannot hold", with(withCount(count + 1), at.record + 40, (count + 1) * 46 - 1, 8)},
+        {"counts that differ", with(bytes, at.record + 24, count + 1, 8)},
+        {"an end record counting other entries", with(bytes, at.end + 10, 2, 2)},
+        {"an end record giving another directory size", with(bytes, at.end + 12, directorySize + 1, 4)},
+        {"a directory offset past the file", with(bytes, at.record + 48, quint64(1) << 50, 8)},
+        {"a directory offset past the ZIP64 record", with(bytes, at.record + 48, quint64(at.record) + 1, 8)},
+        {"a directory running into the ZIP64 record", with(bytes, at.record + 40, directorySize + 1, 8)},
+        {"a directory size of 2^64 - 1", with(bytes, at.record + 40, ~quint64(0), 8)},
+        {"an entry's sentinel size without a ZIP64 field", archive({sentinelSize})},
+        {"an entry's ZIP64 field of another kind", with(bytes, at.bExtra, 0x5455, 2)},
+        {"an entry's ZIP64 field too short for its values", with(bytes, at.bExtra + 2, 16, 2)},
+        {"an entry's ZIP64 field longer than its extra field", with(bytes, at.bExtra + 2, 40, 2)},
+        {"an entry's uncompressed size past any expansion", with(bytes, at.bExtra + 4, quint64(1) << 62, 8)},
+        {"an entry's uncompressed size of 2^64 - 1", with(bytes, at.bExtra + 4, ~quint64(0), 8)},
+        {"an entry's compressed size past the file", with(bytes, at.bExtra + 12, quint64(1) << 40, 8)},
+        {"an entry's compressed size of 2^64 - 1", with(bytes, at.bExtra + 12, ~quint64(0), 8)},
+        {"an entry's offset past the file", with(bytes, at.bExtra + 20, quint64(bytes.size()) + 1, 8)},
+        {"an entry's offset of 2^63", with(bytes, at.bExtra + 20, quint64(1) << 63, 8)},
+    };
+    ASSERT_TRUE(ZipReader::fromData(bytes));
+    ASSERT_TRUE(ZipReader::fromData(good));
+    for (const auto& c : cases) {
+        ASSERT_NE(c.archive, bytes) << c.name;
+        const ZipReader::Opened opened = ZipReader::open(c.archive);
+        EXPECT_FALSE(opened.reader) << c.name;
+        EXPECT_EQ(opened.refusal, ZipReader::Opened::Refusal::NotAnArchive) << c.name;
+        EXPECT_FALSE(opened.error.isEmpty()) << c.name;
+    }
 }
 
 TEST(ZipReader, EncryptedAndUnknownEntriesGiveNoDataButTheirReason)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -257,53 +258,133 @@ TEST_F(ZipWriterTest, StreamsDeflatedFilesFromDisk)
     EXPECT_TRUE(pythonEntries(archive) == expected);
 }
 
-TEST_F(ZipWriterTest, HoldsAsManyEntriesAsTheFormatAllows)
+// The signatures of the ZIP64 end record and its locator.
+bool hasZip64EndRecords(const QByteArray& archive)
 {
-    ZipWriter zip;
-    for (int i = 0; i < 65534; ++i)
-        zip.addData(QString::number(i), {});
-    const auto result = zip.finish();
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(qFromLittleEndian<quint16>(result.bytes.constData() + result.bytes.size() - 12), 65534);
-    expectRealReadersAccept(save(result.bytes));
+    return archive.contains(QByteArray("PK\x06\x06", 4)) && archive.contains(QByteArray("PK\x06\x07", 4));
 }
 
-// A file of the given size whose blocks are never written, so it costs no disk.
-QString sparseFile(const QTemporaryDir& dir, const QString& name, qint64 size)
+// Up to 65,534 entries an archive stays plain ZIP; from 65,535 on, the end
+// record says "see ZIP64" and the ZIP64 end record holds the count.
+TEST_F(ZipWriterTest, TurnsToZip64OnlyPastTheEntriesThePlainEndRecordHolds)
 {
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
-        ADD_FAILURE() << "cannot make a sparse file";
-    return file.fileName();
+    struct Case {
+        int entries;
+        bool zip64;
+    };
+    for (const Case c : {Case{65534, false}, Case{65535, true}, Case{70000, true}}) {
+        ZipWriter zip;
+        for (int i = 0; i < c.entries; ++i)
+            zip.addData(QStringLiteral("f/%1").arg(i), QByteArray::number(i));
+        const auto result = zip.finish();
+        ASSERT_TRUE(result.ok()) << c.entries << ": " << result.error.toStdString();
+        const QByteArray& bytes = result.bytes;
+        const quint16 endCount = qFromLittleEndian<quint16>(bytes.constData() + bytes.size() - 12);
+        EXPECT_EQ(endCount, c.zip64 ? 0xFFFF : c.entries) << c.entries;
+        EXPECT_EQ(hasZip64EndRecords(bytes), c.zip64) << c.entries;
+        if (c.zip64) {
+            const qint64 record = qFromLittleEndian<qint64>(bytes.constData() + bytes.size() - 22 - 12);
+            EXPECT_EQ(qFromLittleEndian<quint64>(bytes.constData() + record + 32), quint64(c.entries));
+        }
+        const QString path = save(bytes, QStringLiteral("%1.zip").arg(c.entries));
+        expectRealReadersAccept(path);
+        const auto listed = ExternalTool::run(QStringLiteral("zipinfo"), {QStringLiteral("-1"), path});
+        EXPECT_EQ(listed.out.count('\n'), c.entries);
+        const auto last = ExternalTool::run(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
+                                                                      QStringLiteral("f/%1").arg(c.entries - 1)});
+        EXPECT_EQ(last.out, QByteArray::number(c.entries - 1));
+    }
+}
+
+struct Zip64Archive {
+    QByteArray bytes;
+    QList<std::pair<QString, QByteArray>> entries;
+};
+
+// Writes each entry with the plain limits given, to memory and to a file.
+Zip64Archive writeWithLimits(ZipWriter& zip, const QTemporaryDir& dir)
+{
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "A line that compresses, number " + QByteArray::number(i) + ".\n";
+    const QString source = dir.filePath(QStringLiteral("source.txt"));
+    TestFiles::write(source, text);
+    Zip64Archive archive;
+    archive.entries = {{QStringLiteral("Novel/"), {}},
+                       {QStringLiteral("Novel/stored.txt"), text},
+                       {QStringLiteral("Novel/deflated.txt"), text},
+                       {QStringLiteral("Novel/file-stored.txt"), text},
+                       {QStringLiteral("Novel/file-deflated.txt"), text},
+                       {QStringLiteral("Novel/small.txt"), "tiny"},
+                       {QStringLiteral("Novel/empty.txt"), {}}};
+    zip.addFolder(QStringLiteral("Novel/"));
+    zip.addData(QStringLiteral("Novel/stored.txt"), text);
+    zip.addData(QStringLiteral("Novel/deflated.txt"), text, Compression::Deflated);
+    zip.addFile(QStringLiteral("Novel/file-stored.txt"), source, Compression::Stored);
+    zip.addFile(QStringLiteral("Novel/file-deflated.txt"), source, Compression::Deflated);
+    zip.addData(QStringLiteral("Novel/small.txt"), "tiny");
+    zip.addData(QStringLiteral("Novel/empty.txt"), {}, Compression::Deflated);
+    return archive;
+}
+
+// Sizes and offsets past 4 GiB take the same road as past any lower limit:
+// the limits lowered, small archives carry ZIP64 sizes in local and central
+// headers, ZIP64 offsets and the ZIP64 end records, and the real readers
+// take every entry back.
+TEST_F(ZipWriterTest, WritesZip64SizesOffsetsAndCountsWhereTheLimitsArePassed)
+{
+    struct Case {
+        const char* name;
+        ZipWriter::PlainLimits limits;
+        bool toFile;
+        bool zip64End;
+    };
+    const Case cases[] = {
+        {"sizes and offsets past 1,000 bytes, in memory", {0xFFFE, 1000}, false, true},
+        {"sizes and offsets past 1,000 bytes, to a file", {0xFFFE, 1000}, true, true},
+        {"offsets past 100 bytes", {0xFFFE, 100}, true, true},
+        {"more than 3 entries", {3, 0xFFFFFFFE}, true, true},
+        {"plain limits", {}, true, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = m_dir.filePath(QStringLiteral("limits.zip"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        std::optional<ZipWriter> zip;
+        if (c.toFile)
+            zip.emplace(file);
+        else
+            zip.emplace();
+        zip->setPlainLimits(c.limits);
+        const Zip64Archive written = writeWithLimits(*zip, m_dir);
+        const auto result = zip->finish();
+        ASSERT_TRUE(result.ok()) << c.name << ": " << result.error.toStdString();
+        file.close();
+        const QString archive = c.toFile ? path : save(result.bytes, QStringLiteral("limits-memory.zip"));
+        const QByteArray bytes = TestFiles::read(archive);
+        EXPECT_EQ(hasZip64EndRecords(bytes), c.zip64End) << c.name;
+        SCOPED_TRACE(c.name);
+        expectRealReadersAccept(archive);
+        if (!ExternalTool::available(QStringLiteral("python3")))
+            GTEST_SKIP() << "python3 is not installed";
+        QList<PythonEntry> expected;
+        for (const auto& [name, content] : written.entries)
+            expected.append({name, content});
+        EXPECT_TRUE(pythonEntries(archive) == expected) << c.name;
+    }
 }
 
 TEST_F(ZipWriterTest, RefusesWhatTheFormatCannotRecord)
 {
-    const qint64 fourGiB = qint64(1) << 32;
     struct Case {
         const char* name;
         std::function<void(ZipWriter&)> add;
         const char* errorPart;
     };
     const Case cases[] = {
-        {"more than 65,534 entries",
-         [](ZipWriter& zip) { for (int i = 0; i <= 65534; ++i) zip.addData(QString::number(i), {}); },
-         "65534 entries"},
         {"a name longer than 65,535 bytes",
          [](ZipWriter& zip) { zip.addData(QString(65536, u'n'), "x"); },
          "longer than a ZIP archive allows"},
-        {"a stored file of 4 GiB",
-         [&](ZipWriter& zip) { zip.addFile("big", sparseFile(m_dir, "4g", fourGiB), Compression::Stored); },
-         "4 GiB or larger"},
-        {"a deflated file of 4 GiB",
-         [&](ZipWriter& zip) { zip.addFile("big", sparseFile(m_dir, "4g", fourGiB), Compression::Deflated); },
-         "4 GiB or larger"},
-        {"a file that would move the directory past 4 GiB",
-         [&](ZipWriter& zip) {
-             zip.addData("first", QByteArray(100, 'x'));
-             zip.addFile("big", sparseFile(m_dir, "almost4g", fourGiB - 100), Compression::Stored);
-         },
-         "would make the archive 4 GiB or larger"},
         {"a missing file",
          [&](ZipWriter& zip) { zip.addFile("gone", m_dir.filePath("gone.txt"), Compression::Deflated); },
          "cannot read"},

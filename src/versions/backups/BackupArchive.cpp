@@ -12,7 +12,6 @@
 #include "ZipWriter.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -98,22 +97,6 @@ QString writeArchive(const QString& folder, const QString& path, const QDateTime
     return {};
 }
 
-// The files and folders an archive of `folder` records, the folder itself
-// included, counted only until they pass `limit`.
-qsizetype archivedEntries(const QString& folder, qsizetype limit)
-{
-    qsizetype count = 1;
-    QDirIterator walk(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDirIterator::Subdirectories);
-    while (count <= limit && walk.hasNext()) {
-        walk.next();
-        const QFileInfo entry = walk.fileInfo();
-        if (!entry.isSymLink() && (entry.isDir() || entry.isFile()) && !AtomicFile::isTemporaryName(entry.fileName()))
-            ++count;
-    }
-    return count;
-}
-
 QString copyLibraryTags(const QString& libraryTags, const QString& copy)
 {
     if (libraryTags.isEmpty() || !QFileInfo(libraryTags).isFile())
@@ -172,12 +155,6 @@ ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTag
     if (const auto linked = ProjectStore::linkedEntry(projectFolder))
         return {{}, QStringLiteral("cannot back up %1: %2 in %3 is a symbolic link")
                         .arg(projectFolder, *linked, QFileInfo(projectFolder).fileName())};
-    // Refused before the copy: a project too large for the archive would
-    // otherwise be copied whole only to fail at the end.
-    if (archivedEntries(projectFolder, ZipWriter::MaxEntries) > ZipWriter::MaxEntries)
-        return {{}, QStringLiteral("cannot back up %1: it holds more than the %2 files and folders a backup archive can hold")
-                        .arg(projectFolder, QLocale(QLocale::English).toString(ZipWriter::MaxEntries))};
-
     const TemporaryWork::Folder temporary = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Backup);
     if (temporary.path.isEmpty())
         return {{}, QStringLiteral("cannot make the temporary folder: ") + temporary.error};

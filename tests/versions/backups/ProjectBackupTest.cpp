@@ -138,29 +138,6 @@ TEST_F(ProjectBackupTest, AFullDiskIsNamedWithTheFileAndTheSystemsReason)
     }
 }
 
-TEST_F(ProjectBackupTest, AProjectBeyondTheArchiveLimitsIsRefusedBeforeAnythingIsCopied)
-{
-    const QUuid id = QUuid::createUuid();
-    const QString project = makeProject("Crowded", id);
-    QDir().mkpath(project + "/many");
-    for (int i = 0; i < 65536; ++i) {
-        QFile file(project + "/many/" + QString::number(i));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    // A file the disk cannot take: copying anything before the count would
-    // end on "File too large" instead of the refusal.
-    TestFiles::write(project + "/many/large.bin", TestFiles::noise(96 * 1024, 1));
-    BackupOutcome outcome;
-    {
-        ScopedFileSizeLimit limit(64 * 1024);
-        outcome = backUpProjectNow(job(project, id, "Crowded"));
-    }
-    EXPECT_TRUE(outcome.error.contains("65,534")) << qPrintable(outcome.error);
-    EXPECT_FALSE(outcome.error.contains("File too large")) << qPrintable(outcome.error);
-    EXPECT_EQ(entryNames(backups + "/Crowded"), QStringList{".tarnwicket-project"});
-    EXPECT_EQ(entryNames(path("tmp")), QStringList{});
-}
-
 TEST_F(ProjectBackupTest, AProjectWithALinkedPartIsRefusedAsTheLoaderRefusesIt)
 {
     // Each part the loader guards, moved out of the library and linked back.
