@@ -29,6 +29,7 @@ EditorView* DetailColumn::editorView() const
 void DetailColumn::takeDown()
 {
     delete m_view.data();
+    delete m_setAside.data();
     m_shown = std::monostate();
 }
 
@@ -51,15 +52,17 @@ void DetailColumn::takeKeyboardForSheet(const QUuid& sheetID)
 void DetailColumn::setEditorTips(EditorView::Tips tips)
 {
     m_environment.tips = std::move(tips);
-    if (EditorView* editor = editorView())
-        editor->setTips(m_environment.tips);
+    for (EditorView* editor : {editorView(), m_setAside.data()})
+        if (editor)
+            editor->setTips(m_environment.tips);
 }
 
 void DetailColumn::setDark(bool dark)
 {
     m_environment.dark = dark;
-    if (EditorView* editor = editorView())
-        editor->setDark(dark);
+    for (EditorView* editor : {editorView(), m_setAside.data()})
+        if (editor)
+            editor->setDark(dark);
 }
 
 DetailColumn::Shown DetailColumn::wanted() const
@@ -103,9 +106,19 @@ void DetailColumn::refresh()
         m_content.rememberEditedSheet(sheet->sheet, sheet->project);
         return;
     }
+    if (m_setAside && std::holds_alternative<Editor>(shown)) {
+        removeView();
+        bringEditorBack();
+        return;
+    }
     // The old view goes first, so an editor delivers its waiting edit before
-    // the next view shows.
-    removeView();
+    // the next view shows; before a board it steps aside instead.
+    if (editorView() && std::holds_alternative<Board>(shown))
+        setEditorAside();
+    else
+        removeView();
+    if (!std::holds_alternative<Board>(shown))
+        delete m_setAside.data();
     m_view = makeView(shown);
     layout()->addWidget(m_view);
     if (std::holds_alternative<Several>(shown))
@@ -155,6 +168,27 @@ void DetailColumn::removeView()
         return;
     }
     delete m_view.data();
+}
+
+void DetailColumn::setEditorAside()
+{
+    // Out of the column's view first: the editor's release is a change of
+    // state, and the refresh it starts finds no editor on screen.
+    EditorView* editor = editorView();
+    m_view = nullptr;
+    m_setAside = editor;
+    editor->stepAside();
+    editor->hide();
+}
+
+void DetailColumn::bringEditorBack()
+{
+    EditorView* editor = std::exchange(m_setAside, nullptr);
+    m_view = editor;
+    editor->show();
+    const auto sheet = m_content.editorSheet();
+    editor->stepBack(sheet->sheet, sheet->project);
+    m_content.rememberEditedSheet(sheet->sheet, sheet->project);
 }
 
 void DetailColumn::updateBoardSelection()

@@ -15,8 +15,9 @@ class ContentUnavailableView;
 // for the one selected sheet, "No Document Selected", or the summary of
 // several selected sheets, decided in that order. Another sheet, another
 // sidebar row or another trail makes a new view, except that the editor
-// stays for another sheet; a change of the card selection alone keeps the
-// board.
+// stays for another sheet, and steps aside, hidden with its page loaded,
+// while a board shows, so that the next sheet opens as fast as any switch; a
+// change of the card selection alone keeps the board.
 class DetailColumn final : public QWidget {
     Q_OBJECT
 public:
@@ -24,7 +25,10 @@ public:
 
     // What is shown now.
     QWidget* currentView() const { return m_view; }
+    // The editor on screen; none while it is set aside.
     EditorView* editorView() const;
+    // The editor set aside while a board shows.
+    EditorView* setAsideEditor() const { return m_setAside; }
 
     void setDark(bool dark);
     // The tips every editor made from now on shows.
@@ -61,10 +65,13 @@ private:
     void updateSeveral();
     void updateBoardSelection();
     void removeView();
+    void setEditorAside();
+    void bringEditorBack();
 
     ContentView& m_content;
     EditorView::Environment m_environment;
     Shown m_shown;
     QPointer<QWidget> m_view;
+    QPointer<EditorView> m_setAside;
     bool m_deliveringEdit = false;
 };

@@ -22,6 +22,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -96,8 +98,9 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     makePane();
     connect(m_retry, &QPushButton::clicked, this, [this] { m_pane->retrySave(); });
     connect(m_environment.settings, &EditorSettings::changed, this, [this] {
-        // Writing tools can only be chosen when a web view is made.
-        if (m_environment.settings->allowsWritingTools() != m_webViewWritingTools)
+        // Writing tools can only be chosen when a web view is made; one set
+        // aside gets its new view when it comes back.
+        if (m_environment.settings->allowsWritingTools() != m_webViewWritingTools && !m_setAside)
             makeWebView();
         else
             refresh();
@@ -198,6 +201,43 @@ void EditorView::showSheet(SheetPtr sheet, ProjectPtr project)
         m_webView->enterDocument();
 }
 
+void EditorView::stepAside()
+{
+    if (std::exchange(m_setAside, true))
+        return;
+    delete m_linkSheet.data();
+    delete m_annotationSheet.data();
+    delete m_hint.data();
+    // A synopsis or notes draft could otherwise save later over what the
+    // writer changes on the board.
+    delete m_inspector.data();
+    if (TiptapBridge* bridge = m_webView->bridge()) {
+        m_webView->leaveDocument();
+        m_environment.controller->releaseBridge(bridge);
+    }
+}
+
+void EditorView::stepBack(SheetPtr sheet, ProjectPtr project)
+{
+    if (!std::exchange(m_setAside, false))
+        return;
+    if (m_environment.settings->allowsWritingTools() != m_webViewWritingTools)
+        makeWebView();
+    if (sheet != m_sheet || project != m_project) {
+        showSheet(std::move(sheet), std::move(project));
+        showInspector();
+        return;
+    }
+    showInspector();
+    m_pane->attach(m_webView->bridge());
+    refresh();
+    if (m_webView->bridge()->isEditorReady()) {
+        m_webView->enterDocument();
+        // The page holds the sheet already: the keys go there at once.
+        m_webView->focusEditor();
+    }
+}
+
 void EditorView::makeWebView()
 {
     if (m_webView) {
@@ -257,7 +297,7 @@ void EditorView::showInspector()
         delete m_inspector.data();
         return;
     }
-    if (m_inspector)
+    if (m_inspector || m_setAside)
         return;
     const SheetPtr sheet = m_sheet;
     const ProjectPtr project = m_project;

@@ -52,6 +52,15 @@ public:
     // sheet shown so far and reading aloud stops, then the new sheet's pane
     // takes over and its text loads into the page already there.
     void showSheet(SheetPtr sheet, ProjectPtr project);
+    // Leaves the screen while the board shows, its page loaded for the next
+    // sheet: the waiting edit reaches the save road, reading aloud stops, the
+    // dialogs and the inspector go (saving what they hold) and the page stops
+    // being the active editor, so no command and no key reaches it.
+    void stepAside();
+    // Back on screen with that sheet: the page takes it as it takes another
+    // sheet (showSheet), or goes on with the one it holds.
+    void stepBack(SheetPtr sheet, ProjectPtr project);
+    bool isSetAside() const { return m_setAside; }
     // The tips for the sheets shown from now on.
     void setTips(Tips tips);
 
@@ -95,6 +104,7 @@ private:
     QMetaObject::Connection m_sheetConnection;
     TiptapWebView* m_webView = nullptr;
     bool m_webViewWritingTools = false;
+    bool m_setAside = false;
     EditorPathBar* m_pathBar;
     QLabel* m_wordCount;
     QWidget* m_notice;

@@ -78,6 +78,8 @@ public:
     // takeKeyboard() now, unless the page is about to take it as its
     // document comes (a click on the row of the sheet it shows already).
     void takeKeyboardOnceShown();
+    // takeKeyboard() now, unless the writer is moving through a list with the keys.
+    void focusEditor();
 
     // The engine's menu for the last right-click, cut down to editing and
     // spelling: no Back, Forward, Reload, Save Page or View Source, which
@@ -92,7 +94,6 @@ private:
     void paintThemeFromTheStart();
     void editorDidBecomeReady();
     void stopDocument();
-    void focusEditor();
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
     void showBusy(bool busy);

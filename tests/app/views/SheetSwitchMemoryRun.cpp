@@ -1,8 +1,9 @@
 // A long run of sheet switches in the real window, with a word typed into
-// each sheet: prints the main process's resident memory and how many
-// shared-memory segments it has mapped, every 100 switches, then how much
-// each grew over the last half of the run. Memory should level off: no more
-// than a few MB and no new mappings over the last 1,000 of 2,000 switches.
+// each sheet and every tenth switch made from the index-card board: prints
+// the main process's resident memory and how many shared-memory segments it
+// has mapped, every 100 switches, then how much each grew over the last half
+// of the run. Memory should level off: no more than a few MB and no new
+// mappings over the last 1,000 of 2,000 switches.
 // Usage: sheet_switch_memory_run [switches]   (QT_QPA_PLATFORM=offscreen)
 #include "ContentView.h"
 #include "DetailColumn.h"
@@ -11,6 +12,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "IndexCardsView.h"
 #include "MainWindow.h"
 #include "PrivateHome.h"
 #include "ProjectManifest.h"
@@ -36,6 +38,7 @@ namespace {
 constexpr int sheetCount = 40;
 constexpr int defaultSwitches = 2000;
 constexpr int reportEvery = 100;
+constexpr int boardEvery = 10;
 
 QString prose(int index)
 {
@@ -118,13 +121,20 @@ int main(int argc, char** argv)
                          60000);
     const ProjectPtr project = workspace->projects().first();
 
-    std::printf("%d switches over %d sheets of 600 words, a word typed into each\n", switches, sheetCount);
+    std::printf("%d switches over %d sheets of 600 words, a word typed into each, every %dth from the board\n",
+                switches, sheetCount, boardEvery);
     std::printf("%8s %10s %16s\n", "switches", "RSS MB", "/dev/shm maps");
     double halfwayMB = 0;
     int halfwayMaps = 0;
     int missed = 0;
     for (int i = 1; i <= switches; ++i) {
         const SheetPtr next = project->allSheets().at(i % sheetCount);
+        if (i % boardEvery == 0) {
+            window.content().setDetailMode(DetailMode::cards);
+            if (!EventLoopWait::until([&] { return qobject_cast<IndexCardsView*>(window.detail().currentView()); },
+                                      60000))
+                ++missed;
+        }
         window.content().setSelectedSheetIDs({next->id()});
         const bool shown = EventLoopWait::until(
             [&] {
@@ -151,6 +161,6 @@ int main(int argc, char** argv)
     std::printf("over the last %d switches: RSS %+.1f MB, /dev/shm mappings %+d (target: a few MB, none)\n",
                 switches - switches / 2, residentMB() - halfwayMB, sharedMemoryMappings() - halfwayMaps);
     if (missed > 0)
-        std::printf("%d switches did not show their sheet\n", missed);
+        std::printf("%d switches did not show their sheet or the board\n", missed);
     return missed == 0 ? 0 : 1;
 }

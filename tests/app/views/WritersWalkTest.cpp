@@ -11,6 +11,7 @@
 #include "DetailModePicker.h"
 #include "DocumentInspector.h"
 #include "EbookPreviewView.h"
+#include "EditorController.h"
 #include "EditorPageProbe.h"
 #include "EditorPathBar.h"
 #include "EditorToolbar.h"
@@ -284,6 +285,75 @@ private slots:
         }
         QVERIFY(boardShown());
         QCOMPARE(walks.join(u' '), QStringLiteral("0 0 0 0 0 0 0"));
+    }
+
+    void theEditorStepsAsideForTheBoardAndTheNextSheetOpensInIt()
+    {
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>First words.</p>"));
+            library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Second words.</p>"));
+        }
+        Walk walk;
+        DetailColumn& detail = walk.window().detail();
+        const EditorController& controller = walk.window().content().editorController();
+        const auto boardShown = [&] {
+            const auto* board = qobject_cast<IndexCardsView*>(detail.currentView());
+            return board && board->isVisible();
+        };
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        const QPointer<EditorView> editor = walk.readyEditor();
+        QVERIFY(editor);
+        const QPointer<TiptapWebView> page = editor->webView();
+        walk.clickIntoEditor();
+        Walk::type(QStringLiteral("Typed "));
+        QTRY_VERIFY(walk.editorText().contains(u"Typed"));
+
+        Walk::click(editor->findChild<DetailModePicker*>()->cardsButton());
+        QTRY_VERIFY(boardShown());
+        // The editor waits hidden beside the board, its words saved, out of
+        // reach of every command and key.
+        QVERIFY2(editor, "the editor went when the board came");
+        QCOMPARE(detail.setAsideEditor(), editor.data());
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!controller.hasActiveEditor());
+        QCOMPARE(controller.activeBridge(), nullptr);
+        QTRY_VERIFY(detail.currentView()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY2(storedBody(walk, QStringLiteral("One")).contains(u"Typed"), qPrintable(storedBody(walk, QStringLiteral("One"))));
+        Walk::type(QStringLiteral("zq"));
+
+        // The next sheet opens in the same editor and page, and takes the keys.
+        walk.clickListRow(QStringLiteral("Two"));
+        QCOMPARE(walk.readyEditor(), editor.data());
+        QCOMPARE(editor->webView(), page.data());
+        QCOMPARE(detail.setAsideEditor(), nullptr);
+        QTRY_COMPARE(walk.editorText().trimmed(), QStringLiteral("Second words."));
+        // Its counts come as from any page on screen.
+        QTRY_COMPARE(editor->pane().stats().words, 2);
+        QCOMPARE(controller.activeBridge(), page->bridge());
+        walk.clickIntoEditor();
+        Walk::type(QStringLiteral("More "));
+        QTRY_VERIFY(walk.editorText().contains(u"More"));
+
+        // The same sheet again, by the board's own editor button: the page
+        // goes on with the document it holds.
+        Walk::click(editor->findChild<DetailModePicker*>()->cardsButton());
+        QTRY_VERIFY(boardShown());
+        Walk::click(detail.currentView()->findChild<DetailModePicker*>()->editorButton());
+        QCOMPARE(walk.readyEditor(), editor.data());
+        QVERIFY(walk.editorText().contains(u"More"));
+        QCOMPARE(controller.activeBridge(), page->bridge());
+        for (const QString& title : {QStringLiteral("One"), QStringLiteral("Two")})
+            QVERIFY2(!storedBody(walk, title).contains(u"zq"), qPrintable(title));
+
+        // A row without a board lets the editor set aside go, page and all.
+        Walk::click(editor->findChild<DetailModePicker*>()->cardsButton());
+        QTRY_VERIFY(boardShown());
+        walk.clickSidebarRow(QStringLiteral("Trash"));
+        QTRY_VERIFY(!editor);
+        QTRY_VERIFY(!page);
     }
 
     void exportWritesEveryFormatWhereTheSavePanelSays()
