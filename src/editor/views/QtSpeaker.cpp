@@ -102,6 +102,7 @@ void QtSpeaker::retire()
     disconnect(m_worker, nullptr, this, nullptr);
     m_worker->deleteLater();
     m_thread->quit();
+    m_retired = m_thread;
     m_worker = nullptr;
     m_thread = nullptr;
 }
@@ -130,8 +131,13 @@ void QtSpeaker::opened(const QStringList& voices)
 
 void QtSpeaker::speak(const QString& text, const QString& voice, double rate)
 {
-    if (!m_worker)
+    if (!m_worker) {
+        // The service still holds the last engine: the text is left to go
+        // unanswered at the start bound.
+        if (m_retired)
+            return;
         open();
+    }
     m_wanted->store(++m_text);
     m_started = false;
     post([text = m_text, words = text, voice, rate](SpeechEngineWorker& worker) {

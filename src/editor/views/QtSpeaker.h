@@ -2,6 +2,8 @@
 
 #include "Speaker.h"
 
+#include <QPointer>
+
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -13,7 +15,9 @@ class SpeechEngineWorker;
 // dispatcher). Every call into the engine is made on a thread of its own, as
 // the service may take long to answer, or never answer: the main thread only
 // posts to it. An engine that does not start a text in time is left to end
-// on its own, and the next text opens a fresh one. The engine is started
+// on its own, and the next text opens a fresh one once it has; until then a
+// text goes unanswered, so that a service that stopped answering holds one
+// engine, not one for every start. The engine is started
 // when this object is made, so make it only when something is to be spoken.
 class QtSpeaker final : public Speaker {
     Q_OBJECT
@@ -45,6 +49,9 @@ private:
     void post(Call call);
 
     QThread* m_thread = nullptr;
+    // The thread of the engine given up on last, while the service still
+    // holds it; no other engine opens meanwhile.
+    QPointer<QThread> m_retired;
     SpeechEngineWorker* m_worker = nullptr;
     // The text the engine's thread is to act on; calls for any other are dropped.
     std::shared_ptr<std::atomic<quint64>> m_wanted;

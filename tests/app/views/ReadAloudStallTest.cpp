@@ -8,12 +8,15 @@
 #include "EditorWebRuntime.h"
 #include "MainLoopGapMeter.h"
 #include "MainWindow.h"
+#include "QtSpeaker.h"
 #include "Speaker.h"
 #include "TiptapWebView.h"
 #include "WritersWalk.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +75,12 @@ void letGo(const QString& release)
     file.open(QIODevice::WriteOnly);
 }
 
+// How many entries a folder of /proc/self has: its threads, its descriptors.
+qsizetype entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
 }  // namespace
 
 class ReadAloudStallTest : public QObject {
@@ -84,6 +93,50 @@ public:
     }
 
 private slots:
+    // Starts that time out while the service holds the engine they were
+    // said to: the service holds that one engine, not one more for each
+    // start, and once it lets go the next start has a fresh one.
+    void startsThatTimeOutLeaveNoThreadsOrDescriptorsBehind()
+    {
+        static QTemporaryDir calls;
+        const QString log = calls.filePath(u"timeouts.calls"_s);
+        const QString release = calls.filePath(u"timeouts.release"_s);
+        qputenv("TW_STALLING_SPEECH", "saying");
+        qputenv("TW_STALLING_SPEECH_LOG", QFile::encodeName(log));
+        qputenv("TW_STALLING_SPEECH_RELEASE", QFile::encodeName(release));
+        const auto cleanUp = qScopeGuard([&] { letGo(release); });
+        const QString threads = u"/proc/self/task"_s;
+        const QString descriptors = u"/proc/self/fd"_s;
+
+        QObject client;
+        QtSpeaker speaker;
+        QTRY_VERIFY(speaker.knowsVoices());
+        speaker.setStartBound(200ms);
+        QSignalSpy unanswered(&speaker, &Speaker::unanswered);
+        auto startThatTimesOut = [&] {
+            const qsizetype before = unanswered.size();
+            speaker.say(u"One fish."_s, QString(), 1.0, &client);
+            return QTest::qWaitFor([&] { return unanswered.size() > before; }, 10000);
+        };
+        QVERIFY(startThatTimesOut());
+        QTRY_VERIFY(callsIn(log).contains(u"stalled say other"_s));
+        const qsizetype threadsHeld = entriesOf(threads);
+        const qsizetype descriptorsHeld = entriesOf(descriptors);
+        for (int start = 0; start < 8; ++start)
+            QVERIFY(startThatTimesOut());
+        QCOMPARE(entriesOf(threads), threadsHeld);
+        QCOMPARE(entriesOf(descriptors), descriptorsHeld);
+        QCOMPARE(callsIn(log).filter(u"stalled say"_s).size(), 1);
+
+        // Let go, the engine's thread ends, and the next start says its text.
+        letGo(release);
+        QTRY_VERIFY(entriesOf(threads) < threadsHeld);
+        speaker.setStartBound(1h);
+        speaker.say(u"Two fish."_s, QString(), 1.0, &client);
+        QTRY_COMPARE(callsIn(log).filter(u"say"_s).size(), 2);
+        QCOMPARE(unanswered.size(), 9);
+    }
+
     void aStalledSpeechServiceNeverHoldsTheWindow_data()
     {
         QTest::addColumn<QString>("stallsIn");
@@ -153,7 +206,8 @@ private slots:
                                         u"document.querySelector('.read-aloud-notice').textContent"_s).toString();
         QCOMPARE(notice, u"Reading stopped: the speech service is not answering."_s);
 
-        // The keys start it again, on a fresh connection, and stop it.
+        // The keys start it again and stop it; the service still holds the
+        // engine given up on, so no other one is opened meanwhile.
         EditorWebRuntime::sharedSpeaker()->setStartBound(1h);
         Walk::press(QKeySequence(u"Ctrl+Alt+R"_s));
         QTRY_VERIFY(barShown(editor));
