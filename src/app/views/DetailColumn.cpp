@@ -3,11 +3,13 @@
 #include "ContentUnavailableView.h"
 #include "EditorPane.h"
 #include "IndexCardsView.h"
+#include "KeyboardBrowsing.h"
 #include "MultipleSheetsSelectedView.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "TiptapWebView.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 DetailColumn::DetailColumn(ContentView& content, EditorView::Environment environment, QWidget* parent)
@@ -43,10 +45,15 @@ void DetailColumn::takeKeyboard()
 
 void DetailColumn::takeKeyboardForSheet(const QUuid& sheetID)
 {
-    // Another sheet on the way takes them as it comes.
     EditorView* editor = editorView();
-    if (editor && editor->pane().sheet()->id() == sheetID)
+    if (editor && editor->pane().sheet()->id() == sheetID) {
         editor->webView()->takeKeyboardOnceShown();
+        return;
+    }
+    // Another sheet on the way takes them as it comes; where none is (the
+    // board stays), the list keeps the keys.
+    if (!std::holds_alternative<Editor>(wanted()))
+        KeyboardBrowsing::giveBackHeldKeys(QApplication::focusWidget());
 }
 
 void DetailColumn::setEditorTips(EditorView::Tips tips)

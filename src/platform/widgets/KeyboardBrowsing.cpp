@@ -121,6 +121,12 @@ QList<KeyboardBrowsing::HeldKey> KeyboardBrowsing::takeHeldKeys(QWidget* focus)
     return std::exchange(watcher->m_held, {});
 }
 
+void KeyboardBrowsing::giveBackHeldKeys(QWidget* focus)
+{
+    if (KeyboardBrowsing* watcher = watcherOf(focus))
+        watcher->release();
+}
+
 bool KeyboardBrowsing::hold(const QKeyEvent& key)
 {
     if (!m_holding || !writes(key))

@@ -50,6 +50,9 @@ public:
     // The keys `focus`, a watched list, held since the click; the list holds
     // no more after.
     static QList<HeldKey> takeHeldKeys(QWidget* focus);
+    // Nothing is coming to take them (the click opened nothing to type in):
+    // the list hears what it held, and holds no more.
+    static void giveBackHeldKeys(QWidget* focus);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

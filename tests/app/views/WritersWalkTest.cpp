@@ -726,6 +726,30 @@ private slots:
         QVERIFY2(storedBody(shown).contains(text), qPrintable(storedBody(shown)));
     }
 
+    // With the board on screen a click on a sheet's row opens nothing to
+    // type in: the list keeps the keys the writer types next, as ever.
+    void withTheBoardOnScreenTheListKeepsTheKeysAfterAClick()
+    {
+        const auto naming = withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha</p>"));
+            library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Delta</p>"));
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        EditorView* editor = walk.readyEditor();
+        QVERIFY(editor);
+        Walk::click(editor->findChild<DetailModePicker*>()->cardsButton());
+        QTRY_VERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(qobject_cast<IndexCardsView*>(walk.window().detail().currentView()));
+        Walk::type(QStringLiteral("Tw"));
+        QTRY_COMPARE(walk.listView()->currentIndex().data(Qt::DisplayRole).toString(), QStringLiteral("Two"));
+    }
+
     // A new sheet is selected in the list and its row scrolled into view,
     // however far below the rows on screen it goes.
     void aNewSheetsRowComesIntoViewInTheList()
