@@ -46,4 +46,11 @@ QString sourcePath(const QString& relative)
     return base + QStringLiteral("/tests/") + relative;
 }
 
+QString memoryFolderTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString folder = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    return folder + QStringLiteral("/tarnwicket-test-XXXXXX");
+}
+
 }  // namespace TestFiles

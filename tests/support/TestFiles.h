@@ -13,5 +13,9 @@ void write(const QString& path, const QByteArray& bytes);
 QByteArray noise(qsizetype size, quint32 seed);
 // The folder of checked-in test data: tests/<relative>.
 QString sourcePath(const QString& relative);
+// A QTemporaryDir template in memory (/dev/shm) where there is one, else in
+// the temporary folder: for fixtures of tens of thousands of files, which a
+// disk that discards freed blocks takes minutes to delete.
+QString memoryFolderTemplate();
 
 }  // namespace TestFiles

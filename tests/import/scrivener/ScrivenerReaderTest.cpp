@@ -1,4 +1,5 @@
 #include "BoundedRun.h"
+#include "ExternalTool.h"
 #include "ScopedEnvironment.h"
 #include "ScrivenerFixture.h"
 #include "ScrivenerReader.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -181,6 +183,56 @@ TEST_F(ScrivenerReaderTest, ZippedProjectsUnpackPrivatelyWithoutResourceEntries)
     ASSERT_EQ(::stat(QFile::encodeName(folder.filePath("Backups/Novel.scriv/Novel.scrivx")).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     QDir(unpacked).removeRecursively();
+}
+
+// A zipped project of 70,000 files, zipped by Info-ZIP's zip, which turns to
+// ZIP64 past 65,535 entries: the import reads it and unpacks every file.
+TEST_F(ScrivenerReaderTest, AZip64ArchiveOfSeventyThousandFilesUnpacksWhole)
+{
+    if (!ExternalTool::available(QStringLiteral("zip"))) {
+        if (ExternalTool::missingIsFailure())
+            FAIL() << "zip is missing";
+        GTEST_SKIP() << "zip is not installed";
+    }
+    // The project and what is unpacked, in memory.
+    const QTemporaryDir memory(TestFiles::memoryFolderTemplate());
+    ASSERT_TRUE(memory.isValid());
+    const ScopedEnvironment unpackHere("TMPDIR", memory.path());
+    const QDir root(memory.path());
+    TestFiles::write(root.filePath("Novel.scriv/Novel.scrivx"), binderTitled("crowded"));
+    QMap<QString, QByteArray> files;
+    for (int item = 0; item < 23334; ++item) {
+        const QString folder = QStringLiteral("Novel.scriv/Files/Data/%1").arg(item);
+        ASSERT_TRUE(root.mkpath(folder));
+        for (const char* name : {"content.rtf", "notes.rtf", "synopsis.txt"}) {
+            const QString file = folder + u'/' + QLatin1String(name);
+            const QByteArray bytes = "{\\rtf1 " + QByteArray(name) + ' ' + QByteArray::number(item) + '}';
+            QFile out(root.filePath(file));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+            files.insert(file, bytes);
+        }
+    }
+    // Without folder entries, so the count is the files'.
+    const auto zipped = ExternalTool::run(QStringLiteral("zip"), {QStringLiteral("-qrD0"), QStringLiteral("Novel.zip"),
+                                                                  QStringLiteral("Novel.scriv")},
+                                          {}, root.path());
+    ASSERT_TRUE(zipped.ok()) << zipped.err.constData();
+    ASSERT_TRUE(TestFiles::read(root.filePath("Novel.zip")).contains(QByteArray("PK\x06\x06", 4))) << "no ZIP64 end record";
+    QDir(root.filePath("Novel.scriv")).removeRecursively();
+
+    const ScrivenerReader::ReadResult result = ScrivenerReader::read(root.filePath("Novel.zip"));
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(result.project->items.value(0).title, "crowded");
+    const QDir unpacked(*result.project->temporaryFolder);
+    qsizetype found = 0;
+    qsizetype same = 0;
+    for (QDirIterator walk(unpacked.path(), QDir::Files, QDirIterator::Subdirectories); walk.hasNext();) {
+        const QString name = unpacked.relativeFilePath(walk.next());
+        ++found;
+        same += files.value(name) == TestFiles::read(walk.filePath()) ? 1 : 0;
+    }
+    EXPECT_EQ(found, files.size() + 1);  // and the binder
+    EXPECT_EQ(same, files.size());
 }
 
 TEST_F(ScrivenerReaderTest, ALooseBinderInAnArchiveOpensItsFolder)

@@ -1,6 +1,7 @@
 #include "BackupRestore.h"
 #include "BackupTestSupport.h"
 #include "EventLoopWait.h"
+#include "ExternalTool.h"
 #include "LocaleDates.h"
 #include "LogCapture.h"
 #include "ProjectBackup.h"
@@ -55,12 +56,13 @@ protected:
         workspace = Workspace::create(library);
     }
 
-    // A project saved by the store with one sheet, its notes and a snapshot.
-    ProjectPtr makeSavedProject(const QString& title, ProjectDoc::Fields fields = {})
+    // A project saved by the store with one sheet, its notes and a snapshot,
+    // in the library unless another folder is given.
+    ProjectPtr makeSavedProject(const QString& title, ProjectDoc::Fields fields = {}, const QString& folder = {})
     {
         fields.id = QUuid::createUuid();
         fields.title = title;
-        fields.folderURL = library + "/" + title;
+        fields.folderURL = (folder.isEmpty() ? library : folder) + "/" + title;
         fields.statuses = defaultStatuses();
         fields.creationDate = fields.lastModifiedDate = QDateTime(QDate(2025, 1, 1), QTime(9, 0), Qt::UTC);
         const ProjectPtr project = ProjectDoc::create(fields);
@@ -324,6 +326,52 @@ TEST_F(BackupRestoreTest, ATemporaryFolderOnAnotherFileSystemStillRestores)
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(QFileInfo(result.project->folderURL() + "/project.json").isFile());
     EXPECT_EQ(entryNames(shm.path()), QStringList{});
+}
+
+// A project past the 65,534 entries of a plain archive: 70,000 snapshots of
+// 3,500 sheets (a 10,000-sheet project reaches that with seven per sheet).
+// Its archive is ZIP64, the real tools read it, and unpacking it for a
+// restore gives every file back.
+TEST_F(BackupRestoreTest, AProjectOfSeventyThousandFilesBacksUpAndComesBackByteForByte)
+{
+    REQUIRE_TOOL("unzip");
+    REQUIRE_TOOL("zipinfo");
+    // The project, its copy and what is unpacked, in memory.
+    const QTemporaryDir memory(TestFiles::memoryFolderTemplate());
+    ASSERT_TRUE(memory.isValid());
+    const ScopedEnvironment temporaryFolder("TMPDIR", memory.path());
+    const ProjectPtr source = makeSavedProject("Crowded", {}, memory.path());
+    QMap<QString, QByteArray> snapshots;
+    for (int sheet = 0; sheet < 3500; ++sheet) {
+        const QString folder = QStringLiteral("versions/%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+        ASSERT_TRUE(QDir(source->folderURL()).mkpath(folder));
+        for (int snapshot = 0; snapshot < 20; ++snapshot) {
+            const QString name = QStringLiteral("%1/2025-01-01 10.00.%2.html").arg(folder).arg(snapshot, 2, 10, QChar(u'0'));
+            const QByteArray bytes = "<p>Sheet " + QByteArray::number(sheet) + ", snapshot " + QByteArray::number(snapshot) + ".</p>";
+            QFile file(source->folderURL() + u'/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            snapshots.insert(name, bytes);
+        }
+    }
+    const qsizetype sourceFiles = contents(source->folderURL()).size();
+    ASSERT_GT(sourceFiles, 70000);
+
+    const QString archive = backUp(source);
+    ASSERT_FALSE(archive.isEmpty());
+    const auto tested = ExternalTool::run("unzip", {"-tq", archive});
+    EXPECT_TRUE(tested.ok()) << tested.out.constData() << tested.err.constData();
+    const auto listed = ExternalTool::run("zipinfo", {"-1", archive});
+    EXPECT_TRUE(listed.ok()) << listed.err.constData();
+    EXPECT_GT(listed.out.count('\n'), 70000);
+
+    const RestoreFiles::Result unpacked = RestoreFiles::unpack(archive);
+    ASSERT_TRUE(unpacked.unpacked) << qPrintable(unpacked.failure.message);
+    const QMap<QString, QByteArray> restored = contents(unpacked.unpacked->folder);
+    EXPECT_EQ(restored.size(), sourceFiles);
+    qsizetype same = 0;
+    for (const auto& [name, bytes] : snapshots.asKeyValueRange())
+        same += restored.value(name) == bytes ? 1 : 0;
+    EXPECT_EQ(same, snapshots.size());
 }
 
 TEST(RestoreIdentifiers, ReplacesKnownIdentifiersInAnyCase)
