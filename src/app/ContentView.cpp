@@ -63,6 +63,7 @@ ContentView::ContentView(Workspace& workspace, EditorController& editorControlle
     , m_settings(settings)
     , m_services(std::move(services))
     , m_librarySheets(workspace)
+    , m_flushQueue(editorController)
 {
     // A project or sheet that goes away leaves the selection naming nothing;
     // the window shows that, so it reads its state again.
@@ -674,6 +675,11 @@ void ContentView::createGroup(const ProjectPtr& project, const GroupPtr& group)
 
 void ContentView::duplicateSelection(const QList<SheetInProject>& sheets)
 {
+    afterEditorFlush([this, sheets](EditorFlushQueue::Outcome) { duplicateNow(sheets); });
+}
+
+void ContentView::duplicateNow(const QList<SheetInProject>& sheets)
+{
     QSet<QUuid> copies;
     for (const SheetInProject& pair : sheets) {
         // A target that went since the menu was built is left alone.
@@ -690,19 +696,29 @@ void ContentView::duplicateSelection(const QList<SheetInProject>& sheets)
 
 void ContentView::splitAtCursor()
 {
-    const auto target = splitTarget();
-    TiptapBridge* bridge = m_editorController.activeBridge();
-    if (!target || !bridge)
-        return;
-    QPointer<ContentView> self(this);
-    const SheetPtr sheet = target->sheet;
-    const ProjectPtr project = target->project;
-    const bool sent = bridge->requestSplit([self, sheet, project](std::optional<SplitParts> parts) {
-        if (self)
-            self->applySplitResult(parts, sheet, project);
+    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+        // The sheet on screen once the editor's words are in.
+        const auto target = splitTarget();
+        TiptapBridge* bridge = m_editorController.activeBridge();
+        if (!target || !bridge) {
+            Beep::play();
+            return;
+        }
+        QPointer<ContentView> self(this);
+        // Nothing else reaches the page until the new sheet is in the editor:
+        // the writer's next keys go there.
+        const auto hold = m_flushQueue.hold();
+        const bool sent = bridge->requestSplit(
+            [self, sheet = target->sheet, project = target->project, hold](std::optional<SplitParts> parts) {
+                // Out of the page's message first.
+                QTimer::singleShot(0, self, [self, parts, sheet, project, hold] {
+                    if (self)
+                        self->applySplitResult(parts, sheet, project);
+                });
+            });
+        if (!sent)
+            Beep::play();
     });
-    if (!sent)
-        Beep::play();
 }
 
 void ContentView::applySplitResult(const std::optional<SplitParts>& parts, const SheetPtr& sheet,
@@ -856,8 +872,7 @@ QString ContentView::finishTranscription(const QString& html, const QString& tit
 
 void ContentView::requestExport(const ExportTarget& target)
 {
-    flushEditor();
-    setExportRequest(target);
+    afterEditorFlush([this, target](EditorFlushQueue::Outcome) { setExportRequest(target); });
 }
 
 void ContentView::exportSelection()
@@ -886,25 +901,29 @@ void ContentView::previewAsEbook()
 
 void ContentView::openEbookPreview(const EbookPreviewTarget& target)
 {
-    flushEditor();
-    if (m_services.openEbookPreview)
-        m_services.openEbookPreview(target);
+    afterEditorFlush([this, target](EditorFlushQueue::Outcome) {
+        if (m_services.openEbookPreview)
+            m_services.openEbookPreview(target);
+    });
 }
 
 void ContentView::printSelection()
 {
-    flushEditor();
-    const auto target = exportTargetForSelection();
-    if (target && m_services.print)
-        m_services.print(*target);
+    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+        const auto target = exportTargetForSelection();
+        if (target && m_services.print)
+            m_services.print(*target);
+    });
 }
 
 void ContentView::saveVersion(const SheetPtr& sheet, const ProjectPtr& project)
 {
-    if (!sheet || !project || project->sheet(sheet->id()) != sheet)
-        return;
-    const bool holdsEditorText = flushEditor();
-    setVersionNotice(saveVersionWithNotice(*sheet, *project, holdsEditorText));
+    afterEditorFlush([this, sheet, project](EditorFlushQueue::Outcome outcome) {
+        if (!sheet || !project || project->sheet(sheet->id()) != sheet)
+            return;
+        const bool holdsEditorText = outcome == EditorFlushQueue::Outcome::complete;
+        setVersionNotice(saveVersionWithNotice(*sheet, *project, holdsEditorText));
+    });
 }
 
 void ContentView::showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project)
@@ -918,27 +937,29 @@ void ContentView::backUpNow()
 {
     if (!m_services.backUpNow)
         return;
-    QPointer<ContentView> self(this);
-    m_services.backUpNow([self](bool ok) {
-        if (!self)
-            return;
-        self->setVersionNotice(ok ? VersionNotice{QUuid::createUuid(), tr("Backed Up"), u"checkmark.circle.fill"_s}
-                                  : VersionNotice{QUuid::createUuid(), tr("Backup Failed — see Settings ▸ Backups"),
-                                                  u"exclamationmark.triangle.fill"_s});
+    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+        QPointer<ContentView> self(this);
+        m_services.backUpNow([self](bool ok) {
+            if (!self)
+                return;
+            self->setVersionNotice(ok ? VersionNotice{QUuid::createUuid(), tr("Backed Up"), u"checkmark.circle.fill"_s}
+                                      : VersionNotice{QUuid::createUuid(), tr("Backup Failed — see Settings ▸ Backups"),
+                                                      u"exclamationmark.triangle.fill"_s});
+        });
     });
 }
 
-bool ContentView::flushEditor()
+void ContentView::afterEditorFlush(EditorFlushQueue::Command command)
 {
-    return m_editorController.flushActiveEditor();
+    // The queue is the view's own: a command never outlives it.
+    m_flushQueue.run(std::move(command));
 }
 
 FlushPendingEdit ContentView::editorFlush()
 {
-    QPointer<ContentView> self(this);
-    return [self] {
-        if (self)
-            self->flushEditor();
+    return [controller = QPointer<EditorController>(&m_editorController)] {
+        if (controller)
+            controller->deliverHeldChange();
     };
 }
 

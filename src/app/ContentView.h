@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EbookPreviewTarget.h"
+#include "EditorFlushQueue.h"
 #include "ExportTarget.h"
 #include "IndexCards.h"
 #include "InsertionTarget.h"
@@ -212,10 +213,14 @@ public:
     void saveVersion(const SheetPtr& sheet, const ProjectPtr& project);
     void showVersionHistory(const SheetPtr& sheet, const ProjectPtr& project);
     void backUpNow();
-    // The active editor delivers its waiting change, the page's last keys
-    // included (the window context's flushPendingEdit). False when the page
-    // did not answer in time, so its last words may be missing.
-    bool flushEditor();
+    // Runs the command once the editor on screen has delivered the writer's
+    // last words, the page's last keys included: every command of the window
+    // that reads or replaces what the editor shows goes this way.
+    void afterEditorFlush(EditorFlushQueue::Command command);
+    EditorFlushQueue& flushQueue() { return m_flushQueue; }
+    // Delivers what the editor on screen holds without asking its page: for
+    // work that runs after afterEditorFlush() (the window context's
+    // flushPendingEdit).
     FlushPendingEdit editorFlush();
 
     WorkspaceCommandActions commandActions();
@@ -230,6 +235,7 @@ private:
     void singleSheetChanged(const std::optional<QUuid>& id);
     void persistLayout();
     void reportSaveError(const QString& error);
+    void duplicateNow(const QList<SheetInProject>& sheets);
     void selectLaunchSheet(const QUuid& sheetID);
     void launchTasks();
     void updateSingleSheet();
@@ -241,6 +247,7 @@ private:
     Services m_services;
     // All Sheets' and Recent's cards, kept while the model leaves them be.
     LibrarySheetLists m_librarySheets;
+    EditorFlushQueue m_flushQueue;
 
     std::optional<SidebarSelection> m_sidebarSelection;
     QSet<QUuid> m_selectedSheetIDs;

@@ -32,7 +32,7 @@ QList<QUuid> idsOf(const QList<SheetInProject>& pairs)
 SheetMenuActions SheetMenuActions::standard(Workspace& workspace, const SelectionBinding& selection,
                                             SheetDialogState& dialogs,
                                             std::function<void(const ExportTarget&)> requestExport,
-                                            FlushPendingEdit flush)
+                                            AfterEditorFlush afterFlush)
 {
     Workspace* library = &workspace;
     QPointer<SheetDialogState> state(&dialogs);
@@ -43,18 +43,20 @@ SheetMenuActions SheetMenuActions::standard(Workspace& workspace, const Selectio
         if (state && !error.isEmpty())
             state->setSaveError(error);
     };
-    actions.duplicate = [library, selection, flush, report](const Ids& ids) {
-        const QList<SheetInProject> pairs = withoutGuide(library->sheetsWithIDs(ids));
-        if (pairs.isEmpty())
-            return;
-        Ids copies;
-        for (const SheetInProject& pair : pairs) {
-            const auto [copy, error] = duplicateSheet(pair.sheet, pair.project, flush);
-            report(error);
-            if (copy)
-                copies.insert(copy->id());
-        }
-        selection.assign(copies);
+    actions.duplicate = [library, selection, afterFlush, report](const Ids& ids) {
+        afterEditorFlush(afterFlush, [library, selection, report, ids] {
+            const QList<SheetInProject> pairs = withoutGuide(library->sheetsWithIDs(ids));
+            if (pairs.isEmpty())
+                return;
+            Ids copies;
+            for (const SheetInProject& pair : pairs) {
+                const auto [copy, error] = duplicateSheet(pair.sheet, pair.project, {});
+                report(error);
+                if (copy)
+                    copies.insert(copy->id());
+            }
+            selection.assign(copies);
+        });
     };
     actions.merge = [state](const Ids& ids) {
         if (state)

@@ -33,11 +33,11 @@ struct SheetMenuActions {
 
     // The actions every binder view uses: model operations on the window's
     // library, requests to the view's sheet dialogs, and exports through
-    // the window. `flush` delivers the editor's waiting words before a
-    // duplicate copies a file.
+    // the window. A duplicate copies a file once the editor's last words
+    // are in (`afterFlush`).
     static SheetMenuActions standard(Workspace& workspace, const SelectionBinding& selection,
                                      SheetDialogState& dialogs, std::function<void(const ExportTarget&)> requestExport,
-                                     FlushPendingEdit flush);
+                                     AfterEditorFlush afterFlush);
 };
 
 // The ids a sheet's menu acts on: the whole selection when it holds the

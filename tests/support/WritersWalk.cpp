@@ -4,6 +4,7 @@
 #include "BinderTrash.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
+#include "ContentView.h"
 #include "DetailColumn.h"
 #include "EditorPageProbe.h"
 #include "EditorView.h"
@@ -440,6 +441,13 @@ QString Walk::editorText() const
         return QString();
     return evaluate(editor->webView()->page(), QStringLiteral("document.querySelector('.ProseMirror').innerText"))
         .toString();
+}
+
+bool Walk::flushEditor() const
+{
+    bool done = false;
+    window().content().afterEditorFlush([&done](EditorFlushQueue::Outcome) { done = true; });
+    return EventLoopWait::until([&] { return done; }, 60000);
 }
 
 namespace {

@@ -144,6 +144,9 @@ public:
     QString editorSelection() const;
     // The text of the editor page, as the page holds it.
     QString editorText() const;
+    // The window's flush of the editor, as its commands run it, and the wait
+    // for its end; whether it ended.
+    bool flushEditor() const;
 
     // Opens the menu bar's menu `menu` and clicks its item `item`, as a
     // writer does with the mouse.

@@ -41,6 +41,8 @@ void endProcess(int exitCode, bool backupStillRunning)
 
 QuitCoordinator::QuitCoordinator(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks))
 {
+    if (!m_hooks.flushEditor)
+        m_hooks.flushEditor = [](std::chrono::milliseconds, std::function<void()> done) { done(); };
     if (!m_hooks.deliverPendingEdits)
         m_hooks.deliverPendingEdits = [] {};
     if (!m_hooks.startBackup)
@@ -94,15 +96,44 @@ void QuitCoordinator::installSignalHandlers()
 
 void QuitCoordinator::deliverPendingEdits()
 {
-    m_hooks.deliverPendingEdits();
+    m_hooks.flushEditor(editorFlushBound(), [self = QPointer<QuitCoordinator>(this)] {
+        if (self && self->m_state == State::Running)
+            self->m_hooks.deliverPendingEdits();
+    });
+}
+
+std::chrono::milliseconds QuitCoordinator::editorFlushBound() const
+{
+    return std::max(m_hooks.backupWait - m_hooks.cleanupWait - m_hooks.backupShare, std::chrono::milliseconds(0));
 }
 
 void QuitCoordinator::requestQuit()
 {
     if (m_state != State::Running)
         return;
-    m_state = State::WaitingForBackup;
+    m_state = State::DeliveringEdits;
+    const QPointer<QuitCoordinator> self(this);
+    Scheduler::mainQueue().schedule(std::max(m_hooks.backupWait - m_hooks.cleanupWait, std::chrono::milliseconds(0)),
+                                    [self] {
+                                        if (self && self->m_state == State::WaitingForBackup)
+                                            self->m_hooks.stopBackups();
+                                    });
+    Scheduler::mainQueue().schedule(m_hooks.backupWait, [self] {
+        if (self)
+            self->end(self->m_state == State::WaitingForBackup);
+    });
     // Edits first, whatever happens to the backup: nothing typed is lost.
+    m_hooks.flushEditor(editorFlushBound(), [self] {
+        if (self)
+            self->startBackup();
+    });
+}
+
+void QuitCoordinator::startBackup()
+{
+    if (m_state != State::DeliveringEdits)
+        return;
+    m_state = State::WaitingForBackup;
     m_hooks.deliverPendingEdits();
 
     m_waiting = std::make_shared<bool>(true);
@@ -112,19 +143,8 @@ void QuitCoordinator::requestQuit()
                           if (self)
                               self->end(false);
                       }};
-    if (!m_hooks.startBackup(std::move(reply))) {
+    if (!m_hooks.startBackup(std::move(reply)))
         end(false);
-        return;
-    }
-    Scheduler::mainQueue().schedule(std::max(m_hooks.backupWait - m_hooks.cleanupWait, std::chrono::milliseconds(0)),
-                                    [self] {
-                                        if (self && self->m_state == State::WaitingForBackup)
-                                            self->m_hooks.stopBackups();
-                                    });
-    Scheduler::mainQueue().schedule(m_hooks.backupWait, [self] {
-        if (self)
-            self->end(true);
-    });
 }
 
 void QuitCoordinator::end(bool backupStillRunning)

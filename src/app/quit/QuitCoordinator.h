@@ -14,15 +14,18 @@ class QSocketNotifier;
 // The one road by which Tarnwicket ends. Every quit path (File ▸ Quit,
 // closing the last main window, SIGTERM, SIGINT) calls requestQuit(), which
 // answers one quit request once:
-//  1. every pending edit is delivered (the editor's delayed change written,
+//  1. the editor's page hands over the writer's last words; a page that is
+//     alive but busy (a long paste) gets what the backup leaves of the
+//     8 seconds below, nothing waiting meanwhile;
+//  2. every pending edit is delivered (the editor's delayed change written,
 //     the main windows' editors closed so notes and synopsis save);
-//  2. the backup on quit is asked for; when it starts nothing, the program
+//  3. the backup on quit is asked for; when it starts nothing, the program
 //     ends at once;
-//  3. otherwise it ends when the backup reports back, or after 8 seconds,
-//     whichever comes first. A backup still at work a second before then is
-//     stopped, so that it takes away its copy and partial archive itself.
-//     Exit code 0 either way; the quit is never cancelled. A modal dialog
-//     open at the time does not hold it up.
+//  4. otherwise it ends when the backup reports back, or 8 seconds after the
+//     request, whichever comes first. A backup still at work a second
+//     before then is stopped, so that it takes away its copy and partial
+//     archive itself. Exit code 0 either way; the quit is never cancelled.
+//     A modal dialog open at the time does not hold it up.
 // Any backup still under way as the program ends is stopped likewise.
 // When the desktop session ends, pending edits are delivered at once.
 //
@@ -35,6 +38,10 @@ public:
     using BackupReply = BackupScheduler::QuitReply;
 
     struct Hooks {
+        // Asks the editor's page for the writer's last words for at most
+        // `bound` and calls `done` once they are in or the bound ran out,
+        // from a turn of its own. By default `done` runs at once.
+        std::function<void(std::chrono::milliseconds bound, std::function<void()> done)> flushEditor;
         // Writes every pending edit. Required.
         std::function<void()> deliverPendingEdits;
         // Starts the backup on quit; false when it starts nothing. By
@@ -47,9 +54,13 @@ public:
         // Stops every backup under way, which then cleans up after itself.
         // By default BackupScheduler::shared().stopBackups.
         std::function<void()> stopBackups;
+        // From the request to the end of the program at the latest.
         std::chrono::milliseconds backupWait{8000};
         // The end of the wait left to a stopped backup to clean up.
         std::chrono::milliseconds cleanupWait{1000};
+        // What the editor's flush leaves the backup on quit before its
+        // cleanup at least: about what backing up a large project takes.
+        std::chrono::milliseconds backupShare{2000};
     };
 
     explicit QuitCoordinator(Hooks hooks, QObject* parent = nullptr);
@@ -69,8 +80,11 @@ public:
 
     // Asks to quit; only the first request counts.
     void requestQuit();
-    // Writes pending edits without quitting (the session is ending).
+    // Writes pending edits without quitting (the session is ending), once
+    // the editor's page handed over its last words.
     void deliverPendingEdits();
+    // How long the editor's flush may take on the way out.
+    std::chrono::milliseconds editorFlushBound() const;
 
     bool isQuitting() const { return m_state != State::Running; }
 
@@ -79,8 +93,9 @@ signals:
     void ending(int exitCode);
 
 private:
-    enum class State { Running, WaitingForBackup, Ended };
+    enum class State { Running, DeliveringEdits, WaitingForBackup, Ended };
 
+    void startBackup();
     void end(bool backupStillRunning);
 
     Hooks m_hooks;

@@ -85,18 +85,21 @@ DetailColumn::Shown DetailColumn::wanted() const
 
 void DetailColumn::refresh()
 {
-    if (m_deliveringEdit)
-        return;  // the refresh under way reads the state once the edit is in
-    if (editorView() && wanted() != m_shown) {
+    if (m_leaving)
+        return;  // the editor's last words come first; then what is wanted then
+    if (editorView() && wanted() != m_shown && !m_left) {
         // The editor is about to go: its page's last words reach the sheet
-        // first. That runs the event loop for a moment, so what is wanted is
-        // read again afterwards.
-        const QPointer<DetailColumn> self(this);
-        m_deliveringEdit = true;
-        m_content.flushEditor();
-        if (!self)
-            return;
-        m_deliveringEdit = false;
+        // first, and what is wanted is read again once they are in.
+        m_leaving = true;
+        m_content.afterEditorFlush([self = QPointer<DetailColumn>(this)](EditorFlushQueue::Outcome) {
+            if (!self)
+                return;
+            self->m_leaving = false;
+            self->m_left = true;
+            self->refresh();
+            self->m_left = false;
+        });
+        return;
     }
     const Shown shown = wanted();
     if (shown == m_shown) {

@@ -73,5 +73,7 @@ private:
     Shown m_shown;
     QPointer<QWidget> m_view;
     QPointer<EditorView> m_setAside;
-    bool m_deliveringEdit = false;
+    // The editor's flush before it leaves is asked for, and has come.
+    bool m_leaving = false;
+    bool m_left = false;
 };

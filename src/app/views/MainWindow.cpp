@@ -184,6 +184,9 @@ void MainWindow::fillContext()
     };
     m_context->editStatuses = (new StatusListEditorHost(this))->action();
     m_context->flushPendingEdit = content.editorFlush();
+    m_context->afterEditorFlush = [&content](std::function<void()> command) {
+        content.afterEditorFlush([command = std::move(command)](EditorFlushQueue::Outcome) { command(); });
+    };
 }
 
 void MainWindow::sync()
@@ -261,7 +264,7 @@ void MainWindow::presentVersionHistory()
         return VersionPreviewPage::page(body, m_settings.themeVariables(dark), m_settings.dropCap());
     };
     m_versionHistory = new VersionHistoryView(request->sheet, request->project, previewPage,
-                                              [this] { ::flushPendingEdit(m_context->flushPendingEdit); }, this);
+                                              m_context->afterEditorFlush, this);
     m_versionHistory->setAttribute(Qt::WA_DeleteOnClose);
     m_versionHistory->setWindowModality(Qt::WindowModal);
     connect(m_versionHistory, &QDialog::finished, this, [this] { m_content->setVersionHistory(std::nullopt); });

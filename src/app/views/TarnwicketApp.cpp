@@ -52,8 +52,12 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     , m_onboarding(std::make_unique<OnboardingState>(*m_network))
 {
     QuitCoordinator::Hooks hooks;
+    // The quit's own road to the page, apart from the window's commands: a
+    // command waiting for a slow page does not hold the quit up.
+    hooks.flushEditor = [this](std::chrono::milliseconds bound, std::function<void()> done) {
+        m_editorController->flushActiveEditor(bound, [done = std::move(done)](TiptapBridge::FlushOutcome) { done(); });
+    };
     hooks.deliverPendingEdits = [this] {
-        m_editorController->flushActiveEditor(TiptapBridge::FlushWait::quitting);
         // The editor pane goes, and with it whatever its editors still hold.
         if (m_mainWindow)
             m_mainWindow->takeDownEditor();

@@ -676,7 +676,7 @@ SheetMenuActions ContentListColumn::menuActions()
              emit selectedSheetIDsChanged(ids);
          }},
         *m_dialogs, [&window](const ExportTarget& target) { window.requestExport(target); },
-        window.flushPendingEdit);
+        window.afterEditorFlush);
 }
 
 QList<MenuEntry> ContentListColumn::menuForRow(const QModelIndex& index)

@@ -502,7 +502,7 @@ SheetMenuActions IndexCardsView::menuActions()
              if (m_actions.select)
                  m_actions.select(ids, {});
          }},
-        *m_dialogs, [&window](const ExportTarget& target) { window.requestExport(target); }, window.flushPendingEdit);
+        *m_dialogs, [&window](const ExportTarget& target) { window.requestExport(target); }, window.afterEditorFlush);
 }
 
 QList<MenuEntry> IndexCardsView::cardMenu(const CardItem& card)

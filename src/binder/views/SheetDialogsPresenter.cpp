@@ -1,5 +1,7 @@
 #include "SheetDialogsPresenter.h"
 
+#include <QPointer>
+
 #include "DestructiveConfirmation.h"
 #include "SheetDialogState.h"
 #include "SheetDialogs.h"
@@ -97,9 +99,13 @@ void SheetDialogsPresenter::present()
                                                      tr("Merge"))
                                          : askMerge(m_host, SheetDialogs::mergeTitle(merge.size()),
                                                     SheetDialogs::mergeMessage(), tr("Merge"));
+        // The merged text is read from the files once the editor's last words are in.
         if (confirmed)
-            reportSaveError(SheetDialogs::confirmMerge(merge, m_workspace, m_selection,
-                                                       WindowContext::of(m_host).flushPendingEdit));
+            afterEditorFlush(WindowContext::of(m_host).afterEditorFlush, [self = QPointer<SheetDialogsPresenter>(this), merge] {
+                if (self)
+                    self->reportSaveError(SheetDialogs::confirmMerge(merge, self->m_workspace, self->m_selection,
+                                                                     WindowContext::of(self->m_host).flushPendingEdit));
+            });
         m_state.setPendingMerge({});
     }
     if (const QSet<QUuid> doomed = m_state.pendingDelete(); !doomed.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "EditorController.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 void EditorController::setActiveBridge(TiptapBridge* bridge)
@@ -19,11 +21,30 @@ void EditorController::releaseBridge(TiptapBridge* bridge)
         setActiveBridge(nullptr);
 }
 
-bool EditorController::flushActiveEditor(TiptapBridge::FlushWait wait)
+void EditorController::flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done)
+{
+    if (TiptapBridge* bridge = m_activeBridge) {
+        bridge->flushFromPage(bound, std::move(done));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [done = std::move(done)] {
+            if (done)
+                done(TiptapBridge::FlushOutcome::complete);
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorController::flushActiveEditor(TiptapBridge::FlushDone done)
+{
+    flushActiveEditor(TiptapBridge::patientFlushWait(), std::move(done));
+}
+
+void EditorController::deliverHeldChange()
 {
     if (TiptapBridge* bridge = m_activeBridge)
-        return bridge->flushFromPage(wait);
-    return true;
+        bridge->flushPendingChange();
 }
 
 void EditorController::updateReadAloudState(const QString& state)

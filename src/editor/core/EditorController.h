@@ -28,9 +28,13 @@ public:
     // editor's bridge or already gone, so a newer editor keeps its place.
     void releaseBridge(TiptapBridge* bridge);
     // The writer's last words in the editor on screen reach its sheet's file
-    // before the caller reads or replaces it (TiptapBridge::flushFromPage);
-    // nothing without an editor. False when the page did not answer in time.
-    bool flushActiveEditor(TiptapBridge::FlushWait wait = TiptapBridge::FlushWait::patient);
+    // (TiptapBridge::flushFromPage), then `done` runs on a turn of its own;
+    // without an editor it runs on the next turn, the outcome complete.
+    void flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done);
+    void flushActiveEditor(TiptapBridge::FlushDone done);
+    // Delivers the change the editor on screen holds without asking its
+    // page, for work that runs after a flush and must not wait again.
+    void deliverHeldChange();
     // A "readAloudState" report: every state but "stopped" means reading.
     void updateReadAloudState(const QString& state);
 

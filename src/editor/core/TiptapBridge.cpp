@@ -4,7 +4,8 @@
 #include "TiptapMessageFields.h"
 #include "TiptapScript.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <algorithm>
 #include <QJsonArray>
 #include <QLocale>
 #include <QTimer>
@@ -14,12 +15,14 @@ namespace Fields = TiptapMessageFields;
 
 namespace {
 
-std::chrono::milliseconds quitFlushWait = TiptapBridge::defaultPageFlushWait;
 std::chrono::milliseconds patientWait = TiptapBridge::defaultPatientFlushWait;
 
-// How long the keys handed to a page that answered a flush may still take
-// to follow; they travel apart from the answer, but not by seconds.
-constexpr std::chrono::milliseconds fenceGrace{2000};
+// Runs on a turn of the event loop of its own, whatever happens to the
+// object that asked for it meanwhile.
+void onNextTurn(std::function<void()> task)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+}
 
 // Where the caret last stood, in the sheet a page last reported it for. A
 // sheet that comes back into a page (after the board, or in a new page)
@@ -41,26 +44,18 @@ CaretPlace& lastCaret()
 
 // One flush waiting for the page: its answer, then the keys before it.
 struct TiptapBridge::PageFlush {
-    QEventLoop loop;
+    FlushDone done;
+    QTimer bound;
     QTimer grace;
+    QTimer slow;
     qint64 fence = 0;
     bool answered = false;
-    bool complete = false;
+    bool announcedSlow = false;
 };
-
-std::chrono::milliseconds TiptapBridge::pageFlushWait()
-{
-    return quitFlushWait;
-}
 
 std::chrono::milliseconds TiptapBridge::patientFlushWait()
 {
     return patientWait;
-}
-
-void TiptapBridge::setPageFlushWait(std::chrono::milliseconds wait)
-{
-    quitFlushWait = wait;
 }
 
 void TiptapBridge::setPatientFlushWait(std::chrono::milliseconds wait)
@@ -78,7 +73,14 @@ TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
 TiptapBridge::~TiptapBridge()
 {
     cancelDebounce();
-    abandonFlushes();
+    // Whoever waits hears of it; nothing more is delivered from here.
+    for (const std::shared_ptr<PageFlush>& flush : std::exchange(m_flushWaits, {}))
+        onNextTurn([done = std::move(flush->done)] {
+            if (done)
+                done(FlushOutcome::unanswered);
+        });
+    for (auto& completion : std::exchange(m_pendingSplits, {}))
+        onNextTurn([completion = std::move(completion)] { completion(std::nullopt); });
 }
 
 void TiptapBridge::setScriptSink(ScriptSink* sink)
@@ -122,78 +124,63 @@ void TiptapBridge::flushPendingChange()
     deliverContentChange();
 }
 
-bool TiptapBridge::flushFromPage(FlushWait wait)
+void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done)
 {
-    bool complete = true;
-    if (m_editorReady && m_sink && !m_readOnly && !m_pageProcessEnded) {
-        const QPointer<TiptapBridge> self(this);
-        complete = waitForPageFlush(wait);
-        // Whatever ran while waiting may have taken this editor away.
-        if (!self)
-            return complete;
-        if (!complete && !m_pageProcessEnded) {
-            const auto bound = wait == FlushWait::quitting ? pageFlushWait() : patientFlushWait();
-            Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
-                                      u"application holds"_s.arg(bound.count()));
-        }
+    const auto finishNow = [this, &done](FlushOutcome outcome) {
+        flushPendingChange();
+        onNextTurn([done = std::move(done), outcome] {
+            if (done)
+                done(outcome);
+        });
+    };
+    if (!m_editorReady || !m_sink || m_readOnly) {
+        finishNow(FlushOutcome::complete);
+        return;
     }
-    flushPendingChange();
-    return complete;
-}
-
-bool TiptapBridge::waitForPageFlush(FlushWait wait)
-{
+    if (m_pageProcessEnded) {
+        finishNow(FlushOutcome::unanswered);
+        return;
+    }
     const qint64 id = ++m_flushCounter;
-    PageFlush flush;
+    auto flush = std::make_shared<PageFlush>();
+    flush->done = std::move(done);
     // The keys the window handed the page go first; the request may not
-    // overtake them, so the wait ends only once the page handled them too.
+    // overtake them, so the flush ends only once the page handled them too.
+    // Fences a flush gave up on are not waited for again.
     if (m_sink->fenceInput())
-        ++m_fencesSent;
-    flush.fence = m_fencesSent;
-    flush.grace.setSingleShot(true);
-    connect(&flush.grace, &QTimer::timeout, &flush.loop, [this, id] {
+        m_fencesSent = std::max(m_fencesSent, m_fencesHandled) + 1;
+    flush->fence = m_fencesSent;
+    flush->grace.setSingleShot(true);
+    connect(&flush->grace, &QTimer::timeout, this, [this, id] {
         Log::warning(Log::Tiptap, u"the keys handed to the editor page did not reach it within %1 ms of its "
                                   u"answer"_s.arg(fenceGrace.count()));
-        if (PageFlush* waiting = m_flushWaits.take(id)) {
-            waiting->complete = true;
-            waiting->loop.quit();
+        finishFlush(id, FlushOutcome::keysMayBeMissing);
+    });
+    flush->bound.setSingleShot(true);
+    flush->bound.setTimerType(Qt::PreciseTimer);
+    connect(&flush->bound, &QTimer::timeout, this, [this, id, bound] {
+        Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
+                                  u"application holds"_s.arg(bound.count()));
+        finishFlush(id, FlushOutcome::unanswered);
+    });
+    flush->slow.setSingleShot(true);
+    connect(&flush->slow, &QTimer::timeout, this, [this, id] {
+        if (const std::shared_ptr<PageFlush> waiting = m_flushWaits.value(id)) {
+            waiting->announcedSlow = true;
+            emit waitingForPage(true);
         }
     });
-    m_flushWaits.insert(id, &flush);
+    m_flushWaits.insert(id, flush);
+    flush->bound.start(bound);
+    flush->slow.start(slowPageDelay);
     // The page answers after the report it held back, so both have arrived
     // once the answer has.
     send({{"type"_L1, "flush"_L1}, {"requestId"_L1, id}});
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.setTimerType(Qt::PreciseTimer);
-    connect(&bound, &QTimer::timeout, &flush.loop, &QEventLoop::quit);
-    bound.start(wait == FlushWait::quitting ? pageFlushWait() : patientFlushWait());
-    QTimer slow;
-    slow.setSingleShot(true);
-    bool announcedSlow = false;
-    connect(&slow, &QTimer::timeout, this, [this, &announcedSlow] {
-        announcedSlow = true;
-        emit waitingForPage(true);
-    });
-    if (wait == FlushWait::patient)
-        slow.start(slowPageDelay);
-    const QPointer<TiptapBridge> self(this);
-    // Timers, queued work and the page's messages run meanwhile; the
-    // writer's clicks and keys wait, so nothing they start overlaps the
-    // caller's work.
-    if (m_flushWaits.contains(id))
-        flush.loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!self)
-        return flush.complete;
-    m_flushWaits.remove(id);
-    if (announcedSlow)
-        emit waitingForPage(false);
-    return flush.complete;
 }
 
 void TiptapBridge::endFlushIfComplete(qint64 id)
 {
-    PageFlush* flush = m_flushWaits.value(id);
+    const std::shared_ptr<PageFlush> flush = m_flushWaits.value(id);
     if (!flush || !flush->answered)
         return;
     if (m_fencesHandled < flush->fence) {
@@ -201,15 +188,37 @@ void TiptapBridge::endFlushIfComplete(qint64 id)
             flush->grace.start(fenceGrace);
         return;
     }
-    m_flushWaits.remove(id);
-    flush->complete = true;
-    flush->loop.quit();
+    finishFlush(id, FlushOutcome::complete);
+}
+
+void TiptapBridge::finishFlush(qint64 id, FlushOutcome outcome)
+{
+    const std::shared_ptr<PageFlush> flush = m_flushWaits.take(id);
+    if (!flush)
+        return;
+    flush->bound.stop();
+    flush->grace.stop();
+    flush->slow.stop();
+    // A fence that has not come by now is taken as lost: the page's count
+    // starts again from what it reported.
+    if (outcome != FlushOutcome::complete)
+        m_fencesSent = m_fencesHandled;
+    flushPendingChange();
+    if (flush->announcedSlow && !std::any_of(m_flushWaits.cbegin(), m_flushWaits.cend(),
+                                             [](const auto& other) { return other->announcedSlow; }))
+        emit waitingForPage(false);
+    onNextTurn([done = std::move(flush->done), outcome] {
+        if (done)
+            done(outcome);
+    });
 }
 
 void TiptapBridge::abandonFlushes()
 {
-    for (PageFlush* flush : std::exchange(m_flushWaits, {}))
-        flush->loop.quit();
+    for (const qint64 id : m_flushWaits.keys())
+        finishFlush(id, FlushOutcome::unanswered);
+    for (auto& completion : std::exchange(m_pendingSplits, {}))
+        onNextTurn([completion = std::move(completion)] { completion(std::nullopt); });
 }
 
 void TiptapBridge::pageProcessEnded()
@@ -247,9 +256,7 @@ void TiptapBridge::reveal(qint64 from, qint64 to)
 
 bool TiptapBridge::requestSplit(std::function<void(std::optional<SplitParts>)> completion)
 {
-    const QPointer<TiptapBridge> self(this);
-    flushFromPage();
-    return self && startRequest("split", m_pendingSplits, std::move(completion));
+    return !m_pageProcessEnded && startRequest("split", m_pendingSplits, std::move(completion));
 }
 
 bool TiptapBridge::requestContent(std::function<void(const QString&, const QString&)> completion)
@@ -379,7 +386,7 @@ void TiptapBridge::handleSplitReply(const QJsonObject& message)
 void TiptapBridge::handleFlushAnswer(const QJsonObject& message)
 {
     const qint64 id = Fields::integer(message, "requestId"_L1).value_or(-1);
-    if (PageFlush* flush = m_flushWaits.value(id)) {
+    if (const std::shared_ptr<PageFlush> flush = m_flushWaits.value(id)) {
         flush->answered = true;
         endFlushIfComplete(id);
     }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QEventLoop;
 
 // The one channel between the application and the editor page. Commands go
 // to the page as scripts; the page's messages on the "tiptap" channel come in
@@ -31,19 +30,21 @@ public:
     static constexpr std::chrono::milliseconds changeDebounce{600};
     // The longest a report waits while new ones keep coming.
     static constexpr std::chrono::milliseconds longestChangeWait{2000};
-    // How long a flush waits for the page's answer. A quit waits about a
-    // second, so that a hung page holds it up no longer than that; any other
-    // flush waits for a page that is slow but alive (a long paste) for up
-    // to half a minute, with a busy cursor once it takes longer than a moment.
-    enum class FlushWait { patient, quitting };
-    static constexpr std::chrono::milliseconds defaultPageFlushWait{1000};
+    // How a flush of the page ended: the page answered behind every key
+    // handed to it; it answered, but keys handed to it before did not
+    // follow in time (they may be missing); or it did not answer in time.
+    enum class FlushOutcome { complete, keysMayBeMissing, unanswered };
+    using FlushDone = std::function<void(FlushOutcome)>;
+    // How long a flush waits for a page that is slow but alive (a long
+    // paste) unless its caller bounds it otherwise, with a busy cursor once
+    // it takes longer than a moment.
     static constexpr std::chrono::milliseconds defaultPatientFlushWait{30000};
     static constexpr std::chrono::milliseconds slowPageDelay{300};
-    static std::chrono::milliseconds pageFlushWait();
+    // How long the keys handed to a page that answered a flush may still
+    // take to follow; they travel apart from the answer, but not by seconds.
+    static constexpr std::chrono::milliseconds fenceGrace{2000};
     static std::chrono::milliseconds patientFlushWait();
-    // For every bridge of the process. Tests that check where the last words
-    // go, not how fast a loaded machine answers, let a quit wait longer.
-    static void setPageFlushWait(std::chrono::milliseconds wait);
+    // For every bridge of the process.
     static void setPatientFlushWait(std::chrono::milliseconds wait);
 
     // Without a scheduler the bridge uses timers of its own.
@@ -62,12 +63,15 @@ public:
     void flushPendingChange();
     // Delivers the writer's last words before a caller reads or replaces the
     // sheet: asks the page to send the report it still holds back, behind
-    // every key the window already handed it, waits for its answer (running
-    // the event loop without user input), then flushPendingChange(). A page
-    // that is not ready, or whose renderer ended, is not asked; one that does
-    // not answer in time leaves what the host holds, with one log line.
-    // False only then: what was delivered may lack the page's last words.
-    bool flushFromPage(FlushWait wait = FlushWait::patient);
+    // every key the window already handed it, and once it answered (or the
+    // bound ran out) delivers what the host holds (flushPendingChange()),
+    // then calls `done` on a turn of its own, never from inside the caller
+    // or the page's message. Nothing waits meanwhile: the event loop runs
+    // on. A page that is not ready, or whose renderer ended, is not asked;
+    // one that does not answer in time leaves what the host holds, with one
+    // log line. `done` runs once, also when the bridge goes first.
+    void flushFromPage(std::chrono::milliseconds bound, FlushDone done);
+    void flushFromPage(FlushDone done) { flushFromPage(patientFlushWait(), std::move(done)); }
     // The page's renderer process ended (crashed or was killed): nothing
     // waits for it any more.
     void pageProcessEnded();
@@ -80,9 +84,11 @@ public:
     // as the page itself can; with no one listening nothing happens.
     void requestImage() { emit imageRequested(); }
 
-    // Asks the page to cut the sheet at the caret, after flushFromPage(). False when
-    // the page is not ready (nothing is sent); otherwise the completion runs
-    // once with the reply's parts, or with nothing when the page could not split.
+    // Asks the page to cut the sheet at the caret; the caller flushed it
+    // first. False when the page is not ready (nothing is sent); otherwise
+    // the completion runs once with the reply's parts, or with nothing when
+    // the page could not split or will answer no more (it was loaded anew,
+    // its renderer ended, the bridge went).
     bool requestSplit(std::function<void(std::optional<SplitParts>)> completion);
     // Asks the page for its document (html, json); false when it is not ready.
     bool requestContent(std::function<void(const QString& html, const QString& json)> completion);
@@ -134,12 +140,11 @@ private:
     void handleSplitReply(const QJsonObject& message);
     void handleFlushAnswer(const QJsonObject& message);
     void handleInputFenced(const QJsonObject& message);
-    // True when the page answered the flush request in time.
-    bool waitForPageFlush(FlushWait wait);
     struct PageFlush;
-    // Ends the wait once the page answered and handled the keys before it.
+    // Ends the flush once the page answered and handled the keys before it.
     void endFlushIfComplete(qint64 id);
-    // Ends every wait: there is no page left to answer them.
+    void finishFlush(qint64 id, FlushOutcome outcome);
+    // Ends every flush and request: there is no page left to answer them.
     void abandonFlushes();
     void scheduleContentChange();
     void cancelDebounce();
@@ -168,8 +173,10 @@ private:
     // Flushes are numbered apart from the other requests.
     qint64 m_flushCounter = 0;
     // Each flush waiting for the page, by request number.
-    QHash<qint64, PageFlush*> m_flushWaits;
-    // Input fences handed to the page, and those it handled.
+    QHash<qint64, std::shared_ptr<PageFlush>> m_flushWaits;
+    // Input fences handed to the page, and those it handled. A flush that
+    // gives up counts the fences it still waited for as lost, so that later
+    // flushes do not wait for them.
     qint64 m_fencesSent = 0;
     qint64 m_fencesHandled = 0;
     bool m_pageProcessEnded = false;

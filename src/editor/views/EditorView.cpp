@@ -13,6 +13,7 @@
 #include "StatisticsRows.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "WindowContext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -316,7 +317,9 @@ void EditorView::showInspector()
             m_webView->takeKeyboard();
         }
     };
-    feeds.flushEditor = [controller] { controller->flushActiveEditor(); };
+    feeds.afterEditorFlush = [self = QPointer<EditorView>(this)](std::function<void()> command) {
+        ::afterEditorFlush(self ? WindowContext::of(self).afterEditorFlush : AfterEditorFlush(), std::move(command));
+    };
     m_inspector = new DocumentInspector(sheet, project, std::move(feeds), m_pane->outline(), m_columns);
     m_inspector->setMinimumWidth(220);
     m_inspector->setMaximumWidth(380);

@@ -180,7 +180,7 @@ QWidget* DocumentInspector::makeInfo()
     rows->addLayout(statusRow);
 
     rows->addWidget(sectionHeader(tr("Synopsis"), column));
-    m_synopsis = new SynopsisEditor(m_sheet, m_project, m_feeds.flushEditor, column);
+    m_synopsis = new SynopsisEditor(m_sheet, m_project, m_feeds.afterEditorFlush, column);
     rows->addWidget(m_synopsis);
 
     rows->addWidget(sectionHeader(tr("Statistics"), column));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingEdit.h"
+
 #include "DocumentStats.h"
 #include "GoalRows.h"
 #include "InspectorChoices.h"
@@ -37,8 +39,8 @@ public:
         std::function<Goals()> goals;
         // Shows that range of the document in the active editor.
         std::function<void(qint64 from, qint64 to)> onReveal;
-        // Delivers the editor's waiting change at once.
-        std::function<void()> flushEditor;
+        // Runs a command after the editor's flush.
+        AfterEditorFlush afterEditorFlush;
     };
 
     DocumentInspector(SheetPtr sheet, ProjectPtr project, Feeds feeds, const DocumentOutline& outline,

@@ -1,5 +1,7 @@
 #include "SynopsisEditor.h"
 
+#include <QPointer>
+
 #include "CtrlTabLeaves.h"
 #include "SheetRef.h"
 #include "SynopsisDraft.h"
@@ -21,12 +23,12 @@ public:
 
 }  // namespace
 
-SynopsisEditor::SynopsisEditor(SheetPtr sheet, ProjectPtr project, std::function<void()> flushEditor,
+SynopsisEditor::SynopsisEditor(SheetPtr sheet, ProjectPtr project, AfterEditorFlush afterEditorFlush,
                                QWidget* parent, Scheduler& scheduler)
     : QWidget(parent)
     , m_sheet(sheet)
     , m_draft(std::make_unique<SynopsisDraft>(std::move(sheet), std::move(project), scheduler))
-    , m_flushEditor(std::move(flushEditor))
+    , m_afterEditorFlush(std::move(afterEditorFlush))
     , m_field(new SynopsisField(this))
     , m_useFirstParagraph(new QPushButton(tr("Use First Paragraph"), this))
 {
@@ -60,8 +62,10 @@ SynopsisEditor::SynopsisEditor(SheetPtr sheet, ProjectPtr project, std::function
         m_useFirstParagraph->setVisible(m_draft->offersFirstParagraph());
     });
     connect(m_useFirstParagraph, &QPushButton::clicked, this, [this] {
-        if (m_draft->useFirstParagraph(m_flushEditor))
-            showDraft();
+        ::afterEditorFlush(m_afterEditorFlush, [self = QPointer<SynopsisEditor>(this)] {
+            if (self && self->m_draft->useFirstParagraph({}))
+                self->showDraft();
+        });
     });
     connect(m_sheet.get(), &SheetRef::synopsisChanged, this, [this] {
         if (m_draft->followStoredSynopsis(m_field->hasFocus()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PendingEdit.h"
+
 #include "ModelPtr.h"
 #include "Scheduler.h"
 
@@ -20,8 +22,8 @@ class SynopsisEditor final : public QWidget {
     Q_OBJECT
 
 public:
-    // flushEditor hands the editor's waiting change to the save road at once.
-    SynopsisEditor(SheetPtr sheet, ProjectPtr project, std::function<void()> flushEditor, QWidget* parent = nullptr,
+    // "Use First Paragraph" reads the sheet's file after the editor's flush.
+    SynopsisEditor(SheetPtr sheet, ProjectPtr project, AfterEditorFlush afterEditorFlush, QWidget* parent = nullptr,
                    Scheduler& scheduler = Scheduler::mainQueue());
     ~SynopsisEditor() override;
 
@@ -38,7 +40,7 @@ private:
 
     SheetPtr m_sheet;
     std::unique_ptr<SynopsisDraft> m_draft;
-    std::function<void()> m_flushEditor;
+    AfterEditorFlush m_afterEditorFlush;
     QPlainTextEdit* m_field;
     QPushButton* m_useFirstParagraph;
     bool m_showing = false;

@@ -1,5 +1,7 @@
 #include "VersionHistoryView.h"
 
+#include <QPointer>
+
 #include "SheetRef.h"
 #include "SnapshotPreview.h"
 #include "VersionRowDelegate.h"
@@ -44,10 +46,11 @@ QWidget* emptyState(const QString& title, const QString& description)
 }  // namespace
 
 VersionHistoryView::VersionHistoryView(SheetPtr sheet, ProjectPtr project, PreviewPage previewPage,
-                                       std::function<void()> flushEditor, QWidget* parent)
+                                       AfterEditorFlush afterEditorFlush, QWidget* parent)
     : QDialog(parent)
-    , m_model(sheet, std::move(project), std::move(flushEditor))
+    , m_model(sheet, std::move(project))
     , m_previewPage(std::move(previewPage))
+    , m_afterEditorFlush(std::move(afterEditorFlush))
 {
     setWindowTitle(tr("Version History"));
     setMinimumSize(780, 500);
@@ -198,8 +201,13 @@ void VersionHistoryView::saveVersion()
     const std::optional<QString> name = askName(tr("Save Version"), tr("Keeps the sheet as it is now. The name is optional."), QString());
     if (!name)
         return;
-    m_model.saveNewVersion(*name);
-    refresh();
+    // The words just typed belong in the version.
+    afterEditorFlush(m_afterEditorFlush, [self = QPointer<VersionHistoryView>(this), name = *name] {
+        if (!self)
+            return;
+        self->m_model.saveNewVersion(name);
+        self->refresh();
+    });
 }
 
 void VersionHistoryView::renameVersion(const Snapshot& version)
@@ -231,14 +239,19 @@ void VersionHistoryView::restoreSelected()
                                                                     VersionHistoryModel::DatePlacement::inSentence));
     if (!confirm(tr("Restore this version?"), message, tr("Restore")))
         return;
-    // The window stays open to say why a restore did not happen.
-    if (const std::optional<QString> problem = m_model.restore(*version)) {
-        tell(*problem);
-        m_model.reload(version->id);
-        refresh();
-        return;
-    }
-    accept();
+    // The Before Restore copy is read from the file: the words just typed
+    // must be in it. The window stays open to say why a restore did not happen.
+    afterEditorFlush(m_afterEditorFlush, [self = QPointer<VersionHistoryView>(this), version = *version] {
+        if (!self)
+            return;
+        if (const std::optional<QString> problem = self->m_model.restore(version)) {
+            self->tell(*problem);
+            self->m_model.reload(version.id);
+            self->refresh();
+            return;
+        }
+        self->accept();
+    });
 }
 
 void VersionHistoryView::keyPressEvent(QKeyEvent* event)

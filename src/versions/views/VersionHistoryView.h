@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelPtr.h"
+#include "PendingEdit.h"
 #include "VersionHistoryModel.h"
 
 #include <QDialog>
@@ -23,7 +24,7 @@ public:
     using PreviewPage = std::function<QString(const QString& body)>;
 
     VersionHistoryView(SheetPtr sheet, ProjectPtr project, PreviewPage previewPage,
-                       std::function<void()> flushEditor, QWidget* parent = nullptr);
+                       AfterEditorFlush afterEditorFlush, QWidget* parent = nullptr);
 
     const VersionHistoryModel& model() const { return m_model; }
     void selectVersion(const QString& id);
@@ -53,6 +54,7 @@ private:
 
     VersionHistoryModel m_model;
     PreviewPage m_previewPage;
+    AfterEditorFlush m_afterEditorFlush;
     QListWidget* m_list;
     QStackedWidget* m_listStack;
     QStackedWidget* m_previewStack;

@@ -60,10 +60,13 @@ public:
     WindowAction<const EbookPreviewTarget&> openEbookPreview;
     WindowAction<> openSettings;
     WindowAction<> showWritingStatistics;
-    // Delivers the active editor's waiting change, the page's last keys
-    // included (see PendingEdit.h); empty without one, which is what the
-    // binder operations expect for "no editor".
+    // Delivers the active editor's waiting change without asking its page
+    // (see PendingEdit.h); empty without one, which is what the binder
+    // operations expect for "no editor".
     FlushPendingEdit flushPendingEdit;
+    // Runs a command after the editor's flush, the page's last keys
+    // included (the window's one road for that); empty outside a window.
+    AfterEditorFlush afterEditorFlush;
 
 signals:
     void columnLayoutChanged();

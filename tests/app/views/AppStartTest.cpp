@@ -67,6 +67,15 @@
 
 namespace {
 
+// Runs the window's commands asked for so far to their end: they wait for
+// the editor's page in turn, and this comes after them.
+bool commandsDone(ContentView& content)
+{
+    bool done = false;
+    content.afterEditorFlush([&done](EditorFlushQueue::Outcome) { done = true; });
+    return EventLoopWait::until([&] { return done; }, 20000);
+}
+
 QTemporaryDir& home()
 {
     static QTemporaryDir folder;
@@ -294,12 +303,16 @@ private slots:
         window->show();
         QApplication::setActiveWindow(window);
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(commandsDone(content));
         QVERIFY(!content.exportRequest());
         content.setSidebarSelection(SidebarSelection::project(app.workspace()->projects().first()->id()));
         QVERIFY(exportItem->isEnabled());
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(commandsDone(content));
         QVERIFY(content.exportRequest());
         content.setExportRequest(std::nullopt);
+        // The export dialog had the keyboard while it was open.
+        QApplication::setActiveWindow(window);
 
         // Import… opens the desktop's panel offering what the importer reads.
         QStringList importFilters;
@@ -353,6 +366,7 @@ private slots:
         content.setSidebarSelection(SidebarSelection::project(guide->id()));
         content.setSelectedSheetIDs({});
         content.setDetailMode(DetailMode::cards);
+        QVERIFY(commandsDone(content));
         auto* board = qobject_cast<IndexCardsView*>(window->detail().currentView());
         QVERIFY(board);
         QVERIFY(!board->cards().isEmpty());
@@ -433,6 +447,7 @@ private slots:
         const QList<SheetPtr> sheets = guide->allSheets();
         QVERIFY(sheets.size() >= 2);
         content.setSelectedSheetIDs({sheets[0]->id(), sheets[1]->id()});
+        QVERIFY(commandsDone(content));
         auto* summary = qobject_cast<MultipleSheetsSelectedView*>(window->detail().currentView());
         QVERIFY(summary);
         QCOMPARE(summary->title(), QStringLiteral("2 Sheets Selected"));
@@ -479,6 +494,7 @@ private slots:
         QVERIFY(preview && preview->isEnabled());
         preview->trigger();
         preview->trigger();
+        QVERIFY(commandsDone(window->content()));
         const QList<QWidget*> previews = app.windows().ebookPreviewWindows();
         QCOMPARE(previews.size(), 1);
         auto* view = previews.first()->findChild<EbookPreviewView*>();
@@ -570,6 +586,7 @@ private slots:
             return std::optional<QString>(QStringLiteral("First draft"));
         };
         history->saveVersion();
+        QVERIFY(commandsDone(window->content()));
         auto* preview = history->findChild<SnapshotPreview*>();
         QVERIFY(preview);
         const QString light = preview->document();

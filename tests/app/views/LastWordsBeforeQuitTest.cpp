@@ -6,7 +6,9 @@
 #include "LastWordsRunning.h"
 
 #include "BackupsFolder.h"
+#include "EditorPageProbe.h"
 #include "QuitCoordinator.h"
+#include "SheetCreation.h"
 
 #include <QDir>
 #include <QTest>
@@ -31,6 +33,44 @@ private slots:
     void theLastKeysBeforeClosingTheWindow() { quitRounds(1, Typing::keys); }
     void theLastKeysBeforeSIGTERM() { quitRounds(2, Typing::keys); }
     void theLastKeysBeforeSIGINT() { quitRounds(3, Typing::keys); }
+
+    // A long sheet copied whole and pasted at its end, then Ctrl+Q at once,
+    // all as keys: the page is alive but busy with the paste for a while,
+    // and the quit waits for it within its cut-off. The paste is in the
+    // sheet's file and in the archive made on the way out.
+    void aLongPasteRightBeforeCtrlQIsKept()
+    {
+        QDir(Backups::defaultBackupsFolder()).removeRecursively();
+        auto running = startApp();
+        QVERIFY(running->project);
+        const QString marker = u"Opening marker."_s;
+        QString html = u"<p>%1</p>"_s.arg(marker);
+        const QString paragraph = u"<p>"_s + u"word "_s.repeated(100) + u"</p>"_s;
+        for (int count = 0; count < 4000; ++count)
+            html += paragraph;  // 400,000 words
+        const SheetPtr sheet = newSheet(running->project, nullptr, u"Long"_s, html).made;
+        QVERIFY(sheet);
+        running->content().setSelectedSheetIDs({sheet->id()});
+        QVERIFY(EventLoopWait::until([&] { return running->editor() && running->editor()->pane().sheet() == sheet; },
+                                     readyTimeoutMs));
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        QWebEnginePage* page = running->editor()->webView()->page();
+        QVERIFY(EventLoopWait::until(
+            [&] { return evaluate(page, u"document.querySelector('.ProseMirror').childElementCount"_s).toInt() > 4000; },
+            readyTimeoutMs));
+
+        QWidget* keys = running->editor()->webView()->focusProxy();
+        QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+        press(*running, QKeySequence(u"Ctrl+Q"_s));
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 30000));
+        QCOMPARE(*running->exitCode, 0);
+        const QString body = bodyOf(*sheet, *running->project);
+        QCOMPARE(body.count(marker), 2);
+        QCOMPARE(archivedBody(*running->project, *sheet).count(marker), 2);
+    }
 
 private:
     // Rounds of typing and quitting by the road of that index in

@@ -63,13 +63,10 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, slowerThanTheWait);
         constexpr std::chrono::milliseconds busy{3000};
-        // The waits as the program has them, or one shorter than the page is busy.
-        TiptapBridge::setPageFlushWait(TiptapBridge::defaultPageFlushWait);
+        // The wait as the program has it, or one shorter than the page is busy.
         TiptapBridge::setPatientFlushWait(slowerThanTheWait ? busy / 3 : TiptapBridge::defaultPatientFlushWait);
-        const auto restore = qScopeGuard([] {
-            TiptapBridge::setPageFlushWait(std::chrono::seconds(30));
-            TiptapBridge::setPatientFlushWait(TiptapBridge::defaultPatientFlushWait);
-        });
+        const auto restore =
+            qScopeGuard([] { TiptapBridge::setPatientFlushWait(TiptapBridge::defaultPatientFlushWait); });
         auto running = startApp();
         QVERIFY(running->project);
         QVERIFY(running->waitForEditor());
@@ -86,6 +83,7 @@ private slots:
         typeInBusyPage(*running, word, busy);
         if (command == u"save version"_s) {
             press(*running, QKeySequence(u"Ctrl+S"_s));
+            QVERIFY(EventLoopWait::until([&] { return running->content().versionNotice().has_value(); }, 20000));
             const QString notice = running->content().versionNotice()->text;
             const QString version = newestVersionText(*sheet, project);
             if (slowerThanTheWait)
@@ -98,7 +96,9 @@ private slots:
             QVERIFY(clickSheetInList(*running, *other));
             QCOMPARE(running->shownSheet(), other);
             if (!slowerThanTheWait)
-                QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(bodyOf(*sheet, project)));
+                QVERIFY2(EventLoopWait::until([&] { return running->editor()->pane().sheet() == other; }, 20000)
+                             && bodyOf(*sheet, project).contains(word),
+                         qPrintable(bodyOf(*sheet, project)));
             // Late or not, the words reach the sheet they were typed in, and
             // only that one.
             QVERIFY2(EventLoopWait::until([&] { return bodyOf(*sheet, project).contains(word); }, 20000),
@@ -141,19 +141,22 @@ private:
 
             type(*running, typing, word);
             if (command == u"save version"_s) {
+                running->content().setVersionNotice(std::nullopt);
                 press(*running, QKeySequence(u"Ctrl+S"_s));
+                QVERIFY(EventLoopWait::until([&] { return running->content().versionNotice().has_value(); }, 20000));
                 QCOMPARE(running->content().versionNotice()->text, u"Version Saved"_s);
                 const QString version = newestVersionText(*sheet, project);
                 QVERIFY2(version.contains(word), qPrintable(where + version));
             } else if (command == u"export"_s) {
                 press(*running, QKeySequence(u"Ctrl+Shift+E"_s));
+                QVERIFY(EventLoopWait::until([&] { return running->window->findChild<ExportSheet*>(); }, 20000));
                 QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
                 auto* exportSheet = running->window->findChild<ExportSheet*>();
-                QVERIFY(exportSheet);
                 exportSheet->reject();
                 QTRY_VERIFY(!running->content().exportRequest());
             } else if (command == u"duplicate"_s) {
                 press(*running, QKeySequence(u"Ctrl+D"_s));
+                QVERIFY(EventLoopWait::until([&] { return running->shownSheet() != sheet; }, 20000));
                 const SheetPtr copy = running->shownSheet();
                 QVERIFY(copy && copy != sheet);
                 QVERIFY2(bodyOf(*copy, project).contains(word), qPrintable(where + bodyOf(*copy, project)));
@@ -175,6 +178,7 @@ private:
                 const SheetPtr other = sheets.first() == sheet ? sheets.at(1) : sheets.first();
                 QVERIFY(clickSheetInList(*running, *other));
                 QCOMPARE(running->shownSheet(), other);
+                QVERIFY(EventLoopWait::until([&] { return running->editor()->pane().sheet() == other; }, 20000));
                 QVERIFY2(bodyOf(*sheet, project).contains(word), qPrintable(where + bodyOf(*sheet, project)));
             }
         }

@@ -49,10 +49,6 @@ void setDefaults()
     UserDefaults::standard().setValue(u"whats_new_version"_s, u"1.0.4"_s);
     UserDefaults::standard().setValue(u"auto_name_sheets"_s, false);
     UserDefaults::standard().setValue(u"backups_enabled"_s, true);
-    // The road the words take is under test, not how soon a page on a
-    // loaded machine answers: the second a hung page gets would miss
-    // words here that a slow page still delivers.
-    TiptapBridge::setPageFlushWait(std::chrono::seconds(30));
 }
 
 QString bodyOf(const SheetRef& sheet, const ProjectDoc& project)

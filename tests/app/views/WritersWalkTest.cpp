@@ -22,8 +22,9 @@
 #include "EventLoopWait.h"
 #include "IndexCards.h"
 #include "IndexCardsView.h"
-#include "LogCapture.h"
+#include "InsideHandlers.h"
 #include "InspectorRowButton.h"
+#include "LogCapture.h"
 #include "MainWindow.h"
 #include "ManualClockScheduler.h"
 #include "OnboardingState.h"
@@ -32,8 +33,11 @@
 #include "QuitCoordinator.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
+#include "SheetDialogState.h"
 #include "SheetRef.h"
 #include "SidebarColumn.h"
+#include "SnapshotFiles.h"
+#include "SnapshotOperations.h"
 #include "SynopsisEditor.h"
 #include "TarnwicketApp.h"
 #include "TiptapBridge.h"
@@ -41,6 +45,7 @@
 #include "TipCentre.h"
 #include "TipFrame.h"
 #include "UserDefaults.h"
+#include "VersionHistoryView.h"
 #include "WindowRegistry.h"
 #include "WritersWalk.h"
 #include "ZipReader.h"
@@ -168,6 +173,154 @@ QString storedBody(const Walk& walk, const QString& title)
     return {};
 }
 
+// The lines that say a wait for the editor page ran out.
+QStringList pageTimeouts(const LogCapture& log)
+{
+    return log.linesStartingWith(QStringLiteral("[Tiptap] the editor page did not answer"));
+}
+
+// The sheet the editor shows, if any.
+SheetPtr shownSheet(const Walk& walk)
+{
+    EditorView* editor = walk.window().detail().editorView();
+    return editor ? editor->pane().sheet() : nullptr;
+}
+
+// A command that flushes the editor: how the walk readies it, starts it from
+// inside a handler, and sees it done (asked again and again, so it changes
+// nothing). The writer's last word is "lastword".
+struct FlushingCommand {
+    const char* name;
+    std::function<void(Walk&)> prepare;
+    std::function<void(Walk&)> start;
+    std::function<bool(Walk&)> done;
+};
+
+// The library's sheet of that title with its project, in the running program.
+std::optional<SheetInProject> sheetTitled(const Walk& walk, const QString& title)
+{
+    for (const ProjectPtr& project : walk.window().content().workspace().projects()) {
+        for (const SheetPtr& sheet : project->allSheets()) {
+            if (sheet->title() == title)
+                return SheetInProject{sheet, project};
+        }
+    }
+    return std::nullopt;
+}
+
+const QList<FlushingCommand>& flushingCommands()
+{
+    static const QString word = QStringLiteral("lastword");
+    static const auto oneHoldsTheWord = [](const Walk& walk) { return storedBody(walk, QStringLiteral("One")).contains(word); };
+    static const auto idOf = [](const Walk& walk, const QString& title) { return sheetTitled(walk, title)->sheet->id(); };
+    static const QList<FlushingCommand> commands{
+        {"switch", {}, [](Walk& walk) { walk.window().content().setSelectedSheetIDs({idOf(walk, QStringLiteral("Two"))}); },
+         [](Walk& walk) {
+             return shownSheet(walk) && shownSheet(walk)->title() == QStringLiteral("Two") && oneHoldsTheWord(walk);
+         }},
+        {"split", {}, [](Walk& walk) { walk.window().content().splitAtCursor(); },
+         [](Walk& walk) {
+             const SheetPtr shown = shownSheet(walk);
+             return shown && shown->title() != QStringLiteral("One") && shown->title() != QStringLiteral("Two")
+                    && oneHoldsTheWord(walk);
+         }},
+        {"merge", [](Walk&) { Walk::clickButtonOnceShown(QStringLiteral("Merge")); },
+         [](Walk& walk) {
+             walk.window().listColumn()->findChild<SheetDialogState*>()->setPendingMerge(
+                 {idOf(walk, QStringLiteral("One")), idOf(walk, QStringLiteral("Two"))});
+         },
+         [](Walk& walk) {
+             for (const SheetPtr& sheet : walk.window().content().workspace().projects().last()->allSheets()) {
+                 const QString body = storedBody(walk, sheet->title());
+                 if (body.contains(word) && body.contains(QStringLiteral("Beta")))
+                     return true;
+             }
+             return false;
+         }},
+        {"duplicate", {},
+         [](Walk& walk) { walk.window().content().duplicateSelection(walk.window().content().editableSelection()); },
+         [](Walk& walk) { return storedBody(walk, QStringLiteral("One copy")).contains(word); }},
+        {"export", {},
+         [](Walk& walk) { walk.window().content().requestExport(ExportTarget::sheets({idOf(walk, QStringLiteral("One"))})); },
+         [](Walk& walk) { return walk.window().findChild<ExportSheet*>() && oneHoldsTheWord(walk); }},
+        {"Save Version", {},
+         [](Walk& walk) {
+             const SheetInProject one = *sheetTitled(walk, QStringLiteral("One"));
+             walk.window().content().saveVersion(one.sheet, one.project);
+         },
+         [](Walk& walk) {
+             const auto notice = walk.window().content().versionNotice();
+             if (!notice || notice->text != QStringLiteral("Version Saved"))
+                 return false;
+             const SheetInProject one = *sheetTitled(walk, QStringLiteral("One"));
+             const QList<Snapshot> versions = listVersions(*one.sheet, *one.project);
+             return std::any_of(versions.cbegin(), versions.cend(), [](const Snapshot& version) {
+                 QFile file(version.url);
+                 return file.open(QIODevice::ReadOnly) && file.readAll().contains("lastword");
+             });
+         }},
+        {"Restore",
+         [](Walk& walk) {
+             const SheetInProject one = *sheetTitled(walk, QStringLiteral("One"));
+             saveManualVersion(*one.sheet, *one.project, QStringLiteral("<p>Old words</p>"), QStringLiteral("Old"),
+                               Clock::current().now());
+             walk.window().content().showVersionHistory(one.sheet, one.project);
+             auto* history = WritersWalk::shown<VersionHistoryView>();
+             if (history)
+                 history->confirm = [](const QString&, const QString&, const QString&) { return true; };
+         },
+         [](Walk& walk) { walk.window().findChild<VersionHistoryView*>()->restoreSelected(); },
+         [](Walk& walk) {
+             const SheetInProject one = *sheetTitled(walk, QStringLiteral("One"));
+             const QList<Snapshot> versions = listVersions(*one.sheet, *one.project);
+             const bool keptFirst = std::any_of(versions.cbegin(), versions.cend(), [](const Snapshot& version) {
+                 QFile file(version.url);
+                 return version.kind == Snapshot::Kind::beforeRestore && file.open(QIODevice::ReadOnly)
+                        && file.readAll().contains("lastword");
+             });
+             return keptFirst && storedBody(walk, QStringLiteral("One")).contains(QStringLiteral("Old words"));
+         }},
+        {"Preview as eBook", {}, [](Walk& walk) { walk.window().content().previewAsEbook(); },
+         [](Walk& walk) { return WritersWalk::shown<EbookPreviewView>(0) && oneHoldsTheWord(walk); }},
+        {"open files",
+         [](Walk&) {
+             QFile file(QDir(WritersWalk::home()).filePath(QStringLiteral("Opened.md")));
+             file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             file.write("Opened words.\n");
+         },
+         [](Walk& walk) { walk.app().openFiles({QDir(WritersWalk::home()).filePath(QStringLiteral("Opened.md"))}); },
+         [](Walk& walk) {
+             return shownSheet(walk) && shownSheet(walk)->title() == QStringLiteral("Opened") && oneHoldsTheWord(walk);
+         }},
+        {"quit",
+         [](Walk& walk) {
+             walk.app().quitCoordinator().setExit([app = &walk.app()](int, bool) { app->setProperty("ended", true); });
+         },
+         [](Walk& walk) { walk.app().quitCoordinator().requestQuit(); },
+         [](Walk& walk) { return walk.app().property("ended").toBool() && oneHoldsTheWord(walk); }},
+    };
+    return commands;
+}
+
+// Eats the next input fence the window hands the page (F24, see
+// PageInputFence), as a key the engine lost would be.
+class FenceEater final : public QObject {
+public:
+    explicit FenceEater(QWidget* keys) { keys->installEventFilter(this); }
+    int eaten = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F24 || eaten == 2)
+            return false;
+        ++eaten;
+        return true;
+    }
+};
+
 QWebEnginePage* editorPage(const Walk& walk)
 {
     EditorView* editor = walk.window().detail().editorView();
@@ -226,13 +379,6 @@ public:
     static void initMain() { WritersWalk::prepareProcess(); }
 
 private slots:
-    void initTestCase()
-    {
-        // The merge's last words check the road they take, not how soon a
-        // page on a loaded machine answers the flush.
-        TiptapBridge::setPageFlushWait(std::chrono::seconds(30));
-    }
-
     void theCardsButtonOverTheEditorShowsTheBoard()
     {
         WalkLibrary library;
@@ -1070,7 +1216,7 @@ private slots:
                 QCOMPARE(documentHtmlOf(bridge), document);
             }
             // What the window saves is the document as it was.
-            walk.window().content().flushEditor();
+            QVERIFY(walk.flushEditor());
             QVERIFY2(storedBody(shown).contains(u"Alpha beta gamma and delta"), qPrintable(storedBody(shown)));
             // Escape travels with the keys, the next field's menu command on the
             // page's script channel: the next field opens only once this one is
@@ -1377,6 +1523,152 @@ private slots:
         const QModelIndexList selected = walk.listView()->selectionModel()->selectedIndexes();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().data().toString(), QStringLiteral("Scene 200"));
+    }
+
+    // Split at Cursor by its key or from the File menu: the part after the
+    // caret is in the editor as soon as the page has answered, and the keys
+    // typed at once after the command land at its start; no wait for the
+    // page runs out.
+    void splitAtCursorShowsTheSecondPartAndTakesTheNextKeys_data()
+    {
+        QTest::addColumn<bool>("fromTheMenu");
+        QTest::newRow("Ctrl+Alt+K") << false;
+        QTest::newRow("File menu") << true;
+    }
+
+    void splitAtCursorShowsTheSecondPartAndTakesTheNextKeys()
+    {
+        QFETCH(bool, fromTheMenu);
+        // The tests find their sheets by title: automatic naming stays off.
+        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+        const auto naming = qScopeGuard(
+            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            library.addSheet(novel, QStringLiteral("Story"), QStringLiteral("<p>First part.</p><p>Second part.</p>"));
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("Story"));
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::Key_Down));
+        Walk::press(QKeySequence(Qt::Key_Home));
+        const SheetPtr story = shownSheet(walk);
+        LogCapture log;
+        if (fromTheMenu)
+            walk.chooseMenuItem(QStringLiteral("File"), QStringLiteral("Split at Cursor"));
+        else
+            Walk::press(QKeySequence(QStringLiteral("Ctrl+Alt+K")));
+        Walk::type(QStringLiteral("Typed "));
+
+        QVERIFY(EventLoopWait::until([&] { return shownSheet(walk) && shownSheet(walk) != story; }, 20000));
+        const SheetPtr second = shownSheet(walk);
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().startsWith(u"Typed Second part."); }, 10000),
+                 qPrintable(walk.editorText()));
+        QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, second->title()).contains(u"Typed Second part."); },
+                                      10000),
+                 qPrintable(storedBody(walk, second->title())));
+        const QString first = storedBody(walk, QStringLiteral("Story"));
+        QVERIFY2(first.contains(u"First part.") && !first.contains(u"Second") && !first.contains(u"Typed"),
+                 qPrintable(first));
+        QVERIFY2(pageTimeouts(log).isEmpty(), qPrintable(pageTimeouts(log).join(u'\n')));
+    }
+
+    // Every command that needs the editor's last words, started from inside
+    // the bridge's handling of a page message and from inside a local
+    // socket's readyRead: each finishes with the last word in, no wait for
+    // the page runs out, and no handler's object is deleted under it.
+    void everyFlushingCommandRunsFromInsideAnotherHandler_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("inSocketHandler");
+        for (int index = 0; index < flushingCommands().size(); ++index) {
+            const QByteArray name = flushingCommands()[index].name;
+            QTest::newRow(name + " in a page reply") << index << false;
+            QTest::newRow(name + " in a socket handler") << index << true;
+        }
+    }
+
+    void everyFlushingCommandRunsFromInsideAnotherHandler()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, inSocketHandler);
+        const FlushingCommand& run = flushingCommands()[command];
+        // The tests find their sheets by title: automatic naming stays off.
+        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+        const auto naming = qScopeGuard(
+            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha</p>"));
+            library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Beta</p>"));
+        }
+        Walk walk;
+        walk.clickSidebarRow(QStringLiteral("Novel"));
+        walk.clickListRow(QStringLiteral("One"));
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
+        Walk::type(QStringLiteral(" lastword"));
+        if (run.prepare)
+            run.prepare(walk);
+        TiptapBridge* bridge = walk.window().detail().editorView()->webView()->bridge();
+        LogCapture log;
+
+        if (!inSocketHandler) {
+            QVERIFY(InsideHandlers::fromPageReply(*bridge, [&] { run.start(walk); }));
+        } else {
+            const InsideHandlers::SocketRun socket = InsideHandlers::fromSocketHandler([&] { run.start(walk); });
+            QVERIFY(socket.returned);
+            QVERIFY(!socket.deletedUnderHandler);
+        }
+        QVERIFY2(EventLoopWait::until([&] { return run.done(walk); }, 20000),
+                 qPrintable(storedBody(walk, QStringLiteral("One"))));
+        QVERIFY2(pageTimeouts(log).isEmpty(), qPrintable(pageTimeouts(log).join(u'\n')));
+    }
+
+    // A fence the page never reports (the key itself lost): the Save Version
+    // that waited for it says the typing may be missing, and the next one
+    // does not wait for that fence again.
+    void aLostFenceIsNamedOnceAndThenForgotten()
+    {
+        WordSelected fixture;
+        Walk walk;
+        QVERIFY(fixture.open(walk));
+        Walk::press(QKeySequence(Qt::Key_End));
+        ContentView& content = walk.window().content();
+        const auto notice = [&] {
+            QString text;
+            EventLoopWait::until([&] { return content.versionNotice().has_value(); }, 20000);
+            if (content.versionNotice())
+                text = content.versionNotice()->text;
+            content.setVersionNotice(std::nullopt);
+            return text;
+        };
+        FenceEater eater(walk.window().detail().editorView()->webView()->focusProxy());
+        LogCapture log;
+        const auto graceLines = [&] { return log.linesStartingWith(QStringLiteral("[Tiptap] the keys handed")).size(); };
+
+        Walk::type(QStringLiteral(" typed"));
+        Walk::press(QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(notice(), QStringLiteral("Version Saved Without the Latest Typing"));
+        QCOMPARE(eater.eaten, 2);
+        QCOMPARE(graceLines(), 1);
+
+        Walk::type(QStringLiteral(" more"));
+        Walk::press(QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(notice(), QStringLiteral("Version Saved"));
+        QCOMPARE(graceLines(), 1);
+        const SheetInProject one = *sheetTitled(walk, QStringLiteral("One"));
+        QList<Snapshot> versions = listVersions(*one.sheet, *one.project);
+        std::sort(versions.begin(), versions.end(),
+                  [](const Snapshot& a, const Snapshot& b) { return a.timestamp < b.timestamp; });
+        QFile newest(versions.last().url);
+        QVERIFY(newest.open(QIODevice::ReadOnly));
+        QVERIFY(newest.readAll().contains("gamma typed more"));
     }
 
     // Last, as it ends the program's loop: closing the first-run window with

@@ -1,4 +1,6 @@
+#include "EventLoopWait.h"
 #include "LogCapture.h"
+#include "PageFlushWait.h"
 #include "ManualClockScheduler.h"
 #include "RecordingScriptSink.h"
 #include "TiptapBridge.h"
@@ -23,6 +25,9 @@ QJsonObject parse(const char* json)
 {
     return QJsonDocument::fromJson(json).object();
 }
+
+using Outcome = TiptapBridge::FlushOutcome;
+
 
 class TiptapBridgeTest : public ::testing::Test {
 protected:
@@ -171,6 +176,7 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
         QStringList sent;
         QString deliveredHtml;
         qsizetype logLines;
+        Outcome outcome;
         bool keysHanded = false;
     };
     const auto answer = [](TiptapBridge& to, const QJsonObject& flush, const char* html) {
@@ -183,10 +189,10 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
          [&](TiptapBridge& to, const QJsonObject& flush) {
              answer(to, flush, R"({"type":"contentChanged","sheetId":"S","html":"<p>held, last</p>"})");
          },
-         false, {u"flush"_s}, u"<p>held, last</p>"_s, 0},
+         false, {u"flush"_s}, u"<p>held, last</p>"_s, 0, Outcome::complete},
         {"the page held nothing new", true,
          [&](TiptapBridge& to, const QJsonObject& flush) { answer(to, flush, nullptr); }, false, {u"flush"_s},
-         u"<p>held</p>"_s, 0},
+         u"<p>held</p>"_s, 0, Outcome::complete},
         {"an answer to another flush does not end the wait; the page's own does", true,
          [&](TiptapBridge& to, const QJsonObject& flush) {
              to.receive(u"tiptap"_s, parse(R"({"type":"flushed","requestId":99})"));
@@ -195,9 +201,9 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
                  to.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, flush.value(u"requestId"_s)}});
              });
          },
-         false, {u"flush"_s}, u"<p>after 99</p>"_s, 0},
+         false, {u"flush"_s}, u"<p>after 99</p>"_s, 0, Outcome::complete},
         {"the page never answers", true, [](TiptapBridge&, const QJsonObject&) {}, false, {u"flush"_s},
-         u"<p>held</p>"_s, 1},
+         u"<p>held</p>"_s, 1, Outcome::unanswered},
         // The keys the window handed the page travel apart from the request
         // and may come after its answer; the page's fence follows them.
         {"keys handed before the flush come after the answer", true,
@@ -208,14 +214,15 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
                  to.receive(u"tiptap"_s, parse(R"({"type":"inputFenced","count":1})"));
              });
          },
-         false, {u"flush"_s}, u"<p>keys</p>"_s, 0, true},
+         false, {u"flush"_s}, u"<p>keys</p>"_s, 0, Outcome::complete, true},
         {"a fence that never comes holds the answer back for a moment only", true,
          [&](TiptapBridge& to, const QJsonObject& flush) { answer(to, flush, nullptr); }, false, {u"flush"_s},
-         u"<p>held</p>"_s, 1, true},
+         u"<p>held</p>"_s, 1, Outcome::keysMayBeMissing, true},
         {"the renderer ends while the host waits", true,
-         [](TiptapBridge& to, const QJsonObject&) { to.pageProcessEnded(); }, false, {u"flush"_s}, u"<p>held</p>"_s, 1},
-        {"the renderer had ended", true, {}, true, {}, u"<p>held</p>"_s, 1},
-        {"the page is not ready", false, {}, false, {}, u"<p>held</p>"_s, 0},
+         [](TiptapBridge& to, const QJsonObject&) { to.pageProcessEnded(); }, false, {u"flush"_s}, u"<p>held</p>"_s, 1,
+         Outcome::unanswered},
+        {"the renderer had ended", true, {}, true, {}, u"<p>held</p>"_s, 1, Outcome::unanswered},
+        {"the page is not ready", false, {}, false, {}, u"<p>held</p>"_s, 0, Outcome::complete},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -237,7 +244,7 @@ TEST_F(TiptapBridgeTest, AFlushFromThePageDeliversTheWordsItHeldBack)
         LogCapture log;
         if (test.rendererEndedBefore)
             fresh.pageProcessEnded();
-        fresh.flushFromPage();
+        EXPECT_EQ(flushAndWait(fresh), test.outcome);
         EXPECT_EQ(silentPage.fences, test.keysHanded ? 1 : 0);
         EXPECT_EQ(silentPage.types(), test.sent);
         if (!test.sent.isEmpty()) {
@@ -259,8 +266,55 @@ TEST_F(TiptapBridgeTest, ReadOnlyAsksThePageForNothing)
 {
     makeReady();
     bridge.setReadOnly(true);
-    bridge.flushFromPage();
+    EXPECT_EQ(flushAndWait(bridge), Outcome::complete);
     EXPECT_TRUE(page.scripts.isEmpty());
+}
+
+// The flush's caller goes on from a turn of its own, never from inside the
+// page's message that answered it.
+TEST_F(TiptapBridgeTest, AFlushEndsOnATurnOfItsOwn)
+{
+    makeReady();
+    bool done = false;
+    bridge.flushFromPage([&](Outcome) { done = true; });
+    EXPECT_FALSE(done);  // the page above answered inside the request
+    EXPECT_TRUE(EventLoopWait::until([&] { return done; }, 5000));
+}
+
+// The answer to a fence can be lost (a key the engine dropped): the flush
+// that waited for it gives up after the grace and says the keys may be
+// missing, and the next flush does not wait for it again.
+TEST(TiptapBridgeFlush, ALostFenceHoldsUpOneFlushOnly)
+{
+    RecordingScriptSink page;
+    TiptapBridge bridge;
+    bridge.setScriptSink(&page);
+    bridge.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+    // The page counts the fences that reach it; the first one never does.
+    int fencesLost = 1;
+    int fencesArrived = 0;
+    int fencesHandedOver = 0;
+    page.onCommand = [&](const QJsonObject& command) {
+        if (command.value(u"type"_s) != u"flush"_s)
+            return;
+        const bool fenced = page.fences > std::exchange(fencesHandedOver, page.fences);
+        QTimer::singleShot(0, &bridge, [&, fenced, id = command.value(u"requestId"_s)] {
+            if (fenced && fencesLost-- <= 0)
+                bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"inputFenced"_s}, {u"count"_s, ++fencesArrived}});
+            bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, id}});
+        });
+    };
+    LogCapture log;
+    const auto graceLines = [&] { return log.linesStartingWith(u"[Tiptap] the keys handed"_s).size(); };
+    page.keysHanded = true;
+    EXPECT_EQ(flushAndWait(bridge), Outcome::keysMayBeMissing);
+    EXPECT_EQ(graceLines(), 1);
+    // Nothing typed since: nothing to wait for.
+    EXPECT_EQ(flushAndWait(bridge), Outcome::complete);
+    // Keys again: their fence is the first the page reports.
+    page.keysHanded = true;
+    EXPECT_EQ(flushAndWait(bridge), Outcome::complete);
+    EXPECT_EQ(graceLines(), 1);
 }
 
 // An editor taken away while its flush waits (the page's answer comes after
@@ -273,7 +327,7 @@ TEST(TiptapBridgeFlush, ABridgeGoneDuringTheWaitEndsTheFlush)
     bridge->setScriptSink(&page);
     bridge->receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
     page.onCommand = [bridge](const QJsonObject&) { QTimer::singleShot(0, [bridge] { delete bridge; }); };
-    bridge->flushFromPage();
+    EXPECT_EQ(flushAndWait(*bridge), Outcome::unanswered);
     EXPECT_TRUE(watch.isNull());
 }
 
@@ -395,8 +449,6 @@ TEST_F(TiptapBridgeTest, ASplitIsNotRequestedBeforeThePageIsReady)
     EXPECT_FALSE(bridge.requestSplit([&](std::optional<SplitParts>) { called = true; }));
     EXPECT_TRUE(page.scripts.isEmpty());
     EXPECT_FALSE(called);
-    // The waiting report was still delivered first.
-    EXPECT_EQ(delivered.size(), 1);
 }
 
 TEST_F(TiptapBridgeTest, ASplitReplyReachesItsCompletionExactlyOnce)
@@ -405,8 +457,8 @@ TEST_F(TiptapBridgeTest, ASplitReplyReachesItsCompletionExactlyOnce)
     receive(R"({"type":"contentChanged","html":"<p>typed</p>"})");
     QList<std::optional<SplitParts>> answers;
     ASSERT_TRUE(bridge.requestSplit([&](std::optional<SplitParts> parts) { answers.append(parts); }));
-    EXPECT_EQ(delivered.size(), 1);  // flushed before asking
-    EXPECT_EQ(page.commands().last(), parse(R"({"type":"split","requestId":1})"));
+    // Its caller flushed the page first: the split is all it asks.
+    EXPECT_EQ(page.commands(), QList<QJsonObject>{parse(R"({"type":"split","requestId":1})")});
 
     receive(R"({"type":"split","requestId":1,"ok":true,"whole":"<p>ab</p>","before":"<p>a</p>","after":"<p>b</p>"})");
     receive(R"({"type":"split","requestId":1,"ok":true,"whole":"x","before":"y","after":"z"})");

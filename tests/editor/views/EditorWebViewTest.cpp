@@ -6,6 +6,7 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "LogCapture.h"
+#include "PageFlushWait.h"
 #include "TiptapWebView.h"
 #include "core/RecordingScriptSink.h"
 #include "commands/FakeSpeaker.h"
@@ -278,7 +279,6 @@ public:
         EditorWebRuntime::prepareProcess();
         // Where the flushed words go is under test, not how soon a page on a
         // loaded machine answers (a long sheet takes seconds there).
-        TiptapBridge::setPageFlushWait(std::chrono::seconds(60));
         TiptapBridge::setPatientFlushWait(std::chrono::seconds(60));
     }
 
@@ -651,7 +651,7 @@ void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
                                  pageAnswerWaitMs));
     if (heldBack) {
         // Whoever reads the sheet gets the last words at once all the same.
-        editor.bridge()->flushFromPage();
+        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
         QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
         // The flush took the report the pause was waiting for: none follows.
         QTest::qWait(800);
@@ -686,7 +686,7 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
       } })())"_s);
     QCOMPARE(reportedWhileTyping.toInt(), 1);
     // The words typed since go with the next report as ever.
-    QVERIFY(editor.bridge()->flushFromPage());
+    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>aaa"_s));
 }
 
@@ -1066,7 +1066,7 @@ void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
     QSignalSpy ended(editor->page(), &QWebEnginePage::renderProcessTerminated);
     QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
     QVERIFY(ended.wait(10000));
-    editor->bridge()->flushFromPage();
+    QCOMPARE(flushAndWait(*editor->bridge()), TiptapBridge::FlushOutcome::unanswered);
     QCOMPARE(editor->contents.last().first, u"<p>Kept words</p>"_s);
     QVERIFY(!editor->bridge()->hasPendingChange());
     // Told once that the page is gone, and never that it failed to answer.

@@ -195,7 +195,10 @@ private slots:
             const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
             return pageOf(body, dark ? u"#262626"_s : u"#FFFFFF"_s);
         };
-        VersionHistoryView view(sheet, project, currentLook, [&] { ++flushes; });
+        VersionHistoryView view(sheet, project, currentLook, [&](std::function<void()> command) {
+            ++flushes;
+            command();
+        });
         view.askName = [](const QString&, const QString&, const QString&) { return std::optional<QString>(u"First"_s); };
         view.confirm = [](const QString&, const QString&, const QString&) { return true; };
         QStringList told;
