@@ -173,6 +173,23 @@ QString storedBody(const Walk& walk, const QString& title)
     return {};
 }
 
+// Automatic naming off while it lives: these walks find their sheets by title.
+struct NamingOff {
+    NamingOff() { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false); }
+    ~NamingOff() { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); }
+};
+
+// The sheet of project "Novel" opened from the list, the keyboard in its text.
+bool openInEditor(Walk& walk, const QString& title)
+{
+    walk.clickSidebarRow(QStringLiteral("Novel"));
+    walk.clickListRow(title);
+    if (!walk.readyEditor())
+        return false;
+    walk.clickIntoEditor();
+    return true;
+}
+
 // The lines that say a wait for the editor page ran out.
 QStringList pageTimeouts(const LogCapture& log)
 {
@@ -1124,10 +1141,7 @@ private slots:
         library.addSheet(novel, QStringLiteral("One"), QStringLiteral("<p>Alpha</p>"));
         library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Beta</p>"));
         Walk walk;
-        walk.clickSidebarRow(QStringLiteral("Novel"));
-        walk.clickListRow(QStringLiteral("One"));
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
+        QVERIFY(openInEditor(walk, QStringLiteral("One")));
         Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
         Walk::type(QStringLiteral(" and the last words"));
         walk.clickListRow(QStringLiteral("Two"), Qt::ControlModifier);
@@ -1539,20 +1553,14 @@ private slots:
     void splitAtCursorShowsTheSecondPartAndTakesTheNextKeys()
     {
         QFETCH(bool, fromTheMenu);
-        // The tests find their sheets by title: automatic naming stays off.
-        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
-        const auto naming = qScopeGuard(
-            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+        const NamingOff naming;
         {
             WalkLibrary library;
             const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
             library.addSheet(novel, QStringLiteral("Story"), QStringLiteral("<p>First part.</p><p>Second part.</p>"));
         }
         Walk walk;
-        walk.clickSidebarRow(QStringLiteral("Novel"));
-        walk.clickListRow(QStringLiteral("Story"));
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
+        QVERIFY(openInEditor(walk, QStringLiteral("Story")));
         Walk::press(QKeySequence(Qt::Key_Down));
         Walk::press(QKeySequence(Qt::Key_Home));
         const SheetPtr story = shownSheet(walk);
@@ -1596,10 +1604,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(bool, inSocketHandler);
         const FlushingCommand& run = flushingCommands()[command];
-        // The tests find their sheets by title: automatic naming stays off.
-        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
-        const auto naming = qScopeGuard(
-            [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+        const NamingOff naming;
         {
             WalkLibrary library;
             const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
@@ -1607,10 +1612,7 @@ private slots:
             library.addSheet(novel, QStringLiteral("Two"), QStringLiteral("<p>Beta</p>"));
         }
         Walk walk;
-        walk.clickSidebarRow(QStringLiteral("Novel"));
-        walk.clickListRow(QStringLiteral("One"));
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
+        QVERIFY(openInEditor(walk, QStringLiteral("One")));
         Walk::press(QKeySequence(Qt::CTRL | Qt::Key_End));
         Walk::type(QStringLiteral(" lastword"));
         if (run.prepare)

@@ -2,9 +2,9 @@
 # Starts the program as a writer would, offscreen with an empty home and the
 # first run complete, waits until the library is open with the guide and the
 # first project, then ends it the way the desktop does (SIGTERM): exit code 0,
-# within the editor page's 1 s and the backup's 8 s (and a margin for a
-# loaded machine). A second argument is a line the program must have written
-# by then; a third, a line it must write before it is ended.
+# within the quit's 8-second cut-off (and a margin for a loaded machine). A
+# second argument is a line the program must have written by then; a third, a
+# line it must write before it is ended.
 set -eu
 program="$1"
 expected="${2:-}"
