@@ -885,7 +885,7 @@ private slots:
         const SheetInProject shown = *walk.window().content().editorSheet();
         QCOMPARE(shown.sheet->title(), row);
         QCOMPARE(walk.window().content().selectedSheetIDs(), QSet<QUuid>{shown.sheet->id()});
-        walk.window().content().flushEditor();
+        QVERIFY(walk.flushEditor());
         QVERIFY2(storedBody(shown).contains(text), qPrintable(storedBody(shown)));
     }
 
@@ -1000,7 +1000,7 @@ private slots:
             QVERIFY2(documentHtmlOf(bridge) == document, qPrintable(step.how + u": "_s + documentHtmlOf(bridge)));
         }
         QCOMPARE(pageSays(u"document.activeElement.dataset.action ?? ''"_s), QStringLiteral("Find Previous"));
-        walk.window().content().flushEditor();
+        QVERIFY(walk.flushEditor());
         QVERIFY2(storedBody(shown).contains(u"Alpha beta gamma Hello brave world"), qPrintable(storedBody(shown)));
     }
 
