@@ -1,27 +1,35 @@
 // How fast the main window is over a large library, beside a library a tenth
-// its size in the same run: 1,000 sheets (2 projects of 500) and 10,000
-// sheets (20 projects of 500) of prose, each window opened in turn, twice.
-// For each it prints the library's load plus the first frame painted with
-// the launch selection applied (after a first window has started the web
-// engine), and then, with All Sheets on screen:
-// - a switch: a click on another row of the list until its text is in the
-//   editor (the page reported its counts);
+// its size in the same run, each window opened in turn, twice: 1,000 sheets
+// (2 projects of 500) beside 10,000 (20 projects of 500), and one project of
+// 1,000 sheets beside one of 10,000. For each it prints the library's load
+// plus the first frame painted with the launch selection applied (after a
+// first window has started the web engine), and then, with All Sheets chosen:
+// - the first sheet opened after the board: a click on a row of the list
+//   while the board shows (on screen for 300 ms), until its text is in the
+//   editor (the page reported its counts); the board is shown again by the
+//   editor's cards button before each further time;
+// - a switch: a click on another row of the list with a sheet open, likewise;
 // - a search key typed into the sidebar's field half a second apart, until
-//   its hits are shown, and each key of erasing it again with Backspace: the
-//   longest stall of the main loop behind a 1 ms timer;
+//   its hits are shown, and each key of erasing it again with Backspace, with
+//   a sheet open and with the board on screen: the longest stall of the main
+//   loop behind a 1 ms timer, and the main thread's processor time from the
+//   key to its hits (which a loaded machine does not stretch);
 // - a save of the open sheet until its row and the sidebar have followed:
 //   the longest stall likewise, beside a bare write of the same bytes as
 //   every file is written (synced), the floor of a save on this disk.
 // Median and worst of each, and the ratio of the medians 10,000 to 1,000.
 // Targets: load plus first frame <= 1 s; a switch <= 150 ms; a search key and
 // a save under 16 ms of stall at the median; each at 10,000 sheets no more
-// than 1.5 times the same at 1,000.
+// than 1.5 times the same at 1,000; the first sheet after the board no more
+// than 1.5 times another switch.
 #include "AtomicFile.h"
 #include "BackgroundSearch.h"
 #include "BinderItemModels.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
 #include "ContentView.h"
+#include "CpuClock.h"
+#include "DetailModePicker.h"
 #include "DetailColumn.h"
 #include "EditorController.h"
 #include "EditorPane.h"
@@ -29,6 +37,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "IndexCardsView.h"
 #include "MainLoopGapMeter.h"
 #include "MainWindow.h"
 #include "PrivateHome.h"
@@ -46,6 +55,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -56,9 +66,9 @@
 
 namespace {
 
-constexpr int sheetsPerProject = 500;
 constexpr int rounds = 2;
 constexpr int switches = 12;
+constexpr int afterBoards = 4;
 constexpr int saves = 10;
 constexpr int wordsPerParagraph = 40;
 constexpr int paragraphs = 6;
@@ -90,12 +100,12 @@ QString prose(int project, int sheet)
     return text;
 }
 
-void writeProject(const QString& folder, int number)
+void writeProject(const QString& folder, int number, int sheets)
 {
     QDir().mkpath(folder + "/sheets");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QList<BinderItem> items;
-    for (int s = 0; s < sheetsPerProject; ++s) {
+    for (int s = 0; s < sheets; ++s) {
         const QString title = number == 1 && s == 0 ? QStringLiteral("Welcome")
                                                      : QStringLiteral("Scene %1.%2").arg(number).arg(s + 1);
         const SheetPtr sheet =
@@ -110,10 +120,10 @@ void writeProject(const QString& folder, int number)
     writeFile(folder + "/project.json", ProjectManifest(*project).encode());
 }
 
-QString writeLibrary(const QString& root, int projects)
+QString writeLibrary(const QString& root, int projects, int sheetsPerProject)
 {
     for (int p = 0; p < projects; ++p)
-        writeProject(QDir(root).filePath(QStringLiteral("Novel %1").arg(p + 1)), p + 1);
+        writeProject(QDir(root).filePath(QStringLiteral("Novel %1").arg(p + 1)), p + 1, sheetsPerProject);
     return root;
 }
 
@@ -131,8 +141,12 @@ double worst(const std::vector<double>& values)
 // What one library's windows measured, over all rounds.
 struct Figures {
     std::vector<double> firstFrame;
+    std::vector<double> afterBoard;
     std::vector<double> switches;
     std::vector<double> searchKeys;
+    std::vector<double> searchKeyCpu;
+    std::vector<double> boardKeys;
+    std::vector<double> boardKeyCpu;
     std::vector<double> saves;
     std::vector<double> bareWrites;
 };
@@ -143,26 +157,81 @@ bool showsText(MainWindow& window, const QUuid& id)
     return editor && editor->pane().sheet()->id() == id && editor->pane().stats().words > 0;
 }
 
+bool boardShown(MainWindow& window)
+{
+    return qobject_cast<IndexCardsView*>(window.detail().currentView()) != nullptr;
+}
+
+// Clicks the row of the list until its text is shown; how long that took.
+double openRow(MainWindow& window, int rowNumber)
+{
+    QTreeView* list = window.listColumn()->flatView();
+    const QModelIndex row = list->model()->index(rowNumber, 0);
+    const QUuid id = row.data(BinderRoles::itemID).toUuid();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    if (!EventLoopWait::until([&] { return showsText(window, id); }, 60000)) {
+        EditorView* editor = window.detail().editorView();
+        qFatal("row %d (%s) was clicked but its sheet was not shown (selected: %lld, editor on: %s with %d words, "
+               "board: %s)",
+               rowNumber, qPrintable(row.data().toString()), qint64(window.content().selectedSheetIDs().size()),
+               editor ? qPrintable(editor->pane().sheet()->title()) : "none", editor ? int(editor->pane().stats().words) : -1,
+               boardShown(window) ? "yes" : "no");
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The editor's cards button, clicked, until the board is on screen.
+void showBoard(MainWindow& window)
+{
+    EditorView* editor = window.detail().editorView();
+    auto* picker = editor ? editor->findChild<DetailModePicker*>() : nullptr;
+    if (!picker)
+        qFatal("no detail mode picker over the editor");
+    QTest::mouseClick(picker->cardsButton(), Qt::LeftButton);
+    if (!EventLoopWait::until([&] { return boardShown(window); }, 60000))
+        qFatal("the board was not shown");
+}
+
+// The writer looks at the board on screen a moment before choosing a sheet.
+void lookAtBoard(MainWindow& window)
+{
+    if (!EventLoopWait::until([&] { return boardShown(window) && window.detail().currentView()->isVisible(); },
+                              60000))
+        qFatal("the board did not come on screen");
+    QTest::qWait(300);
+}
+
+// All Sheets was just chosen, so the board is on screen: a sheet opened from
+// the list, then the board again and another sheet, a few times.
+void timeFirstSheetsAfterBoard(MainWindow& window, Figures& figures)
+{
+    if (!boardShown(window))
+        qFatal("choosing All Sheets did not show the board");
+    for (int i = 0; i < afterBoards; ++i) {
+        if (i > 0)
+            showBoard(window);
+        lookAtBoard(window);
+        // Rows 1 to 6, all on screen; a row never opened in this window yet.
+        figures.afterBoard.push_back(openRow(window, 1 + i));
+    }
+}
+
 // Clicks rows of the list one after another, each until its text is shown.
 void timeSwitches(MainWindow& window, Figures& figures)
 {
     QTreeView* list = window.listColumn()->flatView();
     for (int i = 0; i < switches; ++i) {
         // Rows 1 to 6, all on screen, never the one open.
-        const QModelIndex row = list->model()->index(1 + i % 6, 0);
-        const QUuid id = row.data(BinderRoles::itemID).toUuid();
-        if (showsText(window, id))
+        const int row = 1 + i % 6;
+        if (showsText(window, list->model()->index(row, 0).data(BinderRoles::itemID).toUuid()))
             continue;
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        if (!EventLoopWait::until([&] { return showsText(window, id); }, 60000))
-            qFatal("the clicked sheet was not shown");
-        figures.switches.push_back(double(clock.nsecsElapsed()) / 1e6);
+        figures.switches.push_back(openRow(window, row));
     }
 }
 
-void timeSearchKeys(MainWindow& window, Figures& figures)
+void timeSearchKeys(MainWindow& window, std::vector<double>& stalls, std::vector<double>& cpu)
 {
     QLineEdit* field = nullptr;
     for (QLineEdit* edit : window.sidebarColumn()->findChildren<QLineEdit*>())
@@ -176,18 +245,26 @@ void timeSearchKeys(MainWindow& window, Figures& figures)
     const QString query = QStringLiteral("Scene 1.12");
     MainLoopGapMeter meter;
     // Posted, so that handling the key is timed as the loop runs it.
-    const auto press = [&](int key, const QString& text) {
+    const auto press = [&](int key, const QString& text, const QString& expected) {
         meter.start();
+        const double cpuBefore = CpuClock::threadMs();
+        double cpuAtHits = -1;
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-        figures.searchKeys.push_back(meter.longestGapUntil(500, [&] { return !search->isSearching(); }));
+        stalls.push_back(meter.longestGapUntil(500, [&] {
+            const bool done = field->text() == expected && !search->isSearching();
+            if (done && cpuAtHits < 0)
+                cpuAtHits = CpuClock::threadMs();
+            return done;
+        }));
+        cpu.push_back(cpuAtHits - cpuBefore);
     };
     field->setFocus();
-    for (const QChar c : query)
-        press(c.toUpper().unicode(), QString(c));
+    for (qsizetype typed = 1; typed <= query.size(); ++typed)
+        press(query[typed - 1].toUpper().unicode(), query.mid(typed - 1, 1), query.left(typed));
     // And erased again, back to the list.
     for (qsizetype typed = query.size(); typed > 0; --typed)
-        press(Qt::Key_Backspace, {});
+        press(Qt::Key_Backspace, {}, query.left(typed - 1));
     if (!field->text().isEmpty())
         qFatal("the search was not erased");
 }
@@ -240,17 +317,34 @@ void runWindow(const QString& root, Figures* figures)
         },
         30000);
     const double firstFrame = double(clock.elapsed());
-    EventLoopWait::until([&] { return controller.activeBridge() && controller.activeBridge()->isEditorReady(); },
-                         60000);
+    if (!EventLoopWait::until(
+            [&] { return controller.activeBridge() && controller.activeBridge()->isEditorReady(); }, 60000))
+        qFatal("the editor page did not become ready (it is found from the build tree the program runs in)");
     if (!figures)
         return;
     figures->firstFrame.push_back(firstFrame);
 
     window.content().setSidebarSelection(SidebarSelection::library(LibraryScope::all));
-    EventLoopWait::until([&] { return window.listColumn()->flatView()->model()->rowCount() > 6; }, 60000);
+    // The list follows on a later turn: until then it shows the launch row's.
+    qsizetype sheets = 0;
+    for (const ProjectPtr& project : workspace->projects())
+        sheets += project->allSheets().size();
+    if (!EventLoopWait::until(
+            [&] {
+                return window.listColumn()->title() == QStringLiteral("All Sheets")
+                    && window.listColumn()->flatView()->model()->rowCount() == sheets;
+            },
+            60000))
+        qFatal("the list did not show All Sheets");
+    timeFirstSheetsAfterBoard(window, *figures);
     timeSwitches(window, *figures);
-    timeSearchKeys(window, *figures);
+    timeSearchKeys(window, figures->searchKeys, figures->searchKeyCpu);
     timeSaves(window, *figures);
+    showBoard(window);
+    timeSearchKeys(window, figures->boardKeys, figures->boardKeyCpu);
+    if (!boardShown(window))
+        qFatal("the board left the screen while searching");
+    std::fprintf(stderr, "window over %s measured\n", qPrintable(root));
 }
 
 void printRow(const char* what, const Figures& small, const Figures& large, std::vector<double> Figures::*field,
@@ -262,6 +356,32 @@ void printRow(const char* what, const Figures& small, const Figures& large, std:
                 largeMedian, worst(large.*field), smallMedian > 0 ? largeMedian / smallMedian : 0.0, target);
 }
 
+void printTable(const char* title, const Figures& small, const Figures& large)
+{
+    std::printf("\n%s\n", title);
+    std::printf("median / worst, ms                 1,000 sheets      10,000 sheets     10k/1k   target\n");
+    printRow("load plus first frame", small, large, &Figures::firstFrame, "1000 ms");
+    printRow("first sheet opened after the board", small, large, &Figures::afterBoard, "1.5x a switch");
+    printRow("switch, click to the text shown", small, large, &Figures::switches, "150 ms, 1.5x");
+    printRow("search key, sheet open: stall", small, large, &Figures::searchKeys, "16 ms, 1.5x");
+    printRow("  main-thread CPU", small, large, &Figures::searchKeyCpu, "1.5x");
+    printRow("search key, board on screen: stall", small, large, &Figures::boardKeys, "16 ms, 1.5x");
+    printRow("  main-thread CPU", small, large, &Figures::boardKeyCpu, "1.5x");
+    printRow("save, main-thread stall", small, large, &Figures::saves, "16 ms, 1.5x");
+    printRow("  beside: a bare synced file write", small, large, &Figures::bareWrites, "");
+    for (const auto& [name, figures] : {std::pair{"1,000", &small}, std::pair{"10,000", &large}}) {
+        const double switchMedian = median(figures->switches);
+        std::printf("first sheet after the board / a switch, %s sheets: %.2fx (target 1.5x)\n", name,
+                    switchMedian > 0 ? median(figures->afterBoard) / switchMedian : 0.0);
+    }
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -271,25 +391,30 @@ int main(int argc, char** argv)
     EditorWebRuntime::prepareProcess();
     QApplication application(argc, argv);
     UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
-    const QString small = writeLibrary(home.filePath("small"), 2);
-    const QString large = writeLibrary(home.filePath("large"), 20);
+    std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
+    const QString small = writeLibrary(home.filePath("small"), 2, 500);
+    const QString large = writeLibrary(home.filePath("large"), 20, 500);
+    const QString oneSmall = writeLibrary(home.filePath("one small"), 1, 1000);
+    const QString oneLarge = writeLibrary(home.filePath("one large"), 1, 10000);
 
     runWindow(small, nullptr);
     Figures smallFigures;
     Figures largeFigures;
+    Figures oneSmallFigures;
+    Figures oneLargeFigures;
     for (int round = 0; round < rounds; ++round) {
         runWindow(small, &smallFigures);
         runWindow(large, &largeFigures);
+        runWindow(oneSmall, &oneSmallFigures);
+        runWindow(oneLarge, &oneLargeFigures);
     }
 
-    std::printf("median / worst, ms                 1,000 sheets      10,000 sheets     10k/1k   target\n");
-    printRow("load plus first frame", smallFigures, largeFigures, &Figures::firstFrame, "1000 ms");
-    printRow("switch, click to the text shown", smallFigures, largeFigures, &Figures::switches, "150 ms, 1.5x");
-    printRow("search key, main-thread stall", smallFigures, largeFigures, &Figures::searchKeys, "16 ms, 1.5x");
-    printRow("save, main-thread stall", smallFigures, largeFigures, &Figures::saves, "16 ms, 1.5x");
-    printRow("  beside: a bare synced file write", smallFigures, largeFigures, &Figures::bareWrites, "");
-    std::printf("(All Sheets on screen; %d rounds of each window; a round: %d switches, a search of 10 keys typed\n"
-                " and erased key by key, %d saves)\n",
-                rounds, switches, saves);
+    printTable("projects of 500 sheets: 2 beside 20", smallFigures, largeFigures);
+    printTable("one project: 1,000 sheets beside 10,000", oneSmallFigures, oneLargeFigures);
+    std::printf("\n(All Sheets chosen; %d rounds of each window; a round: %d first sheets after the board, %d\n"
+                " switches, a search of 10 keys typed and erased key by key with a sheet open and again with\n"
+                " the board on screen, %d saves)\n",
+                rounds, afterBoards, switches, saves);
+    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     return 0;
 }
