@@ -3,6 +3,7 @@
 #include "ExportSheetReader.h"
 #include "GroupRef.h"
 #include "HtmlEscape.h"
+#include "LargeBuffer.h"
 #include "SheetRef.h"
 #include "TextHelpers.h"
 
@@ -31,7 +32,8 @@ QString groupHeading(const GroupRef& group, int depth)
 // may grow from the sheets' file sizes, then into a buffer of that length.
 // A body left to grow is copied at every doubling, and a long book's
 // doubled buffer is past the size the allocator keeps for reuse, so every
-// export would have all of it paged in afresh.
+// export would have all of it paged in afresh. The right-sized buffer of a
+// long book is past that size too: it is paged in with large pages.
 class BodyWriter {
 public:
     BodyWriter(const ProjectDoc& project, ExportSheetReader& reader) : m_project(project), m_reader(reader) {}
@@ -41,8 +43,10 @@ public:
         m_sizing = true;
         pieces(*this);
         m_sizing = false;
-        if (m_length > 0)
+        if (m_length > 0) {
             m_body.reserve(m_length);
+            LargeBuffer::adviseLargePages(m_body.data(), m_length * qsizetype(sizeof(QChar)));
+        }
         pieces(*this);
     }
 

@@ -24,16 +24,14 @@ QString ExportSheetReader::text(const ExportSheetSource& sheet)
 
 void ExportSheetReader::appendText(const SheetRef& sheet, const ProjectDoc& project, QString& body)
 {
-    const ExportSheetSource source = ExportSheetSource::of(sheet, project);
-    QString read;
-    if (const auto known = m_texts.constFind(source.id); known != m_texts.cend())
-        read = *known;
-    else if (const auto span = m_spans.constFind(source.id); span != m_spans.cend())
-        read = body.sliced(span->start, span->length);
+    const qsizetype start = body.size();
+    if (const auto known = m_texts.constFind(sheet.id()); known != m_texts.cend())
+        body.append(*known);
+    else if (const auto span = m_spans.constFind(sheet.id()); span != m_spans.cend())
+        body.append(body.sliced(span->start, span->length));
     else
-        read = this->read(source);
-    m_spans.insert(source.id, {body.size(), read.size()});
-    body.append(read);
+        noteUnreadable(readerFor(project.folderURL()).appendTo(sheet.fileName(), body), sheet.title());
+    m_spans.insert(sheet.id(), {start, body.size() - start});
 }
 
 qsizetype ExportSheetReader::mostUnits(const SheetRef& sheet, const ProjectDoc& project)
@@ -56,7 +54,12 @@ const SheetTextReader& ExportSheetReader::readerFor(const QString& projectFolder
 QString ExportSheetReader::read(const ExportSheetSource& sheet)
 {
     const SheetTextForEditor read = readerFor(sheet.projectFolder).read(sheet.fileName);
-    if (read.isMissing || !read.isSaveable())
-        m_unreadableTitles.append(sheet.title);
+    noteUnreadable(read, sheet.title);
     return read.html;
+}
+
+void ExportSheetReader::noteUnreadable(const SheetTextForEditor& read, const QString& title)
+{
+    if (read.isMissing || !read.isSaveable())
+        m_unreadableTitles.append(title);
 }

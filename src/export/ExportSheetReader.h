@@ -58,6 +58,7 @@ public:
 
 private:
     QString read(const ExportSheetSource& sheet);
+    void noteUnreadable(const SheetTextForEditor& read, const QString& title);
     const SheetTextReader& readerFor(const QString& projectFolder);
 
     QHash<QUuid, QString> m_texts;

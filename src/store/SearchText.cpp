@@ -20,50 +20,6 @@ const QChar ellipsis(0x2026);
 constexpr qsizetype snippetContext = 60;
 constexpr qsizetype openingLength = 120;
 
-// Whether the text holds "tarnwicket:" in any case, as the stripping
-// patterns would find it. Looks for the rare colon and then behind it, so
-// that prose is not case folded as a whole.
-bool mentionsMetaNames(QStringView text)
-{
-    static constexpr std::u16string_view prefix = u"tarnwicket";
-    const auto isPrefixAt = [&](qsizetype at) {
-        for (qsizetype i = 0; i < qsizetype(prefix.size()); ++i) {
-            if (text[at + i].toCaseFolded() != QChar(prefix[i]))
-                return false;
-        }
-        return true;
-    };
-    for (qsizetype colon = text.indexOf(u':', prefix.size()); colon >= 0; colon = text.indexOf(u':', colon + 1)) {
-        if (isPrefixAt(colon - prefix.size()))
-            return true;
-    }
-    return false;
-}
-
-// stripMetaTags for the usual sheet file, without its regular expressions
-// or a copy: the block as it is written, at the very start, and no other
-// mention of the meta names anywhere. Where the rest starts, or none when
-// the file must go the general way.
-std::optional<qsizetype> bodyStart(QStringView text)
-{
-    static const QString elementStart = QStringLiteral("<meta name=\"");
-    static const std::array<QString, 4> names{MetaNames::id, MetaNames::title, MetaNames::synopsis, MetaNames::status};
-
-    qsizetype end = 0;
-    while (text.sliced(end).startsWith(elementStart)) {
-        const qsizetype close = text.indexOf(u'>', end);
-        const QStringView name = text.sliced(end + elementStart.size());
-        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString& metaName) {
-            return name.startsWith(metaName) && name.sliced(metaName.size()).startsWith(u'"');
-        });
-        if (close < 0 || !known)
-            break;
-        end = close + 1;
-    }
-    if (mentionsMetaNames(text.sliced(end)))
-        return std::nullopt;
-    return end;
-}
 
 // The decoded character of the reference at html[at] ("&") and how many
 // code units it takes; a lone "&" stands for itself. The references are
@@ -256,7 +212,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
 
 SheetText searchSheetText(const SearchQuery& query, const QString& fileText, bool openingWanted)
 {
-    const std::optional<qsizetype> start = bodyStart(fileText);
+    const std::optional<qsizetype> start = plainMetaBlockEnd(fileText);
     const QString stripped = start ? QString() : stripMetaTags(fileText);
     const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
     if (query.isPlain()) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -14,6 +16,27 @@
 #endif
 
 namespace {
+
+// Whether the text holds "tarnwicket:" in any case, as the stripping
+// patterns would find it. Looks for the rare colon and then behind it, so
+// that prose is not case folded as a whole.
+bool mentionsMetaNames(QStringView text)
+{
+    static constexpr std::u16string_view prefix = u"tarnwicket";
+    const auto isPrefixAt = [&](qsizetype at) {
+        for (qsizetype i = 0; i < qsizetype(prefix.size()); ++i) {
+            if (text[at + i].toCaseFolded() != QChar(prefix[i]))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype colon = text.indexOf(u':', prefix.size()); colon >= 0; colon = text.indexOf(u':', colon + 1)) {
+        if (isPrefixAt(colon - prefix.size()))
+            return true;
+    }
+    return false;
+}
+
 
 // Lazy, so that the element's own attributes match: a value may end in text
 // such as ` content=`, which a greedy match would take for the attribute.
@@ -287,4 +310,25 @@ std::optional<QUuid> readMetaID(const QString& html)
 {
     const auto value = readMetaValue(MetaNames::id, html);
     return value ? JsonText::parseUuid(*value) : std::nullopt;
+}
+
+std::optional<qsizetype> plainMetaBlockEnd(QStringView text)
+{
+    static const QString elementStart = QStringLiteral("<meta name=\"");
+    static const std::array<QString, 4> names{MetaNames::id, MetaNames::title, MetaNames::synopsis, MetaNames::status};
+
+    qsizetype end = 0;
+    while (text.sliced(end).startsWith(elementStart)) {
+        const qsizetype close = text.indexOf(u'>', end);
+        const QStringView name = text.sliced(end + elementStart.size());
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString& metaName) {
+            return name.startsWith(metaName) && name.sliced(metaName.size()).startsWith(u'"');
+        });
+        if (close < 0 || !known)
+            break;
+        end = close + 1;
+    }
+    if (mentionsMetaNames(text.sliced(end)))
+        return std::nullopt;
+    return end;
 }

@@ -24,6 +24,12 @@ QString embedMetaBlock(const QString& html, const SheetRef& sheet);
 // without being copied.
 QString stripMetaTags(QString html);
 
+// Where the text after the meta block starts in the usual sheet file, found
+// without stripMetaTags()'s copy: the block as it is written, at the very
+// start, and no other mention of the meta names anywhere. Nothing when the
+// file must go through stripMetaTags().
+std::optional<qsizetype> plainMetaBlockEnd(QStringView text);
+
 // A content value made safe for a double-quoted attribute; a CR LF pair
 // becomes a single line feed, written as "&#10;".
 QString escapeMetaValue(const QString& value);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,28 @@ QString unreadableReason()
 {
     return QCoreApplication::translate("EditorPane", "The file of this sheet could not be read, so nothing typed "
                                                      "here is saved. Its file is left as it is.");
+}
+
+// What stripMetaTags(TextDecoding::decodeHtml(bytes)) gives for the usual
+// sheet file (strict UTF-8, its meta block at the start), decoded straight
+// onto the end of `text` without a string of its own. False, with `text` as
+// it was, when the file must go the general way.
+bool appendUsualSheet(QByteArrayView bytes, QString& text)
+{
+    const qsizetype start = text.size();
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    text.resize(start + bytes.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data() + start, bytes);
+    text.truncate(end - text.constData());
+    const std::optional<qsizetype> blockEnd =
+        decoder.hasError() ? std::nullopt : plainMetaBlockEnd(QStringView(text).sliced(start));
+    if (!blockEnd) {
+        text.truncate(start);
+        return false;
+    }
+    text.remove(start, *blockEnd);
+    return true;
 }
 
 }  // namespace
@@ -81,10 +104,8 @@ SheetTextForEditor SheetTextReader::read(const SheetRef& sheet) const
     return read(sheet.fileName());
 }
 
-SheetTextForEditor SheetTextReader::read(const QString& fileName) const
+SheetTextReader::Loaded SheetTextReader::load(const QString& fileName) const
 {
-    // sheetFileURL, with the folder made once.
-    const QString path = m_sheetsFolder.filePath(fileName);
     const bool isPlain = isPlainName(fileName);
     // The usual sheet is opened once, by its name in the open folder, never
     // through a link; anything out of the way is looked at first below.
@@ -96,25 +117,45 @@ SheetTextForEditor SheetTextReader::read(const QString& fileName) const
                 folderCrossesLink() ? std::nullopt : FileBytes::load(descriptor).bytes;
             ::close(descriptor);
             if (bytes)
-                return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
-            return {QString(), unreadableReason()};
+                return {*bytes, {}};
+            return {std::nullopt, {QString(), unreadableReason()}};
         }
     }
     struct stat entry {};
     if (lookAt(fileName, entry) != 0)
-        return {QString(), QString(), true};
+        return {std::nullopt, {QString(), QString(), true}};
     if (S_ISLNK(entry.st_mode)) {
-        return {QString(), QCoreApplication::translate(
+        return {std::nullopt, {QString(), QCoreApplication::translate(
                                "EditorPane", "The file of this sheet is a symbolic link, which Tarnwicket never "
-                                             "follows, so nothing typed here is saved. Its file is left as it is.")};
+                                             "follows, so nothing typed here is saved. Its file is left as it is.")}};
     }
+    // sheetFileURL, with the folder made once.
+    const QString path = m_sheetsFolder.filePath(fileName);
     const bool crossesLink = m_checksFolderOnce && isPlain
                                  ? folderCrossesLink()
                                  : ContainedFiles::crossesLink(path, m_projectFolder);
     const std::optional<QByteArray> bytes = crossesLink ? std::nullopt : FileBytes::read(path);
     if (!bytes)
-        return {QString(), unreadableReason()};
-    return {stripMetaTags(TextDecoding::decodeHtml(*bytes)), QString()};
+        return {std::nullopt, {QString(), unreadableReason()}};
+    return {*bytes, {}};
+}
+
+SheetTextForEditor SheetTextReader::read(const QString& fileName) const
+{
+    const Loaded loaded = load(fileName);
+    if (!loaded.bytes)
+        return loaded.failure;
+    return {stripMetaTags(TextDecoding::decodeHtml(*loaded.bytes)), QString()};
+}
+
+SheetTextForEditor SheetTextReader::appendTo(const QString& fileName, QString& text) const
+{
+    const Loaded loaded = load(fileName);
+    if (!loaded.bytes)
+        return loaded.failure;
+    if (!appendUsualSheet(*loaded.bytes, text))
+        text.append(stripMetaTags(TextDecoding::decodeHtml(*loaded.bytes)));
+    return {};
 }
 
 qint64 SheetTextReader::fileSize(const QString& fileName) const

@@ -41,12 +41,22 @@ public:
     SheetTextForEditor read(const SheetRef& sheet) const;
     // The sheet whose file in the "sheets" folder has that name.
     SheetTextForEditor read(const QString& fileName) const;
+    // Appends the text read() gives for that file to `text`, and answers as
+    // read() does, without the text. Plain UTF-8 is decoded in place.
+    SheetTextForEditor appendTo(const QString& fileName, QString& text) const;
     // How many bytes that file holds, looked at without opening it or
     // following a link; 0 when it is not a regular file.
     qint64 fileSize(const QString& fileName) const;
 
 private:
     struct FolderHandle;
+    // A file's bytes, or why there are none.
+    struct Loaded {
+        std::optional<QByteArray> bytes;
+        SheetTextForEditor failure;
+    };
+
+    Loaded load(const QString& fileName) const;
 
     // lstat of the file of that name in the sheets folder.
     int lookAt(const QString& fileName, struct stat& entry) const;

@@ -1,11 +1,13 @@
 // Compiles a project into an export request, beside a bare read and decode
-// of the same files, at 50,000, 200,000 and 1,000,000 words (sheets of 400
+// of the same files, at 50,000, 200,000, 1,000,000, 2,000,000, 3,000,000 and
+// 4,000,000 words (sheets of 400
 // words in ten groups). The two run in turn, round after round, each first
 // in every other round, so both meet the same machine load and the same
 // page cache; wall and CPU time are shown for each. Two books: prose as the
 // editor writes it, and plain ASCII words (whose decoding costs least, so
 // the request's own work weighs most).
-// Usage: export_request_benchmark [rounds]   (more rounds for a profiler)
+// Usage: export_request_benchmark [rounds] [least sheets]   (more rounds for a
+// profiler; only the books of at least that many sheets)
 
 #include "ExportLibraryFixture.h"
 
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr int wordsPerSheet = 400;
-constexpr int bookSheetCounts[] = {125, 500, 2500};
+constexpr int bookSheetCounts[] = {125, 500, 2500, 5000, 7500, 10000};
 constexpr int defaultRounds = 15;
 
 // Prose as the editor writes it: paragraphs of words with an apostrophe,
@@ -157,7 +159,10 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : defaultRounds;
     ExportLibraryFixture library;
     bool measured = true;
+    const int leastSheets = argc > 2 ? std::atoi(argv[2]) : 0;
     for (const int sheetCount : bookSheetCounts) {
+        if (sheetCount < leastSheets)
+            continue;
         measured = measureBook("prose", proseText, sheetCount, library, rounds) && measured;
         measured = measureBook("plain ASCII words", plainWordsText, sheetCount, library, rounds) && measured;
     }

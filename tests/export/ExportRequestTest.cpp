@@ -126,6 +126,41 @@ TEST_F(ExportRequestTest, SheetTextAsTheEditorShowsIt)
     EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Gone"});
 }
 
+// The body takes each sheet's text as the editor reads it, whatever the
+// file's shape, and each span finds that text again.
+TEST_F(ExportRequestTest, BodyHoldsEachFileAsTheEditorReadsIt)
+{
+    const struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {
+        {"<meta name=\"tarnwicket:id\" content=\"1\"><meta name=\"tarnwicket:title\" content=\"Caf\xC3\xA9\">"
+         "<p>\xE2\x80\x9CSo\xE2\x80\x9D</p>",
+         "<p>\u201CSo\u201D</p>"},
+        {"\xEF\xBB\xBF<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p>", "<p>A</p>"},
+        {"<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p><meta name=\"TARNWICKET:status\" content=\"x\"><p>B</p>",
+         "<p>A</p><p>B</p>"},
+        {"<p>tarnwicket: a word</p>", "<p>tarnwicket: a word</p>"},
+        {"<meta name=\"tarnwicket:id\" content=\"1\"><p>caf\xC3\xA9 caf\xE9</p>", "<p>caf\u00C3\u00A9 caf\u00E9</p>"},
+        {"<p>\xF0\x9F\x93\x96</p>", "<p>\U0001F4D6</p>"},
+        {"", ""},
+    };
+    QList<BinderItem> items;
+    QString expected;
+    for (const auto& shape : cases) {
+        items.append(BinderItem(library.sheetWithBytes(QString::number(items.size()), shape.bytes)));
+        expected += section(QString::fromUtf8(shape.text));
+    }
+    const ProjectPtr project = library.project("P", items);
+    const ExportRequest request = ExportRequest::forProject(*project);
+    EXPECT_EQ(request.bodyHTML, expected);
+    for (int i = 0; i < items.size(); ++i) {
+        const TextSpan span = request.sheetSpans.value(items[i].sheet()->id());
+        EXPECT_EQ(request.bodyHTML.sliced(span.start, span.length), QString::fromUtf8(cases[i].text)) << i;
+    }
+    EXPECT_TRUE(request.unreadableSheetTitles.isEmpty());
+}
+
 // A chapter is titled by its first paragraph as a reader will see it: a
 // comment in it stays private, an annotated word is plain text.
 TEST_F(ExportRequestTest, ChapterTitlesLeaveCommentsOut)
