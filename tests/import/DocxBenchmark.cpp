@@ -2,8 +2,12 @@
 // Import command does it (reading the file, the Word reader, the sanitizer),
 // against what it cannot avoid: reading the file, unzipping its main
 // document and one bare pass of the XML reader over it. The two run in turns,
-// each round the other first; prints their medians and ratio, and the shares
-// of the reader and of the sanitizer measured apart.
+// each round the other first; prints their medians and ratio against the
+// target (the whole import, sanitizer included, at most 3x), and the shares
+// of the reader and of the sanitizer measured apart. The sanitizer is timed
+// in turns beside a bare HTML5 parse of the same HTML with the parser it
+// builds on (its text made UTF-8, parsed as a fragment, the tree freed):
+// what is left above that is the sanitizer's own.
 #include "DocumentConversion.h"
 #include "DocxPackage.h"
 #include "DocxReader.h"
@@ -18,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <gumbo.h>
+
 #include <cstdio>
 
 namespace {
@@ -25,6 +31,8 @@ namespace {
 constexpr int totalWords = 200'000;
 constexpr int wordsPerParagraph = 100;
 constexpr int rounds = 7;
+// The whole import against the baseline.
+constexpr double targetRatio = 3;
 
 QByteArray largeDocument()
 {
@@ -79,19 +87,30 @@ int main(int argc, char** argv)
     // The two shares of the import, apart.
     QString html;
     std::vector<double> reader;
-    std::vector<double> sanitizer;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds; ++round)
         reader.push_back(InTurns::wallMs([&] { html = *DocxImporter::html(package); }));
-        sanitizer.push_back(InTurns::wallMs([&] { sink += HtmlSanitizer::sanitize(html).size(); }));
-    }
+    const auto bareParse = [&] {
+        GumboOptions options = kGumboDefaultOptions;
+        options.fragment_context = GUMBO_TAG_BODY;
+        options.max_errors = 0;
+        const QByteArray bytes = html.toUtf8();
+        GumboOutput* output = gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
+        sink += output->root != nullptr;
+        gumbo_destroy_output(&options, output);
+    };
+    const InTurns::Times sanitizer =
+        InTurns::run(rounds, [&] { sink += HtmlSanitizer::sanitize(html).size(); }, bareParse);
 
     std::printf("DOCX of %d words (%lld bytes), medians of %d runs in turns\n", totalWords, qlonglong(package.size()),
                 rounds);
     std::printf("  read + unzip + bare XML pass: %8.1f ms\n", times.peerMedian());
-    std::printf("  import from the file:         %8.1f ms  (%.2fx the baseline)\n", times.oursMedian(),
-                times.ratio());
-    std::printf("    of which the Word reader:   %8.1f ms  (%.2fx the baseline; target at most 3x)\n",
-                InTurns::median(reader), InTurns::median(reader) / times.peerMedian());
-    std::printf("    and the sanitizer:          %8.1f ms\n", InTurns::median(sanitizer));
+    std::printf("  import from the file:         %8.1f ms  (%.2fx the baseline; target at most %.0fx: %s)\n",
+                times.oursMedian(), times.ratio(), targetRatio, times.ratio() <= targetRatio ? "met" : "MISSED");
+    std::printf("    of which the Word reader:   %8.1f ms  (%.2fx the baseline)\n", InTurns::median(reader),
+                InTurns::median(reader) / times.peerMedian());
+    std::printf("    and the sanitizer:          %8.1f ms  (%.2fx the baseline)\n", sanitizer.oursMedian(),
+                sanitizer.oursMedian() / times.peerMedian());
+    std::printf("      beside a bare HTML5 parse: %7.1f ms  (the sanitizer %.2fx it)\n", sanitizer.peerMedian(),
+                sanitizer.ratio());
     return sink == 0 ? 1 : 0;
 }

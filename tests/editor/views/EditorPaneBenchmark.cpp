@@ -17,6 +17,8 @@
 // Beside the 200,000 words: a bare editable page of the same text (a plain
 // contenteditable element, its HTML reported on the same pacing) typed into
 // the same way, the part of the renderer's cost that any editable page pays.
+// The two take turns, each going first in every other turn, so that both
+// meet the same machine load; the medians of their turns are compared last.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
 // key <= 16 ms, no main-loop stall over 50 ms; at 10,000 words renderer <= 8 ms.
 // Prints its figures; not run by CTest.
@@ -52,6 +54,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +67,8 @@ constexpr int smallerProjectSheets = 500;
 constexpr int typedKeys = 200;
 constexpr int keyIntervalMs = 80;
 constexpr int reportRounds = 15;
+// Turns of ours and of the bare page at 200,000 words.
+constexpr int barePageTurns = 4;
 
 // Paragraphs of 100 words of prose each.
 QString sheetOfWords(int words)
@@ -287,11 +292,14 @@ Span saveOnce(EditorPane& pane, const QString& html, const QString& json)
     });
 }
 
-void measure(int words, const ProjectPtr& project, EditorView::Environment environment)
+// The keys' figures on our editor, or nothing when the page did not show the sheet.
+std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::Environment environment)
 {
+    static int sheetsMade = 0;
     const QString html = sheetOfWords(words);
-    const SheetPtr sheet = SheetRef::create(
-        {.id = QUuid::createUuid(), .title = u"Long"_s, .fileName = u"Long %1.html"_s.arg(words), .wordCount = words});
+    const SheetPtr sheet =
+        SheetRef::create({.id = QUuid::createUuid(), .title = u"Long"_s,
+                          .fileName = u"Long %1 (%2).html"_s.arg(words).arg(++sheetsMade), .wordCount = words});
     if (!writeSheetFiles(*sheet, *project, html, QString()))
         std::printf("could not write the sheet\n");
     project->appendItem(BinderItem(sheet));
@@ -309,7 +317,7 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
     const double toContent = milliseconds(timer);
     if (!ready || !shown) {
         std::printf("%d words: the page did not show the sheet\n", words);
-        return;
+        return std::nullopt;
     }
     std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms\n", words,
                 double(html.toUtf8().size()) / 1e6, toReady, toContent);
@@ -338,10 +346,11 @@ void measure(int words, const ProjectPtr& project, EditorView::Environment envir
                 "%.1f ms CPU / %.1f ms wall without\n",
                 firstSave.cpu, firstSave.wall, laterSave.cpu, laterSave.wall);
     std::fflush(stdout);
+    return typing;
 }
 
 // The same keys into a bare editable page of the same text.
-void measureBarePage(int words)
+std::optional<Keys> measureBarePage(int words)
 {
     QTemporaryDir folder;
     BareEditablePage page(sheetOfWords(words), folder);
@@ -349,7 +358,7 @@ void measureBarePage(int words)
     page.show();
     if (!page.waitUntilEditable(timeoutMs)) {
         std::printf("%d words: the bare page did not load\n", words);
-        return;
+        return std::nullopt;
     }
     std::printf("%7d words in a bare editable page:\n", words);
     const qint64 rendererPid = page.page()->renderProcessPid();
@@ -358,6 +367,28 @@ void measureBarePage(int words)
     const Keys typing = typeKeys(page.focusProxy(), rendererPid, reports);
     const bool typed = EventLoopWait::until([&] { return page.reportsReceived() > 0; }, timeoutMs);
     printKeys(typing, idle, typed);
+    std::fflush(stdout);
+    return typing;
+}
+
+// The turns' medians of ours and of the bare page, side by side.
+void compareTurns(const std::vector<Keys>& ours, const std::vector<Keys>& bare)
+{
+    const auto medianOf = [](const std::vector<Keys>& turns, const std::function<double(const Keys&)>& figure) {
+        std::vector<double> values;
+        for (const Keys& keys : turns)
+            values.push_back(figure(keys));
+        return median(values);
+    };
+    const auto rendererMedian = [](const Keys& keys) { return median(keys.renderer); };
+    const auto rendererMean = [](const Keys& keys) { return keys.rendererMean(); };
+    const auto rendererWorst = [](const Keys& keys) { return worst(keys.renderer); };
+    std::printf("200000 words, ours against the bare page over %zu and %zu turns (medians of the turns):\n",
+                ours.size(), bare.size());
+    std::printf("  renderer per key: median %.1f against %.1f ms, mean %.1f against %.1f ms, worst %.1f against "
+                "%.1f ms\n",
+                medianOf(ours, rendererMedian), medianOf(bare, rendererMedian), medianOf(ours, rendererMean),
+                medianOf(bare, rendererMean), medianOf(ours, rendererWorst), medianOf(bare, rendererWorst));
     std::fflush(stdout);
 }
 
@@ -401,9 +432,28 @@ int main(int argc, char** argv)
     environment.controller = &controller;
     environment.settings = &settings;
     std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
-    for (const int words : {100, 10000, 200000})
+    for (const int words : {100, 10000})
         measure(words, project, environment);
-    measureBarePage(200000);
+    std::vector<Keys> ours;
+    std::vector<Keys> bare;
+    const auto oursOnce = [&] {
+        if (std::optional<Keys> keys = measure(200000, project, environment))
+            ours.push_back(*keys);
+    };
+    const auto bareOnce = [&] {
+        if (std::optional<Keys> keys = measureBarePage(200000))
+            bare.push_back(*keys);
+    };
+    for (int turn = 0; turn < barePageTurns; ++turn) {
+        if (turn % 2 == 0) {
+            oursOnce();
+            bareOnce();
+        } else {
+            bareOnce();
+            oursOnce();
+        }
+    }
+    compareTurns(ours, bare);
     std::printf("project of %d sheets\n", smallerProjectSheets + 1);
     measure(200000, smallerProject, environment);
     UserDefaults::setStandard(nullptr);
