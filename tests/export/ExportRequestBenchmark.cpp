@@ -1,11 +1,10 @@
 // Compiles a project into an export request, beside a bare read and decode
 // of the same files, at 50,000, 200,000, 1,000,000, 2,000,000, 3,000,000 and
-// 4,000,000 words (sheets of 400
-// words in ten groups). The two run in turn, round after round, each first
-// in every other round, so both meet the same machine load and the same
-// page cache; wall and CPU time are shown for each. Two books: prose as the
-// editor writes it, and plain ASCII words (whose decoding costs least, so
-// the request's own work weighs most).
+// 4,000,000 words (sheets of 400 words in ten groups). The two run in turn,
+// round after round, each first in every other round, so both meet the same
+// machine load and the same page cache; wall and CPU time are shown for each.
+// Two books: prose as the editor writes it, and plain ASCII words (whose
+// decoding costs least, so the request's own work weighs most).
 // Usage: export_request_benchmark [rounds] [least sheets]   (more rounds for a
 // profiler; only the books of at least that many sheets)
 
