@@ -30,4 +30,23 @@ double ratio(const QColor& one, const QColor& other)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor over(const QColor& color, const QColor& ground)
+{
+    const QColor top = color.toRgb();
+    const QColor bottom = ground.toRgb();
+    const double alpha = top.alphaF();
+    const auto blend = [alpha](double up, double down) { return up * alpha + down * (1 - alpha); };
+    return QColor::fromRgbF(float(blend(top.redF(), bottom.redF())), float(blend(top.greenF(), bottom.greenF())),
+                            float(blend(top.blueF(), bottom.blueF())));
+}
+
+QColor readableOver(const QColor& color, const QColor& ground, double minimum)
+{
+    // In steps of 2 %, from the colour's own opacity up to none.
+    QColor readable = color.toRgb();
+    while (readable.alphaF() < 1 && ratio(over(readable, ground), ground) < minimum)
+        readable.setAlphaF(std::min(1.0f, readable.alphaF() + 0.02f));
+    return readable;
+}
+
 }  // namespace ColorContrast

@@ -1,6 +1,7 @@
 #include "AnnotationSheet.h"
 
 #include "SheetParts.h"
+#include "TextStyles.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,7 +25,7 @@ AnnotationSheet::AnnotationSheet(const QString& note, OnApply onApply, QWidget* 
                                       "The note is left out of exports; the text stays."),
                                    this);
     explanation->setWordWrap(true);
-    explanation->setForegroundRole(QPalette::PlaceholderText);
+    TextStyles::setTextTone(explanation, TextTone::secondary);
     column->addWidget(explanation);
 
     m_note = new QPlainTextEdit(this);

@@ -151,9 +151,9 @@ void EditorPathBar::addSheetMenu()
                                                    fontMetrics().averageCharWidth() * longestSheetName);
     if (!m_model.ancestors()) {
         auto* label = new QLabel(title, this);
-        label->setForegroundRole(QPalette::PlaceholderText);
         label->setContentsMargins(4, 0, 4, 0);
         m_row->addWidget(label);
+        TextStyles::setTextTone(label, TextTone::secondary);
         return;
     }
     // Its own "⌄" marks the menu: the button draws no arrow of its own.

@@ -11,6 +11,7 @@
 #include "SheetRef.h"
 #include "SheetTextForEditor.h"
 #include "StatisticsRows.h"
+#include "TextStyles.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
 #include "WindowContext.h"
@@ -79,7 +80,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     topRow->addSpacing(150 - 18);
     topRow->addWidget(m_wordCount, 0, Qt::AlignTop | Qt::AlignRight);
     topColumn->addLayout(topRow);
-    m_wordCount->setForegroundRole(QPalette::PlaceholderText);
+    TextStyles::setTextTone(m_wordCount, TextTone::secondary);
     m_wordCount->setContentsMargins(0, 2, 0, 0);
 
     auto* noticeRow = new QHBoxLayout(m_notice);

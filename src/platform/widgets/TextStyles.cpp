@@ -38,6 +38,8 @@ StyleMetrics metrics(TextStyle style)
 
 constexpr qreal bodyPoints = 13;
 constexpr qreal secondaryOpacity = 0.7;
+// WCAG's least contrast for text.
+constexpr double textContrast = 4.5;
 constexpr qreal tertiaryOpacity = 0.3;
 
 QColor withOpacity(QColor color, qreal opacity)
@@ -79,7 +81,9 @@ QColor primary(const QPalette& palette)
 
 QColor secondary(const QPalette& palette)
 {
-    return withOpacity(primary(palette), secondaryOpacity);
+    // Translucent, to sit on any ground, yet reading on the window's.
+    return ColorContrast::readableOver(withOpacity(primary(palette), secondaryOpacity),
+                                       palette.color(QPalette::Window), textContrast);
 }
 
 QColor tertiary(const QPalette& palette)

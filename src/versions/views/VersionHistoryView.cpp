@@ -4,6 +4,7 @@
 
 #include "SheetRef.h"
 #include "SnapshotPreview.h"
+#include "TextStyles.h"
 #include "VersionRowDelegate.h"
 
 #include <QDialogButtonBox>
@@ -36,9 +37,9 @@ QWidget* emptyState(const QString& title, const QString& description)
     auto* text = new QLabel(description);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(heading);
     layout->addWidget(text);
+    TextStyles::setTextTone(text, TextTone::secondary);
     layout->addStretch();
     return box;
 }
@@ -65,7 +66,7 @@ VersionHistoryView::VersionHistoryView(SheetPtr sheet, ProjectPtr project, Previ
     headingFont.setBold(true);
     heading->setFont(headingFont);
     auto* sheetTitle = new QLabel(VersionHistoryModel::sheetTitle(sheet->title()));
-    sheetTitle->setForegroundRole(QPalette::PlaceholderText);
+    TextStyles::setTextTone(sheetTitle, TextTone::secondary);
     titles->addWidget(heading);
     titles->addWidget(sheetTitle);
     header->addLayout(titles);

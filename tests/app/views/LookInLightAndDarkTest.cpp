@@ -630,6 +630,9 @@ private:
             {QStringLiteral("row"), tree->viewport(), Kind::text,
              tree->visualRect(walk.listRow(QStringLiteral("Second")))},
             {QStringLiteral("New button"), list->addButton(), Kind::text},
+            {QStringLiteral("word count"),
+             labelWith(&window, [](const QString& text) { return text.endsWith(QStringLiteral(" Words")); }),
+             Kind::text},
             rowSymbol(QStringLiteral("symbol of the group row"), tree, walk.listRow(QStringLiteral("Part One")),
                       groupRowInset),
         };

@@ -70,4 +70,30 @@ TEST(TextStylesTest, AccentTextReadsOnItsGround)
     }
 }
 
+// Secondary text stays translucent, yet reads on the window at WCAG's 4.5:1,
+// however close the palette's text and window are.
+TEST(TextStylesTest, SecondaryTextReadsOnTheWindow)
+{
+    struct Case {
+        const char* name;
+        QColor window, text;
+    };
+    const Case cases[] = {
+        {"the program's light", QColor(0xef, 0xef, 0xef), QColor(0x1b, 0x1b, 0x1b)},
+        {"the program's dark", QColor(0x32, 0x32, 0x32), QColor(0xf0, 0xf0, 0xf0)},
+        {"a desktop's grey text on light", QColor(0xf6, 0xf5, 0xf4), QColor(0x5e, 0x5c, 0x64)},
+        {"a desktop's grey text on dark", QColor(0x24, 0x24, 0x24), QColor(0xb0, 0xb0, 0xb0)},
+    };
+    for (const Case& each : cases) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, each.window);
+        palette.setColor(QPalette::WindowText, each.text);
+        const QColor secondary = TextStyles::secondary(palette);
+        EXPECT_GE(ColorContrast::ratio(ColorContrast::over(secondary, each.window), each.window), 4.5) << each.name;
+        EXPECT_LT(ColorContrast::ratio(ColorContrast::over(secondary, each.window), each.window),
+                  ColorContrast::ratio(each.text, each.window))
+            << each.name;
+    }
+}
+
 }  // namespace
