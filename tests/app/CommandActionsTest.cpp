@@ -86,6 +86,7 @@ TEST_F(CommandActionsTest, DuplicateCopiesTheEditableSheetsAndSelectsTheCopies)
     content.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
     content.setSelectedSheetIDs({one->id(), two->id(), guideSheet->id()});
     content.commandActions().duplicate();
+    settle();
 
     const QList<SheetPtr> sheets = novel->allSheets();
     ASSERT_EQ(sheets.size(), 4);
@@ -130,6 +131,7 @@ TEST_F(CommandActionsTest, ExportAndPreviewTargets)
     ContentView& other = makeView(std::move(services));
     other.setSidebarSelection(SidebarSelection::project(novel->id()));
     other.commandActions().previewEbook();
+    settle();
     EXPECT_EQ(opened, (QList<EbookPreviewTarget>{EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}}));
 }
 
@@ -141,10 +143,12 @@ TEST_F(CommandActionsTest, BackUpNowShowsItsOutcome)
     ContentView& other = makeView(std::move(services));
 
     other.commandActions().backUpNow();
+    settle();
     EXPECT_EQ(other.versionNotice()->text, u"Backed Up"_qs);
     EXPECT_EQ(other.versionNotice()->systemImage, u"checkmark.circle.fill"_qs);
     succeed = false;
     other.commandActions().backUpNow();
+    settle();
     EXPECT_EQ(other.versionNotice()->text, u"Backup Failed — see Settings ▸ Backups"_qs);
     EXPECT_EQ(other.versionNotice()->systemImage, u"exclamationmark.triangle.fill"_qs);
 }
@@ -288,6 +292,7 @@ TEST_F(CommandActionsTest, TheEditorsWaitingWordsAreDeliveredFirst)
         bridge.receive(u"tiptap"_qs, QJsonDocument::fromJson(R"({"type":"contentChanged","html":"<p>last</p>"})").object());
         ASSERT_TRUE(bridge.hasPendingChange());
         command();
+        settle();
         EXPECT_EQ(delivered, ++expected);
     }
     EXPECT_EQ(window.versionNotice()->text, u"Version Saved"_qs);
