@@ -3,6 +3,7 @@ import { EditorState } from '@tiptap/pm/state';
 import { focusedField, stepFieldHistory } from './fieldhistory.js';
 import { post } from './host.js';
 import { splitAtCaret } from './split.js';
+import { writeOut } from './writeout.js';
 
 function isString(value) {
   return typeof value === 'string';
@@ -155,9 +156,7 @@ export function createCommands(editor, page) {
       page.reporter.reportStats(editor.state, true);
       page.reporter.reportOutline(editor.state.doc, true);
     }],
-    ['getContent', (cmd) => post({
-      type: 'content', requestId: cmd.requestId, html: editor.getHTML(), json: JSON.stringify(editor.getJSON()),
-    })],
+    ['getContent', (cmd) => post({ type: 'content', requestId: cmd.requestId, ...writeOut(editor.state.doc) })],
     ['split', (cmd) => post({ type: 'split', requestId: cmd.requestId, ok: true, ...splitAtCaret(editor) })],
     // The application is about to read the sheet: the report held back for
     // the next frame leaves now, and the answer follows it.

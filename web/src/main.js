@@ -23,6 +23,7 @@ import { Reporter } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
+import { writeOut } from './writeout.js';
 
 // State the page keeps between commands.
 const page = {
@@ -117,7 +118,7 @@ page.caretReport = new OncePerFrame(() => {
   post({ type: 'caret', sheetId: page.sheetId, from, to });
 });
 page.contentReport = new PacedTask(() => {
-  const message = { type: 'contentChanged', html: editor.getHTML(), json: JSON.stringify(editor.getJSON()) };
+  const message = { type: 'contentChanged', ...writeOut(editor.state.doc) };
   if (page.sheetId !== null) message.sheetId = page.sheetId;
   post(message);
   page.statsReport.flush();

@@ -33,12 +33,20 @@ export class StatsCounter {
 }
 
 // Headings and annotations in document order. Neighbouring text pieces that
-// carry the same note form one annotation.
-export function computeOutline(doc) {
-  const headings = [];
-  const annotations = [];
+// carry the same note form one annotation; no annotation reaches past its
+// text block. Each top-level block's part is found once and kept (its
+// positions counted from the block), as document nodes are immutable and an
+// edit shares the blocks it left alone: a report looks again only at the
+// blocks an edit changed.
+const blockOutlines = new WeakMap();
+
+function outlineOfBlock(block) {
+  let outline = blockOutlines.get(block);
+  if (outline) return outline;
+  outline = { headings: [], annotations: [] };
+  const { headings, annotations } = outline;
   let open = null;
-  doc.descendants((node, pos) => {
+  const visit = (node, pos) => {
     if (node.type.name === 'heading') {
       headings.push({ level: node.attrs.level, text: node.textContent, pos });
     }
@@ -54,6 +62,22 @@ export function computeOutline(doc) {
       open = null;
     }
     return false;
+  };
+  visit(block, 0);
+  block.descendants((node, pos) => visit(node, pos + 1));
+  blockOutlines.set(block, outline);
+  return outline;
+}
+
+export function computeOutline(doc) {
+  const headings = [];
+  const annotations = [];
+  doc.forEach((block, offset) => {
+    const part = outlineOfBlock(block);
+    for (const { level, text, pos } of part.headings) headings.push({ level, text, pos: offset + pos });
+    for (const { note, text, from, to } of part.annotations) {
+      annotations.push({ note, text, from: offset + from, to: offset + to });
+    }
   });
   return { headings, annotations };
 }

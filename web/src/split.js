@@ -1,4 +1,5 @@
 import { getHTMLFromFragment } from '@tiptap/core';
+import { writeOut } from './writeout.js';
 
 // Where the document is cut for a split at the caret. At the very start or end
 // of a block the cut moves out to the boundary of the outermost block that
@@ -23,7 +24,7 @@ export function splitAtCaret(editor) {
   const { doc, selection, schema } = editor.state;
   const cut = cutPosition(selection.$from);
   return {
-    whole: editor.getHTML(),
+    whole: writeOut(doc).html,
     before: getHTMLFromFragment(doc.cut(0, cut).content, schema),
     after: getHTMLFromFragment(doc.cut(cut).content, schema),
   };

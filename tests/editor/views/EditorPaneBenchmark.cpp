@@ -19,8 +19,14 @@
 // the same way, the part of the renderer's cost that any editable page pays.
 // The two take turns, each going first in every other turn, so that both
 // meet the same machine load; the medians of their turns are compared last.
+// Each key's round trip, from the host to the page and back: the host asks
+// the page, one question at a time, how many keys it has handled, and a key
+// has come back once an answer counts it. The slowest and the median are
+// compared with the bare page's. On ours, what one content report costs the
+// page's renderer: a flush after a key, against a flush with nothing waiting.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
-// key <= 16 ms, no main-loop stall over 50 ms; at 10,000 words renderer <= 8 ms.
+// key <= 16 ms, no main-loop stall over 50 ms, the slowest round trip near the
+// bare page's; at 10,000 words renderer <= 8 ms.
 // Prints its figures; not run by CTest.
 #include "BareEditablePage.h"
 #include "CpuClock.h"
@@ -31,6 +37,7 @@
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "MainLoopGapMeter.h"
+#include "PageFlushWait.h"
 #include "ProjectDoc.h"
 #include "SchedulerCpu.h"
 #include "ScriptMessageBody.h"
@@ -48,6 +55,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <algorithm>
 #include <cstdio>
@@ -101,15 +109,80 @@ using CpuClock::Span;
 using ReportCount = std::function<int()>;
 
 // Runs the event loop until the clock has passed the given time.
-void runLoopUntil(const QElapsedTimer& clock, qint64 ms, const ReportCount& reports)
+void runLoopUntil(const QElapsedTimer& clock, qint64 ms, const std::function<void()>& poll)
 {
     EventLoopWait::until(
         [&] {
-            reports();
+            poll();
             return clock.elapsed() >= ms;
         },
         int(std::max<qint64>(ms - clock.elapsed(), 0)) + 1000);
 }
+
+// The keys a page has handled, counted in the page as their key-up events
+// come, which follow what the page does with each key.
+constexpr char keyCounter[] = R"JS((function () {
+  if (window.__keysHandled === undefined) window.addEventListener('keyup', () => { window.__keysHandled++; }, true);
+  window.__keysHandled = 0;
+  return 0; })())JS";
+
+// Each key's round trip from the host to the page and back, in milliseconds:
+// the host asks the page how many keys it has handled, one question at a
+// time, and a key is back when an answer counts it.
+class KeyRoundTrips {
+public:
+    explicit KeyRoundTrips(QWebEnginePage* page) : m_page(page), m_state(std::make_shared<State>())
+    {
+        evaluate(page, QString::fromLatin1(keyCounter));
+        m_state->clock.start();
+    }
+
+    void sent() { m_state->sentAt.push_back(m_state->clock.nsecsElapsed()); }
+
+    void poll()
+    {
+        State& state = *m_state;
+        if (state.asking || state.roundTrips.size() >= state.sentAt.size())
+            return;
+        state.asking = true;
+        m_page->runJavaScript(u"window.__keysHandled"_s, [weak = std::weak_ptr<State>(m_state)](const QVariant& v) {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return;
+            state->asking = false;
+            const qint64 now = state->clock.nsecsElapsed();
+            const size_t handled = std::min(size_t(std::max(v.toInt(), 0)), state->sentAt.size());
+            while (state->roundTrips.size() < handled)
+                state->roundTrips.push_back(double(now - state->sentAt[state->roundTrips.size()]) / 1e6);
+        });
+    }
+
+    // Waits for the keys not back yet; those still out then count as the time waited.
+    std::vector<double> finish(int timeoutMs)
+    {
+        EventLoopWait::until(
+            [&] {
+                poll();
+                return m_state->roundTrips.size() >= m_state->sentAt.size();
+            },
+            timeoutMs);
+        std::vector<double> all = m_state->roundTrips;
+        const qint64 now = m_state->clock.nsecsElapsed();
+        for (size_t i = all.size(); i < m_state->sentAt.size(); ++i)
+            all.push_back(double(now - m_state->sentAt[i]) / 1e6);
+        return all;
+    }
+
+private:
+    struct State {
+        QElapsedTimer clock;
+        std::vector<qint64> sentAt;
+        std::vector<double> roundTrips;
+        bool asking = false;
+    };
+    QWebEnginePage* m_page;
+    std::shared_ptr<State> m_state;
+};
 
 // What each key cost: the host's main thread and the page renderer's, over
 // the 80 ms that key has to itself; the content reports that reached the host
@@ -118,6 +191,7 @@ struct Keys {
     std::vector<double> host;
     std::vector<double> renderer;
     std::vector<int> reports;
+    std::vector<double> roundTrips;
     double longestGap = 0;
     int gapsOver16 = 0;
 
@@ -166,8 +240,14 @@ double rendererMs(qint64 pid)
 // Types keys into the editor at a writer's pace with the event loop running
 // between them, as it does for a writer; with no target, only lets the same
 // time pass (what the host and the page spend while nobody types).
-Keys typeKeys(QWidget* target, qint64 rendererPid, const ReportCount& reports)
+Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports)
 {
+    const qint64 rendererPid = page->renderProcessPid();
+    KeyRoundTrips roundTrips(page);
+    const std::function<void()> poll = [&] {
+        reports();
+        roundTrips.poll();
+    };
     Keys keys;
     MainLoopGapMeter gaps;
     gaps.start();
@@ -177,9 +257,11 @@ Keys typeKeys(QWidget* target, qint64 rendererPid, const ReportCount& reports)
     double renderer = rendererMs(rendererPid);
     int reported = reports();
     for (int i = 0; i < typedKeys; ++i) {
-        if (target)
+        if (target) {
+            roundTrips.sent();
             QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
-        runLoopUntil(clock, qint64(i + 1) * keyIntervalMs, reports);
+        }
+        runLoopUntil(clock, qint64(i + 1) * keyIntervalMs, poll);
         const double hostNow = CpuClock::threadMs();
         const double rendererNow = rendererMs(rendererPid);
         const int reportedNow = reports();
@@ -193,6 +275,7 @@ Keys typeKeys(QWidget* target, qint64 rendererPid, const ReportCount& reports)
     gaps.stop();
     keys.longestGap = gaps.longestGapMs();
     keys.gapsOver16 = gaps.gapsOver(16);
+    keys.roundTrips = roundTrips.finish(30000);
     return keys;
 }
 
@@ -231,6 +314,35 @@ void printKeys(const Keys& typing, const Keys& idle, bool typed)
                 worst(typing.host), median(idle.host));
     std::printf("    host main loop: longest stall %.1f ms, %d over 16 ms (idle: longest %.1f ms)\n", typing.longestGap,
                 typing.gapsOver16, idle.longestGap);
+    std::printf("    key round trip: median %.1f ms, slowest %.1f ms\n", median(typing.roundTrips),
+                worst(typing.roundTrips));
+}
+
+// What one content report costs the page's renderer (its main thread): a
+// flush after a key, whose report is waiting, against a flush with nothing
+// waiting, taken in turns.
+void printReportCost(TiptapBridge& bridge, QWidget* keys, QWebEnginePage* page)
+{
+    constexpr int rounds = 10;
+    const qint64 pid = page->renderProcessPid();
+    std::vector<double> withReport;
+    std::vector<double> without;
+    const auto flushCost = [&] {
+        const double before = rendererMs(pid);
+        flushAndWait(bridge, timeoutMs);
+        return rendererMs(pid) - before;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        flushAndWait(bridge, timeoutMs);
+        without.push_back(flushCost());
+        evaluate(page, QString::fromLatin1(keyCounter));
+        QTest::keyClick(keys, Qt::Key_A, Qt::NoModifier);
+        EventLoopWait::until([&] { return evaluate(page, u"window.__keysHandled"_s).toInt() >= 1; }, timeoutMs);
+        withReport.push_back(flushCost());
+    }
+    std::printf("  one content report in the page: %.1f ms of the renderer (median of %d; worst %.1f), "
+                "a flush with nothing waiting %.1f ms\n",
+                median(withReport) - median(without), rounds, worst(withReport) - median(without), median(without));
 }
 
 // One content report as the host receives it: the web channel's message
@@ -330,13 +442,14 @@ std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::En
 
     // Typing: the keys end before the debounced save, which is counted apart.
     waitForEditorFocus(view->webView()->page(), timeoutMs);
-    const qint64 rendererPid = view->webView()->page()->renderProcessPid();
+    QWebEnginePage* page = view->webView()->page();
     BridgeReports reports(*bridge);
-    const Keys idle = typeKeys(nullptr, rendererPid, reports);
+    const Keys idle = typeKeys(nullptr, page, reports);
     const qint64 before = pane.stats().words;
-    const Keys typing = typeKeys(view->webView()->focusProxy(), rendererPid, reports);
+    const Keys typing = typeKeys(view->webView()->focusProxy(), page, reports);
     const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
     printKeys(typing, idle, typed);
+    printReportCost(*bridge, view->webView()->focusProxy(), page);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
     const QString edited = html.chopped(4) + u" more</p>"_s;
@@ -361,10 +474,9 @@ std::optional<Keys> measureBarePage(int words)
         return std::nullopt;
     }
     std::printf("%7d words in a bare editable page:\n", words);
-    const qint64 rendererPid = page.page()->renderProcessPid();
     const ReportCount reports = [&page] { return page.reportsReceived(); };
-    const Keys idle = typeKeys(nullptr, rendererPid, reports);
-    const Keys typing = typeKeys(page.focusProxy(), rendererPid, reports);
+    const Keys idle = typeKeys(nullptr, page.page(), reports);
+    const Keys typing = typeKeys(page.focusProxy(), page.page(), reports);
     const bool typed = EventLoopWait::until([&] { return page.reportsReceived() > 0; }, timeoutMs);
     printKeys(typing, idle, typed);
     std::fflush(stdout);
@@ -389,6 +501,11 @@ void compareTurns(const std::vector<Keys>& ours, const std::vector<Keys>& bare)
                 "%.1f ms\n",
                 medianOf(ours, rendererMedian), medianOf(bare, rendererMedian), medianOf(ours, rendererMean),
                 medianOf(bare, rendererMean), medianOf(ours, rendererWorst), medianOf(bare, rendererWorst));
+    const auto roundTripMedian = [](const Keys& keys) { return median(keys.roundTrips); };
+    const auto roundTripWorst = [](const Keys& keys) { return worst(keys.roundTrips); };
+    std::printf("  key round trip: median %.1f against %.1f ms, slowest %.1f against %.1f ms\n",
+                medianOf(ours, roundTripMedian), medianOf(bare, roundTripMedian), medianOf(ours, roundTripWorst),
+                medianOf(bare, roundTripWorst));
     std::fflush(stdout);
 }
 

@@ -233,6 +233,70 @@ void countContentReports(OpenEditor& editor)
       return 0; })())"_s);
 }
 
+// The document as the editor writes it out whole, the outline as the page
+// found it by walking the whole document, and the outline the page reported.
+const char* wholeWriteOut = R"JS(
+(function () {
+  const ed = document.querySelector('.ProseMirror').editor;
+  const headings = [];
+  const annotations = [];
+  let open = null;
+  ed.state.doc.descendants((node, pos) => {
+    if (node.type.name === 'heading') headings.push([node.attrs.level, node.textContent, pos]);
+    if (!node.isText) return true;
+    const mark = node.marks.find((m) => m.type.name === 'annotation');
+    if (mark && open && open[3] === pos && open[0] === mark.attrs.note) {
+      open[1] += node.text;
+      open[3] = pos + node.nodeSize;
+    } else if (mark) {
+      open = [mark.attrs.note, node.text, pos, pos + node.nodeSize];
+      annotations.push(open);
+    } else {
+      open = null;
+    }
+    return false;
+  });
+  return JSON.stringify([ed.getHTML(), JSON.stringify(ed.getJSON()), headings, annotations]);
+})()
+)JS";
+
+DocumentOutline outlineOf(const QJsonArray& headings, const QJsonArray& annotations)
+{
+    DocumentOutline outline;
+    for (const QJsonValue& h : headings)
+        outline.headings.append({h[0].toInteger(), h[1].toString(), h[2].toInteger()});
+    for (const QJsonValue& a : annotations)
+        outline.annotations.append({a[0].toString(), a[1].toString(), a[2].toInteger(), a[3].toInteger()});
+    return outline;
+}
+
+// Counts, in the page, the work of writing the document out and of finding
+// its outline: nodes written out as JSON and as HTML, and nodes whose content
+// was walked, in window.__writeOutWork from nought.
+void countWriteOutWork(OpenEditor& editor)
+{
+    evaluate(editor.page(), uR"((function () {
+      const { doc, schema } = document.querySelector('.ProseMirror').editor.state;
+      const node = Object.getPrototypeOf(doc);
+      const serializer = schema.cached.domSerializer;
+      if (!node.__counted) {
+        const count = (owner, name, field) => {
+          const real = owner[name];
+          owner[name] = function (...args) { window.__writeOutWork[field]++; return real.apply(this, args); };
+        };
+        count(node, 'toJSON', 'json');
+        count(node, 'nodesBetween', 'walked');
+        node.__counted = true;
+      }
+      if (serializer && !serializer.__counted) {
+        const real = serializer.serializeNodeInner;
+        serializer.serializeNodeInner = function (...args) { window.__writeOutWork.html++; return real.apply(this, args); };
+        serializer.__counted = true;
+      }
+      window.__writeOutWork = { json: 0, html: 0, walked: 0 };
+      return 0; })())"_s);
+}
+
 // Listening TCP sockets that belong to this process.
 int listeningSocketsOfThisProcess()
 {
@@ -316,6 +380,9 @@ private slots:
     void aLongSheetIsWrittenOutWhenTheWriterPauses_data();
     void aLongSheetIsWrittenOutWhenTheWriterPauses();
     void aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy();
+    void theReportsHoldTheSheetAsTheEditorWritesItOut_data();
+    void theReportsHoldTheSheetAsTheEditorWritesItOut();
+    void aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged();
     void aSplitAtTheCaretCoversTheWholeSheet();
     void undoRightAfterLoadingKeepsTheSheet();
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
@@ -688,6 +755,112 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     // The words typed since go with the next report as ever.
     QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>aaa"_s));
+}
+
+void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut_data()
+{
+    QTest::addColumn<QString>("html");
+
+    // A paragraph first, where the first keys go; the rest sits after it.
+    QTest::newRow("marks and a link") << u"<p>x</p><p>plain <strong>bold</strong> <em>it</em> <u>under</u> <s>gone</s> "
+        "<code>a &lt; b</code> <a href=\"https://x.org/?a=1&amp;b=2\">link</a> <mark data-color=\"#c8e6c9\">lit</mark> "
+        "<mark>marked</mark> <strong><em>both</em></strong></p>"_s;
+    QTest::newRow("notes, comments and headings") << u"<p>x</p><h1>One</h1><p>a <span data-annotation=\"why &quot;so&quot;\">"
+        "noted</span><span data-annotation=\"why &quot;so&quot;\"><strong> on</strong></span> <span data-comment=\"\">"
+        "aside</span></p><h2>Two <span data-annotation=\"n\">in a heading</span></h2><h3>Three</h3>"_s;
+    QTest::newRow("lists within lists and a quote") << u"<p>x</p><ul><li><p>a</p><ol><li><p>b</p></li><li><p></p></li></ol>"
+        "</li><li><p>c</p></li></ul><blockquote><p>q</p><ul><li><p>r</p></li></ul></blockquote>"_s;
+    QTest::newRow("a table") << u"<p>x</p><table><tbody><tr><th><p>h</p></th><th><p></p></th></tr><tr><td><p>c <em>d</em>"
+        "</p></td><td colspan=\"1\"><p>e</p><p>f</p></td></tr></tbody></table>"_s;
+    QTest::newRow("images, rules and empty paragraphs") << u"<p>x</p><p></p><img src=\"data:image/gif;base64,R0lGODlh\" "
+        "alt=\"a &lt;b&gt; &quot;c&quot;\"><hr><p></p><p></p><img src=\"data:image/gif;base64,R0lGODlh\">"_s;
+    QTest::newRow("hard breaks and code") << u"<p>x</p><p>a<br>b<br><br></p><pre><code>if (a &lt; b) {\n  c = \"d\";\n}\n</code>"
+        "</pre><pre><code class=\"language-js\">x</code></pre>"_s;
+    QTest::newRow("a formula and a table of contents") << u"<p>x</p><nav data-type=\"toc\"></nav><h1>T</h1>"
+        "<div data-type=\"equation\" data-latex=\"a^2 &lt; \\frac{b}{c}\"></div><p>after</p>"_s;
+    QTest::newRow("text that JSON and HTML escape") << u"<p>x</p><p>\"quoted\" back\\slash &lt;tag&gt; &amp; &nbsp;"
+        "\u00a0\u2028\u2029 \U0001F600 caf\u00e9 \t tab</p><p>\u00bd &#x1F469;&#x200D;&#x1F467; &gt;&gt;</p>"_s;
+}
+
+// Whatever the sheet holds, the page reports it as the editor writes it out
+// whole, the blocks that changed and those that did not, after keys that
+// change a block, make new ones and join them again.
+void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut()
+{
+    QFETCH(QString, html);
+    OpenEditor& editor = sharedEditor();
+    LogCapture log;
+    std::optional<DocumentOutline> outline;
+    const QMetaObject::Connection outlines = QObject::connect(
+        editor.bridge(), &TiptapBridge::outlineReported, [&](const DocumentOutline& o) { outline = o; });
+    const auto guard = qScopeGuard([&] {
+        QObject::disconnect(outlines);
+        sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, false}});
+    });
+    loadShared(html);
+    sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, true}});
+    QWidget* keys = editor.view->focusProxy();
+    const auto reportedAsWrittenOut = [&](const char* after) {
+        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        const QJsonArray whole =
+            QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+        QVERIFY2(whole.size() == 4, after);
+        QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
+        QVERIFY2(editor.bridge()->latestJson() == whole[1].toString(), after);
+        QTRY_VERIFY2_WITH_TIMEOUT(outline == outlineOf(whole[2].toArray(), whole[3].toArray()), after, 5000);
+    };
+
+    reveal(editor, 2, 2);  // after the x
+    QTest::keyClicks(keys, u"ab"_s);
+    reportedAsWrittenOut("typing in the first block");
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, u"c\"<&"_s);
+    reportedAsWrittenOut("a new block");
+    QTest::keyClick(keys, Qt::Key_Home);
+    QTest::keyClick(keys, Qt::Key_Backspace);
+    reportedAsWrittenOut("two blocks joined");
+    // The end of the sheet, inside its last block however deep.
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(keys, u"de"_s);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, u"f"_s);
+    reportedAsWrittenOut("typing at the end");
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ControlModifier);
+    reportedAsWrittenOut("undone");
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error"_s), QStringList());
+}
+
+// Once a long sheet has been reported, a report after a few keys writes out
+// the block they changed, not the sheet: its work does not grow with the
+// sheet. So does finding the outline it sends along.
+void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(sheetOfParagraphs(2000));
+    sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, true}});
+    const auto guard = qScopeGuard(
+        [&] { sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, false}}); });
+    QWidget* keys = editor.view->focusProxy();
+    reveal(editor, 5, 5);  // after the first word
+    QTest::keyClicks(keys, u"a"_s);
+    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+
+    QString word = u"worda"_s;
+    for (const QString& typed : {u"bc"_s, u"d"_s}) {
+        word += typed;
+        countWriteOutWork(editor);
+        QTest::keyClicks(keys, typed);
+        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        const QVariantMap work = evaluate(editor.page(), u"window.__writeOutWork"_s).toMap();
+        qInfo("after %lld key(s): %d nodes written out as JSON, %d as HTML, %d walked", qlonglong(typed.size()),
+              work.value(u"json"_s).toInt(), work.value(u"html"_s).toInt(), work.value(u"walked"_s).toInt());
+        // The changed paragraph and its text, and what the keys themselves walk; the
+        // sheet has 2,000 paragraphs.
+        QVERIFY(work.value(u"json"_s).toInt() < 100);
+        QVERIFY(work.value(u"html"_s).toInt() < 100);
+        QVERIFY(work.value(u"walked"_s).toInt() < 100);
+        QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>"_s + word + u" word"_s));
+    }
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
