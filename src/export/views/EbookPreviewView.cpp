@@ -161,10 +161,7 @@ void EbookPreviewView::refresh()
     setWindowTitle(m_model.windowTitle());
 
     m_contents->setEnabled(m_model.contentsEnabled());
-    m_contentsMenu->clear();
-    const QStringList entries = m_model.contentsEntries();
-    for (int index = 0; index < entries.size(); ++index)
-        m_contentsMenu->addAction(entries[index], this, [this, index] { run(m_model.goToChapterScript(index)); });
+    fillContentsMenu();
 
     m_devices->button(int(m_model.device()))->setChecked(true);
     m_theme->setCurrentIndex(m_theme->findData(int(m_model.theme())));
@@ -184,6 +181,20 @@ void EbookPreviewView::refresh()
     if (m_reader)
         m_reader->clear();
     m_stack->setCurrentWidget(m_nothing);
+}
+
+void EbookPreviewView::fillContentsMenu()
+{
+    // The entries are the book's; a change of theme, device or text size
+    // leaves them as they are.
+    const std::optional<QUuid> bookID = m_model.book() ? std::optional(m_model.book()->id) : std::nullopt;
+    if (m_menuBookID == bookID)
+        return;
+    m_menuBookID = bookID;
+    m_contentsMenu->clear();
+    const QStringList entries = m_model.contentsEntries();
+    for (int index = 0; index < entries.size(); ++index)
+        m_contentsMenu->addAction(entries[index], this, [this, index] { run(m_model.goToChapterScript(index)); });
 }
 
 void EbookPreviewView::showReader()

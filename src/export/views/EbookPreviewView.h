@@ -4,6 +4,7 @@
 #include "ReaderWebView.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 class ContentUnavailableView;
@@ -44,6 +45,8 @@ private:
     // no button of the toolbar is folded away.
     void fitToolbar();
     void refresh();
+    // One entry per chapter, made anew only for another book.
+    void fillContentsMenu();
     void showReader();
     // Sends a call to the page when a reader shows; otherwise nothing.
     void run(const std::optional<QString>& script);
@@ -52,6 +55,8 @@ private:
     QToolBar* m_toolbar = nullptr;
     QToolButton* m_contents = nullptr;
     QMenu* m_contentsMenu = nullptr;
+    // The book whose chapters the menu lists; none while it is empty.
+    std::optional<QUuid> m_menuBookID;
     QButtonGroup* m_devices = nullptr;
     QComboBox* m_theme = nullptr;
     QAction* m_smaller = nullptr;

@@ -35,6 +35,53 @@ QString longChapter(const QString& heading, int paragraphs = 40)
     return body;
 }
 
+// Counts the events of the given types that reach an object.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject* watched, QList<QEvent::Type> types, int& count)
+        : m_types(std::move(types)), m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_types.contains(event->type()))
+            ++m_count;
+        return false;
+    }
+
+private:
+    QList<QEvent::Type> m_types;
+    int& m_count;
+};
+
+WorkspacePtr workspaceWith(const ExportLibraryFixture& library, const ProjectPtr& project)
+{
+    WorkspacePtr workspace = Workspace::create(library.root());
+    workspace->appendProject(project);
+    return workspace;
+}
+
+// A preview window of a whole project, shown at the window's size, with
+// defaults of its own.
+struct PreviewWindow {
+    PreviewWindow(const ExportLibraryFixture& library, const ProjectPtr& project)
+        : workspace(workspaceWith(library, project))
+        , defaults(folder.filePath(u"defaults.json"_s))
+        , view(*workspace, EbookPreviewTarget{project->id(), std::nullopt, std::nullopt}, defaults)
+    {
+        view.resize(760, 980);
+        view.show();
+    }
+
+    WorkspacePtr workspace;
+    QTemporaryDir folder;
+    UserDefaults defaults;
+    EbookPreviewView view;
+};
+
 struct ReaderState {
     int page = 0;
     int pages = 0;
@@ -200,6 +247,92 @@ private slots:
                  6);
     }
 
+    // A click on "Bigger Text", "Smaller Text" or a device sends the page one
+    // call that lays the book out again where the reader is: no new page,
+    // nothing rebuilt for the book, however long, on the window's side.
+    void aTextSizeClickSendsOneCallAndRebuildsNothing()
+    {
+        ExportLibraryFixture library;
+        QList<BinderItem> chapters;
+        for (int i = 1; i <= 12; ++i)
+            chapters.append(BinderItem(library.sheet(u"Chapter %1"_s.arg(i), longChapter(u"Chapter %1"_s.arg(i), 8))));
+        PreviewWindow window(library,
+                             library.project(u"Harbour Tales"_s, {BinderItem(library.group(u"Part One"_s, chapters))}));
+        EbookPreviewView& view = window.view;
+        UserDefaults& defaults = window.defaults;
+        QVERIFY(EventLoopWait::until([&] { return view.reader() != nullptr; }, 30000));
+        ReaderWebView* reader = view.reader();
+        QSignalSpy loads(reader, &QWebEngineView::loadStarted);
+        QVERIFY(EventLoopWait::until([&] { return state(reader).pages > 3; }, 30000));
+        loads.clear();
+
+        // The page counts the calls that lay the book out again.
+        evaluate(reader, u"window.layouts = 0;"
+                         "['setTextSize', 'setDevice', 'setTheme'].forEach(function (name) {"
+                         "  var call = reader[name];"
+                         "  reader[name] = function (value) { window.layouts++; return call(value); };"
+                         "})"_s);
+        QMenu* contents = view.findChild<QToolButton*>(u"contents"_s)->menu();
+        QCOMPARE(contents->actions().size(), 13);
+        const QList<QAction*> entries = contents->actions();
+        int menuChanges = 0;
+        EventCounter counter(contents, {QEvent::ActionAdded, QEvent::ActionRemoved}, menuChanges);
+
+        contents->actions().at(6)->trigger();
+        const ReaderState before = state(reader);
+        QVERIFY(before.page > 1);
+
+        // The toolbar's buttons by their text; a device change goes the same road.
+        QHash<QString, QToolButton*> buttons;
+        for (QToolButton* button : view.findChildren<QToolButton*>())
+            buttons.insert(button->defaultAction() ? button->defaultAction()->text() : button->text(), button);
+        struct Case {
+            QString button;
+            int textSize;
+        };
+        const QString fontSize =
+            u"document.getElementById('book').contentDocument.documentElement.style.fontSize"_s;
+        int layouts = 0;
+        for (const Case& step : {Case{u"Bigger Text"_s, 110}, Case{u"Bigger Text"_s, 120}, Case{u"iPad"_s, 120},
+                                 Case{u"Smaller Text"_s, 110}}) {
+            QToolButton* button = buttons.value(step.button);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            ++layouts;
+            QVERIFY(EventLoopWait::until(
+                [&] { return evaluate(reader, u"window.layouts"_s).toInt() == layouts; }, 10000));
+            QCOMPARE(evaluate(reader, fontSize).toString(), u"%1%"_s.arg(step.textSize));
+            QCOMPARE(defaults.integerValue(u"ebook_preview_text_size"_s), qint64(step.textSize));
+        }
+        QTest::qWait(200);  // a late load or call would have come by now
+        QCOMPARE(evaluate(reader, u"window.layouts"_s).toInt(), 4);
+        QCOMPARE(evaluate(reader, u"document.getElementById('device').className"_s).toString(), u"ipad"_s);
+        QCOMPARE(loads.size(), 0);
+        QCOMPARE(view.reader(), reader);
+        // The Contents menu keeps its entries: they are the book's, which did not change.
+        QCOMPARE(menuChanges, 0);
+        QCOMPARE(contents->actions(), entries);
+        QCOMPARE(contents->actions().at(1)->text(), u"      Chapter 1"_s);
+        // The reader stays about where it was in the book (each layout rounds
+        // to a whole page).
+        const ReaderState after = state(reader);
+        const auto fraction = [](ReaderState at) { return double(at.page - 1) / (at.pages - 1); };
+        QVERIFY2(std::abs(fraction(after) - fraction(before)) < 0.1,
+                 qPrintable(u"%1 of %2, then %3 of %4"_s.arg(before.page)
+                                .arg(before.pages)
+                                .arg(after.page)
+                                .arg(after.pages)));
+
+        // A new book brings its own entries.
+        view.reloadAction()->trigger();
+        QVERIFY(EventLoopWait::until([&] { return loads.size() == 1 && state(reader).pages > 3; }, 30000));
+        QVERIFY(menuChanges > 0);
+        QCOMPARE(contents->actions().size(), 13);
+        QCOMPARE(state(reader).page, 1);
+        contents->actions().at(6)->trigger();
+        QVERIFY(EventLoopWait::until([&] { return state(reader).page > 1; }, 10000));
+    }
+
     void theWindowDrivesThePage()
     {
         ExportLibraryFixture library;
@@ -207,14 +340,9 @@ private slots:
         const SheetPtr two = library.sheet(u"Two"_s, longChapter(u"Two"_s));
         const GroupPtr part = library.group(u"Part Two"_s, {BinderItem(two)});
         const ProjectPtr novel = library.project(u"Harbour Tales"_s, {BinderItem(one), BinderItem(part)});
-        const WorkspacePtr workspace = Workspace::create(library.root());
-        workspace->appendProject(novel);
-        QTemporaryDir folder;
-        UserDefaults defaults(folder.filePath(u"defaults.json"_s));
-
-        EbookPreviewView view(*workspace, EbookPreviewTarget{novel->id(), std::nullopt, std::nullopt}, defaults);
-        view.resize(760, 980);
-        view.show();
+        PreviewWindow window(library, novel);
+        EbookPreviewView& view = window.view;
+        const WorkspacePtr& workspace = window.workspace;
         // The book is built on a worker.
         QVERIFY(EventLoopWait::until([&] { return !view.model().isBuilding(); }, 30000));
         QCOMPARE(view.windowTitle(), u"Harbour Tales — eBook Preview"_s);
