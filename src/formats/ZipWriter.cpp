@@ -19,6 +19,8 @@ constexpr qsizetype MaxNameBytes = 0xFFFF;
 constexpr qint64 LocalHeaderSize = 30;
 constexpr qint64 LocalCrcOffset = 14;
 constexpr qint64 ReadChunk = 1 << 20;
+constexpr qint64 MinReadChunk = 4096;
+constexpr qsizetype FlushAt = 1 << 20;
 
 constexpr quint32 LocalSignature = 0x04034b50;
 constexpr quint32 CentralSignature = 0x02014b50;
@@ -247,21 +249,31 @@ void ZipWriter::addFile(const QString& name, const QString& path, Compression co
         fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return;
     }
+    addFile(name, file, compression, modified);
+}
+
+void ZipWriter::addFile(const QString& name, QFile& file, Compression compression, const QDateTime& modified)
+{
+    if (!m_error.isEmpty())
+        return;
+    const QString path = file.fileName();
     Entry entry;
     entry.mode = UnixFileType | unixPermissions(file.permissions());
-    if (!beginEntry(entry, name, compression, file.size(), modified))
+    const qint64 size = file.size();
+    if (!beginEntry(entry, name, compression, size, modified))
         return;
     EntryStream stream(*this, entry);
-    QByteArray chunk(ReadChunk, Qt::Uninitialized);
+    // One read takes a small file whole; a second finds its end.
+    m_chunk.resize(std::clamp<qint64>(size + 1, MinReadChunk, ReadChunk));
     for (;;) {
-        const qint64 count = file.read(chunk.data(), chunk.size());
+        const qint64 count = file.read(m_chunk.data(), m_chunk.size());
         if (count < 0) {
             fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
             return;
         }
         if (count == 0)
             break;
-        if (!stream.write(QByteArrayView(chunk.constData(), count)))
+        if (!stream.write(QByteArrayView(m_chunk.constData(), count)))
             return;
         if (m_stop && m_stop->load(std::memory_order_relaxed)) {
             fail(QStringLiteral("the archive was stopped while %1 was added").arg(path));
@@ -281,7 +293,7 @@ ZipWriter::Result ZipWriter::finish()
         if (!write(entry.centralHeader()))
             return {{}, m_error};
     }
-    if (!writeEndRecords(start, m_length - start))
+    if (!writeEndRecords(start, m_length - start) || !flush())
         return {{}, m_error};
     // A file keeps the last bytes in its buffer: an archive is only whole
     // once they are written, and a full disk shows only then.
@@ -379,21 +391,35 @@ bool ZipWriter::endEntry(Entry& entry)
 
 bool ZipWriter::write(QByteArrayView bytes)
 {
+    if (!m_error.isEmpty())
+        return false;
+    m_pending.append(bytes.data(), bytes.size());
+    m_length += bytes.size();
+    return m_pending.size() < FlushAt || flush();
+}
+
+bool ZipWriter::flush()
+{
     // A file on a full disk takes part of the bytes without a word; writing
     // the rest then fails with the system's reason.
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = m_out->write(bytes.data() + written, bytes.size() - written);
+    for (qsizetype written = 0; written < m_pending.size();) {
+        const qint64 count = m_out->write(m_pending.constData() + written, m_pending.size() - written);
         if (count <= 0)
             return fail(QStringLiteral("cannot write the archive: %1").arg(m_out->errorString()));
         written += count;
     }
-    m_length += bytes.size();
+    m_pending.resize(0);
     return true;
 }
 
 bool ZipWriter::patch(qint64 offset, QByteArrayView bytes)
 {
-    const bool patched = m_out->seek(m_base + offset)
+    const qint64 pendingStart = m_length - m_pending.size();
+    if (offset >= pendingStart) {
+        std::copy(bytes.begin(), bytes.end(), m_pending.begin() + (offset - pendingStart));
+        return true;
+    }
+    const bool patched = flush() && m_out->seek(m_base + offset)
         && m_out->write(bytes.data(), bytes.size()) == bytes.size()
         && m_out->seek(m_base + m_length);
     return patched || fail(QStringLiteral("cannot write the archive: %1").arg(m_out->errorString()));

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QBuffer;
+class QFile;
 class QIODevice;
 
 // Writes a ZIP archive (PKWARE APPNOTE): local headers and entry bytes in
@@ -65,6 +66,8 @@ public:
     // Reads the file in chunks as it writes the entry.
     void addFile(const QString& name, const QString& path, Compression compression,
                  const QDateTime& modified = {});
+    // The same for a file the caller has opened for reading.
+    void addFile(const QString& name, QFile& file, Compression compression, const QDateTime& modified = {});
     // Records a folder; `name` ends in "/".
     void addFolder(const QString& name, const QDateTime& modified = {});
 
@@ -112,6 +115,7 @@ private:
     bool endEntry(Entry& entry);
     bool writeEndRecords(qint64 directoryStart, qint64 directorySize);
     bool write(QByteArrayView bytes);
+    bool flush();
     bool patch(qint64 offset, QByteArrayView bytes);
     bool fail(const QString& error);
 
@@ -119,6 +123,10 @@ private:
     QIODevice* m_out = nullptr;
     qint64 m_base = 0;    // device position where the archive starts
     qint64 m_length = 0;  // bytes of the archive written so far
+    // The last of them, not yet handed to the device: the archive leaves in
+    // large writes, and a local header is mostly completed in memory.
+    QByteArray m_pending;
+    QByteArray m_chunk;   // the read buffer of addFile
     QList<Entry> m_entries;
     QString m_error;
     const std::atomic<bool>* m_stop = nullptr;

@@ -9,7 +9,7 @@
 #include "TemporaryWork.h"
 #include "AtomicFile.h"
 #include "ProjectPaths.h"
-#include "ZipWriter.h"
+#include "ProjectZip.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +19,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <vector>
 #include <cstring>
-#include <unistd.h>
 
 namespace Backups {
 
@@ -46,57 +44,6 @@ QString zipPath(const QString& folder, const QString& base)
     return QDir(folder).filePath(base + QStringLiteral(".zip"));
 }
 
-// Streams the archive of `folder` into `path`: each folder before what it
-// holds, names in a fixed order so archives are reproducible. Synced once at
-// the end and given the modification time `dated`.
-QString writeArchive(const QString& folder, const QString& path, const QDateTime& dated, const std::atomic<bool>* stop)
-{
-    QFile file(path);
-    // Unbuffered, so that a failed write is known with the system's reason.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    ZipWriter zip(file);
-    zip.setStopRequest(stop);
-    struct Listed {
-        QFileInfoList entries;
-        qsizetype next = 0;
-        QString prefix;
-    };
-    std::vector<Listed> open;  // the folders entered, outermost first
-    const auto enter = [&](const QString& path, const QString& prefix) {
-        zip.addFolder(prefix, QFileInfo(path).lastModified());
-        open.push_back({QDir(path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                 QDir::Name),
-                        0, prefix});
-    };
-    enter(folder, QFileInfo(folder).fileName() + u'/');
-    while (!open.empty()) {
-        if (stop && stop->load())
-            return QStringLiteral("the backup was stopped");
-        Listed& current = open.back();
-        if (current.next == current.entries.size()) {
-            open.pop_back();
-            continue;
-        }
-        const QFileInfo entry = current.entries[current.next++];
-        const QString name = current.prefix + entry.fileName();
-        if (entry.isSymLink())
-            continue;
-        if (entry.isDir())
-            enter(entry.filePath(), name + u'/');
-        else if (entry.isFile())
-            zip.addFile(name, entry.filePath(), ZipWriter::Compression::Deflated, entry.lastModified());
-    }
-    const ZipWriter::Result result = zip.finish();
-    if (!result.ok())
-        return QStringLiteral("%1 (%2)").arg(result.error, path);
-    if (::fdatasync(file.handle()) != 0)
-        return QStringLiteral("cannot sync %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    if (!file.setFileTime(dated, QFileDevice::FileModificationTime))
-        return QStringLiteral("cannot date %1: %2").arg(path, file.errorString());
-    return {};
-}
-
 QString copyLibraryTags(const QString& libraryTags, const QString& copy)
 {
     if (libraryTags.isEmpty() || !QFileInfo(libraryTags).isFile())
@@ -104,9 +51,9 @@ QString copyLibraryTags(const QString& libraryTags, const QString& copy)
     const QString hidden = ProjectPaths::hiddenFolder(copy);
     if (const QString error = ProjectStore::createDirectory(hidden); !error.isEmpty())
         return QStringLiteral("cannot make %1: %2").arg(hidden, error);
-    // A project unpacked by hand from an earlier backup may already hold one.
+    // It takes the place of one that a project unpacked by hand from an
+    // earlier backup may already hold.
     const QString target = QDir(hidden).filePath(QStringLiteral("library-tags.json"));
-    QFile::remove(target);
     QFile source(libraryTags);
     if (!source.copy(target))
         return QStringLiteral("cannot copy %1: %2").arg(libraryTags, source.errorString());
@@ -161,7 +108,7 @@ ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTag
     const auto removeTemporary = qScopeGuard([&] { FolderTree::remove(temporary.path); });
 
     const QString copy = QDir(temporary.path).filePath(QFileInfo(projectFolder).fileName());
-    if (const QString error = copyProjectInUse(projectFolder, copy, stop); !error.isEmpty())
+    if (const QString error = copyManifestAndSheets(projectFolder, copy, stop); !error.isEmpty())
         return {{}, QStringLiteral("cannot copy the project: ") + error};
     if (const QString error = copyLibraryTags(libraryTags, copy); !error.isEmpty())
         return {{}, error};
@@ -171,7 +118,7 @@ ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTag
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
     // Dated when the copy began: edits saved while it was made are newer than
     // the archive, so the next change test finds them.
-    if (const QString error = writeArchive(copy, partial, copyStarted, stop); !error.isEmpty())
+    if (const QString error = writeProjectZip(projectFolder, copy, partial, copyStarted, stop); !error.isEmpty())
         return {{}, error};
     if (const int error = FileMove::renameWithoutReplacing(partial, archive); error != 0)
         return {{}, QStringLiteral("cannot put %1 in place: %2").arg(archive, QString::fromLocal8Bit(std::strerror(error)))};

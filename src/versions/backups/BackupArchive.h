@@ -37,9 +37,10 @@ struct ArchiveResult {
     QString error;    // empty on success
 };
 
-// Archives the project folder as `destination`/`name`: the folder is copied,
-// while the writer may be saving into it, into a temporary folder (with the
-// library's tag file, when there is one, as ".tarnwicket/library-tags.json"),
+// Archives the project folder as `destination`/`name`: its manifest and
+// sheets are copied, while the writer may be saving into them, into a
+// temporary folder (with the library's tag file, when there is one, as
+// ".tarnwicket/library-tags.json"); the copy and the rest of the folder are
 // streamed into a partial file beside the destination, synced, dated
 // `copyStarted` and renamed into place without replacing anything. On
 // failure, or once `stop` is set, nothing new stays behind.

@@ -1,6 +1,7 @@
 #include "ProjectCopy.h"
 
 #include "FileBytes.h"
+#include "FileNames.h"
 #include "FolderTree.h"
 #include "ProjectManifest.h"
 #include "ProjectPaths.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Backups {
 
@@ -40,13 +44,36 @@ bool fetch(const QString& from, const QString& to)
 
 }  // namespace
 
-QString copyProjectInUse(const QString& projectFolder, const QString& copy, const std::atomic<bool>* stop)
+bool isInConsistentCopy(const QString& topEntryName)
 {
-    if (const QString error = FolderTree::copy(projectFolder, copy, {.inUse = true, .stop = stop}); !error.isEmpty())
-        return error;
+    return topEntryName == QFileInfo(ProjectPaths::manifest(QString())).fileName()
+        || topEntryName == QFileInfo(ProjectPaths::sheetsFolder(QString())).fileName();
+}
 
+QString copyManifestAndSheets(const QString& projectFolder, const QString& copy, const std::atomic<bool>* stop)
+{
+    if (const QFileInfo top(projectFolder); !top.isDir())
+        return QStringLiteral("%1: %2").arg(projectFolder,
+                                            QString::fromLocal8Bit(std::strerror(top.exists() ? ENOTDIR : ENOENT)));
+    if (const QString error = ProjectStore::createDirectory(copy); !error.isEmpty())
+        return QStringLiteral("%1: %2").arg(copy, error);
     const QString liveSheets = ProjectPaths::sheetsFolder(projectFolder);
     const QString copiedSheets = ProjectPaths::sheetsFolder(copy);
+    if (const QFileInfo sheets(liveSheets); sheets.isDir() && !sheets.isSymLink()) {
+        if (const QString error = FolderTree::copy(liveSheets, copiedSheets, {.inUse = true, .stop = stop});
+            !error.isEmpty())
+            return error;
+    } else if (sheets.isFile() && !sheets.isSymLink()) {
+        fetch(liveSheets, copiedSheets);  // no project's shape, yet kept as it is
+    }
+    const QString liveManifest = ProjectPaths::manifest(projectFolder);
+    if (QFileInfo::exists(liveManifest)) {
+        // Gone meanwhile, it is simply not in the copy.
+        const QString error = FolderTree::copyFile(liveManifest, ProjectPaths::manifest(copy));
+        if (!error.isEmpty() && QFileInfo::exists(liveManifest))
+            return error;
+    }
+
     for (int round = 0; round < maxRounds; ++round) {
         const std::optional<QByteArray> manifestBytes = FileBytes::read(ProjectPaths::manifest(projectFolder));
         if (!manifestBytes)

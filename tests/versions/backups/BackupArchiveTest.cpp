@@ -8,12 +8,17 @@
 #include "ZipReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <QRandomGenerator>
+
 #include <atomic>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace Backups;
 using BackupTestSupport::entryNames;
@@ -37,6 +42,44 @@ QPair<quint16, quint16> entryTime(const QByteArray& archive, const QString& name
             return {qFromLittleEndian<quint16>(record + 12), qFromLittleEndian<quint16>(record + 14)};
     }
     return {0, 0};
+}
+
+// What this thread has read and written through the system, from the
+// kernel's count: bytes (copies between files included) and calls.
+struct ThreadIo {
+    qint64 bytesRead = 0;
+    qint64 bytesWritten = 0;
+    qint64 writeCalls = 0;
+
+    static ThreadIo now()
+    {
+        QFile file("/proc/thread-self/io");
+        ThreadIo io;
+        if (!file.open(QIODevice::ReadOnly))
+            return io;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> field = line.split(':');
+            if (field.size() != 2)
+                continue;
+            const qint64 value = field[1].trimmed().toLongLong();
+            if (field[0] == "rchar")
+                io.bytesRead = value;
+            else if (field[0] == "wchar")
+                io.bytesWritten = value;
+            else if (field[0] == "syscw")
+                io.writeCalls = value;
+        }
+        return io;
+    }
+};
+
+qint64 folderBytes(const QString& folder)
+{
+    qint64 bytes = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += QFileInfo(files.next()).size();
+    return bytes;
 }
 
 }  // namespace
@@ -104,6 +147,69 @@ TEST_F(BackupArchiveTest, TheArchiveHoldsTheProjectFolderAndTheLibraryTags)
     EXPECT_EQ(zip->entries().value("Élodie’s Book/sheets/Café été.html").method, 8);
     EXPECT_EQ(zip->data("Élodie’s Book/.tarnwicket/library-tags.json"), TestFiles::read(library + "/.tarnwicket/tags.json"));
     const auto [time, date] = entryTime(bytes, "Élodie’s Book/sheets/Café été.html");
+    EXPECT_EQ(date, ((2024 - 1980) << 9) | (3 << 5) | 9);
+    EXPECT_EQ(time, (8 << 11) | (7 << 5) | 3);
+}
+
+// The work of a backup is reading the project once and writing its archive:
+// only the manifest and the sheets, which must agree with each other, go
+// through a copy first. The archive leaves in large writes.
+TEST_F(BackupArchiveTest, EachFileIsReadOnceAndTheArchiveIsWrittenInLargeWrites)
+{
+    REQUIRE_TOOL("unzip");
+    const QString project = makeProject("Counted");
+    QRandomGenerator random(7);
+    const QList<QByteArray> words = {"river", "north", "ash", "remembered", "father", "quiet", "sky", "said"};
+    for (int version = 0; version < 300; ++version) {
+        QByteArray text;
+        while (text.size() < 16 * 1024)
+            text += words[random.bounded(words.size())] + ' ';
+        TestFiles::write(project + QStringLiteral("/versions/%1/2025-01-01 10.00.00.html").arg(version), text);
+    }
+    const qint64 projectBytes = folderBytes(project);
+    const qint64 sheetBytes = folderBytes(project + "/sheets") + QFileInfo(project + "/project.json").size();
+    QDir().mkpath(backups);
+
+    const ThreadIo before = ThreadIo::now();
+    const ArchiveResult result = zipProject(project, {}, "Counted.zip", backups, QDateTime::currentDateTime());
+    const ThreadIo after = ThreadIo::now();
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(ExternalTool::run("unzip", {"-tq", result.archive}).ok());
+
+    const qint64 archiveBytes = QFileInfo(result.archive).size();
+    const qint64 slack = 64 * 1024;
+    EXPECT_LT(after.bytesRead - before.bytesRead, projectBytes + 3 * sheetBytes + slack)
+        << "the project holds " << projectBytes << " bytes";
+    EXPECT_LT(after.bytesWritten - before.bytesWritten, archiveBytes + 2 * sheetBytes + slack)
+        << "the archive holds " << archiveBytes << " bytes";
+    EXPECT_LT(after.writeCalls - before.writeCalls, 64) << "for " << 300 << " versions";
+}
+
+// Files read straight from the project keep their modes and dates; a pipe
+// found there is passed over without waiting for a writer.
+TEST_F(BackupArchiveTest, ProjectFilesKeepTheirModesAndDatesAndPipesArePassedOver)
+{
+    REQUIRE_TOOL("unzip");
+    const QString project = makeProject("Modes");
+    const QString script = project + "/notes/run.sh";
+    TestFiles::write(script, "#!/bin/sh\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDateTime noteTime = local(2024, 3, 9, 8, 7, 6);
+    setModified(script, noteTime);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(project + "/versions/pipe").constData(), 0644), 0);
+    QDir().mkpath(backups);
+
+    const ArchiveResult result = zipProject(project, {}, "Modes.zip", backups, QDateTime::currentDateTime());
+    ASSERT_EQ(result.error, "");
+    const QString listing = QString::fromUtf8(ExternalTool::run("unzip", {"-Zl", result.archive}).out);
+    const QStringList lines = listing.split('\n');
+    const auto scriptLine = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(" Modes/notes/run.sh");
+    });
+    ASSERT_NE(scriptLine, lines.end()) << qPrintable(listing);
+    EXPECT_TRUE(scriptLine->startsWith("-rwx------")) << qPrintable(*scriptLine);
+    EXPECT_FALSE(listing.contains("pipe")) << qPrintable(listing);
+    const auto [time, date] = entryTime(TestFiles::read(result.archive), "Modes/notes/run.sh");
     EXPECT_EQ(date, ((2024 - 1980) << 9) | (3 << 5) | 9);
     EXPECT_EQ(time, (8 << 11) | (7 << 5) | 3);
 }
