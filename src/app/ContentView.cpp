@@ -13,6 +13,7 @@
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
 #include "Scheduler.h"
+#include "SheetCounts.h"
 #include "SheetCreation.h"
 #include "SheetRef.h"
 #include "SnapshotOperations.h"
@@ -181,7 +182,7 @@ void ContentView::singleSheetChanged(const std::optional<QUuid>& id)
     if (!id)
         return;
     if (ProjectPtr project = m_workspace.projectContainingSheet(*id)) {
-        if (!project->isGuide() && project->allSheets().size() > 2) {
+        if (!project->isGuide() && holdsMoreSheetsThan(project->items(), 2)) {
             QPointer<ContentView> self(this);
             onNextTurn(this, [self] {
                 if (self)

@@ -127,7 +127,7 @@ public:
     void setShowWhatsNew(bool show);
     void setRename(const RenameRequest& request);
 
-    // Derived values, computed on every call (a library row's sorted sheets
+    // Derived values, computed on every call (a library row's or a tag's sorted sheets
     // are kept until the model changes them).
     std::optional<IndexCards::Location> boardLocation() const;
     // Whether the sidebar selection has a board; cheap, unlike boardLocation.
@@ -245,7 +245,7 @@ private:
     EditorController& m_editorController;
     EditorSettings& m_settings;
     Services m_services;
-    // All Sheets' and Recent's cards, kept while the model leaves them be.
+    // All Sheets', Recent's and a tag's cards, kept while the model leaves them be.
     LibrarySheetLists m_librarySheets;
     EditorFlushQueue m_flushQueue;
 

@@ -138,11 +138,8 @@ QList<SheetInProject> flatRows(const std::optional<SidebarSelection>& selection,
         return {};
     if (const auto scope = selection->libraryScope())
         return IndexCards::librarySheets(*scope, workspace);
-    if (const auto tag = selection->tagName()) {
-        QList<SheetInProject> rows = workspace.sheetsWithTag(*tag);
-        IndexCards::sortByModified(rows);
-        return rows;
-    }
+    if (const auto tag = selection->tagName())
+        return IndexCards::taggedSheets(*tag, workspace);
     if (selection->groupID()) {
         const ProjectPtr project = selectedProject(selection, workspace);
         const GroupPtr group = selectedGroup(selection, workspace);

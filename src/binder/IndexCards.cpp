@@ -37,11 +37,9 @@ std::optional<Location> libraryLocation(LibraryScope scope, const LibrarySheetLi
     return Location{library.sheets(scope), scope.title(), scope.symbolName(), {}};
 }
 
-Location tagLocation(const QString& tag, const Workspace& workspace)
+Location tagLocation(const QString& tag, const LibrarySheetLists& library)
 {
-    QList<SheetInProject> sheets = workspace.sheetsWithTag(tag);
-    sortByModified(sheets);
-    return Location{sheets, tag, QStringLiteral("tag"), {}};
+    return Location{library.sheetsWithTag(tag), tag, QStringLiteral("tag"), {}};
 }
 
 QList<SheetPtr> sheetsOf(const QList<CardItem>& cards)
@@ -67,17 +65,20 @@ SheetPtr sheetToShowOnList(const QList<SheetPtr>& sheets, const QHash<QUuid, QUu
 SheetPtr sheetToShowOnContainer(const ProjectDoc& project, const QList<SheetPtr>& sheets,
                                 const QHash<QUuid, QUuid>& lastEditedSheet)
 {
-    const QList<SheetPtr> all = project.allSheets();
     const auto last = lastEditedSheet.constFind(project.id());
     if (last != lastEditedSheet.constEnd()) {
         // The remembered sheet wins wherever it is in the project's tree.
-        const auto found = std::find_if(all.begin(), all.end(), [&](const SheetPtr& sheet) { return sheet->id() == *last; });
-        if (found != all.end())
-            return *found;
+        if (SheetPtr found = findSheet(project.items(), *last))
+            return found;
     }
     if (!sheets.isEmpty())
         return sheets.first();
-    return all.isEmpty() ? nullptr : all.first();
+    SheetPtr first;
+    anySheetItem(project.items(), [&](const BinderItem& item) {
+        first = item.sheet();
+        return true;
+    });
+    return first;
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ std::optional<Location> location(const std::optional<SidebarSelection>& selectio
     switch (selection->kind()) {
     case SidebarSelection::Kind::project: return projectLocation(*selection->projectID(), trail, workspace);
     case SidebarSelection::Kind::group: return groupLocation(*selection->groupID(), trail, workspace);
-    case SidebarSelection::Kind::tag: return tagLocation(*selection->tagName(), workspace);
+    case SidebarSelection::Kind::tag: return tagLocation(*selection->tagName(), library);
     case SidebarSelection::Kind::library: return libraryLocation(*selection->libraryScope(), library);
     }
     return std::nullopt;

@@ -31,7 +31,7 @@ enum class DropPlacement { before, after, into };
 
 // The board a sidebar selection and a card trail resolve to in the library's
 // workspace; nothing when the selection has no board or names nothing any
-// more. A library row's cards are the list `library` keeps.
+// more. A library row's or a tag's cards are the list `library` keeps.
 std::optional<Location> location(const std::optional<SidebarSelection>& selection, const QList<QUuid>& trail,
                                  const LibrarySheetLists& library);
 
@@ -45,6 +45,9 @@ QList<GroupPtr> resolveTrail(const QList<QUuid>& trail, const QList<BinderItem>&
 // The sheets a library row lists: All Sheets by title, the 50 most recently
 // modified, the trashed sheets newest first, nothing for Archived.
 QList<SheetInProject> librarySheets(LibraryScope scope, const Workspace& workspace);
+// The sheets a tag lists: those of the binder trees carrying it, newest
+// modified first.
+QList<SheetInProject> taggedSheets(const QString& tag, const Workspace& workspace);
 // How many times the library has been walked for such a list since the
 // start: tests and benchmarks read it to see what a key press costs.
 qint64 libraryWalks();

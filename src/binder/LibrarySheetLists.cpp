@@ -12,6 +12,7 @@ LibrarySheetLists::LibrarySheetLists(const Workspace& workspace, QObject* parent
     connect(&m_workspace, &Workspace::projectsChanged, this, [this] {
         forget(m_all);
         forget(m_recent);
+        forget(m_tagged);
     });
 }
 
@@ -19,6 +20,7 @@ LibrarySheetLists::~LibrarySheetLists()
 {
     forget(m_all);
     forget(m_recent);
+    forget(m_tagged);
 }
 
 std::optional<LibrarySheetLists::Kept>* LibrarySheetLists::keptFor(LibraryScope scope) const
@@ -39,26 +41,55 @@ QList<SheetInProject> LibrarySheetLists::sheets(LibraryScope scope) const
         return IndexCards::librarySheets(scope, m_workspace);
     if (!*kept) {
         kept->emplace(Kept{IndexCards::librarySheets(scope, m_workspace), {}});
-        watch(*kept, scope == LibraryScope::all ? &SheetRef::titleChanged : &SheetRef::lastModifiedDateChanged);
+        watchTrees(*kept);
+        // Every sheet of the trees is heard, not only those listed: Recent
+        // shows the newest few, and any sheet's new date can bring it in.
+        const auto orderChanged = scope == LibraryScope::all ? &SheetRef::titleChanged : &SheetRef::lastModifiedDateChanged;
+        for (const ProjectPtr& project : m_workspace.projects()) {
+            anySheetItem(project->items(), [&](const BinderItem& item) {
+                watchSheet(*kept, *item.sheet(), orderChanged);
+                return false;
+            });
+        }
     }
     return (*kept)->sheets;
 }
 
-void LibrarySheetLists::watch(std::optional<Kept>& kept, void (SheetRef::*orderChanged)()) const
+QList<SheetInProject> LibrarySheetLists::sheetsWithTag(const QString& tag) const
 {
-    // Every sheet of the trees is heard, not only those listed: Recent shows
-    // the newest few, and any sheet's new date can bring it in.
-    QList<QMetaObject::Connection>& watching = kept->watching;
+    if (m_tagged && m_tag != tag)
+        forget(m_tagged);
+    if (!m_tagged) {
+        m_tag = tag;
+        m_tagged.emplace(Kept{IndexCards::taggedSheets(tag, m_workspace), {}});
+        watchTrees(m_tagged);
+        // Any sheet's tags can bring it in or take it out; only a listed
+        // sheet's date can move it.
+        for (const ProjectPtr& project : m_workspace.projects()) {
+            anySheetItem(project->items(), [&](const BinderItem& item) {
+                watchSheet(m_tagged, *item.sheet(), &SheetRef::tagsChanged);
+                return false;
+            });
+        }
+        for (const SheetInProject& listed : m_tagged->sheets)
+            watchSheet(m_tagged, *listed.sheet, &SheetRef::lastModifiedDateChanged);
+    }
+    return m_tagged->sheets;
+}
+
+void LibrarySheetLists::watchTrees(std::optional<Kept>& kept) const
+{
     const auto stale = [&kept] { forget(kept); };
     for (const ProjectPtr& project : m_workspace.projects()) {
-        watching.append(connect(project.get(), &ProjectDoc::itemsChanged, this, stale));
+        kept->watching.append(connect(project.get(), &ProjectDoc::itemsChanged, this, stale));
         for (const GroupPtr& group : project->allGroups())
-            watching.append(connect(group.get(), &GroupRef::childrenChanged, this, stale));
-        anySheetItem(project->items(), [&](const BinderItem& item) {
-            watching.append(connect(item.sheet().get(), orderChanged, this, stale));
-            return false;
-        });
+            kept->watching.append(connect(group.get(), &GroupRef::childrenChanged, this, stale));
     }
+}
+
+void LibrarySheetLists::watchSheet(std::optional<Kept>& kept, const SheetRef& sheet, void (SheetRef::*changed)()) const
+{
+    kept->watching.append(connect(&sheet, changed, this, [&kept] { forget(kept); }));
 }
 
 void LibrarySheetLists::forget(std::optional<Kept>& kept)

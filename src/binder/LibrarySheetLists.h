@@ -6,18 +6,20 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 
 #include <optional>
 
-// The sheets of the library rows a board shows, All Sheets and Recent, each
-// list kept from one look to the next until the model announces a change that
-// can alter it: a project, group or sheet added, moved or taken out, or a
-// sheet's title (All Sheets) or modification date (Recent). How the lists are
-// ordered is IndexCards::librarySheets' business; a key typed with the board
-// on screen then walks and sorts nothing. A slot that reads a list while a
-// project, group or sheet announces its change may still get the old list
-// when that slot was connected before the list was made; the workspace's
-// projects are heard from construction on. Main thread.
+// The sheets of the library-wide rows a board shows, All Sheets, Recent and a
+// tag, each list kept from one look to the next until the model announces a
+// change that can alter it: a project, group or sheet added, moved or taken
+// out, a sheet's title (All Sheets) or modification date (Recent), any
+// sheet's tags or a listed sheet's modification date (a tag). How the lists
+// are ordered is IndexCards' business; a key typed with the board on screen
+// then walks and sorts nothing. A slot that reads a list while a project,
+// group or sheet announces its change may still get the old list when that
+// slot was connected before the list was made; the workspace's projects are
+// heard from construction on. Main thread.
 class LibrarySheetLists final : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public:
     // IndexCards::librarySheets for the scope; the trash and Archived, which
     // no board shows, are gathered on every call.
     QList<SheetInProject> sheets(LibraryScope scope) const;
+    // IndexCards::taggedSheets; the list of the last tag asked about is kept.
+    QList<SheetInProject> sheetsWithTag(const QString& tag) const;
 
 private:
     struct Kept {
@@ -36,10 +40,14 @@ private:
     };
 
     std::optional<Kept>* keptFor(LibraryScope scope) const;
-    void watch(std::optional<Kept>& kept, void (SheetRef::*orderChanged)()) const;
+    // Forgets `kept` when a project's or group's items change.
+    void watchTrees(std::optional<Kept>& kept) const;
+    void watchSheet(std::optional<Kept>& kept, const SheetRef& sheet, void (SheetRef::*changed)()) const;
     static void forget(std::optional<Kept>& kept);
 
     const Workspace& m_workspace;
     mutable std::optional<Kept> m_all;
     mutable std::optional<Kept> m_recent;
+    mutable std::optional<Kept> m_tagged;
+    mutable QString m_tag;
 };

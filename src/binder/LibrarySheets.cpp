@@ -50,6 +50,14 @@ QList<SheetInProject> librarySheets(LibraryScope scope, const Workspace& workspa
     return sheets;
 }
 
+QList<SheetInProject> taggedSheets(const QString& tag, const Workspace& workspace)
+{
+    ++walks;
+    QList<SheetInProject> sheets = workspace.sheetsWithTag(tag);
+    sortByModified(sheets);
+    return sheets;
+}
+
 qint64 libraryWalks()
 {
     return walks;

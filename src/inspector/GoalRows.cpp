@@ -1,4 +1,5 @@
 #include "GoalRows.h"
+#include "ModelQueries.h"
 
 #include "ProjectActivity.h"
 #include "ProjectDoc.h"
@@ -40,10 +41,11 @@ InspectorGoals current(qint64 dailyGoal, qint64 weeklyGoal, const Workspace* lib
 qint64 projectWords(const ProjectDoc& project)
 {
     qint64 words = 0;
-    for (const SheetPtr& sheet : project.allSheets()) {
-        if (!sheet->isReference())
-            words += sheet->wordCount();
-    }
+    anySheetItem(project.items(), [&](const BinderItem& item) {
+        if (!item.sheet()->isReference())
+            words += item.sheet()->wordCount();
+        return false;
+    });
     return words;
 }
 

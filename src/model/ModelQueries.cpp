@@ -1,4 +1,5 @@
 #include "ModelQueries.h"
+#include "SheetCounts.h"
 
 #include "GroupRef.h"
 #include "LocalizedOrder.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace {
+
+qint64 copies = 0;
 
 void appendSheets(const QList<BinderItem>& items, QList<SheetPtr>& sheets)
 {
@@ -84,6 +87,12 @@ bool anySheetItem(const QList<BinderItem>& items, const std::function<bool(const
     return false;
 }
 
+bool holdsMoreSheetsThan(const QList<BinderItem>& items, qsizetype count)
+{
+    qsizetype seen = 0;
+    return anySheetItem(items, [&](const BinderItem&) { return ++seen > count; });
+}
+
 SheetPtr findSheet(const QList<BinderItem>& items, const QUuid& id)
 {
     SheetPtr found;
@@ -115,8 +124,14 @@ QString tagKey(const QString& tag)
     return tag.toLower().normalized(QString::NormalizationForm_C);
 }
 
+qint64 sheetListCopies()
+{
+    return copies;
+}
+
 QList<SheetPtr> ProjectDoc::allSheets() const
 {
+    ++copies;
     return collectSheets(items());
 }
 

@@ -1,7 +1,10 @@
 #include "AppEvents.h"
 #include "ContentViewFixture.h"
 #include "CreationCounts.h"
+#include "BinderTrash.h"
+#include "IndexCards.h"
 #include "SplitParts.h"
+#include "TagOperations.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,56 @@ TEST_F(ContentViewTest, ASplitAnswerMakesTheSecondSheetOrBeeps)
     EXPECT_NE(second, sheet);
     const QList<SheetPtr> sheets = novel->allSheets();
     EXPECT_EQ(sheets.indexOf(second), sheets.indexOf(sheet) + 1);
+}
+
+TEST_F(ContentViewTest, ATagsBoardFollowsEveryChangeToItsCards)
+{
+    const ProjectPtr notes = addProject(u"Notes"_qs);
+    const SheetPtr idea = addSheet(notes, u"Idea"_qs);
+    int day = 1;
+    for (const SheetPtr& sheet : {one, two, deep, inChapter, idea})
+        sheet->setLastModifiedDate(QDateTime(QDate(2024, 3, day++), QTime(12, 0), Qt::UTC));
+    for (const SheetPtr& sheet : {one, deep, idea})
+        sheet->setTags({u"Plot"_qs});
+    content.setSidebarSelection(SidebarSelection::tag(u"Plot"_qs));
+    // The board's cards, checked against the tag's sheets gathered afresh.
+    const auto cards = [&] {
+        const auto location = content.boardLocation();
+        if (!location)
+            return QStringList{u"no board"_qs};
+        QStringList titles;
+        for (const CardItem& card : IndexCards::cardItems(location->board))
+            titles.append(card.item.sheet()->title());
+        QStringList fresh;
+        for (const SheetInProject& pair : IndexCards::taggedSheets(u"Plot"_qs, *workspace))
+            fresh.append(pair.sheet->title());
+        EXPECT_EQ(titles, fresh);
+        return titles;
+    };
+    EXPECT_EQ(cards(), QStringList({u"Idea"_qs, u"Deep"_qs, u"One"_qs}));
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a tag added", [&] { addTag(u"plot"_qs, {{inChapter, novel}}, *workspace); },
+         {u"Idea"_qs, u"In Chapter"_qs, u"Deep"_qs, u"One"_qs}},
+        {"a card's sheet modified", [&] { one->setLastModifiedDate(QDateTime(QDate(2024, 4, 1), QTime(12, 0), Qt::UTC)); },
+         {u"One"_qs, u"Idea"_qs, u"In Chapter"_qs, u"Deep"_qs}},
+        {"a title changed", [&] { deep->setTitle(u"Abyss"_qs); }, {u"One"_qs, u"Idea"_qs, u"In Chapter"_qs, u"Abyss"_qs}},
+        {"a tag removed", [&] { removeTag(u"Plot"_qs, {{idea, notes}}); }, {u"One"_qs, u"In Chapter"_qs, u"Abyss"_qs}},
+        {"a sheet moved to the trash", [&] { moveSheetToTrash(inChapter, *novel); }, {u"One"_qs, u"Abyss"_qs}},
+        {"a tagged sheet added", [&] { addSheet(notes, u"Later"_qs, {u"PLOT"_qs}); },
+         {u"One"_qs, u"Abyss"_qs, u"Later"_qs}},
+        {"a project removed", [&] { workspace->setProjects({notes}); }, {u"Later"_qs}},
+        {"a project added back", [&] { workspace->setProjects({novel, notes}); }, {u"One"_qs, u"Abyss"_qs, u"Later"_qs}},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(cards(), c.shown) << c.change;
+    }
 }
 
 TEST_F(ContentViewTest, GoneItemsGiveNoSheetAndMovingAroundWritesNothing)

@@ -80,6 +80,63 @@ TEST_F(LibrarySheetListsTest, TrashAndArchivedAreGatheredEachTime)
     }
 }
 
+TEST_F(LibrarySheetListsTest, ATagsListIsKeptUntilTheModelChangesWhatItShows)
+{
+    // Reads the tag's kept list, checks it against the one the library gives
+    // now, and tells whether it walked the library again.
+    const auto walkedAgain = [&](const QString& tag) {
+        const qint64 before = IndexCards::libraryWalks();
+        const QList<SheetInProject> kept = lists.sheetsWithTag(tag);
+        const bool walked = IndexCards::libraryWalks() != before;
+        EXPECT_EQ(kept, IndexCards::taggedSheets(tag, *workspace)) << tag.toStdString();
+        return walked;
+    };
+    EXPECT_TRUE(walkedAgain("Plot"));
+    EXPECT_FALSE(walkedAgain("Plot"));
+    EXPECT_EQ(titles(lists.sheetsWithTag("Plot")), QStringList({"Idea", "B1", "Opening"}));
+
+    const SheetPtr added = ModelFactories::sheet("Added");
+    added->setTags({"plot"});
+    added->setLastModifiedDate(day(25));
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool walked;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a tag added, in another case", [&] { closing->setTags({"PLOT"}); }, true, {"Idea", "Closing", "B1", "Opening"}},
+        {"a listed sheet's date", [&] { opening->setLastModifiedDate(day(20)); }, true,
+         {"Opening", "Idea", "Closing", "B1"}},
+        {"an unlisted sheet's date", [&] { a1->setLastModifiedDate(day(21)); }, false,
+         {"Opening", "Idea", "Closing", "B1"}},
+        {"a listed sheet's title", [&] { b1->setTitle("Beta"); }, false, {"Opening", "Idea", "Closing", "Beta"}},
+        {"a word count and a synopsis", [&] {
+             opening->setWordCount(99);
+             opening->setSynopsis("Later");
+         }, false, {"Opening", "Idea", "Closing", "Beta"}},
+        {"an unlisted sheet's tags", [&] { a1->setTags({"Other"}); }, true, {"Opening", "Idea", "Closing", "Beta"}},
+        {"a tag removed", [&] { closing->setTags({}); }, true, {"Opening", "Idea", "Beta"}},
+        {"a listed sheet moved to the trash", [&] {
+             groupB->setChildren({});
+             novel->setTrash({cut, b1});
+         }, true, {"Opening", "Idea"}},
+        {"a trashed sheet tagged", [&] { cut->setTags({"Plot"}); }, false, {"Opening", "Idea"}},
+        {"a tagged sheet added deep down", [&] { groupA->appendChild(BinderItem(added)); }, true,
+         {"Added", "Opening", "Idea"}},
+        {"a project removed", [&] { workspace->setProjects({novel}); }, true, {"Added", "Opening"}},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        EXPECT_EQ(walkedAgain("Plot"), c.walked) << c.change;
+        EXPECT_EQ(titles(lists.sheetsWithTag("Plot")), c.shown) << c.change;
+    }
+    // One tag's list is kept at a time.
+    EXPECT_TRUE(walkedAgain("Other"));
+    EXPECT_EQ(titles(lists.sheetsWithTag("Other")), QStringList({"A1"}));
+    EXPECT_TRUE(walkedAgain("Plot"));
+}
+
 TEST_F(LibrarySheetListsTest, AReaderInsideTheSignalGetsTheNewList)
 {
     // The window reads its board while the workspace announces new projects,

@@ -1,4 +1,5 @@
 #include "ModelFactories.h"
+#include "SheetCounts.h"
 #include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,17 @@ TEST_F(ModelQueries, LookUpByIdFindsTheFirstTheListsName)
     }
     EXPECT_TRUE(workspace->sheetsWithIDs({}).isEmpty());
     EXPECT_EQ(titles(workspace->sheetsWithIDs({s4->id()})), QStringList({"s4 twin deep", "s4"}));
+}
+
+TEST_F(ModelQueries, MoreSheetsThanCountsTheTreesSheetsOnly)
+{
+    // Four sheets in the tree, nested ones included; the trashed one is not counted.
+    for (const qsizetype count : {0, 3})
+        EXPECT_TRUE(holdsMoreSheetsThan(p->items(), count)) << count;
+    for (const qsizetype count : {4, 5})
+        EXPECT_FALSE(holdsMoreSheetsThan(p->items(), count)) << count;
+    EXPECT_FALSE(holdsMoreSheetsThan({BinderItem(g2)}, 1));
+    EXPECT_FALSE(holdsMoreSheetsThan({}, 0));
 }
 
 TEST_F(ModelQueries, TrashedSheetsCarryNoTags)

@@ -431,7 +431,10 @@ bool ContentListColumn::flatRowsStay(const QSet<QUuid>& ids) const
 
 void ContentListColumn::refreshHeader()
 {
-    m_state.sheetCountChanged(BinderColumn::sheetCount(m_selection, m_workspace));
+    // While a search shows its hits, the scope's count (which guards the
+    // filter) waits for the list to come back; counting would walk the library.
+    if (!BinderColumn::searchActive(m_searchText))
+        m_state.sheetCountChanged(BinderColumn::sheetCount(m_selection, m_workspace));
     m_title->setText(BinderColumn::title(m_selection, m_searchText, m_workspace));
     const QString subtitle = BinderColumn::subtitle(m_selection, m_searchText, m_workspace);
     m_subtitle->setText(subtitle);
@@ -444,7 +447,9 @@ void ContentListColumn::refreshToolbar()
     const ProjectPtr project = BinderColumn::selectedProject(m_selection, m_workspace);
     const bool projectOrGroup = m_selection && (m_selection->projectID() || m_selection->groupID());
     m_goal->setVisible(!searching && project && BinderColumn::showsProgressButton(*project));
-    const QList<StatusDef> statuses = BinderColumn::scopeStatuses(m_selection, m_workspace);
+    // The filter is hidden while searching: its statuses wait for the list.
+    const QList<StatusDef> statuses =
+        searching ? QList<StatusDef>() : BinderColumn::scopeStatuses(m_selection, m_workspace);
     const bool hasScope = !statuses.isEmpty() || (project != nullptr);
     m_filterButton->setVisible(!searching && hasScope && BinderColumn::selectedProject(m_selection, m_workspace) != nullptr
                                ? true
@@ -454,7 +459,8 @@ void ContentListColumn::refreshToolbar()
                                                         : QStringLiteral("line.3.horizontal.decrease.circle.fill"),
                                                     TextTone::primary));
     m_sortButton->setVisible(projectOrGroup);
-    buildFilterMenu();
+    if (!searching)
+        buildFilterMenu();
     buildSortMenu();
 }
 

@@ -33,12 +33,14 @@
 #include "QuitCoordinator.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
+#include "SheetCounts.h"
 #include "SheetDialogState.h"
 #include "SheetRef.h"
 #include "SidebarColumn.h"
 #include "SnapshotFiles.h"
 #include "SnapshotOperations.h"
 #include "SynopsisEditor.h"
+#include "TagOperations.h"
 #include "TarnwicketApp.h"
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
@@ -373,6 +375,36 @@ auto withoutAutomaticNaming()
         [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
 }
 
+// What each key typed into the sidebar's search field cost, once its hits
+// were in: how often the library was gathered (and sorted) for a list, and
+// how many project sheet lists were copied out meanwhile, one figure a key.
+struct KeyWork {
+    QString walks;
+    QString copies;
+};
+
+void typeIntoSearch(const Walk& walk, const QString& query, KeyWork& work)
+{
+    SidebarColumn* sidebar = walk.window().sidebarColumn();
+    Walk::click(sidebar->searchButton());
+    QTRY_COMPARE(QApplication::focusWidget(), sidebar->searchField());
+    auto* search = walk.window().findChild<BackgroundSearch*>();
+    QVERIFY(search);
+    QStringList walks;
+    QStringList copies;
+    for (qsizetype typed = 1; typed <= query.size(); ++typed) {
+        const qint64 walksBefore = IndexCards::libraryWalks();
+        const qint64 copiesBefore = sheetListCopies();
+        Walk::type(query.mid(typed - 1, 1));
+        QTRY_COMPARE(walk.window().content().searchText(), query.left(typed));
+        QTRY_VERIFY(!search->isSearching());
+        QCoreApplication::processEvents();
+        walks.append(QString::number(IndexCards::libraryWalks() - walksBefore));
+        copies.append(QString::number(sheetListCopies() - copiesBefore));
+    }
+    work = {walks.join(u' '), copies.join(u' ')};
+}
+
 // Counts the times a widget is hidden or given another parent.
 class PlaceWatch final : public QObject {
 public:
@@ -414,40 +446,87 @@ private slots:
         QVERIFY(walk.window().isVisible());
     }
 
+    void aSearchKeyWithTheBoardOnScreenWalksNoLibrary_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("All Sheets") << QStringLiteral("All Sheets");
+        QTest::newRow("a tag") << QStringLiteral("Draft");
+    }
+
     void aSearchKeyWithTheBoardOnScreenWalksNoLibrary()
     {
+        QFETCH(QString, row);
         {
             WalkLibrary library;
             for (const QString& title : {QStringLiteral("Novel"), QStringLiteral("Notes")}) {
                 const ProjectPtr project = library.addProject(title);
-                for (int i = 1; i <= 12; ++i)
-                    library.addSheet(project, QStringLiteral("%1 %2").arg(title).arg(i),
-                                     QStringLiteral("<p>Words of %1.</p>").arg(i));
+                for (int i = 1; i <= 12; ++i) {
+                    const SheetPtr sheet = library.addSheet(project, QStringLiteral("%1 %2").arg(title).arg(i),
+                                                            QStringLiteral("<p>Words of %1.</p>").arg(i));
+                    if (i % 2)
+                        addTag(QStringLiteral("Draft"), {{sheet, project}}, library.workspace());
+                }
             }
         }
         Walk walk;
-        walk.clickSidebarRow(QStringLiteral("All Sheets"));
+        walk.clickSidebarRow(row);
         const auto boardShown = [&] { return qobject_cast<IndexCardsView*>(walk.window().detail().currentView()); };
         QTRY_VERIFY(boardShown());
-        SidebarColumn* sidebar = walk.window().sidebarColumn();
-        Walk::click(sidebar->searchButton());
-        QTRY_COMPARE(QApplication::focusWidget(), sidebar->searchField());
-        auto* search = walk.window().findChild<BackgroundSearch*>();
-        QVERIFY(search);
-        // Each key, until its hits are in: how often the library was gathered
-        // (and sorted) for a list meanwhile.
-        QStringList walks;
-        const QString query = QStringLiteral("Novel 1");
-        for (qsizetype typed = 1; typed <= query.size(); ++typed) {
-            const qint64 before = IndexCards::libraryWalks();
-            Walk::type(query.mid(typed - 1, 1));
-            QTRY_COMPARE(walk.window().content().searchText(), query.left(typed));
-            QTRY_VERIFY(!search->isSearching());
-            QCoreApplication::processEvents();
-            walks.append(QString::number(IndexCards::libraryWalks() - before));
-        }
+        QCOMPARE(walk.window().content().boardLocation()->title, row);
+        KeyWork work;
+        typeIntoSearch(walk, QStringLiteral("Novel 1"), work);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(boardShown());
-        QCOMPARE(walks.join(u' '), QStringLiteral("0 0 0 0 0 0 0"));
+        QCOMPARE(work.walks, QStringLiteral("0 0 0 0 0 0 0"));
+        // The search itself reads each project's sheets once, as its second
+        // key starts it; the lists and the board copy none.
+        QCOMPARE(work.copies, QStringLiteral("0 2 0 0 0 0 0"));
+    }
+
+    void aSheetSwitchCopiesNoSheetList_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("inspector");
+        QTest::newRow("a project") << QStringLiteral("Novel") << false;
+        QTest::newRow("a tag") << QStringLiteral("Draft") << false;
+        QTest::newRow("a project, the inspector open") << QStringLiteral("Novel") << true;
+    }
+
+    void aSheetSwitchCopiesNoSheetList()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, inspector);
+        UserDefaults::standard().setValue(QStringLiteral("show_inspector"), inspector);
+        const auto hidden = qScopeGuard([] { UserDefaults::standard().setValue(QStringLiteral("show_inspector"), false); });
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(QStringLiteral("Novel"));
+            for (int i = 1; i <= 12; ++i) {
+                const SheetPtr sheet = library.addSheet(novel, QStringLiteral("Novel %1").arg(i),
+                                                        QStringLiteral("<p>Words of %1.</p>").arg(i));
+                addTag(QStringLiteral("Draft"), {{sheet, novel}}, library.workspace());
+            }
+        }
+        Walk walk;
+        walk.clickSidebarRow(row);
+        walk.clickListRow(QStringLiteral("Novel 1"));
+        QVERIFY(walk.readyEditor());
+        QCOMPARE(bool(walk.window().findChild<DocumentInspector*>()), inspector);
+        // Each switch, until the sheet's words are on the page: how many
+        // project sheet lists were copied out, and library lists walked.
+        QStringList work;
+        for (const int next : {2, 3, 4, 3}) {
+            const qint64 copiesBefore = sheetListCopies();
+            const qint64 walksBefore = IndexCards::libraryWalks();
+            walk.clickListRow(QStringLiteral("Novel %1").arg(next));
+            QTRY_VERIFY(walk.editorText().contains(QStringLiteral("Words of %1.").arg(next)));
+            QVERIFY(walk.readyEditor());
+            QCoreApplication::processEvents();
+            work.append(QStringLiteral("%1/%2").arg(sheetListCopies() - copiesBefore)
+                            .arg(IndexCards::libraryWalks() - walksBefore));
+        }
+        QCOMPARE(work.join(u' '), QStringLiteral("0/0 0/0 0/0 0/0"));
     }
 
     void theEditorStepsAsideForTheBoardAndTheNextSheetOpensInIt()
