@@ -262,9 +262,13 @@ private slots:
         UserDefaults& defaults = window.defaults;
         QVERIFY(EventLoopWait::until([&] { return view.reader() != nullptr; }, 30000));
         ReaderWebView* reader = view.reader();
+        // Loads started, and finished with the book laid out.
         QSignalSpy loads(reader, &QWebEngineView::loadStarted);
-        QVERIFY(EventLoopWait::until([&] { return state(reader).pages > 3; }, 30000));
+        QSignalSpy loaded(reader, &QWebEngineView::loadFinished);
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
+        QVERIFY(state(reader).pages > 3);
         loads.clear();
+        loaded.clear();
 
         // The page counts the calls that lay the book out again.
         evaluate(reader, u"window.layouts = 0;"
@@ -325,10 +329,13 @@ private slots:
 
         // A new book brings its own entries.
         view.reloadAction()->trigger();
-        QVERIFY(EventLoopWait::until([&] { return loads.size() == 1 && state(reader).pages > 3; }, 30000));
+        QVERIFY(EventLoopWait::until([&] { return !loaded.isEmpty(); }, 30000));
+        QCOMPARE(loads.size(), 1);
         QVERIFY(menuChanges > 0);
         QCOMPARE(contents->actions().size(), 13);
-        QCOMPARE(state(reader).page, 1);
+        const ReaderState reloadedState = state(reader);
+        QCOMPARE(reloadedState.page, 1);
+        QVERIFY(reloadedState.pages > 3);
         contents->actions().at(6)->trigger();
         QVERIFY(EventLoopWait::until([&] { return state(reader).page > 1; }, 10000));
     }
