@@ -1,15 +1,7 @@
 import { Node } from '@tiptap/core';
 import { Plugin } from '@tiptap/pm/state';
+import { headingsOf } from './outline.js';
 import { t } from './strings.js';
-
-function headingsOf(doc) {
-  const headings = [];
-  doc.descendants((node, pos) => {
-    if (node.type.name === 'heading') headings.push({ level: node.attrs.level, text: node.textContent, pos });
-    return node.isBlock;
-  });
-  return headings;
-}
 
 // The lists on screen. A list whose own node did not change is not redrawn
 // by the editor, so every new state of the editor redraws them all.

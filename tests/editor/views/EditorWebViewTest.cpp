@@ -832,16 +832,18 @@ void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut()
 
 // Once a long sheet has been reported, a report after a few keys writes out
 // the block they changed, not the sheet: its work does not grow with the
-// sheet. So does finding the outline it sends along.
+// sheet. Nor does finding the outline it sends along, or the headings of the
+// table of contents at the sheet's top, drawn again at every key.
 void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
 {
     OpenEditor& editor = sharedEditor();
-    loadShared(sheetOfParagraphs(2000));
+    const QString contents = u"<nav data-type=\"toc\" class=\"toc\"></nav>"_s;
+    loadShared(contents + sheetOfParagraphs(2000));
     sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, true}});
     const auto guard = qScopeGuard(
         [&] { sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, false}}); });
     QWidget* keys = editor.view->focusProxy();
-    reveal(editor, 5, 5);  // after the first word
+    reveal(editor, 6, 6);  // after the first word
     QTest::keyClicks(keys, u"a"_s);
     QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
 
@@ -859,7 +861,7 @@ void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
         QVERIFY(work.value(u"json"_s).toInt() < 100);
         QVERIFY(work.value(u"html"_s).toInt() < 100);
         QVERIFY(work.value(u"walked"_s).toInt() < 100);
-        QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>"_s + word + u" word"_s));
+        QVERIFY(editor.bridge()->latestHtml().startsWith(contents + u"<p>"_s + word + u" word"_s));
     }
 }
 
