@@ -7,7 +7,7 @@
 //           100 ms and given until 1.5 s to clean up
 //   cut-off-inside LIBRARY NAME  the real backup on quit with the real waits,
 //           whose clock moves once the archive is being written from the
-//           copy of the file NAME: to the stop as soon as the writer is
+//           file NAME: to the stop as soon as the writer is
 //           inside that file, and to the end of the wait only if the writer
 //           then goes on through it regardless
 #include "BackupScheduler.h"
@@ -29,15 +29,14 @@
 
 namespace {
 
-// How far this process has read into a file of the temporary folder named
-// `name`, while one is open for reading only.
+// How far this process has read into a file named `name`, while one is open
+// for reading only: the project's own file, which the backup reads straight
+// into its archive.
 std::optional<qint64> readingPosition(const QString& name)
 {
-    const QString temporary = QDir::tempPath() + u'/';
     const QFileInfoList descriptors = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files);
     for (const QFileInfo& descriptor : descriptors) {
-        const QString target = descriptor.symLinkTarget();
-        if (!target.startsWith(temporary) || QFileInfo(target).fileName() != name)
+        if (QFileInfo(descriptor.symLinkTarget()).fileName() != name)
             continue;
         QFile info(QStringLiteral("/proc/self/fdinfo/") + descriptor.fileName());
         if (!info.open(QIODevice::ReadOnly))
