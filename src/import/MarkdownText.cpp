@@ -22,7 +22,12 @@ bool isSimple(QStringView text)
 
 bool isWhite(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    // Below U+0080 the only space separator is the space itself; the look-up
+    // of a character's category is kept for the rest, as lines of thousands
+    // of blanks ask this of every one.
+    if (c.unicode() < 0x80)
+        return c == u' ' || c == u'\t';
+    return c.category() == QChar::Separator_Space;
 }
 
 QStringView trimmedView(QStringView text)
@@ -70,7 +75,10 @@ QStringView dropGraphemes(QStringView text, int count)
 {
     if (count <= 0)
         return text;
-    if (isSimple(text))
+    // Only the units dropped and the one after them (which could combine with
+    // the last of them) decide where the cut falls: a deep item's long lines
+    // are not scanned whole for each level.
+    if (isSimple(text.first(qMin<qsizetype>(qsizetype(count) + 1, text.size()))))
         return text.sliced(qMin<qsizetype>(count, text.size()));
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype position = 0;
