@@ -27,7 +27,7 @@ bool xmlForbids(QChar c)
 
 QString xmlCharacters(const char* utf8)
 {
-    QString text = QString::fromUtf8(utf8);
+    QString text = HtmlFragment::text(utf8);
     text.removeIf(xmlForbids);
     return text;
 }
@@ -96,7 +96,7 @@ bool open(const GumboNode& node, HTMLTree::Builder& builder, XmlNames& xmlNames,
         QMap<QString, QString> attributes;
         for (unsigned i = 0; i < element.attributes.length; ++i) {
             const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-            const QString attributeName = QString::fromUtf8(attribute->name);
+            const QString attributeName = HtmlFragment::text(attribute->name);
             if (xmlNames.accepts(attributeName))
                 attributes.insert(attributeName, xmlCharacters(attribute->value));
         }

@@ -2,6 +2,8 @@
 
 #include "HtmlBounds.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 GumboOptions fragmentOptions()
@@ -43,12 +45,18 @@ QString HtmlFragment::svgElementName(const QString& name)
     return cased ? QString::fromLatin1(cased) : name;
 }
 
+QString HtmlFragment::text(const char* utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8));
+}
+
 QList<HtmlAttribute> HtmlFragment::attributes(const GumboElement& element)
 {
     QList<HtmlAttribute> list;
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
-        list.append({QString::fromUtf8(attribute->name), QString::fromUtf8(attribute->value)});
+        list.append({text(attribute->name), text(attribute->value)});
     }
     return list;
 }

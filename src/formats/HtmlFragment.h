@@ -29,6 +29,9 @@ public:
     // name and for SVG and MathML elements.
     static QString elementName(const GumboElement& element);
     static QList<HtmlAttribute> attributes(const GumboElement& element);
+    // Text of the tree (a text node's, an attribute's name or value), every
+    // character kept: QString::fromUtf8 drops a U+FEFF that opens it.
+    static QString text(const char* utf8);
     // An SVG element's name as SVG writes it ("foreignObject"), given in any
     // case; names SVG writes in lower case come back as given.
     static QString svgElementName(const QString& name);

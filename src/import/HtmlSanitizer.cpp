@@ -70,7 +70,7 @@ private:
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-            out_ += HtmlEscape::text(QString::fromUtf8(node.v.text.text));
+            out_ += HtmlEscape::text(HtmlFragment::text(node.v.text.text));
             return;
         case GUMBO_NODE_ELEMENT:
             element(node.v.element);

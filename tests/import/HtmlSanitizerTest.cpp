@@ -81,6 +81,8 @@ TEST(HtmlSanitizer, KeepsWhatTheEditorKeeps)
         {"text and entities", "a &amp; &lt;b&gt; &nbsp;\"q\"", "a &amp; &lt;b&gt; \u00A0\"q\""},
         {"line feed at the start of pre", "<pre>\n\nx</pre>", "<pre>\n\nx</pre>"},
         {"unclosed elements are closed", "<p><u>a<p>b", "<p><u>a</u></p><p><u>b</u></p>"},
+        {"a zero-width no-break space opening a text or address",
+            "<br>\uFEFFb<a href=\"\uFEFF#c\">c</a>", "<br>\uFEFFb<a href=\"\uFEFF#c\">c</a>"},
     });
 }
 
