@@ -110,7 +110,7 @@ Conversion htmlFromFile(const QString& givenPath, const ConversionOptions& optio
         const DocumentPackage::Read<QString> html = DocxImporter::read(*bytes);
         if (!html.content)
             return {QString(), failureMessage(html.failure, name, DocxImporter::notADocumentMessage())};
-        return {HtmlSanitizer::sanitize(*html.content), QString()};
+        return {*html.content, QString()};
     }
     case Kind::RichText: {
         const DocumentPackage::Read<QString> html = richTextHTML(path, extension, options);

@@ -2,7 +2,9 @@
 
 #include "DocxNames.h"
 #include "HeadingFonts.h"
+#include "HtmlAllowList.h"
 #include "HtmlEscape.h"
+#include "HtmlInputCharacters.h"
 #include "InlineNote.h"
 #include "RichTextToHtml.h"
 #include "WordRunFonts.h"
@@ -48,6 +50,24 @@ std::optional<QChar> symbolCharacter(const QXmlStreamReader& xml)
     return wordSymbolCharacter(attribute(xml, "w:font").value_or(QString()), attribute(xml, "w:char").value_or(QString()));
 }
 
+// A note's runs as HTML. Inside a link its own links give way to their text:
+// a link inside a link would end the one around it.
+QString noteHtml(const AttributedText& note, bool insideLink)
+{
+    QString html;
+    for (const AttributedText::Run& run : note.runs()) {
+        if (insideLink && !run.attributes.link.isEmpty()) {
+            TextAttributes attributes = run.attributes;
+            attributes.link.clear();
+            attributes.underlineStyle = 0;  // a link's underline is the link's
+            html += DocumentImporter::runHTML(attributes, run.range, note);
+        } else {
+            html += DocumentImporter::runHTML(run.attributes, run.range, note);
+        }
+    }
+    return html;
+}
+
 }  // namespace
 
 DocumentBuilder::DocumentBuilder(const Parts& parts, Part part, const Notes& notes)
@@ -59,12 +79,16 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
 {
     OpenParagraph& p = m_paragraph;
     if (name == u"w:tbl") {
-        if (m_inParagraph || m_boxTableDepth > 0)
+        if (m_inParagraph || m_boxTableDepth > 0) {
             ++m_boxTableDepth;
-        else if (m_tableDepth++ == 0 && m_part == Part::Document) {
-            flushDropCap();
-            closeLists(0);
-            m_out += u"<table><tbody>";
+        } else {
+            // What is open before the table ends before it.
+            if (m_tableDepth == 0 && m_part == Part::Document) {
+                flushDropCap();
+                closeLists(0);
+                m_out += u"<table><tbody>";
+            }
+            ++m_tableDepth;
         }
     } else if (m_boxTableDepth > 0 && (name == u"w:tr" || name == u"w:tc")) {
         return;
@@ -72,8 +96,12 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         if (m_tableDepth == 1 && m_part == Part::Document)
             m_out += u"<tr>";
     } else if (name == u"w:tc") {
-        if (m_tableDepth == 1)
+        // What stood between the cells belongs to none: it goes with the
+        // lists it opened.
+        if (m_tableDepth == 1) {
             m_cellHTML.clear();
+            m_openLists.clear();
+        }
     } else if (name == u"w:p") {
         startParagraph();
     } else if (name == u"w:footnote" || name == u"w:endnote") {
@@ -94,12 +122,14 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         if (!p.inRun)
             p.outlineLevel = parseInteger(attribute(xml, "w:val").value_or(QString()));
     } else if (name == u"w:hyperlink") {
-        p.linkHref.reset();
+        // A link inside a link ends the one around it, whose text stays.
+        writeHyperlink();
         const std::optional<QString> id = attribute(xml, "r:id");
         if (id && m_parts.relationships.contains(*id))
             p.linkHref = m_parts.relationships.value(*id);
         else if (const std::optional<QString> anchor = attribute(xml, "w:anchor"))
             p.linkHref = u'#' + *anchor;
+        p.linkKept = p.linkHref && HtmlAllowList::isSafeUrl(*p.linkHref, HtmlAllowList::UrlUse::Link);
         p.linkRuns.clear();
     } else if (name == u"w:r") {
         p.inRun = true;
@@ -151,7 +181,7 @@ void DocumentBuilder::start(const QXmlStreamReader& xml, const QString& name)
         if (m_part == Part::Document) {
             // A note referred to again is not written again: a few
             // references must not multiply a large note.
-            QHash<QString, NoteHtml>& notes =
+            QHash<QString, AttributedText>& notes =
                 name == u"w:footnoteReference" ? m_documentNotes.footnotes : m_documentNotes.endnotes;
             writeNote(notes.take(attribute(xml, "w:id").value_or(QString())));
         }
@@ -193,8 +223,12 @@ void DocumentBuilder::end(const QString& name)
         if (m_tableDepth == 1 && m_part == Part::Document)
             m_out += u"</tr>";
     } else if (name == u"w:tbl") {
-        if (--m_tableDepth == 0 && m_part == Part::Document)
-            m_out += u"</tbody></table>";
+        if (--m_tableDepth == 0) {
+            if (m_part == Part::Document)
+                m_out += u"</tbody></table>";
+            m_cellHTML.clear();
+            m_openLists.clear();
+        }
         m_tableDepth = std::max(m_tableDepth, 0);
     }
 }
@@ -212,7 +246,7 @@ QString DocumentBuilder::finish()
 {
     flushDropCap();
     closeLists(0);
-    return m_out;
+    return HtmlInputCharacters::asRead(m_out);
 }
 
 // A paragraph inside another (in a text box) leaves the outer one as it
@@ -277,14 +311,8 @@ void DocumentBuilder::endNote()
 {
     if (!m_noteID)
         return;
-    const AttributedText note = InlineNote::footnote(std::exchange(m_noteText, AttributedText()));
-    const auto html = [](const AttributedText& text) {
-        QString html;
-        for (const AttributedText::Run& run : text.runs())
-            html += DocumentImporter::runHTML(run.attributes, run.range, text);
-        return html;
-    };
-    m_readNotes.insert(*std::exchange(m_noteID, std::nullopt), {html(note), html(InlineNote::setApart(note))});
+    m_readNotes.insert(*std::exchange(m_noteID, std::nullopt),
+                       InlineNote::footnote(std::exchange(m_noteText, AttributedText())));
 }
 
 void DocumentBuilder::closeLists(int depth)
@@ -333,30 +361,32 @@ void DocumentBuilder::writeRun()
 void DocumentBuilder::writeHyperlink()
 {
     OpenParagraph& p = m_paragraph;
-    if (p.linkHref && !p.linkRuns.isEmpty())
+    if (p.linkKept && !p.linkRuns.isEmpty())
         p.runs += u"<a href=\"" + HtmlEscape::attribute(*p.linkHref) + u"\">" + p.linkRuns + u"</a>";
     else
         p.runs += p.linkRuns;
     p.linkHref.reset();
+    p.linkKept = false;
     p.linkRuns.clear();
 }
 
 // A note stands where its reference does, set apart from a word before it.
-void DocumentBuilder::writeNote(const NoteHtml& note)
+void DocumentBuilder::writeNote(const AttributedText& note)
 {
     writeRun();
-    if (note.html.isEmpty())
-        return;
     OpenParagraph& p = m_paragraph;
+    const QString html = noteHtml(note, p.linkKept);
+    if (html.isEmpty())
+        return;
     QString& target = p.linkHref ? p.linkRuns : p.runs;
     p.noteSpace = -1;
     p.noteWithoutSpace.clear();
     if (!p.endsInSpace) {
         p.noteSpace = target.size();
-        p.noteWithoutSpace = note.html;
-        target += note.setApart;
+        p.noteWithoutSpace = html;
+        target += noteHtml(InlineNote::setApart(note), p.linkKept);
     } else {
-        target += note.html;
+        target += html;
     }
     p.noteEnd = target.size();
     p.noteInLink = p.linkHref.has_value();
@@ -368,6 +398,10 @@ void DocumentBuilder::writeImage(const QString& target)
     QString path;
     const std::optional<QByteArray> bytes = packageFile(target, path);
     if (!bytes)
+        return;
+    // A picture of a type that can hold script goes as a missing one does.
+    const QString sourceStart = u"data:" + imageType(path) + u";base64,";
+    if (!HtmlAllowList::isSafeUrl(sourceStart, HtmlAllowList::UrlUse::Image))
         return;
     OpenParagraph& p = m_paragraph;
     writeRun();
@@ -381,7 +415,7 @@ void DocumentBuilder::writeImage(const QString& target)
         }
         return;
     }
-    p.runs += u"<img src=\"data:" + imageType(path) + u";base64," + QString::fromLatin1(bytes->toBase64()) + u"\" alt=\"\">";
+    p.runs += u"<img src=\"" + sourceStart + QString::fromLatin1(bytes->toBase64()) + u"\" alt=\"\">";
 }
 
 // Only entries of the package itself are read; a target outside it ("../x",

@@ -15,19 +15,20 @@
 // names (DocxNames.h). Over the main document it writes the editor's HTML
 // as the elements end; over the notes part it keeps each note as the inline
 // note it becomes where its reference stands.
+//
+// The HTML is written as the import's sanitizer would write it back, so
+// that it need not pass through it: only the elements and attributes the
+// allow-list keeps, links and pictures only at addresses it takes
+// (HtmlAllowList::isSafeUrl), all text escaped, every element closed where
+// an HTML parser closes it, and line ends as a parser reads them.
 namespace DocxImporter {
 
-// A note as the HTML of its inline note, as it stands after a space and as
-// it stands set apart from a word before it.
-struct NoteHtml {
-    QString html;
-    QString setApart;
-};
-
-// The notes of a package, by id.
+// The notes of a package as the inline notes they become, by id. Each is
+// written out where its reference stands, which decides how: set apart
+// from a word before it or not, inside a link or not.
 struct Notes {
-    QHash<QString, NoteHtml> footnotes;
-    QHash<QString, NoteHtml> endnotes;
+    QHash<QString, AttributedText> footnotes;
+    QHash<QString, AttributedText> endnotes;
 };
 
 class DocumentBuilder {
@@ -43,7 +44,7 @@ public:
     // The main document's HTML.
     QString finish();
     // A notes part's notes, by id.
-    const QHash<QString, NoteHtml>& notes() const { return m_readNotes; }
+    const QHash<QString, AttributedText>& notes() const { return m_readNotes; }
 
 private:
     struct RunFormat {
@@ -73,6 +74,7 @@ private:
         RunFormat format;
         QString runText;
         std::optional<QString> linkHref;
+        bool linkKept = false;  // the link's address is one a link may have
         QString linkRuns;
         bool endsInSpace = true;  // nothing yet, or white space last
         QChar last;               // the last character of text, none after a picture
@@ -95,7 +97,7 @@ private:
     void closeLists(int depth);
     void writeRun();
     void writeHyperlink();
-    void writeNote(const NoteHtml& note);
+    void writeNote(const AttributedText& note);
     void writeImage(const QString& target);
     void flushParagraph(const Paragraph& paragraph);
     // A drop cap with no paragraph after it to open stands on its own.
@@ -125,7 +127,7 @@ private:
     // The note being read from a notes part, and its text.
     std::optional<QString> m_noteID;
     AttributedText m_noteText;
-    QHash<QString, NoteHtml> m_readNotes;
+    QHash<QString, AttributedText> m_readNotes;
 };
 
 }  // namespace DocxImporter

@@ -45,7 +45,7 @@ bool readPart(const QByteArray& bytes, DocumentBuilder& builder)
 // The notes of one notes part ("word/footnotes.xml"), with the pictures
 // and links of its own relationships. A damaged part gives the notes read
 // before the damage.
-QHash<QString, NoteHtml> readNotes(const ZipReader& zip, const Parts& parts, const QString& name, bool& tooLarge)
+QHash<QString, AttributedText> readNotes(const ZipReader& zip, const Parts& parts, const QString& name, bool& tooLarge)
 {
     const DocumentPackage::Part part = DocumentPackage::part(zip, u"word/" + name);
     const DocumentPackage::Part relationships = DocumentPackage::part(zip, u"word/_rels/" + name + u".rels");

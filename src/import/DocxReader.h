@@ -11,8 +11,10 @@
 // headings, lists, quotes, run formatting, links, line breaks, pictures as
 // data URLs, tables, the text of text boxes (after the paragraph holding
 // them) and footnotes and endnotes (as inline notes where they stand) come
-// through; fonts, colours, layout and fields do not. The result is the
-// reader's own markup, not yet sanitized.
+// through; fonts, colours, layout and fields do not. The reader builds its
+// markup from escaped text and a fixed set of elements within the import's
+// allow-list, and takes no HTML from the package, so the result is already
+// what HtmlSanitizer would make of it and needs no second parse.
 namespace DocxImporter {
 
 // The HTML, or why there is none: the bytes are not a ZIP archive, hold no

@@ -1,5 +1,6 @@
 #include "RichTextToHtml.h"
 
+#include "HtmlAllowList.h"
 #include "HtmlEscape.h"
 #include "HtmlSanitizer.h"
 
@@ -179,7 +180,8 @@ QString runHTML(const TextAttributes& attributes, TextRange range, const Attribu
         html = QStringLiteral("<u>") + html + QStringLiteral("</u>");
     if (attributes.strikethroughStyle != 0)
         html = QStringLiteral("<s>") + html + QStringLiteral("</s>");
-    if (!attributes.link.isEmpty())
+    // A link to an address a link may not have keeps its text only.
+    if (!attributes.link.isEmpty() && HtmlAllowList::isSafeUrl(attributes.link, HtmlAllowList::UrlUse::Link))
         html = QStringLiteral("<a href=\"") + HtmlEscape::attribute(attributes.link) + QStringLiteral("\">") + html + QStringLiteral("</a>");
     if (attributes.twAnnotation)
         html = QStringLiteral("<span data-annotation=\"") + HtmlEscape::attribute(*attributes.twAnnotation) + QStringLiteral("\">") + html + QStringLiteral("</span>");

@@ -1,13 +1,14 @@
 // Times the import of a 200,000-word Word document from its file, as the
-// Import command does it (reading the file, the Word reader, the sanitizer),
-// against what it cannot avoid: reading the file, unzipping its main
-// document and one bare pass of the XML reader over it. The two run in turns,
-// each round the other first; prints their medians and ratio against the
-// target (the whole import, sanitizer included, at most 3x), and the shares
-// of the reader and of the sanitizer measured apart. The sanitizer is timed
-// in turns beside a bare HTML5 parse of the same HTML with the parser it
-// builds on (its text made UTF-8, parsed as a fragment, the tree freed):
-// what is left above that is the sanitizer's own.
+// Import command does it (reading the file and the Word reader, whose HTML
+// needs no sanitizer), against what it cannot avoid: reading the file,
+// unzipping its main document and one bare pass of the XML reader over it.
+// The two run in turns, each round the other first; prints their medians
+// and ratio against the target (the whole import at most 3x), and the
+// reader's share measured apart. Beside it, what the sanitizer would add:
+// it is timed in turns beside a bare HTML5 parse of the same HTML with the
+// parser it builds on (its text made UTF-8, parsed as a fragment, the tree
+// freed), which reads the HTML at the rate printed. The reader's HTML must
+// be what the sanitizer makes of it.
 #include "DocumentConversion.h"
 #include "DocxPackage.h"
 #include "DocxReader.h"
@@ -101,16 +102,19 @@ int main(int argc, char** argv)
     const InTurns::Times sanitizer =
         InTurns::run(rounds, [&] { sink += HtmlSanitizer::sanitize(html).size(); }, bareParse);
 
-    std::printf("DOCX of %d words (%lld bytes), medians of %d runs in turns\n", totalWords, qlonglong(package.size()),
-                rounds);
+    const double htmlMB = double(html.toUtf8().size()) / 1e6;
+    std::printf("DOCX of %d words (%lld bytes, %.2f MB of HTML), medians of %d runs in turns, load %s\n", totalWords,
+                qlonglong(package.size()), htmlMB, rounds, InTurns::loadAverage().constData());
     std::printf("  read + unzip + bare XML pass: %8.1f ms\n", times.peerMedian());
     std::printf("  import from the file:         %8.1f ms  (%.2fx the baseline; target at most %.0fx: %s)\n",
                 times.oursMedian(), times.ratio(), targetRatio, times.ratio() <= targetRatio ? "met" : "MISSED");
     std::printf("    of which the Word reader:   %8.1f ms  (%.2fx the baseline)\n", InTurns::median(reader),
                 InTurns::median(reader) / times.peerMedian());
-    std::printf("    and the sanitizer:          %8.1f ms  (%.2fx the baseline)\n", sanitizer.oursMedian(),
+    std::printf("  the sanitizer, not needed:    %8.1f ms  (%.2fx the baseline)\n", sanitizer.oursMedian(),
                 sanitizer.oursMedian() / times.peerMedian());
-    std::printf("      beside a bare HTML5 parse: %7.1f ms  (the sanitizer %.2fx it)\n", sanitizer.peerMedian(),
-                sanitizer.ratio());
-    return sink == 0 ? 1 : 0;
+    std::printf("    beside a bare HTML5 parse:  %8.1f ms  (%.1f MB/s; the sanitizer %.2fx it)\n", sanitizer.peerMedian(),
+                htmlMB / sanitizer.peerMedian() * 1e3, sanitizer.ratio());
+    const bool clean = HtmlSanitizer::sanitize(html) == html;
+    std::printf("  the reader's HTML is what the sanitizer makes of it: %s\n", clean ? "yes" : "NO");
+    return sink == 0 || !clean ? 1 : 0;
 }
