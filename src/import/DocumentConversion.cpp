@@ -45,8 +45,8 @@ DocumentPackage::Read<AttributedText> readOpenDocument(const std::optional<QByte
     return OdtReader::readPackage(*bytes);
 }
 
-// The rich-text formats read into attributed text, except web archives,
-// whose page is HTML already.
+// The rich-text formats read into attributed text, whose HTML comes
+// sanitized, except web archives, whose page is sanitized here.
 DocumentPackage::Read<QString> richTextHTML(const QString& path, const QString& extension,
                                             const ConversionOptions& options)
 {
@@ -64,7 +64,8 @@ DocumentPackage::Read<QString> richTextHTML(const QString& path, const QString& 
             text.content = WordXmlReader::read(*bytes);
     } else if (extension == u"webarchive") {
         const std::optional<QByteArray> bytes = FileBytes::read(path);
-        return {bytes ? WebArchiveReader::html(*bytes) : std::nullopt, Failure::None};
+        const std::optional<QString> page = bytes ? WebArchiveReader::html(*bytes) : std::nullopt;
+        return {page ? std::optional(HtmlSanitizer::sanitize(*page)) : std::nullopt, Failure::None};
     }
     if (!text.content)
         return {std::nullopt, text.failure};
@@ -116,7 +117,7 @@ Conversion htmlFromFile(const QString& givenPath, const ConversionOptions& optio
         const DocumentPackage::Read<QString> html = richTextHTML(path, extension, options);
         if (!html.content)
             return {QString(), failureMessage(html.failure, name, unreadable)};
-        return {HtmlSanitizer::sanitize(*html.content), QString()};
+        return {*html.content, QString()};
     }
     case Kind::Text: {
         const TextResult text = readText(path);

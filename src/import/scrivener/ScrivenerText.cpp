@@ -1,7 +1,6 @@
 #include "ScrivenerText.h"
 
 #include "HtmlEscape.h"
-#include "HtmlSanitizer.h"
 #include "InlineNote.h"
 #include "RichTextToHtml.h"
 #include "RtfReader.h"
@@ -179,9 +178,10 @@ ScrivenerText ScrivenerText::load(const ScrivenerProject::Item& item, const Scri
         removeMarkup(*rich);
         result.footnotes = convertInlineNotes(*rich);
         result.footnotes += applyCommentLinks(*rich, comments);
-        // Like every import, through the one gate: a link of any scheme in
-        // the document would otherwise reach the sheet.
-        result.html = HtmlSanitizer::sanitize(DocumentImporter::html(*rich));
+        // Like every import, through the one gate, which the conversion to
+        // HTML passes: a link of any scheme in the document would otherwise
+        // reach the sheet.
+        result.html = DocumentImporter::html(*rich);
         result.found = true;
     } else if (files.plainText) {
         if (const std::optional<QString> text = StrictUtf8::readFile(*files.plainText)) {
