@@ -2,7 +2,8 @@
 // of the same files, at 50,000, 200,000, 1,000,000, 2,000,000, 3,000,000 and
 // 4,000,000 words (sheets of 400 words in ten groups). The two run in turn,
 // round after round, each first in every other round, so both meet the same
-// machine load and the same page cache; wall and CPU time are shown for each.
+// machine load and the same page cache; wall and CPU time and the page
+// faults taken are shown for each, with the machine's load.
 // Two books: prose as the editor writes it, and plain ASCII words (whose
 // decoding costs least, so the request's own work weighs most).
 // Usage: export_request_benchmark [rounds] [least sheets]   (more rounds for a
@@ -16,12 +17,15 @@
 #include "TextDecoding.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -71,17 +75,35 @@ double nowMs(clockid_t clock)
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// Page faults this process has taken that needed no disk: each a fresh page
+// of memory being handed out and cleared.
+double minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt);
+}
+
+QByteArray loadAverage()
+{
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
+
 struct Timing {
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> faults;
 
     void measure(const std::function<void()>& work)
     {
+        const double faultsBefore = minorFaults();
         const double wallStart = nowMs(CLOCK_MONOTONIC);
         const double cpuStart = nowMs(CLOCK_PROCESS_CPUTIME_ID);
         work();
         cpu.push_back(nowMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
         wall.push_back(nowMs(CLOCK_MONOTONIC) - wallStart);
+        faults.push_back(minorFaults() - faultsBefore);
     }
 };
 
@@ -141,12 +163,14 @@ bool measureBook(const char* name, QString (*sheetText)(int), int sheetCount, Ex
 
     std::printf("%s: %d sheets, %d words, %d interleaved rounds (ms: best / median)\n", name, sheetCount,
                 sheetCount * wordsPerSheet, rounds);
-    std::printf("  forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(request.wall),
-                median(request.wall), best(request.cpu), median(request.cpu));
-    std::printf("  bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f\n", best(bare.wall),
-                median(bare.wall), best(bare.cpu), median(bare.cpu));
-    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x)\n",
-                median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu));
+    std::printf("  forProject:                   wall %6.2f / %6.2f   cpu %6.2f / %6.2f   page faults %6.0f\n",
+                best(request.wall), median(request.wall), best(request.cpu), median(request.cpu),
+                median(request.faults));
+    std::printf("  bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f   page faults %6.0f\n",
+                best(bare.wall), median(bare.wall), best(bare.cpu), median(bare.cpu), median(bare.faults));
+    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x); load %s\n",
+                median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu),
+                loadAverage().constData());
     return bareCharacters > 0 && requestCharacters > 0;
 }
 
