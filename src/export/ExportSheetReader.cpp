@@ -34,15 +34,6 @@ void ExportSheetReader::appendText(const SheetRef& sheet, const ProjectDoc& proj
     m_spans.insert(sheet.id(), {start, body.size() - start});
 }
 
-qsizetype ExportSheetReader::mostUnits(const SheetRef& sheet, const ProjectDoc& project)
-{
-    if (const auto known = m_texts.constFind(sheet.id()); known != m_texts.cend())
-        return known->size();
-    if (const auto span = m_spans.constFind(sheet.id()); span != m_spans.cend())
-        return span->length;
-    return qsizetype(readerFor(project.folderURL()).fileSize(sheet.fileName()));
-}
-
 const SheetTextReader& ExportSheetReader::readerFor(const QString& projectFolder)
 {
     auto reader = m_readers.constFind(projectFolder);

@@ -45,10 +45,6 @@ public:
     // Appends the sheet's text to a body without keeping a copy of its own,
     // and remembers where it stands there.
     void appendText(const SheetRef& sheet, const ProjectDoc& project, QString& body);
-    // The most UTF-16 units appendText() may add for the sheet as its file
-    // stands: the file's size in bytes, as no encoding gives more units
-    // than bytes.
-    qsizetype mostUnits(const SheetRef& sheet, const ProjectDoc& project);
 
     // Stored titles of the sheets that export empty because their file
     // could not be read, in the order first met.

@@ -161,6 +161,44 @@ TEST_F(ExportRequestTest, BodyHoldsEachFileAsTheEditorReadsIt)
     EXPECT_TRUE(request.unreadableSheetTitles.isEmpty());
 }
 
+// The body's buffer is laid out ahead from the sheets read so far: sheets
+// far longer than those before them, empty, missing or in an older encoding
+// come through whole, each where its span says, in a project and in a
+// selection that names one long sheet twice.
+TEST_F(ExportRequestTest, SheetsOfEveryLengthComeThroughWhole)
+{
+    const QByteArray longProse = "<p>" + QByteArray("\xE2\x80\x9Clong\xE2\x80\x9D words ").repeated(20000) + "</p>";
+    const QByteArray longLegacy = "<p>" + QByteArray("caf\xE9 ").repeated(30000) + "</p>";
+    QList<QByteArray> files{"", "<p>a</p>"};
+    for (int i = 0; i < 40; ++i)
+        files.append("<p>short " + QByteArray::number(i) + "</p>");
+    files += {longProse, "<p>b</p>", longLegacy, "<p>c</p>", longProse + longProse};
+
+    QList<BinderItem> items{BinderItem(library.missingSheet("Missing"))};
+    QStringList texts{QString()};
+    for (const QByteArray& bytes : files) {
+        items.append(BinderItem(library.sheetWithBytes(QString::number(items.size()), bytes)));
+        texts.append(bytes == longLegacy ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes));
+    }
+    const ProjectPtr project = library.project("P", {BinderItem(library.group("G", items))});
+
+    const ExportRequest request = ExportRequest::forProject(*project);
+    QString expected = "<h1>G</h1>";
+    for (const QString& text : texts)
+        expected += section(text);
+    EXPECT_EQ(request.bodyHTML, expected);
+    for (int i = 0; i < items.size(); ++i) {
+        const TextSpan span = request.sheetSpans.value(items[i].sheet()->id());
+        EXPECT_EQ(request.bodyHTML.sliced(span.start, span.length), texts[i]) << i;
+    }
+    EXPECT_EQ(request.unreadableSheetTitles, QStringList{"Missing"});
+
+    const SheetPtr longSheet = items[43].sheet();
+    const SheetPtr shortSheet = items[2].sheet();
+    const ExportRequest twice = ExportRequest::forSheets({{longSheet, project}, {shortSheet, project}, {longSheet, project}});
+    EXPECT_EQ(twice.bodyHTML, section(texts[43]) + section(texts[2]) + section(texts[43]));
+}
+
 // A chapter is titled by its first paragraph as a reader will see it: a
 // comment in it stays private, an annotated word is plain text.
 TEST_F(ExportRequestTest, ChapterTitlesLeaveCommentsOut)
