@@ -37,6 +37,32 @@ bool mentionsMetaNames(QStringView text)
     return false;
 }
 
+// The same for text still in UTF-8, whose colons are found at the speed of
+// the bytes. Of the characters outside ASCII only the Kelvin sign folds
+// to a letter of the prefix (its "k"), so the ten characters before a colon
+// are each one ASCII byte, or that sign's three.
+bool mentionsMetaNames(QByteArrayView utf8)
+{
+    static constexpr std::string_view prefix = "tarnwicket";
+    static constexpr QByteArrayView kelvinSign("\xE2\x84\xAA");
+    const auto isPrefixBefore = [&](qsizetype colon) {
+        qsizetype at = colon;
+        for (qsizetype i = qsizetype(prefix.size()) - 1; i >= 0; --i) {
+            if (at > 0 && (utf8[at - 1] | 0x20) == prefix[size_t(i)])
+                at -= 1;
+            else if (prefix[size_t(i)] == 'k' && utf8.first(at).endsWith(kelvinSign))
+                at -= kelvinSign.size();
+            else
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype colon = utf8.indexOf(':'); colon >= 0; colon = utf8.indexOf(':', colon + 1)) {
+        if (isPrefixBefore(colon))
+            return true;
+    }
+    return false;
+}
 
 // Lazy, so that the element's own attributes match: a value may end in text
 // such as ` content=`, which a greedy match would take for the attribute.
@@ -329,6 +355,28 @@ std::optional<qsizetype> plainMetaBlockEnd(QStringView text)
         end = close + 1;
     }
     if (mentionsMetaNames(text.sliced(end)))
+        return std::nullopt;
+    return end;
+}
+
+std::optional<qsizetype> plainMetaBlockEnd(QByteArrayView utf8)
+{
+    static constexpr QByteArrayView elementStart("<meta name=\"");
+    static const std::array<QByteArray, 4> names{MetaNames::id.toLatin1(), MetaNames::title.toLatin1(),
+                                                 MetaNames::synopsis.toLatin1(), MetaNames::status.toLatin1()};
+
+    qsizetype end = 0;
+    while (utf8.sliced(end).startsWith(elementStart)) {
+        const qsizetype close = utf8.indexOf('>', end);
+        const QByteArrayView name = utf8.sliced(end + elementStart.size());
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QByteArray& metaName) {
+            return name.startsWith(metaName) && name.sliced(metaName.size()).startsWith('"');
+        });
+        if (close < 0 || !known)
+            break;
+        end = close + 1;
+    }
+    if (mentionsMetaNames(utf8.sliced(end)))
         return std::nullopt;
     return end;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QUuid>
 
@@ -29,6 +30,9 @@ QString stripMetaTags(QString html);
 // start, and no other mention of the meta names anywhere. Nothing when the
 // file must go through stripMetaTags().
 std::optional<qsizetype> plainMetaBlockEnd(QStringView text);
+// The same found in the UTF-8 bytes of such a file (without a byte order
+// mark), in bytes: where the text after the block starts, or nothing.
+std::optional<qsizetype> plainMetaBlockEnd(QByteArrayView utf8);
 
 // A content value made safe for a double-quoted attribute; a CR LF pair
 // becomes a single line feed, written as "&#10;".

@@ -33,24 +33,36 @@ QString unreadableReason()
 
 // What stripMetaTags(TextDecoding::decodeHtml(bytes)) gives for the usual
 // sheet file (strict UTF-8, its meta block at the start), decoded straight
-// onto the end of `text` without a string of its own. False, with `text` as
-// it was, when the file must go the general way.
+// onto the end of `text` without a string of its own. The block is found in
+// the bytes and decoded only to see that it is UTF-8 too: the text after it
+// is decoded over it. False, with `text` as it was, when the file must go
+// the general way.
 bool appendUsualSheet(QByteArrayView bytes, QString& text)
 {
+    // Left out at the start of the file, as the decoder of the general way
+    // does; any other is a character of the text.
+    static constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    if (bytes.startsWith(byteOrderMark))
+        bytes = bytes.sliced(byteOrderMark.size());
+    const std::optional<qsizetype> blockEnd = plainMetaBlockEnd(bytes);
+    if (!blockEnd)
+        return false;
     const qsizetype start = text.size();
     // UTF-8 never gives more UTF-16 units than it has bytes.
     text.resize(start + bytes.size());
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar* end = decoder.appendToBuffer(text.data() + start, bytes);
-    text.truncate(end - text.constData());
-    const std::optional<qsizetype> blockEnd =
-        decoder.hasError() ? std::nullopt : plainMetaBlockEnd(QStringView(text).sliced(start));
-    if (!blockEnd) {
-        text.truncate(start);
-        return false;
+    // The block ends at a '>', so no character is split between the two.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    decoder.appendToBuffer(text.data() + start, bytes.first(*blockEnd));
+    if (!decoder.hasError()) {
+        const QChar* end = decoder.appendToBuffer(text.data() + start, bytes.sliced(*blockEnd));
+        if (!decoder.hasError()) {
+            text.truncate(end - text.constData());
+            return true;
+        }
     }
-    text.remove(start, *blockEnd);
-    return true;
+    text.truncate(start);
+    return false;
 }
 
 }  // namespace

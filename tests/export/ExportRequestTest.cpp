@@ -132,31 +132,39 @@ TEST_F(ExportRequestTest, BodyHoldsEachFileAsTheEditorReadsIt)
 {
     const struct {
         const char* bytes;
-        const char* text;
+        const char16_t* text;
     } cases[] = {
         {"<meta name=\"tarnwicket:id\" content=\"1\"><meta name=\"tarnwicket:title\" content=\"Caf\xC3\xA9\">"
          "<p>\xE2\x80\x9CSo\xE2\x80\x9D</p>",
-         "<p>\u201CSo\u201D</p>"},
-        {"\xEF\xBB\xBF<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p>", "<p>A</p>"},
+         u"<p>\u201CSo\u201D</p>"},
+        {"\xEF\xBB\xBF<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p>", u"<p>A</p>"},
         {"<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p><meta name=\"TARNWICKET:status\" content=\"x\"><p>B</p>",
-         "<p>A</p><p>B</p>"},
-        {"<p>tarnwicket: a word</p>", "<p>tarnwicket: a word</p>"},
-        {"<meta name=\"tarnwicket:id\" content=\"1\"><p>caf\xC3\xA9 caf\xE9</p>", "<p>caf\u00C3\u00A9 caf\u00E9</p>"},
-        {"<p>\xF0\x9F\x93\x96</p>", "<p>\U0001F4D6</p>"},
-        {"", ""},
+         u"<p>A</p><p>B</p>"},
+        {"<p>tarnwicket: a word</p>", u"<p>tarnwicket: a word</p>"},
+        {"<meta name=\"tarnwicket:id\" content=\"1\"><p>caf\xC3\xA9 caf\xE9</p>", u"<p>caf\u00C3\u00A9 caf\u00E9</p>"},
+        {"<p>\xF0\x9F\x93\x96</p>", u"<p>\U0001F4D6</p>"},
+        {"", u""},
+        // A byte order mark after the block is a character of the text.
+        {"<meta name=\"tarnwicket:id\" content=\"1\">\xEF\xBB\xBF<p>A</p>", u"\uFEFF<p>A</p>"},
+        // A meta element after the block, named with the Kelvin sign.
+        {"<meta name=\"tarnwicket:id\" content=\"1\"><p>A</p><meta name=\"tarnwic\xE2\x84\xAA" "et:status\" "
+         "content=\"x\"><p>B</p>",
+         u"<p>A</p><p>B</p>"},
+        // Not UTF-8 in the block alone: the whole file is in an older encoding.
+        {"<meta name=\"tarnwicket:title\" content=\"Caf\xE9\"><p>caf\xC3\xA9</p>", u"<p>caf\u00C3\u00A9</p>"},
     };
     QList<BinderItem> items;
     QString expected;
     for (const auto& shape : cases) {
         items.append(BinderItem(library.sheetWithBytes(QString::number(items.size()), shape.bytes)));
-        expected += section(QString::fromUtf8(shape.text));
+        expected += section(QStringView(shape.text).toString());
     }
     const ProjectPtr project = library.project("P", items);
     const ExportRequest request = ExportRequest::forProject(*project);
     EXPECT_EQ(request.bodyHTML, expected);
     for (int i = 0; i < items.size(); ++i) {
         const TextSpan span = request.sheetSpans.value(items[i].sheet()->id());
-        EXPECT_EQ(request.bodyHTML.sliced(span.start, span.length), QString::fromUtf8(cases[i].text)) << i;
+        EXPECT_EQ(request.bodyHTML.sliced(span.start, span.length), QStringView(cases[i].text)) << i;
     }
     EXPECT_TRUE(request.unreadableSheetTitles.isEmpty());
 }

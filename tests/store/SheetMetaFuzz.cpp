@@ -1,8 +1,12 @@
 // Feeds arbitrary documents and titles to the meta block: whatever a sheet
 // file held before, after embedding it names the sheet with exactly the
-// sheet's id and title, and stripping leaves no meta element of the block.
+// sheet's id and title, and stripping leaves no meta element of the block;
+// and the block's end is found alike in a document's UTF-8 bytes and in its
+// decoded text.
 #include "SheetMeta.h"
 #include "SheetRef.h"
+
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,5 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (embedMetaBlock(embedded, *sheet) != embedded)
         std::abort();
+
+    // Found in the document's bytes, when they are UTF-8, the meta block's
+    // end leaves the same text after it as found in the decoded text.
+    const QByteArray document = split < 0 ? bytes : bytes.mid(split + 1);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = utf8.decode(document);
+    if (!utf8.hasError()) {
+        const std::optional<qsizetype> inBytes = plainMetaBlockEnd(QByteArrayView(document));
+        const std::optional<qsizetype> inText = plainMetaBlockEnd(QStringView(decoded));
+        if (inBytes.has_value() != inText.has_value()
+            || (inBytes && QString(utf8.decode(document.sliced(*inBytes))) != decoded.sliced(*inText)))
+            std::abort();
+    }
     return 0;
 }

@@ -131,4 +131,41 @@ TEST(StripMetaTags, LeavesTheCallersTextAsItWas)
     EXPECT_EQ(atStart, block + "<p>c</p>");
 }
 
+// The block's end found in a file's UTF-8 bytes leaves the same text after
+// it as when found in the decoded text, and gives up on the same files: a
+// mention of the meta names in any case, the Kelvin sign for its "k"
+// included, sends the file the general way.
+TEST(PlainMetaBlockEnd, TheBytesAndTheDecodedTextAgree)
+{
+    const QByteArray id = "<meta name=\"tarnwicket:id\" content=\"1\">";
+    const struct {
+        QByteArray bytes;
+        bool plain;
+    } cases[] = {
+        {id + "<meta name=\"tarnwicket:title\" content=\"Caf\xC3\xA9 \xE2\x80\x9CSo\xE2\x80\x9D\"><p>x</p>", true},
+        {id + "<p>tarnwicket: a word</p>", false},
+        {id + "<p>TarnWicket:</p>", false},
+        {id + "<p>tarnwic\xE2\x84\xAA" "et:x</p>", false},
+        {id + "<p>tarnwic\xE2\x84\xAA" "ey:x</p>", true},
+        {id + "<p>\xE2\x84\xAA" "et: and arnwicket: and a tarnwicket :</p>", true},
+        {"tarnwicket:", false},
+        {"arnwicket:", true},
+        {":tarnwicket", true},
+        {"<meta name=\"author\" content=\"Ann\">" + id, false},
+        {"<meta name=\"tarnwicket:other\" content=\"x\"><p>x</p>", false},
+        {id + "<meta name=\"tarnwicket:id\" no end", false},
+        {"<p>caf\xC3\xA9: no block</p>", true},
+        {"", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.bytes);
+        const std::optional<qsizetype> inBytes = plainMetaBlockEnd(QByteArrayView(c.bytes));
+        const std::optional<qsizetype> inText = plainMetaBlockEnd(QStringView(text));
+        ASSERT_EQ(inBytes.has_value(), inText.has_value()) << c.bytes.constData();
+        EXPECT_EQ(inBytes.has_value(), c.plain) << c.bytes.constData();
+        if (inBytes)
+            EXPECT_EQ(QString::fromUtf8(c.bytes.sliced(*inBytes)), text.sliced(*inText)) << c.bytes.constData();
+    }
+}
+
 }  // namespace
