@@ -37,6 +37,7 @@ public:
     BodyWriter(const ProjectDoc& project, ExportSheetReader& reader, qsizetype sheetCount)
         : m_project(project), m_reader(reader), m_sheetsToCome(sheetCount)
     {
+        m_reader.expectSheets(sheetCount);
     }
 
     void section(const SheetRef& sheet, const ProjectDoc& project)

@@ -45,6 +45,8 @@ public:
     // Appends the sheet's text to a body without keeping a copy of its own,
     // and remembers where it stands there.
     void appendText(const SheetRef& sheet, const ProjectDoc& project, QString& body);
+    // Makes room to remember where this many more appended sheets stand.
+    void expectSheets(qsizetype count) { m_spans.reserve(m_spans.size() + count); }
 
     // Stored titles of the sheets that export empty because their file
     // could not be read, in the order first met.

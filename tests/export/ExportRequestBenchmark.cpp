@@ -1,9 +1,12 @@
 // Compiles a project into an export request, beside a bare read and decode
 // of the same files, at 50,000, 200,000, 1,000,000, 2,000,000, 3,000,000 and
-// 4,000,000 words (sheets of 400 words in ten groups). The two run in turn,
-// round after round, each first in every other round, so both meet the same
-// machine load and the same page cache; wall and CPU time and the page
-// faults taken are shown for each, with the machine's load.
+// 4,000,000 words (sheets of 400 words in ten groups), and beside a fresh
+// buffer of the body's length written once: the memory any body of that
+// length costs (the system clearing its pages as they are first written), a
+// floor that no reading can go below. The three run in turn, round after
+// round, each in another place in every round, so all meet the same machine
+// load and the same page cache; wall and CPU time and the page faults taken
+// are shown for each, with the machine's load.
 // Two books: prose as the editor writes it, and plain ASCII words (whose
 // decoding costs least, so the request's own work weighs most).
 // Usage: export_request_benchmark [rounds] [least sheets]   (more rounds for a
@@ -13,6 +16,7 @@
 
 #include "ExportRequest.h"
 #include "FileBytes.h"
+#include "LargeBuffer.h"
 #include "SheetFileStore.h"
 #include "TextDecoding.h"
 
@@ -142,6 +146,7 @@ bool measureBook(const char* name, QString (*sheetText)(int), int sheetCount, Ex
     qsizetype requestCharacters = 0;
     Timing bare;
     Timing request;
+    Timing fresh;
     const auto readBare = [&] {
         bare.measure([&] {
             for (const QString& path : paths)
@@ -151,14 +156,19 @@ bool measureBook(const char* name, QString (*sheetText)(int), int sheetCount, Ex
     const auto buildRequest = [&] {
         request.measure([&] { requestCharacters += ExportRequest::forProject(*project).bodyHTML.size(); });
     };
+    const qsizetype bodyLength = ExportRequest::forProject(*project).bodyHTML.size();
+    const auto writeFreshBuffer = [&] {
+        fresh.measure([&] {
+            QString buffer;
+            buffer.reserve(bodyLength);
+            LargeBuffer::adviseLargePages(buffer.data(), bodyLength * qsizetype(sizeof(QChar)));
+            buffer.fill(u'x', bodyLength);
+        });
+    };
+    const std::function<void()> sides[] = {readBare, buildRequest, writeFreshBuffer};
     for (int round = 0; round < rounds; ++round) {
-        if (round % 2 == 0) {
-            readBare();
-            buildRequest();
-        } else {
-            buildRequest();
-            readBare();
-        }
+        for (int side = 0; side < 3; ++side)
+            sides[(round + side) % 3]();
     }
 
     std::printf("%s: %d sheets, %d words, %d interleaved rounds (ms: best / median)\n", name, sheetCount,
@@ -168,9 +178,12 @@ bool measureBook(const char* name, QString (*sheetText)(int), int sheetCount, Ex
                 median(request.faults));
     std::printf("  bare read and decode (files): wall %6.2f / %6.2f   cpu %6.2f / %6.2f   page faults %6.0f\n",
                 best(bare.wall), median(bare.wall), best(bare.cpu), median(bare.cpu), median(bare.faults));
-    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x); load %s\n",
+    std::printf("  fresh buffer of the body:     wall %6.2f / %6.2f   cpu %6.2f / %6.2f   page faults %6.0f\n",
+                best(fresh.wall), median(fresh.wall), best(fresh.cpu), median(fresh.cpu), median(fresh.faults));
+    std::printf("  ratio (median wall): %.2fx, (median cpu): %.2fx (target at most 2x); the bare read and a fresh "
+                "buffer together: %.2fx; load %s\n",
                 median(request.wall) / median(bare.wall), median(request.cpu) / median(bare.cpu),
-                loadAverage().constData());
+                (median(bare.wall) + median(fresh.wall)) / median(bare.wall), loadAverage().constData());
     return bareCharacters > 0 && requestCharacters > 0;
 }
 
