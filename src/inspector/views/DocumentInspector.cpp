@@ -110,14 +110,19 @@ void DocumentInspector::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() != QEvent::PaletteChange || m_redrawQueued)
         return;
-    // Light and dark: the tab's colours are drawn again once
-    // the new palette has reached every child. The notes editor follows by itself.
+    // Light and dark: the tab's colours are drawn again once the new palette
+    // has reached every child. The notes and synopsis editors and the section
+    // headers follow by themselves, so the Info tab only tints its goal bars
+    // again: rebuilding it would take the synopsis being typed away from the
+    // writer, with its caret and its undo.
     m_redrawQueued = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             m_redrawQueued = false;
-            if (m_tab != InspectorTab::notes)
+            if (m_tab == InspectorTab::info)
+                refreshGoals();
+            else if (m_tab != InspectorTab::notes)
                 showTab();
         },
         Qt::QueuedConnection);

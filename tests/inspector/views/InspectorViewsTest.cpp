@@ -12,16 +12,20 @@
 #include "SheetRef.h"
 #include "SynopsisEditor.h"
 #include "TestFiles.h"
+#include "TextStyles.h"
 #include "UserDefaults.h"
 #include "ViewsFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -53,6 +57,16 @@ std::unique_ptr<DocumentInspector> makeInspector(const DocumentOutline& outline 
     inspector->resize(260, 720);
     inspector->show();
     return inspector;
+}
+
+QPalette darkPalette()
+{
+    QPalette dark(QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Text, QColor(235, 235, 235));
+    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    return dark;
 }
 
 // Lets the layouts settle as the event loop would before a look.
@@ -307,14 +321,47 @@ void InspectorViewsTest::theInspectorFollowsADarkPalette()
     QVERIFY(header());
     QVERIFY(header()->palette().color(QPalette::WindowText).lightness() < 128);
 
-    QPalette dark(QColor(40, 40, 40));
-    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Text, QColor(235, 235, 235));
-    dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    inspector->setPalette(dark);
+    inspector->setPalette(darkPalette());
     QCoreApplication::processEvents();
     QVERIFY(header());
     QVERIFY(header()->palette().color(QPalette::WindowText).lightness() > 128);
     look(*inspector, u"inspector-info-dark"_s);
+}
+
+// The writer switches to dark (and back) while typing a synopsis: the field
+// stays the same, with its focus, caret, words and undo; the goal bars take
+// the new accent.
+void InspectorViewsTest::theSynopsisBeingTypedStaysThroughAnAppearanceSwitch()
+{
+    const QPalette light = QApplication::palette();
+    auto inspector = makeInspector();
+    inspector->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(inspector.get()));
+    QPointer<SynopsisEditor> synopsis = inspector->synopsisEditor();
+    QVERIFY(synopsis);
+    QPlainTextEdit* field = synopsis->field();
+    QTest::mouseClick(field->viewport(), Qt::LeftButton);
+    QTest::keyClicks(field, u"Night train"_s);
+    QTest::keyClick(field, Qt::Key_Left);
+
+    for (const QPalette& palette : {darkPalette(), light}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();
+        QCOMPARE(inspector->synopsisEditor(), synopsis.data());
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->toPlainText(), u"Night train"_s);
+        QCOMPARE(field->textCursor().position(), 10);
+        QVERIFY(field->document()->isUndoAvailable());
+        const QList<QProgressBar*> bars = inspector->tabContent()->findChildren<QProgressBar*>();
+        QVERIFY(!bars.isEmpty());
+        QVERIFY(std::any_of(bars.begin(), bars.end(), [&](QProgressBar* bar) {
+            return bar->palette().color(QPalette::Highlight) == TextStyles::accent(inspector->palette());
+        }));
+    }
+    // The typing is still one step to undo and redo.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->toPlainText(), QString());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->toPlainText(), u"Night train"_s);
+    QApplication::setPalette(light);
 }

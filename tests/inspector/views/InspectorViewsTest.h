@@ -18,4 +18,5 @@ private slots:
     void synopsisTypedIsSavedWhenTheFieldGoes();
     void severalSheetsSummary();
     void theInspectorFollowsADarkPalette();
+    void theSynopsisBeingTypedStaysThroughAnAppearanceSwitch();
 };
