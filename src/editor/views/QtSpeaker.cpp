@@ -133,8 +133,9 @@ void QtSpeaker::speak(const QString& text, const QString& voice, double rate)
 {
     if (!m_worker) {
         // The service still holds the last engine: the text is left to go
-        // unanswered at the start bound.
-        if (m_retired)
+        // unanswered at the start bound. A thread that has ended but whose
+        // object is not yet deleted holds nothing.
+        if (m_retired && !m_retired->isFinished())
             return;
         open();
     }

@@ -13,6 +13,7 @@
 #include "TiptapWebView.h"
 #include "WritersWalk.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <chrono>
 #include <future>
@@ -128,9 +130,13 @@ private slots:
         QCOMPARE(entriesOf(descriptors), descriptorsHeld);
         QCOMPARE(callsIn(log).filter(u"stalled say"_s).size(), 1);
 
-        // Let go, the engine's thread ends, and the next start says its text.
+        // Let go, the engine's thread ends, and the next start says its text,
+        // also when it comes before the main loop has turned once since.
         letGo(release);
-        QTRY_VERIFY(entriesOf(threads) < threadsHeld);
+        QDeadlineTimer ended(10s);
+        while (entriesOf(threads) >= threadsHeld && !ended.hasExpired())
+            QThread::msleep(5);
+        QVERIFY(entriesOf(threads) < threadsHeld);
         speaker.setStartBound(1h);
         speaker.say(u"Two fish."_s, QString(), 1.0, &client);
         QTRY_COMPARE(callsIn(log).filter(u"say"_s).size(), 2);
