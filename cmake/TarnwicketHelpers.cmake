@@ -47,13 +47,20 @@ endfunction()
 
 # tw_add_qtest(NAME SOURCES a.cpp ... LIBS lib ...)
 # A QtTest executable (widgets and web views), run offscreen.
+# CTest's limit is what tells a hung program. QtTest's own watchdog is set to
+# the same: on Qt 6.4 it notifies without its lock, so on a busy machine it
+# can miss the start of the next function and time the functions that follow
+# as one, stopping a program whose functions each took seconds once the
+# whole has run for its five minutes.
+set(TW_QTEST_TIMEOUT 600)
 function(tw_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets tw_test_support ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 600
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;TW_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    math(EXPR watchdog "${TW_QTEST_TIMEOUT} * 1000")
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${TW_QTEST_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTEST_FUNCTION_TIMEOUT=${watchdog};TW_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # tw_add_fuzzer(NAME SOURCES fuzz.cpp ... LIBS lib ... CORPUS dir)
