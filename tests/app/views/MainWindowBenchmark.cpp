@@ -203,11 +203,12 @@ void lookAtBoard(MainWindow& window)
     QTest::qWait(300);
 }
 
-// All Sheets was just chosen, so the board is on screen: a sheet opened from
-// the list, then the board again and another sheet, a few times.
+// All Sheets was just chosen, so the board comes on screen once the editor's
+// last words are in: a sheet opened from the list, then the board again and
+// another sheet, a few times.
 void timeFirstSheetsAfterBoard(MainWindow& window, Figures& figures)
 {
-    if (!boardShown(window))
+    if (!EventLoopWait::until([&] { return boardShown(window); }, 60000))
         qFatal("choosing All Sheets did not show the board");
     for (int i = 0; i < afterBoards; ++i) {
         if (i > 0)
