@@ -10,27 +10,34 @@ void BackgroundSearch::search(const QString& query, const Workspace& workspace)
 {
     const quint64 generation = ++m_generation;
     m_searching = true;
-    m_running.cancel();
+    stopRunning();
     // The model objects stay here, on the main thread; the workers are given
-    // only the plain values, and the outcomes are put in order back here.
+    // only the plain values, and the findings are made hits back here.
     const SearchSnapshot snapshot = snapshotOf(workspace);
-    m_running = startSheetSearch(query, snapshot.sheets);
-    auto* watcher = new QFutureWatcher<SheetOutcome>(this);
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    auto* watcher = new QFutureWatcher<QList<SearchFinding>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, snapshot] {
         watcher->deleteLater();
         if (generation != m_generation)
             return;
         m_searching = false;
-        emit finished(searchHits(searchFindings(watcher->future().results()), snapshot));
+        emit finished(searchHits(watcher->future().result(), snapshot));
     });
-    watcher->setFuture(m_running);
+    watcher->setFuture(startSearch(query, snapshot.sheets, m_stop));
 }
 
 void BackgroundSearch::cancel()
 {
     ++m_generation;
     m_searching = false;
-    m_running.cancel();
+    stopRunning();
+}
+
+void BackgroundSearch::stopRunning()
+{
+    if (m_stop)
+        m_stop->store(true, std::memory_order_relaxed);
+    m_stop.reset();
 }
 
 const SearchSnapshot& BackgroundSearch::snapshotOf(const Workspace& workspace)

@@ -13,9 +13,11 @@ class Workspace;
 // are read and matched on the global thread pool, and the hits come back
 // here. The snapshot is kept from one search to the next: a sheet's new
 // title, tags, synopsis or file name mends its own entry, and any change to
-// what the library holds has the next search take a new one. Only the
-// latest search reports: one that was superseded by a newer search, or
-// cancelled, stops reading files and is dropped.
+// what the library holds has the next search take a new one. The workers
+// also put the findings in order, so that the main thread goes through the
+// hits alone, never every sheet. Only the latest search reports: one that
+// was superseded by a newer search, or cancelled, stops reading files and
+// is dropped.
 class BackgroundSearch final : public QObject {
     Q_OBJECT
 
@@ -37,6 +39,7 @@ private:
     const SearchSnapshot& snapshotOf(const Workspace& workspace);
     void follow(const Workspace& workspace);
     void dropSnapshot();
+    void stopRunning();
 
     // The workspace the snapshot was taken of; none while there is none.
     QPointer<const Workspace> m_snapshotOf;
@@ -47,5 +50,6 @@ private:
     QPointer<QObject> m_following;
     quint64 m_generation = 0;
     bool m_searching = false;
-    QFuture<SheetOutcome> m_running;
+    // Set when the search under way is superseded or cancelled.
+    SearchStop m_stop;
 };

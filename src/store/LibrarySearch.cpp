@@ -9,6 +9,8 @@
 #include "StrictUtf8.h"
 #include "Workspace.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
@@ -24,6 +26,33 @@ QString readText(const QString& path)
 bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
 {
     return std::any_of(tags.cbegin(), tags.cend(), [&](const QString& tag) { return query.matches(tag); });
+}
+
+// How one sheet was found: in its title, tags or synopsis (meta), or only in
+// its text or notes.
+struct SheetOutcome {
+    bool found = false;
+    bool meta = false;
+    QString snippet;
+    bool inNotes = false;
+};
+
+std::atomic<qint64> orderedOnMainThread = 0;
+
+// The outcomes in result order: the sheets found by title, tags or synopsis
+// first.
+QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        orderedOnMainThread += outcomes.size();
+    QList<SearchFinding> first;
+    QList<SearchFinding> later;
+    for (qsizetype index = 0; index < outcomes.size(); ++index) {
+        const SheetOutcome& outcome = outcomes[index];
+        if (outcome.found)
+            (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
+    }
+    return first + later;
 }
 
 SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
@@ -79,33 +108,25 @@ SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project
     return searchableSheet(sheet, project, project.notedSheetIDs());
 }
 
-QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets)
+QFuture<QList<SearchFinding>> startSearch(const QString& query, const QList<SearchableSheet>& sheets,
+                                          SearchStop stop)
 {
     SearchQuery searchQuery(query);
-    if (!searchQuery.isSearchable()) {
-        static const QList<SheetOutcome> none;
-        return QtFuture::makeReadyFuture(none);
-    }
-    return QtConcurrent::mapped(sheets, [searchQuery = std::move(searchQuery)](const SearchableSheet& sheet) {
-        return examine(searchQuery, sheet);
-    });
-}
-
-QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes)
-{
-    QList<SearchFinding> first;
-    QList<SearchFinding> later;
-    for (qsizetype index = 0; index < outcomes.size(); ++index) {
-        const SheetOutcome& outcome = outcomes[index];
-        if (outcome.found)
-            (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
-    }
-    return first + later;
+    if (!searchQuery.isSearchable())
+        return QtFuture::makeReadyFuture(QList<SearchFinding>());
+    return QtConcurrent::mapped(sheets,
+                                [searchQuery = std::move(searchQuery), stop](const SearchableSheet& sheet) {
+                                    if (stop && stop->load(std::memory_order_relaxed))
+                                        return SheetOutcome();
+                                    return examine(searchQuery, sheet);
+                                })
+        .then(QtFuture::Launch::Async,
+              [](const QFuture<SheetOutcome>& outcomes) { return searchFindings(outcomes.results()); });
 }
 
 QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
 {
-    return searchFindings(startSheetSearch(query, sheets).results());
+    return startSearch(query, sheets).result();
 }
 
 QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot)
@@ -117,6 +138,11 @@ QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSn
         hits.append({owner.sheet, owner.project, finding.snippet, finding.inNotes});
     }
     return hits;
+}
+
+qint64 sheetsOrderedOnMainThread()
+{
+    return orderedOnMainThread;
 }
 
 QList<SearchHit> searchWorkspace(const QString& query, const Workspace& workspace)

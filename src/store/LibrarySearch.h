@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <memory>
+
 class Workspace;
 
 // The library-wide search: every sheet of every project (archived ones and
@@ -59,27 +62,26 @@ struct SearchFinding {
     bool inNotes = false;
 };
 
-// How one sheet was found: in its title, tags or synopsis (meta), or only in
-// its text or notes.
-struct SheetOutcome {
-    bool found = false;
-    bool meta = false;
-    QString snippet;
-    bool inNotes = false;
-};
+// Set to have a search under way skip the sheets it has not examined yet.
+using SearchStop = std::shared_ptr<std::atomic<bool>>;
 
-// Starts the search on the global thread pool and returns at once: one
-// outcome per sheet, in the sheets' order. Touches no model object. No task
+// Starts the search on the global thread pool and returns at once. The
+// sheets are examined there, and their findings put in result order there
+// too (the sheets found by title, tags or synopsis first), so that the
+// calling thread takes only the one list. Touches no model object. No task
 // of the search waits inside the pool, so searches started while others run
-// never hold each other up, however few threads the pool has.
-QFuture<SheetOutcome> startSheetSearch(const QString& query, const QList<SearchableSheet>& sheets);
-
-// The outcomes in result order: the sheets found by title, tags or synopsis
-// first.
-QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes);
+// never hold each other up, however few threads the pool has. Once `stop`
+// is set the findings are incomplete.
+QFuture<QList<SearchFinding>> startSearch(const QString& query, const QList<SearchableSheet>& sheets,
+                                          SearchStop stop = {});
 
 // The whole search, waiting for it on the calling thread.
 QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets);
 
 // The findings as hits, back on the main thread.
 QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot);
+
+// How many sheets the main thread has gone through to put a search's
+// findings in order, since the start: tests read it to see what a search key
+// costs there.
+qint64 sheetsOrderedOnMainThread();

@@ -49,6 +49,17 @@ TEST_F(BackgroundSearchTest, ReportsWhatTheSearchOnTheMainThreadFinds)
     EXPECT_FALSE(background.isSearching());
 }
 
+// The main thread goes through the hits only, not every sheet searched.
+TEST_F(BackgroundSearchTest, PutsTheFindingsInOrderOffTheMainThread)
+{
+    const qint64 before = sheetsOrderedOnMainThread();
+    background.search(u"rain"_qs, *workspace);
+    settle();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(titles(reports.first()), names({u"Rain"_qs, u"Hills"_qs}));
+    EXPECT_EQ(sheetsOrderedOnMainThread() - before, 0);
+}
+
 TEST_F(BackgroundSearchTest, OnlyTheLatestSearchReports)
 {
     background.search(u"rain"_qs, *workspace);

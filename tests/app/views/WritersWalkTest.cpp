@@ -24,6 +24,7 @@
 #include "IndexCardsView.h"
 #include "InsideHandlers.h"
 #include "InspectorRowButton.h"
+#include "LibrarySearch.h"
 #include "LogCapture.h"
 #include "MainWindow.h"
 #include "ManualClockScheduler.h"
@@ -31,6 +32,7 @@
 #include "OnboardingView.h"
 #include "ProjectDoc.h"
 #include "QuitCoordinator.h"
+#include "SearchResultsList.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetCounts.h"
@@ -376,11 +378,15 @@ auto withoutAutomaticNaming()
 }
 
 // What each key typed into the sidebar's search field cost, once its hits
-// were in: how often the library was gathered (and sorted) for a list, and
-// how many project sheet lists were copied out meanwhile, one figure a key.
+// were in, one figure a key: how often the library was gathered (and
+// sorted) for a list, how many project sheet lists were copied out, and how
+// many sheets the main thread went through to put the hits in order.
 struct KeyWork {
     QString walks;
     QString copies;
+    QString ordered;
+    // How many hits each key found.
+    QString hits;
 };
 
 void typeIntoSearch(const Walk& walk, const QString& query, KeyWork& work)
@@ -390,19 +396,25 @@ void typeIntoSearch(const Walk& walk, const QString& query, KeyWork& work)
     QTRY_COMPARE(QApplication::focusWidget(), sidebar->searchField());
     auto* search = walk.window().findChild<BackgroundSearch*>();
     QVERIFY(search);
+    SearchResultsList* list = walk.window().listColumn()->searchList();
     QStringList walks;
     QStringList copies;
+    QStringList ordered;
+    QStringList hits;
     for (qsizetype typed = 1; typed <= query.size(); ++typed) {
         const qint64 walksBefore = IndexCards::libraryWalks();
         const qint64 copiesBefore = sheetListCopies();
+        const qint64 orderedBefore = sheetsOrderedOnMainThread();
         Walk::type(query.mid(typed - 1, 1));
         QTRY_COMPARE(walk.window().content().searchText(), query.left(typed));
         QTRY_VERIFY(!search->isSearching());
         QCoreApplication::processEvents();
         walks.append(QString::number(IndexCards::libraryWalks() - walksBefore));
         copies.append(QString::number(sheetListCopies() - copiesBefore));
+        ordered.append(QString::number(sheetsOrderedOnMainThread() - orderedBefore));
+        hits.append(QString::number(list->hits().size()));
     }
-    work = {walks.join(u' '), copies.join(u' ')};
+    work = {walks.join(u' '), copies.join(u' '), ordered.join(u' '), hits.join(u' ')};
 }
 
 // Counts the times a widget is hidden or given another parent.
@@ -482,6 +494,9 @@ private slots:
         // The search itself reads each project's sheets once, as its second
         // key starts it; the lists and the board copy none.
         QCOMPARE(work.copies, QStringLiteral("0 2 0 0 0 0 0"));
+        // The main thread goes through no sheet that was not found.
+        QCOMPARE(work.hits, QStringLiteral("0 24 12 12 12 12 4"));
+        QCOMPARE(work.ordered, QStringLiteral("0 0 0 0 0 0 0"));
     }
 
     void aSheetSwitchCopiesNoSheetList_data()
