@@ -69,10 +69,9 @@ public:
         const Heights& heights = textHeights();
         if (index.data(BinderRoles::isPlaceholder).toBool())
             return {option.rect.width(), heights.body + 2 * padY};
-        int height = 2 * padY + heights.body + 2 + heights.caption2;
-        if (!hit(index).snippet.isEmpty())
-            height += 2 + 2 * heights.caption1Spacing;
-        return {option.rect.width(), height};
+        // Every hit has room for a snippet, so that the list measures one
+        // row for all of them.
+        return {option.rect.width(), 2 * padY + heights.body + 2 + heights.caption2 + 2 + 2 * heights.caption1Spacing};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -145,7 +144,7 @@ public:
 
 private:
     // The heights of the row's lines, measured again only when the
-    // application's font changes: every hit's size is asked for at each key.
+    // application's font changes.
     struct Heights {
         QFont base;
         int body = 0;
@@ -177,6 +176,8 @@ SearchResultsList::SearchResultsList(QWidget* parent) : QListView(parent), m_mod
 {
     setModel(m_model);
     setItemDelegate(new SearchHitDelegate(m_model, this));
+    // Thousands of hits come at a key: the first row's size stands for all.
+    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setFrameShape(QFrame::NoFrame);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {

@@ -73,11 +73,14 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -377,14 +380,37 @@ auto withoutAutomaticNaming()
         [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
 }
 
+// Counts the rows whose size a view asks its delegate for.
+class MeasuringDelegate final : public QStyledItemDelegate {
+public:
+    MeasuringDelegate(QAbstractItemDelegate* inner, QObject* parent) : QStyledItemDelegate(parent), m_inner(inner) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return m_inner->sizeHint(option, index);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_inner->paint(painter, option, index);
+    }
+
+    mutable qint64 measured = 0;
+
+private:
+    QAbstractItemDelegate* m_inner;
+};
+
 // What each key typed into the sidebar's search field cost, once its hits
 // were in, one figure a key: how often the library was gathered (and
-// sorted) for a list, how many project sheet lists were copied out, and how
-// many sheets the main thread went through to put the hits in order.
+// sorted) for a list, how many project sheet lists were copied out, how
+// many sheets the main thread went through to put the hits in order, and
+// how many rows of hits were measured.
 struct KeyWork {
     QString walks;
     QString copies;
     QString ordered;
+    QString measured;
     // How many hits each key found.
     QString hits;
 };
@@ -397,14 +423,18 @@ void typeIntoSearch(const Walk& walk, const QString& query, KeyWork& work)
     auto* search = walk.window().findChild<BackgroundSearch*>();
     QVERIFY(search);
     SearchResultsList* list = walk.window().listColumn()->searchList();
+    auto* measuring = new MeasuringDelegate(list->itemDelegate(), list);
+    list->setItemDelegate(measuring);
     QStringList walks;
     QStringList copies;
     QStringList ordered;
+    QStringList measured;
     QStringList hits;
     for (qsizetype typed = 1; typed <= query.size(); ++typed) {
         const qint64 walksBefore = IndexCards::libraryWalks();
         const qint64 copiesBefore = sheetListCopies();
         const qint64 orderedBefore = sheetsOrderedOnMainThread();
+        const qint64 measuredBefore = measuring->measured;
         Walk::type(query.mid(typed - 1, 1));
         QTRY_COMPARE(walk.window().content().searchText(), query.left(typed));
         QTRY_VERIFY(!search->isSearching());
@@ -412,9 +442,10 @@ void typeIntoSearch(const Walk& walk, const QString& query, KeyWork& work)
         walks.append(QString::number(IndexCards::libraryWalks() - walksBefore));
         copies.append(QString::number(sheetListCopies() - copiesBefore));
         ordered.append(QString::number(sheetsOrderedOnMainThread() - orderedBefore));
+        measured.append(QString::number(measuring->measured - measuredBefore));
         hits.append(QString::number(list->hits().size()));
     }
-    work = {walks.join(u' '), copies.join(u' '), ordered.join(u' '), hits.join(u' ')};
+    work = {walks.join(u' '), copies.join(u' '), ordered.join(u' '), measured.join(u' '), hits.join(u' ')};
 }
 
 // Counts the times a widget is hidden or given another parent.
@@ -494,9 +525,14 @@ private slots:
         // The search itself reads each project's sheets once, as its second
         // key starts it; the lists and the board copy none.
         QCOMPARE(work.copies, QStringLiteral("0 2 0 0 0 0 0"));
-        // The main thread goes through no sheet that was not found.
+        // The main thread goes through no sheet that was not found, and
+        // measures a row of hits for them all, however many there are (and
+        // the "No matches" row the list showed before, as it first shows).
         QCOMPARE(work.hits, QStringLiteral("0 24 12 12 12 12 4"));
         QCOMPARE(work.ordered, QStringLiteral("0 0 0 0 0 0 0"));
+        const QStringList measured = work.measured.split(u' ');
+        QVERIFY2(std::all_of(measured.begin(), measured.end(), [](const QString& rows) { return rows.toInt() <= 2; }),
+                 qPrintable(work.measured));
     }
 
     void aSheetSwitchCopiesNoSheetList_data()
