@@ -358,14 +358,17 @@ void ContentListColumn::refreshContent()
     }
     case BinderColumn::Content::flat: {
         m_treeModel->setProject({});
-        const QList<SheetInProject> rows = BinderColumn::flatRows(m_selection, m_workspace);
         m_flatDelegate->setMode(m_selection && m_selection->libraryScope()
                                         && m_selection->libraryScope()->value() == LibraryScope::trash
                                     ? BinderRowDelegate::Mode::trash
                                     : BinderRowDelegate::Mode::sheets);
-        m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
-                             BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()),
-                             std::exchange(m_flatMissed, QSet<QUuid>()));
+        if (!keepFlatRows()) {
+            const QList<SheetInProject> rows = BinderColumn::flatRows(m_selection, m_workspace);
+            m_flatModel->setRows(BinderColumn::filteredRows(rows, m_state.statusFilter),
+                                 BinderColumn::flatEmptyText(m_selection, !rows.isEmpty()),
+                                 std::exchange(m_flatMissed, QSet<QUuid>()));
+            m_flatRowsOf = FlatRowsOf{m_selection, m_state.statusFilter};
+        }
         m_stack->setCurrentWidget(m_flat);
         break;
     }
@@ -410,6 +413,20 @@ void ContentListColumn::refreshSheets(const QSet<QUuid>& ids)
     }
     refreshToolbar();
     refreshFooter();
+}
+
+// Back to the rows the flat list last had (from a search, say) with no more
+// than sheets' own fields changed meanwhile, none of them moving its row:
+// the rows stay, and those of the changed sheets are repainted.
+bool ContentListColumn::keepFlatRows()
+{
+    if (!m_flatMissed || !m_flatRowsOf || m_flatRowsOf->selection != m_selection
+        || !(m_flatRowsOf->filter == m_state.statusFilter))
+        return false;
+    if (!m_flatMissed->isEmpty() && !flatRowsStay(*m_flatMissed))
+        return false;
+    m_flatModel->repaintSheets(std::exchange(*m_flatMissed, QSet<QUuid>()));
+    return true;
 }
 
 bool ContentListColumn::flatRowsStay(const QSet<QUuid>& ids) const

@@ -110,6 +110,7 @@ private:
     void refreshSheets(const QSet<QUuid>& ids);
     void refreshHeader();
     bool flatRowsStay(const QSet<QUuid>& ids) const;
+    bool keepFlatRows();
     void refreshToolbar();
     void refreshFooter();
     void restoreExpansion();
@@ -130,6 +131,12 @@ private:
     // The sheets changed while the flat list was not shown (a search was), or
     // nothing when more than sheets changed: what it repaints when it is back.
     std::optional<QSet<QUuid>> m_flatMissed = QSet<QUuid>();
+    // What the flat list's rows were made for.
+    struct FlatRowsOf {
+        std::optional<SidebarSelection> selection;
+        StatusFilter filter;
+    };
+    std::optional<FlatRowsOf> m_flatRowsOf;
     BinderColumnState m_state;
     ModelWatcher m_watcher;
     Confirm m_confirm;

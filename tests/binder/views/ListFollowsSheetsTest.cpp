@@ -5,6 +5,7 @@
 #include "BinderItemModels.h"
 #include "BinderTreeView.h"
 #include "ContentListColumn.h"
+#include "IndexCards.h"
 #include "SearchResultsList.h"
 #include "TemporaryLibrary.h"
 #include "WorkspaceModels.h"
@@ -278,6 +279,51 @@ private slots:
         measuring.measured.removeDuplicates();
         QCOMPARE(measuring.measured, QStringList{"D"});
         QVERIFY(view->visualRect(rowOf(QStringLiteral("D"))).height() > height);
+    }
+
+    // Back from a search, All Sheets keeps its rows unless a sheet changed
+    // meanwhile in a way that moves its row: it gathers and sorts the
+    // library again only then.
+    void aListBackFromSearchKeepsItsRows_data()
+    {
+        using Change = std::function<void(Library&)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<qint64>("walks");
+        QTest::addColumn<QStringList>("repainted");
+        const QStringList rows{"B", "D", "F", "P1"};
+        QTest::newRow("nothing") << Change([](Library&) {}) << rows << qint64(0) << QStringList{};
+        QTest::newRow("a tag") << Change([](Library& l) { l.d->setTags({QStringLiteral("draft")}); }) << rows
+                               << qint64(0) << QStringList{"D"};
+        QTest::newRow("a title that moves the row") << Change([](Library& l) { l.d->setTitle(QStringLiteral("A")); })
+                                                    << QStringList{"A", "B", "F", "P1"} << qint64(1) << QStringList{};
+    }
+
+    void aListBackFromSearchKeepsItsRows()
+    {
+        QFETCH(std::function<void(Library&)>, change);
+        QFETCH(QStringList, rows);
+        QFETCH(qint64, walks);
+        QFETCH(QStringList, repainted);
+        Library library;
+        ContentListColumn column(*library.workspace, {});
+        column.setSidebarSelection(SidebarSelection::library(LibraryScope::all));
+        const QAbstractItemModel& model = *column.flatView()->model();
+        QCOMPARE(rowTitles(model), (QStringList{"B", "D", "F", "P1"}));
+        column.setSearchText(QStringLiteral("delta"));
+        QTRY_COMPARE(column.searchList()->hits().size(), 1);
+        change(library);
+        settle();
+
+        ModelRecord record(*column.flatView()->model());
+        const qint64 walksBefore = IndexCards::libraryWalks();
+        column.setSearchText(QString());
+        settle();
+        QCOMPARE(column.content(), BinderColumn::Content::flat);
+        QCOMPARE(rowTitles(model), rows);
+        QCOMPARE(IndexCards::libraryWalks() - walksBefore, walks);
+        QCOMPARE(record.rebuilt, walks > 0);
+        QCOMPARE(record.repainted, repainted);
     }
 
     // After a change only sheets heard, the list still hears all: a new
