@@ -1,5 +1,6 @@
 #include "ModelWatcher.h"
 
+#include "SheetChanges.h"
 #include "WorkspaceModels.h"
 
 #include <QMetaMethod>
@@ -9,6 +10,10 @@ ModelWatcher::ModelWatcher(QObject* parent) : QObject(parent)
     m_coalesce.setSingleShot(true);
     m_coalesce.setInterval(0);
     connect(&m_coalesce, &QTimer::timeout, this, &ModelWatcher::announce);
+    connect(&SheetChanges::instance(), &SheetChanges::sheetChanged, this, [this](const QUuid& sheetID) {
+        if (m_sheetIDs.contains(sheetID))
+            noteSheet(sheetID);
+    });
 }
 
 void ModelWatcher::clear()
@@ -16,6 +21,7 @@ void ModelWatcher::clear()
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
+    m_sheetIDs.clear();
 }
 
 template <typename T>
@@ -38,9 +44,9 @@ void ModelWatcher::watchAll(const T* object, const char* note, const QList<QByte
     }
 }
 
-void ModelWatcher::noteSheet(const SheetRef& sheet)
+void ModelWatcher::noteSheet(const QUuid& sheetID)
 {
-    m_pending.sheetIDs.insert(sheet.id());
+    m_pending.sheetIDs.insert(sheetID);
     m_coalesce.start();
 }
 
@@ -73,7 +79,5 @@ void ModelWatcher::watch(const GroupRef& group)
 
 void ModelWatcher::watch(const SheetRef& sheet)
 {
-    // The sheet is named by the connection itself: asking for the sender
-    // walks every connection into this watcher, one per sheet of a library.
-    m_connections.append(connect(&sheet, &SheetRef::changed, this, [this, &sheet] { noteSheet(sheet); }));
+    m_sheetIDs.insert(sheet.id());
 }

@@ -46,10 +46,12 @@ private slots:
 private:
     template <typename T>
     void watchAll(const T* object, const char* note, const QList<QByteArray>& unheard = {});
-    void noteSheet(const SheetRef& sheet);
+    void noteSheet(const QUuid& sheetID);
     void announce();
 
     QList<QMetaObject::Connection> m_connections;
+    // Sheets are heard through the one voice of all sheets' changes.
+    QSet<QUuid> m_sheetIDs;
     ModelChanges m_pending;
     QTimer m_coalesce;
 };

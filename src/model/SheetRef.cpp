@@ -1,6 +1,7 @@
 #include "SheetRef.h"
 
 #include "ModelRevision.h"
+#include "SheetChanges.h"
 #include "ModelValues.h"
 
 SheetRef::SheetRef(Fields fields) : m_fields(std::move(fields)), m_revision(ModelRevision::next()) {}
@@ -85,10 +86,13 @@ void SheetRef::raiseContentRevision()
     ++m_contentRevision;
     emit contentRevisionChanged();
     emit changed();
+    emit SheetChanges::instance().sheetChanged(id());
 }
 
 void SheetRef::announceChange(bool announced)
 {
-    if (announced)
-        emit changed();
+    if (!announced)
+        return;
+    emit changed();
+    emit SheetChanges::instance().sheetChanged(id());
 }

@@ -71,6 +71,12 @@ TEST(ModelWatcherTest, TellsSheetsApartFromTheRest)
              w.project->setLastModifiedDate(QDateTime::currentDateTimeUtc().addDays(1));
              w.project->setCreationDate(QDateTime::currentDateTimeUtc().addDays(-1));
          }, std::nullopt},
+        {"a sheet not watched", [](Watched&) {
+             const SheetPtr other = sheet(QStringLiteral("Other"));
+             other->setWordCount(5);
+             other->raiseContentRevision();
+         }, std::nullopt},
+        {"a sheet's text saved", [](Watched& w) { w.first->raiseContentRevision(); }, QStringList{"First"}},
         {"a sheet after clear()", [](Watched& w) {
              w.watcher.clear();
              w.first->setWordCount(7);
@@ -95,4 +101,18 @@ TEST(ModelWatcherTest, TellsSheetsApartFromTheRest)
         EXPECT_EQ(watched.announced[0].sheetIDs.size(), c.sheets->size());
         EXPECT_EQ(watched.announced[0].beyondSheets, c.beyondSheets);
     }
+}
+
+// A board or list of a 10,000-sheet library watches every sheet again at each
+// change and lets them all go when it closes: that must not make and cut a
+// connection per sheet, one by one.
+TEST(ModelWatcherTest, HearsSheetsWithoutAConnectionToEach)
+{
+    Watched watched;
+    for (const SheetPtr& sheet : {watched.first, watched.second})
+        EXPECT_FALSE(QObject::disconnect(sheet.get(), nullptr, &watched.watcher, nullptr)) << qPrintable(sheet->title());
+    watched.second->setWordCount(40);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watched.announced.size(), 1);
+    EXPECT_EQ(watched.announced[0].sheetIDs, QSet<QUuid>{watched.second->id()});
 }

@@ -1,0 +1,7 @@
+#include "SheetChanges.h"
+
+SheetChanges& SheetChanges::instance()
+{
+    static SheetChanges changes;
+    return changes;
+}
