@@ -6,10 +6,17 @@
 #include "ProjectManifest.h"
 #include "SheetRef.h"
 
+#include <QSet>
+
 namespace {
 
 const QByteArray nextElement = QByteArrayLiteral(",\n");
 const QByteArray lastElement = QByteArrayLiteral("\n");
+
+// A long list (a project of thousands of sheets at its top) is kept in runs
+// of this many sheets, so a save hands the writer one piece per run and looks
+// up only the sheets of the run that changed.
+constexpr qsizetype runLength = 64;
 
 // The project's own fields as the encoder writes them, cut where the nodes
 // of "items" and of "trash" go. Both arrays are written empty, and in the
@@ -90,10 +97,48 @@ ManifestText ManifestCache::encode(const ProjectDoc& project)
 
 void ManifestCache::appendList(ManifestText& text, const QList<BinderItem>& items, int level)
 {
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        appendItem(text, items[i], level);
-        text.pieces.append(i + 1 < items.size() ? nextElement : lastElement);
+    for (qsizetype from = 0; from < items.size();) {
+        qsizetype to = from + 1;
+        if (items[from].isSheet()) {
+            while (to < items.size() && to - from < runLength && items[to].isSheet())
+                ++to;
+        }
+        if (to - from > 1)
+            appendRun(text, items, from, to, level);
+        else
+            appendItem(text, items[from], level);
+        text.pieces.append(to < items.size() ? nextElement : lastElement);
+        from = to;
     }
+}
+
+// Sheets side by side, without the separator after the last one.
+void ManifestCache::appendRun(ManifestText& text, const QList<BinderItem>& items, qsizetype from, qsizetype to,
+                              int level)
+{
+    QList<quint64> revisions;
+    revisions.reserve(to - from);
+    for (qsizetype i = from; i < to; ++i)
+        revisions.append(items[i].sheet()->revision());
+    Run& run = m_runs[revisions.first()];
+    if (run.level == level && run.revisions == revisions && !run.text.isNull()) {
+        m_used += revisions.size();
+    } else {
+        QList<QByteArray> heads;
+        heads.reserve(revisions.size());
+        for (qsizetype i = from; i < to; ++i) {
+            bool fresh = false;
+            Entry& entry = entryFor(revisions[i - from], level, fresh);
+            if (fresh)
+                entry.head = ManifestNodeText::sheet(*items[i].sheet(), level);
+            heads.append(entry.head);
+        }
+        run.level = level;
+        run.revisions = std::move(revisions);
+        run.text = heads.join(nextElement);
+    }
+    run.lastUsed = m_save;
+    text.pieces.append(run.text);
 }
 
 void ManifestCache::appendItem(ManifestText& text, const BinderItem& item, int level)
@@ -142,7 +187,15 @@ ManifestCache::Entry& ManifestCache::entryFor(quint64 revision, int level, bool&
 // current ones.
 void ManifestCache::dropUnused()
 {
+    m_runs.removeIf([save = m_save](const auto& run) { return run.value().lastUsed != save; });
     if (m_entries.size() <= 2 * m_used + 64)
         return;
-    m_entries.removeIf([save = m_save](const auto& entry) { return entry.value().lastUsed != save; });
+    // The sheets of a run used whole were not looked up, but are current.
+    QSet<quint64> inRuns;
+    for (const Run& run : std::as_const(m_runs))
+        for (const quint64 revision : run.revisions)
+            inRuns.insert(revision);
+    m_entries.removeIf([save = m_save, &inRuns](const auto& entry) {
+        return entry.value().lastUsed != save && !inRuns.contains(entry.key());
+    });
 }

@@ -46,12 +46,24 @@ private:
     void appendItem(ManifestText& text, const BinderItem& item, int level);
     void appendSheet(ManifestText& text, const SheetRef& sheet, int level);
     void appendList(ManifestText& text, const QList<BinderItem>& items, int level);
+    void appendRun(ManifestText& text, const QList<BinderItem>& items, qsizetype from, qsizetype to, int level);
     Entry& entryFor(quint64 revision, int level, bool& fresh);
     void dropUnused();
+
+    // The joined text of a run of sheets side by side in one list, with the
+    // separators between them, and the stamps it was made from.
+    struct Run {
+        int level = 0;
+        QList<quint64> revisions;
+        QByteArray text;
+        quint64 lastUsed = 0;
+    };
 
     // By revision stamp: a stamp is never shared by two objects or two
     // states of one, so an entry found is current.
     QHash<quint64, Entry> m_entries;
+    // By the stamp of the run's first sheet.
+    QHash<quint64, Run> m_runs;
     quint64 m_save = 0;
     qsizetype m_used = 0;
 };

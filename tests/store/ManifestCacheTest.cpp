@@ -240,6 +240,123 @@ TEST(ManifestCache, HandWrittenManifestIsWrittenBackInItsExactForm)
               TestFiles::read(TestFiles::sourcePath("store/golden/project-expected.json")).toStdString());
 }
 
+// A project of many sheets side by side: 200 at the top, a group among the
+// sheets and a group of 130 sheets, so that long lists, lists whose length
+// is no round number and lists with a group among their sheets are all met.
+struct LongLibrary : Library {
+    QList<SheetPtr> top;
+    QList<SheetPtr> inside;
+    GroupPtr chapter = GroupRef::create(
+        {.id = QUuid::createUuid(), .title = u"Chapter"_s, .creationDate = when, .lastModifiedDate = when});
+
+    LongLibrary()
+    {
+        QList<BinderItem> items;
+        for (int i = 0; i < 200; ++i) {
+            top.append(sheet(u"Scene %1"_s.arg(i)));
+            items.append(BinderItem(top.last()));
+            if (i == 150)
+                items.append(BinderItem(part));
+        }
+        QList<BinderItem> children;
+        for (int i = 0; i < 130; ++i) {
+            inside.append(sheet(u"Inner scene %1"_s.arg(i)));
+            children.append(BinderItem(inside.last()));
+        }
+        chapter->setChildren(children);
+        items.append(BinderItem(chapter));
+        project->setItems(items);
+    }
+
+    void setTop(const std::function<void(QList<BinderItem>&)>& edit)
+    {
+        QList<BinderItem> items = project->items();
+        edit(items);
+        project->setItems(items);
+    }
+};
+
+struct LongChange {
+    const char* name;
+    std::function<void(LongLibrary&)> apply;
+};
+
+const QList<LongChange>& longChanges()
+{
+    static const QList<LongChange> list = {
+        {"first sheet's count", [](LongLibrary& l) { l.top[0]->setWordCount(9); }},
+        {"a run's last sheet", [](LongLibrary& l) { l.top[63]->setTitle(u"Renamed"_s); }},
+        {"a sheet of the short run at the end of a group", [](LongLibrary& l) { l.inside[129]->setSynopsis(u"x"_s); }},
+        {"two sheets of one run", [](LongLibrary& l) {
+             l.top[70]->setWordCount(1);
+             l.top[71]->setStatus(u"done"_s);
+         }},
+        {"a sheet put at the top", [](LongLibrary& l) {
+             l.setTop([&](QList<BinderItem>& items) { items.prepend(BinderItem(l.sheet(u"Prologue"_s))); });
+         }},
+        {"a sheet taken out of the middle", [](LongLibrary& l) { l.project->removeItem(l.top[100]->id()); }},
+        {"a group among a run's sheets", [](LongLibrary& l) {
+             l.setTop([&](QList<BinderItem>& items) { items.insert(10, BinderItem(l.empty)); });
+         }},
+        {"a run's sheet moved into the group", [](LongLibrary& l) {
+             l.project->removeItem(l.top[5]->id());
+             QList<BinderItem> children = l.chapter->children();
+             children.insert(0, BinderItem(l.top[5]));
+             l.chapter->setChildren(children);
+         }},
+        {"the top reversed", [](LongLibrary& l) {
+             l.setTop([](QList<BinderItem>& items) { std::reverse(items.begin(), items.end()); });
+         }},
+        {"the top cut to a whole number of runs", [](LongLibrary& l) {
+             l.setTop([](QList<BinderItem>& items) { items = items.first(128); });
+         }},
+        {"the top cut short of one run", [](LongLibrary& l) {
+             l.setTop([](QList<BinderItem>& items) { items = items.first(40); });
+         }},
+    };
+    return list;
+}
+
+TEST(ManifestCache, LongListsAreEncodedLikeTheWholeManifest)
+{
+    {
+        LongLibrary library;
+        ManifestCache& cache = ManifestCache::of(*library.project);
+        ASSERT_EQ(cache.encode(*library.project).joined().toStdString(),
+                  ProjectManifest(*library.project).encode().toStdString());
+        for (const LongChange& change : longChanges()) {
+            change.apply(library);
+            // Twice: the second save reuses what the first made.
+            for (int save = 0; save < 2; ++save)
+                EXPECT_EQ(cache.encode(*library.project).joined().toStdString(),
+                          ProjectManifest(*library.project).encode().toStdString())
+                    << "after: " << change.name << ", save " << save;
+        }
+    }
+    for (const LongChange& change : longChanges()) {
+        LongLibrary library;
+        ManifestCache& cache = ManifestCache::of(*library.project);
+        cache.encode(*library.project);
+        change.apply(library);
+        EXPECT_EQ(cache.encode(*library.project).joined().toStdString(),
+                  ProjectManifest(*library.project).encode().toStdString())
+            << "alone, after: " << change.name;
+    }
+}
+
+// A save of one sheet's change in a long list hands the writer the other
+// sheets as a few long pieces, not two pieces for each sheet.
+TEST(ManifestCache, AnUnchangedRunOfSheetsIsOnePiece)
+{
+    LongLibrary library;
+    ManifestCache& cache = ManifestCache::of(*library.project);
+    cache.encode(*library.project);
+    library.top[3]->setWordCount(5);
+    const ManifestText text = cache.encode(*library.project);
+    EXPECT_LT(text.pieces.size(), 100);
+    EXPECT_EQ(text.joined().toStdString(), ProjectManifest(*library.project).encode().toStdString());
+}
+
 TEST(ManifestCache, OneCachePerProjectGoesWithIt)
 {
     Library library;
