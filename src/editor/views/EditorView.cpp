@@ -303,7 +303,6 @@ void EditorView::showInspector()
         return;
     const SheetPtr sheet = m_sheet;
     const ProjectPtr project = m_project;
-    EditorController* controller = m_environment.controller;
     EditorSettings* settings = m_environment.settings;
     Workspace* library = m_environment.workspace;
     DocumentInspector::Feeds feeds;
