@@ -122,7 +122,8 @@ public:
         }
         painter->setFont(TextStyles::font(TextStyle::caption2));
         painter->setPen(selected ? highlighted : TextStyles::tertiary(palette));
-        painter->drawText(QRect(inner.left(), y, inner.width(), inner.bottom() - y), Qt::AlignTop | Qt::AlignLeft,
+        // Down to the inner edge itself: a rectangle's bottom is its last row.
+        painter->drawText(QRect(QPoint(inner.left(), y), inner.bottomRight()), Qt::AlignTop | Qt::AlignLeft,
                           shown.project->title());
         painter->restore();
     }

@@ -1,10 +1,11 @@
 // A binder row painted by its delegate, selected or not, in the program's
 // light and dark colours: the words of the status badge and of the tag chips
 // read on what lies behind them (the selection, the list, a chip's fill) at
-// WCAG's 4.5:1.
+// WCAG's 4.5:1. A search hit's row holds its lines whole.
 #include "BinderRowDelegate.h"
 #include "PictureColours.h"
 #include "ProjectColor.h"
+#include "SearchResultsList.h"
 #include "SheetRowContent.h"
 #include "SheetRowLayout.h"
 #include "StatusLook.h"
@@ -108,6 +109,64 @@ private slots:
         const QColor behind = PictureColours::ground(row, area);
         const double strongest = PictureColours::strongestContrast(row, area, behind);
         QVERIFY2(strongest >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3").arg(part).arg(strongest).arg(behind.name())));
+    }
+
+    void aSearchHitsLinesAreWholeInItsRow_data()
+    {
+        QTest::addColumn<QString>("snippet");
+        QTest::addColumn<bool>("inNotes");
+        QTest::addColumn<bool>("selected");
+        const QString twoLines = QStringLiteral("the keeper climbed the stair again, slowly, with the lamp, "
+                                                "long after the tide had gone and the gulls were quiet");
+        for (const bool selected : {false, true}) {
+            const char* state = selected ? "selected" : "not selected";
+            QTest::addRow("two lines of snippet, %s", state) << twoLines << false << selected;
+            QTest::addRow("a snippet from the notes, %s", state) << twoLines << true << selected;
+            QTest::addRow("a short snippet, %s", state) << QStringLiteral("It was late.") << false << selected;
+            QTest::addRow("no snippet, %s", state) << QString() << false << selected;
+        }
+    }
+
+    // The row painted at the size the list gives it, and again with room to
+    // spare below: nothing of the first (the descenders of the project's
+    // name, the snippet's second line) may be cut off by the row's own edge.
+    void aSearchHitsLinesAreWholeInItsRow()
+    {
+        QFETCH(QString, snippet);
+        QFETCH(bool, inNotes);
+        QFETCH(bool, selected);
+        TemporaryLibrary library;
+        const ProjectPtr project = library.project(QStringLiteral("Getting Started, typography"));
+        const SheetPtr sheet = library.sheet(project, QStringLiteral("Gulls, pilings and jetty"), QStringLiteral("<p>x</p>"));
+        SearchResultsList list;
+        list.resize(300, 400);
+        list.setHits({SearchHit{sheet, project, snippet, inNotes}});
+        const QModelIndex hit = list.model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.palette = palette(false);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        option.rect = QRect(QPoint(0, 0), list.itemDelegate()->sizeHint(option, hit));
+        const auto painted = [&](int height) {
+            QStyleOptionViewItem shown = option;
+            shown.rect.setHeight(height);
+            QImage row(QSize(option.rect.width(), option.rect.height() + 40), QImage::Format_RGB32);
+            row.fill(Qt::white);
+            QPainter painter(&row);
+            list.itemDelegate()->paint(&painter, shown, hit);
+            painter.end();
+            return row.copy(option.rect);
+        };
+        const QImage atItsSize = painted(option.rect.height());
+        const QImage withRoom = painted(option.rect.height() + 40);
+        for (int y = 0; y < atItsSize.height(); ++y) {
+            for (int x = 0; x < atItsSize.width(); ++x) {
+                if (atItsSize.pixel(x, y) != withRoom.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("cut off at (%1, %2) of a row %3 high").arg(x).arg(y).arg(atItsSize.height())));
+            }
+        }
     }
 };
 
