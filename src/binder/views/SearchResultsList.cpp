@@ -115,7 +115,9 @@ public:
             }
             painter->setFont(caption);
             painter->setPen(selected ? highlighted : TextStyles::secondary(palette));
-            const QRect snippetRect(x, y, inner.right() - x, 2 * metrics.lineSpacing());
+            // Laid out line by line, the second line's descenders reach past
+            // twice the line spacing: the gap above the project's name is theirs.
+            const QRect snippetRect(x, y, inner.right() - x, 2 * metrics.lineSpacing() + 2);
             painter->drawText(snippetRect, Qt::TextWordWrap | Qt::AlignTop,
                               metrics.elidedText(shown.snippet, Qt::ElideRight, snippetRect.width() * 2 - 20));
             y += 2 * metrics.lineSpacing() + 2;

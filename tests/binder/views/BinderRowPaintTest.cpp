@@ -168,6 +168,44 @@ private slots:
             }
         }
     }
+
+    // A snippet of two lines, each with letters that rise and fall as far
+    // as any: the second line's ink is as tall as the first's, not cut off
+    // below by the room the snippet is given.
+    void aSearchHitsSnippetShowsBothLinesWhole()
+    {
+        TemporaryLibrary library;
+        const ProjectPtr project = library.project(QStringLiteral("Novel"));
+        const SheetPtr sheet = library.sheet(project, QStringLiteral("Title"), QStringLiteral("<p>x</p>"));
+        SearchResultsList list;
+        list.resize(300, 400);
+        list.setHits({SearchHit{sheet, project, QStringLiteral("Tly gjpq ").repeated(30), false}});
+        const QModelIndex hit = list.model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.palette = palette(false);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        option.rect = QRect(QPoint(0, 0), list.itemDelegate()->sizeHint(option, hit));
+        QImage row(option.rect.size(), QImage::Format_RGB32);
+        row.fill(Qt::white);
+        QPainter painter(&row);
+        list.itemDelegate()->paint(&painter, option, hit);
+        painter.end();
+        // Runs of rows with dark ink: the title, the snippet's two lines (the
+        // project's pale name may follow).
+        QList<std::pair<int, int>> runs;
+        for (int y = 0; y < row.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < row.width() && !ink; ++x)
+                ink = qGray(row.pixel(x, y)) < 160;
+            if (ink && (runs.isEmpty() || runs.last().second != y - 1))
+                runs.append({y, y});
+            else if (ink)
+                runs.last().second = y;
+        }
+        QVERIFY(runs.size() >= 3);
+        QCOMPARE(runs[2].second - runs[2].first, runs[1].second - runs[1].first);
+    }
 };
 
 QTEST_MAIN(BinderRowPaintTest)
