@@ -1,10 +1,18 @@
 #include "BackgroundSearch.h"
 
+#include "SheetChanges.h"
 #include "WorkspaceModels.h"
 
 #include <QFutureWatcher>
 
-BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent) {}
+BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent)
+{
+    // A sheet's change marks its entries to be taken again at the next search.
+    connect(&SheetChanges::instance(), &SheetChanges::sheetChanged, this, [this](const QUuid& sheetID) {
+        for (auto entry = m_entriesOf.constFind(sheetID); entry != m_entriesOf.cend() && entry.key() == sheetID; ++entry)
+            m_changedEntries.insert(*entry);
+    });
+}
 
 void BackgroundSearch::search(const QString& query, const Workspace& workspace)
 {
@@ -73,14 +81,10 @@ void BackgroundSearch::follow(const Workspace& workspace)
         for (const GroupPtr& group : project->allGroups())
             connect(group.get(), &GroupRef::childrenChanged, following, drop);
     }
-    for (qsizetype entry = 0; entry < m_snapshot.owners.size(); ++entry) {
-        const auto mend = [this, entry] { m_changedEntries.insert(entry); };
-        const SheetRef* sheet = m_snapshot.owners.at(entry).sheet.get();
-        connect(sheet, &SheetRef::titleChanged, following, mend);
-        connect(sheet, &SheetRef::tagsChanged, following, mend);
-        connect(sheet, &SheetRef::synopsisChanged, following, mend);
-        connect(sheet, &SheetRef::fileNameChanged, following, mend);
-    }
+    m_entriesOf.clear();
+    m_entriesOf.reserve(m_snapshot.owners.size());
+    for (qsizetype entry = 0; entry < m_snapshot.owners.size(); ++entry)
+        m_entriesOf.insert(m_snapshot.owners.at(entry).sheet->id(), entry);
 }
 
 void BackgroundSearch::dropSnapshot()
@@ -88,5 +92,6 @@ void BackgroundSearch::dropSnapshot()
     // Called from a model signal: the connections go with the next snapshot.
     m_snapshotOf = nullptr;
     m_snapshot = {};
+    m_entriesOf.clear();
     m_changedEntries.clear();
 }

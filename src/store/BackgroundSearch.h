@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 
 class Workspace;
@@ -44,7 +45,9 @@ private:
     // The workspace the snapshot was taken of; none while there is none.
     QPointer<const Workspace> m_snapshotOf;
     SearchSnapshot m_snapshot;
-    // Entries of the snapshot whose sheet changed since.
+    // The snapshot's entries by their sheet's id (a copied project may
+    // repeat ids), and those whose sheet changed since it was taken.
+    QMultiHash<QUuid, qsizetype> m_entriesOf;
     QSet<qsizetype> m_changedEntries;
     // Holds the connections to the model that keep the snapshot true.
     QPointer<QObject> m_following;

@@ -144,6 +144,22 @@ TEST_F(BackgroundSearchTest, FollowsTheLibraryFromOneSearchToTheNext)
     }
 }
 
+// The first search after a change to the binder of a 10,000-sheet library
+// follows every sheet again: that must not make a connection per sheet.
+TEST_F(BackgroundSearchTest, FollowsTheSheetsWithoutAConnectionToEach)
+{
+    background.search(u"rain"_qs, *workspace);
+    settle();
+    const SheetPtr rain = workspace->projects().first()->allSheets().first();
+    EXPECT_FALSE(QObject::disconnect(rain.get(), nullptr, nullptr, nullptr));
+    rain->setTitle(u"Storm"_qs);
+    reports.clear();
+    background.search(u"storm"_qs, *workspace);
+    settle();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(titles(reports.first()), "Storm");
+}
+
 TEST_F(BackgroundSearchTest, SearchesTypedQuicklyEndOnAOneThreadPool)
 {
     // As on a machine with one core: every search must still end.
