@@ -146,6 +146,7 @@ export function createCommands(editor, page) {
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;
       loadDocument(editor, cmd.html);
+      page.contentReports.forget();
       page.findBar.close();
       window.scrollTo(0, 0);
       // A sheet that comes back (from the board, say) opens where the caret was.
@@ -163,6 +164,11 @@ export function createCommands(editor, page) {
     ['flush', (cmd) => {
       page.contentReport.flush();
       post({ type: 'flushed', requestId: cmd.requestId });
+    }],
+    // The application could not apply a report: the text goes whole, now.
+    ['reportWhole', () => {
+      page.contentReports.forget();
+      page.sendContentReport();
     }],
     ['focus', (cmd) => {
       editor.commands.focus();

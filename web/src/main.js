@@ -19,16 +19,16 @@ import { post, postError } from './host.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
-import { Reporter } from './reports.js';
+import { ContentReports, Reporter } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
-import { writeOut } from './writeout.js';
 
 // State the page keeps between commands.
 const page = {
   sheetId: null,
   reporter: new Reporter(),
+  contentReports: new ContentReports(),
 };
 
 let runCommand = () => {};
@@ -102,7 +102,8 @@ const editor = new Editor({
 });
 
 // At most one report per frame however fast the writer types. The document's
-// JSON travels as text, so the application stores it without reading it.
+// JSON travels as text, so the application stores it without reading it;
+// after the first report on a document only what changed travels.
 // Writing out a sheet longer than this (some 3,000 words) takes more than a
 // millisecond or two, which a frame cannot spare at every key: its reports
 // wait for the writer to pause, and for five seconds at most. Whoever must
@@ -117,13 +118,14 @@ page.caretReport = new OncePerFrame(() => {
   const { from, to } = editor.state.selection;
   post({ type: 'caret', sheetId: page.sheetId, from, to });
 });
-page.contentReport = new PacedTask(() => {
-  const message = { type: 'contentChanged', ...writeOut(editor.state.doc) };
-  if (page.sheetId !== null) message.sheetId = page.sheetId;
-  post(message);
+page.sendContentReport = () => {
+  post(page.contentReports.report(editor.state.doc, page.sheetId));
   page.statsReport.flush();
   page.reporter.reportOutline(editor.state.doc);
-}, { isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000 });
+};
+page.contentReport = new PacedTask(page.sendContentReport, {
+  isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000,
+});
 window.addEventListener('pagehide', () => page.contentReport.flush());
 // The keys before the fence have been handled: their report leaves, then the
 // answer the application waits for.

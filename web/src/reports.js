@@ -1,6 +1,7 @@
 import { countDocument, countRange } from './counting.js';
 import { post } from './host.js';
 import { computeOutline } from './outline.js';
+import { editBetween, joinPieces, piecesOf } from './writeout.js';
 
 const nothingSelected = { words: 0, chars: 0 };
 
@@ -62,5 +63,38 @@ export class Reporter {
   setOutlineReporting(enabled, doc) {
     this.outlineEnabled = enabled;
     if (enabled) this.reportOutline(doc, true);
+  }
+}
+
+// The "contentChanged" reports, numbered. The first after a document is
+// loaded, or after forget(), sends its HTML and JSON whole; each one after
+// sends only an edit of each against the report before ("base"), which the
+// application applies to the text it holds. One that cannot asks for the
+// text whole again.
+export class ContentReports {
+  constructor() {
+    this.count = 0;
+    this.last = null;
+  }
+
+  forget() {
+    this.last = null;
+  }
+
+  report(doc, sheetId) {
+    const pieces = piecesOf(doc);
+    const message = { type: 'contentChanged', report: ++this.count };
+    if (sheetId !== null) message.sheetId = sheetId;
+    const { last } = this;
+    if (last && last.sheetId === sheetId) {
+      message.base = last.report;
+      message.htmlEdit = editBetween(last.pieces.html, pieces.html);
+      message.jsonEdit = editBetween(last.pieces.json, pieces.json);
+    } else {
+      message.html = joinPieces(pieces.html);
+      message.json = joinPieces(pieces.json);
+    }
+    this.last = { sheetId, report: message.report, pieces };
+    return message;
   }
 }

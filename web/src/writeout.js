@@ -10,7 +10,7 @@ import { DOMSerializer, Fragment } from '@tiptap/pm/model';
 // lists its children's JSON. Document nodes are immutable and an edit shares
 // every block it left alone with the document before it, so each block is
 // written out once and kept here; a report writes out the blocks an edit
-// changed and joins the rest.
+// changed and joins the rest, or tells only what changed.
 
 const blockTexts = new WeakMap();
 let container = null;
@@ -32,21 +32,71 @@ function textsOfBlock(block, serializer) {
   return texts;
 }
 
-// { html, json } of the document.
-export function writeOut(doc) {
+// The document's HTML and JSON, each as the texts that joined make it up.
+// Each text has a key that stands for it: the block it writes out, or the
+// text itself where it belongs to no block.
+export function piecesOf(doc) {
   const serializer = DOMSerializer.fromSchema(doc.type.schema);
-  const html = [];
-  const json = [];
-  doc.forEach((block) => {
-    const texts = textsOfBlock(block, serializer);
-    html.push(texts.html);
-    json.push(texts.json);
-  });
+  const html = { keys: [], texts: [] };
+  const json = { keys: [], texts: [] };
+  const add = (pieces, key, text) => {
+    pieces.keys.push(key);
+    pieces.texts.push(text);
+  };
   // The document's own fields ("type", any attributes), then its content,
   // which comes after them.
   const head = JSON.stringify(doc.copy(Fragment.empty).toJSON());
-  return {
-    html: html.join(''),
-    json: json.length === 0 ? head : `${head.slice(0, -1)},"content":[${json.join(',')}]}`,
-  };
+  if (doc.childCount === 0) add(json, head, head);
+  else add(json, `${head.slice(0, -1)},"content":[`, `${head.slice(0, -1)},"content":[`);
+  doc.forEach((block, offset, index) => {
+    const texts = textsOfBlock(block, serializer);
+    add(html, block, texts.html);
+    if (index > 0) add(json, ',', ',');
+    add(json, block, texts.json);
+  });
+  if (doc.childCount > 0) add(json, ']}', ']}');
+  return { html, json };
+}
+
+export function joinPieces(pieces) {
+  return pieces.texts.join('');
+}
+
+// { html, json } of the document.
+export function writeOut(doc) {
+  const { html, json } = piecesOf(doc);
+  return { html: joinPieces(html), json: joinPieces(json) };
+}
+
+const isHighSurrogate = (unit) => unit >= 0xd800 && unit <= 0xdbff;
+const isLowSurrogate = (unit) => unit >= 0xdc00 && unit <= 0xdfff;
+
+// The one edit that turns the text of the old pieces into that of the new:
+// { from, to, text }, the UTF-16 units [from, to) of the old text replaced by
+// text. The pieces both share at either end are skipped by their keys, and
+// the characters both share at either end of what is left; an edit never
+// starts or ends inside a surrogate pair.
+export function editBetween(before, after) {
+  const shortest = Math.min(before.keys.length, after.keys.length);
+  let head = 0;
+  let from = 0;
+  while (head < shortest && before.keys[head] === after.keys[head]) {
+    from += before.texts[head].length;
+    head += 1;
+  }
+  let tail = 0;
+  while (tail < shortest - head
+    && before.keys[before.keys.length - 1 - tail] === after.keys[after.keys.length - 1 - tail]) {
+    tail += 1;
+  }
+  const old = before.texts.slice(head, before.texts.length - tail).join('');
+  const now = after.texts.slice(head, after.texts.length - tail).join('');
+  const common = Math.min(old.length, now.length);
+  let start = 0;
+  while (start < common && old.charCodeAt(start) === now.charCodeAt(start)) start += 1;
+  if (start > 0 && isHighSurrogate(old.charCodeAt(start - 1))) start -= 1;
+  let end = 0;
+  while (end < common - start && old.charCodeAt(old.length - 1 - end) === now.charCodeAt(now.length - 1 - end)) end += 1;
+  if (end > 0 && isLowSurrogate(old.charCodeAt(old.length - end))) end -= 1;
+  return { from: from + start, to: from + old.length - end, text: now.slice(start, now.length - end) };
 }

@@ -40,6 +40,41 @@ CaretPlace& lastCaret()
     return place;
 }
 
+// What an edit report says of one of the texts: an edit of it, an empty one
+// when the report leaves it out (it did not change). None when the edit is
+// unreadable or was not made against the text held.
+std::optional<PageReportedText::Edit> editOf(const QJsonObject& message, QLatin1StringView key,
+                                             const PageReportedText& text, qint64 base)
+{
+    const auto edit = message.contains(key) ? Fields::textEdit(message, key) : PageReportedText::Edit{};
+    if (!edit || !text.fits(*edit, base))
+        return std::nullopt;
+    return edit;
+}
+
+// Takes a content report into the texts it covers: both whole, or each as an
+// edit of the report before. False, with neither text changed, when an edit
+// does not fit what the host holds.
+bool takeReport(const QJsonObject& message, PageReportedText& html, PageReportedText& json)
+{
+    const std::optional<qint64> report = Fields::integer(message, "report"_L1);
+    if (!message.contains("base"_L1) && !message.contains("htmlEdit"_L1) && !message.contains("jsonEdit"_L1)) {
+        html.setWhole(Fields::string(message, "html"_L1).value_or(QString()), report);
+        json.setWhole(Fields::jsonText(message.value("json"_L1)), report);
+        return true;
+    }
+    const std::optional<qint64> base = Fields::integer(message, "base"_L1);
+    if (!report || !base)
+        return false;
+    const auto htmlEdit = editOf(message, "htmlEdit"_L1, html, *base);
+    const auto jsonEdit = editOf(message, "jsonEdit"_L1, json, *base);
+    if (!htmlEdit || !jsonEdit)
+        return false;
+    html.apply(*htmlEdit, *report);
+    json.apply(*jsonEdit, *report);
+    return true;
+}
+
 }  // namespace
 
 // One flush waiting for the page: its answer, then the keys before it.
@@ -98,9 +133,19 @@ void TiptapBridge::send(const QJsonObject& command)
 
 void TiptapBridge::loadContent(const QString& html, const QString& sheetId)
 {
+    if (sheetId != m_currentSheetId && !m_currentSheetId.isEmpty() && m_html.report())
+        m_leftSheets.append({m_currentSheetId, m_html, m_json, m_awaitingWhole});
     m_currentSheetId = sheetId;
+    // The page numbers its reports on the new document afresh.
+    m_html.forgetReport();
+    m_json.forgetReport();
     cancelDebounce();
     m_hasPendingChange = false;
+    if (std::exchange(m_awaitingWhole, false)) {
+        // The text asked for belongs to the sheet left and comes on its road.
+        for (const qint64 id : m_flushWaits.keys())
+            endFlushIfComplete(id);
+    }
     if (m_editorReady)
         sendContent(html, sheetId);
     else
@@ -109,7 +154,8 @@ void TiptapBridge::loadContent(const QString& html, const QString& sheetId)
 
 void TiptapBridge::sendContent(const QString& html, const QString& sheetId)
 {
-    m_latestHtml = html;
+    m_html.setWhole(html, std::nullopt);
+    m_json.forgetReport();
     QJsonObject command{{"type"_L1, "setContent"_L1}, {"html"_L1, html}, {"sheetId"_L1, sheetId}};
     if (const CaretPlace& caret = lastCaret(); !sheetId.isEmpty() && caret.sheetId == sheetId)
         command.insert("caret"_L1, QJsonObject{{"from"_L1, caret.from}, {"to"_L1, caret.to}});
@@ -181,7 +227,7 @@ void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done
 void TiptapBridge::endFlushIfComplete(qint64 id)
 {
     const std::shared_ptr<PageFlush> flush = m_flushWaits.value(id);
-    if (!flush || !flush->answered)
+    if (!flush || !flush->answered || m_awaitingWhole)
         return;
     if (m_fencesHandled < flush->fence) {
         if (!flush->grace.isActive())
@@ -335,6 +381,8 @@ void TiptapBridge::handleReady()
         // A page loaded anew: it counts its fences from the start, and the
         // one before it will answer no flush.
         m_fencesSent = m_fencesHandled = 0;
+        m_awaitingWhole = false;
+        m_leftSheets.clear();
         abandonFlushes();
     }
     if (m_pendingContent) {
@@ -343,7 +391,7 @@ void TiptapBridge::handleReady()
     } else if (again && !m_currentSheetId.isEmpty()) {
         // The page was loaded anew and holds nothing: it gets the document
         // as last set or reported (a waiting report stays waiting).
-        sendContent(m_latestHtml, m_currentSheetId);
+        sendContent(m_html.text(), m_currentSheetId);
     }
     emit ready();
 }
@@ -355,18 +403,56 @@ void TiptapBridge::handleContentChanged(const QJsonObject& message)
     // sheet (a page that lost its document, say by a reload).
     const std::optional<QString> sheetId = Fields::string(message, "sheetId"_L1);
     if (sheetId && *sheetId != m_currentSheetId) {
-        // The last words of a sheet the editor has left (its flush gave up
-        // before they came): they still belong to that sheet.
-        emit leftDocumentReported(*sheetId, Fields::string(message, "html"_L1).value_or(QString()),
-                                  Fields::jsonText(message.value("json"_L1)));
+        handleLeftDocumentReport(*sheetId, message);
         return;
     }
     if (!sheetId && !m_currentSheetId.isEmpty())
         return;
-    m_latestHtml = Fields::string(message, "html"_L1).value_or(QString());
-    m_latestJson = Fields::jsonText(message.value("json"_L1));
+    // The page reports in order: the sheets it showed before report no more.
+    m_leftSheets.clear();
+    if (!takeReport(message, m_html, m_json)) {
+        // Later edits in flight do not fit either; one request is enough.
+        if (!std::exchange(m_awaitingWhole, true))
+            send({{"type"_L1, "reportWhole"_L1}});
+        if (!m_readOnly)
+            m_hasPendingChange = true;
+        return;
+    }
     if (!m_readOnly)
         scheduleContentChange();
+    // A flush that waited for the whole text delivers it now.
+    if (std::exchange(m_awaitingWhole, false)) {
+        for (const qint64 id : m_flushWaits.keys())
+            endFlushIfComplete(id);
+    }
+}
+
+void TiptapBridge::handleLeftDocumentReport(const QString& sheetId, const QJsonObject& message)
+{
+    // The last words of a sheet the editor has left (its flush gave up
+    // before they came): they still belong to that sheet.
+    const auto left = std::find_if(m_leftSheets.begin(), m_leftSheets.end(),
+                                   [&sheetId](const LeftSheet& sheet) { return sheet.sheetId == sheetId; });
+    LeftSheet taken = left != m_leftSheets.end() ? *left : LeftSheet{sheetId, {}, {}, false};
+    if (left != m_leftSheets.end()) {
+        // Those left before it report no more.
+        m_leftSheets.erase(m_leftSheets.begin(), left + 1);
+    }
+    if (!takeReport(message, taken.html, taken.json)) {
+        // Edits sent before the page answered the request for the whole
+        // text do not fit; that answer comes after them.
+        if (taken.awaitingWhole)
+            m_leftSheets.prepend(std::move(taken));
+        else
+            Log::warning(Log::Tiptap, u"the editor's last words for a sheet it left came as an edit of text the "
+                                      u"application does not hold; they were not saved"_s);
+        return;
+    }
+    taken.awaitingWhole = false;
+    const QString html = taken.html.text();
+    const QString json = taken.json.text();
+    m_leftSheets.prepend(std::move(taken));
+    emit leftDocumentReported(sheetId, html, json);
 }
 
 void TiptapBridge::handleContentReply(const QJsonObject& message)
@@ -428,8 +514,12 @@ void TiptapBridge::cancelDebounce()
 void TiptapBridge::deliverContentChange()
 {
     m_hasPendingChange = false;
-    if (!m_readOnly)
-        emit contentChanged(m_latestHtml, m_latestJson);
+    if (m_readOnly)
+        return;
+    // Copies, shared: a listener may make the bridge take another report.
+    const QString html = m_html.text();
+    const QString json = m_json.text();
+    emit contentChanged(html, json);
 }
 
 void TiptapBridge::releaseLater()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageReportedText.h"
 #include "Scheduler.h"
 #include "ScriptSink.h"
 #include "TiptapTypes.h"
@@ -23,7 +24,10 @@
 // first one waiting (typing without a pause is saved as it goes), or at once
 // on a flush. The page itself holds its newest report back until its next
 // frame, so a flush that must see every word asks the page first
-// (flushFromPage()). Main thread only.
+// (flushFromPage()). After its first report on a document the page sends the
+// text as an edit of its report before; one the host cannot apply (it missed
+// what the edit was made against) makes it ask the page for the text whole,
+// keeping the last text it could apply meanwhile. Main thread only.
 class TiptapBridge : public QObject {
     Q_OBJECT
 public:
@@ -106,8 +110,8 @@ public:
     // While read-only, content reports are recorded but never delivered.
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
-    QString latestHtml() const { return m_latestHtml; }
-    QString latestJson() const { return m_latestJson; }
+    QString latestHtml() const { return m_html.text(); }
+    QString latestJson() const { return m_json.text(); }
     QString currentSheetId() const { return m_currentSheetId; }
 
 signals:
@@ -136,6 +140,7 @@ private:
     void sendContent(const QString& html, const QString& sheetId);
     void handleReady();
     void handleContentChanged(const QJsonObject& message);
+    void handleLeftDocumentReport(const QString& sheetId, const QJsonObject& message);
     void handleContentReply(const QJsonObject& message);
     void handleSplitReply(const QJsonObject& message);
     void handleFlushAnswer(const QJsonObject& message);
@@ -159,8 +164,21 @@ private:
 
     bool m_editorReady = false;
     bool m_readOnly = false;
-    QString m_latestHtml;
-    QString m_latestJson;
+    // The document's HTML and JSON as last set or reported.
+    PageReportedText m_html;
+    PageReportedText m_json;
+    // A report could not be applied and the page was asked for the text
+    // whole; flushes wait for it.
+    bool m_awaitingWhole = false;
+    // The sheets the page showed before, in order, while their last reports
+    // may still come as edits of what the host holds of them.
+    struct LeftSheet {
+        QString sheetId;
+        PageReportedText html;
+        PageReportedText json;
+        bool awaitingWhole = false;
+    };
+    QList<LeftSheet> m_leftSheets;
     struct PendingContent {
         QString html;
         QString sheetId;

@@ -55,6 +55,21 @@ QString jsonText(const QJsonValue& value)
     return {};
 }
 
+std::optional<PageReportedText::Edit> textEdit(const QJsonObject& message, QLatin1StringView key)
+{
+    using namespace Qt::StringLiterals;
+    const QJsonValue value = message.value(key);
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject edit = value.toObject();
+    const auto from = integer(edit, "from"_L1);
+    const auto to = integer(edit, "to"_L1);
+    const auto text = string(edit, "text"_L1);
+    if (!from || !to || !text)
+        return std::nullopt;
+    return PageReportedText::Edit{*from, *to, *text};
+}
+
 TiptapStats stats(const QJsonObject& message)
 {
     using namespace Qt::StringLiterals;

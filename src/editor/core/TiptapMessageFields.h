@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageReportedText.h"
 #include "TiptapTypes.h"
 
 #include <QJsonObject>
@@ -20,6 +21,10 @@ std::optional<double> number(const QJsonObject& message, QLatin1StringView key);
 // The "json" value as text: absent or null give "", a string is kept as it
 // is, an object or a list becomes compact JSON; anything else gives "".
 QString jsonText(const QJsonValue& value);
+
+// An edit of a reported text: an object with integer "from" and "to" and a
+// string "text".
+std::optional<PageReportedText::Edit> textEdit(const QJsonObject& message, QLatin1StringView key);
 
 TiptapStats stats(const QJsonObject& message);
 DocumentOutline outline(const QJsonObject& message);

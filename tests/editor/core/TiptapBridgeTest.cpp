@@ -356,6 +356,167 @@ TEST_F(TiptapBridgeTest, AReportForAnotherSheetChangesNothing)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
+// After its first report on a document the page sends each text as an edit
+// of its report before; the host applies them in turn.
+TEST_F(TiptapBridgeTest, EditsOfTheReportBeforeAreAppliedToTheTextHeld)
+{
+    bridge.loadContent(u"<p>one</p>"_s, u"S"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"S","report":1,"html":"<p>one</p>","json":"{\"c\":[1]}"})");
+    receive(R"({"type":"contentChanged","sheetId":"S","report":2,"base":1,
+                "htmlEdit":{"from":6,"to":6,"text":"!"},"jsonEdit":{"from":7,"to":7,"text":",2"}})");
+    receive(R"({"type":"contentChanged","sheetId":"S","report":3,"base":2,
+                "htmlEdit":{"from":0,"to":3,"text":"<h1>"},"jsonEdit":{"from":6,"to":7,"text":""}})");
+    EXPECT_EQ(bridge.latestHtml(), u"<h1>one!</p>"_s);
+    EXPECT_EQ(bridge.latestJson(), u"{\"c\":[,2]}"_s);
+    EXPECT_EQ(flushAndWait(bridge), Outcome::complete);
+    EXPECT_EQ(delivered, (QList<QPair<QString, QString>>{{u"<h1>one!</p>"_s, u"{\"c\":[,2]}"_s}}));
+    EXPECT_FALSE(page.types().contains(u"reportWhole"_s));
+}
+
+// An edit the host cannot apply (made against a report it does not hold, or
+// reaching past its text) changes nothing: the host asks the page for the
+// text whole, once, keeps the text it holds, and a flush waits for the whole
+// text before it ends. What it holds stays waiting to be delivered.
+TEST_F(TiptapBridgeTest, AnEditThatDoesNotFitAsksForTheWholeTextAndTheFlushWaitsForIt)
+{
+    struct Case {
+        const char* name;
+        const char* edit;
+    };
+    const Case cases[] = {
+        {"made against another report",
+         R"({"type":"contentChanged","sheetId":"S","report":3,"base":2,"htmlEdit":{"from":0,"to":0,"text":"x"}})"},
+        {"reaching past the text",
+         R"({"type":"contentChanged","sheetId":"S","report":3,"base":1,"htmlEdit":{"from":3,"to":99,"text":"x"}})"},
+        {"with an unreadable edit",
+         R"({"type":"contentChanged","sheetId":"S","report":3,"base":1,"htmlEdit":"x","json":"{}"})"},
+        {"with no number", R"({"type":"contentChanged","sheetId":"S","htmlEdit":{"from":0,"to":0,"text":"x"}})"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingScriptSink quietPage;
+        TiptapBridge fresh(&scheduler);
+        fresh.setScriptSink(&quietPage);
+        QStringList got;
+        QObject::connect(&fresh, &TiptapBridge::contentChanged, [&](const QString& html) { got.append(html); });
+        fresh.loadContent(u"<p>start</p>"_s, u"S"_s);
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","report":1,"html":"<p>good</p>","json":"{}"})"));
+        fresh.flushPendingChange();
+        quietPage.scripts.clear();
+
+        fresh.receive(u"tiptap"_s, parse(test.edit));
+        // A later edit in flight does not fit either; it asks for nothing more.
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","report":4,"base":3,"htmlEdit":{"from":0,"to":0,"text":"y"}})"));
+        EXPECT_EQ(quietPage.types(), QStringList{u"reportWhole"_s});
+        EXPECT_EQ(fresh.latestHtml(), u"<p>good</p>"_s);
+        EXPECT_EQ(fresh.latestJson(), u"{}"_s);
+        EXPECT_TRUE(fresh.hasPendingChange());
+        scheduler.advance(3s);
+        EXPECT_EQ(got, QStringList{u"<p>good</p>"_s});
+
+        std::optional<Outcome> outcome;
+        fresh.flushFromPage([&](Outcome ended) { outcome = ended; });
+        fresh.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, 1}});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outcome, std::nullopt);  // answered, but the whole text has not come
+
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","report":5,"html":"<p>whole</p>","json":"{\"w\":1}"})"));
+        EXPECT_TRUE(EventLoopWait::until([&] { return outcome.has_value(); }, 5000));
+        EXPECT_EQ(outcome, Outcome::complete);
+        EXPECT_EQ(got, (QStringList{u"<p>good</p>"_s, u"<p>whole</p>"_s}));
+        EXPECT_EQ(fresh.latestJson(), u"{\"w\":1}"_s);
+
+        // Edits of the whole text fit again.
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","report":6,"base":5,"htmlEdit":{"from":3,"to":3,"text":"a "}})"));
+        EXPECT_EQ(fresh.latestHtml(), u"<p>a whole</p>"_s);
+        EXPECT_EQ(quietPage.types(), (QStringList{u"reportWhole"_s, u"flush"_s}));
+    }
+}
+
+// The page numbers its reports on each document afresh and sends the first
+// whole: an edit that comes after a document was loaded, made against the
+// text before it, is not applied to the new one.
+TEST_F(TiptapBridgeTest, AnEditFromBeforeALoadIsNotAppliedToTheDocumentLoaded)
+{
+    bridge.loadContent(u"<p>one</p>"_s, u"S#1"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"S#1","report":1,"html":"<p>one</p>","json":"{}"})");
+    bridge.loadContent(u"<p>reverted</p>"_s, u"S#1"_s);
+    page.scripts.clear();
+    receive(R"({"type":"contentChanged","sheetId":"S#1","report":2,"base":1,"htmlEdit":{"from":3,"to":3,"text":"x"}})");
+    EXPECT_EQ(bridge.latestHtml(), u"<p>reverted</p>"_s);
+    EXPECT_EQ(page.types(), QStringList{u"reportWhole"_s});
+}
+
+// The last reports on a sheet the page has left come as edits of what the
+// host held of it: they reach that sheet's road as whole texts. Once the page
+// reports on a later sheet, the earlier ones get no more.
+TEST_F(TiptapBridgeTest, EditsOfASheetLeftReachItsRoadWhole)
+{
+    QStringList left;
+    QObject::connect(&bridge, &TiptapBridge::leftDocumentReported,
+                     [&](const QString& id, const QString& html, const QString& json) { left << id << html << json; });
+    bridge.loadContent(u"<p>a</p>"_s, u"A"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"A","report":1,"html":"<p>a</p>","json":"[1]"})");
+    bridge.loadContent(u"<p>b</p>"_s, u"B"_s);
+    receive(R"({"type":"contentChanged","sheetId":"A","report":2,"base":1,
+                "htmlEdit":{"from":8,"to":8,"text":"<p>more</p>"},"jsonEdit":{"from":2,"to":2,"text":",2"}})");
+    receive(R"({"type":"contentChanged","sheetId":"A","report":3,"base":2,"htmlEdit":{"from":8,"to":8,"text":"!"}})");
+    EXPECT_EQ(left, (QStringList{u"A"_s, u"<p>a</p><p>more</p>"_s, u"[1,2]"_s,  //
+                                 u"A"_s, u"<p>a</p>!<p>more</p>"_s, u"[1,2]"_s}));
+    EXPECT_EQ(bridge.latestHtml(), u"<p>b</p>"_s);
+    EXPECT_FALSE(bridge.hasPendingChange());
+
+    // B, then C: what B reports after C was loaded still reaches B's road.
+    receive(R"({"type":"contentChanged","sheetId":"B","report":4,"html":"<p>b</p>","json":"[]"})");
+    bridge.loadContent(u"<p>c</p>"_s, u"C"_s);
+    left.clear();
+    receive(R"({"type":"contentChanged","sheetId":"B","report":5,"base":4,"htmlEdit":{"from":8,"to":8,"text":"."}})");
+    EXPECT_EQ(left, (QStringList{u"B"_s, u"<p>b</p>."_s, u"[]"_s}));
+
+    // A reported after B, so nothing more of A can come: an edit of A now fits nothing.
+    left.clear();
+    LogCapture log;
+    receive(R"({"type":"contentChanged","sheetId":"A","report":6,"base":3,"htmlEdit":{"from":0,"to":0,"text":"?"}})");
+    EXPECT_TRUE(left.isEmpty());
+    EXPECT_EQ(log.linesStartingWith(u"[Tiptap] "_s).size(), 1);
+}
+
+// The host asked for a sheet's text whole and another sheet was loaded
+// before it came: the flush that waited ends without delivering the old text
+// as the new sheet's, the edits still in flight are passed over quietly, and
+// the whole text reaches the sheet left.
+TEST_F(TiptapBridgeTest, AWholeTextAskedForASheetLeftReachesItsRoad)
+{
+    QStringList left;
+    QObject::connect(&bridge, &TiptapBridge::leftDocumentReported,
+                     [&](const QString& id, const QString& html) { left << id << html; });
+    page.onCommand = {};
+    bridge.loadContent(u"<p>a</p>"_s, u"A"_s);
+    makeReady();
+    receive(R"({"type":"contentChanged","sheetId":"A","report":1,"html":"<p>a</p>","json":"[]"})");
+    bridge.flushPendingChange();
+    delivered.clear();
+    receive(R"({"type":"contentChanged","sheetId":"A","report":3,"base":2,"htmlEdit":{"from":0,"to":0,"text":"x"}})");
+    std::optional<Outcome> outcome;
+    bridge.flushFromPage([&](Outcome ended) { outcome = ended; });
+    receive(R"({"type":"flushed","requestId":1})");
+
+    bridge.loadContent(u"<p>b</p>"_s, u"B"_s);
+    EXPECT_TRUE(EventLoopWait::until([&] { return outcome.has_value(); }, 5000));
+    EXPECT_TRUE(delivered.isEmpty());
+    LogCapture log;
+    receive(R"({"type":"contentChanged","sheetId":"A","report":4,"base":3,"htmlEdit":{"from":0,"to":0,"text":"y"}})");
+    receive(R"({"type":"contentChanged","sheetId":"A","report":5,"html":"<p>a, whole</p>","json":"[]"})");
+    EXPECT_EQ(left, (QStringList{u"A"_s, u"<p>a, whole</p>"_s}));
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(bridge.latestHtml(), u"<p>b</p>"_s);
+    EXPECT_TRUE(delivered.isEmpty());
+}
+
 TEST_F(TiptapBridgeTest, OnceASheetIsLoadedAReportWithoutItsIdIsDropped)
 {
     // Before any sheet, a report without an id is taken.

@@ -233,6 +233,62 @@ void countContentReports(OpenEditor& editor)
       return 0; })())"_s);
 }
 
+// Makes the page keep, in window.__contentReportsSent from nought, each
+// content report it posts: its JSON text's length and whether it carried the
+// HTML whole.
+void recordContentReports(OpenEditor& editor)
+{
+    evaluate(editor.page(), uR"((function () {
+      const handler = window.webkit.messageHandlers.tiptap;
+      if (!handler.__recorded) {
+        const post = handler.postMessage;
+        handler.postMessage = (body) => {
+          if (body && body.type === 'contentChanged')
+            window.__contentReportsSent.push({ length: JSON.stringify(body).length, whole: 'html' in body });
+          post(body);
+        };
+        handler.__recorded = true;
+      }
+      window.__contentReportsSent = [];
+      return 0; })())"_s);
+}
+
+QVariantList contentReportsSent(OpenEditor& editor)
+{
+    return evaluate(editor.page(), u"window.__contentReportsSent"_s).toList();
+}
+
+// Makes the page hold back every message it posts until releaseHeldMessages(),
+// as a page whose messages are still on their way.
+void holdMessages(OpenEditor& editor)
+{
+    evaluate(editor.page(), uR"((function () {
+      const handler = window.webkit.messageHandlers.tiptap;
+      if (!handler.__holds) {
+        const post = handler.postMessage;
+        handler.postMessage = (body) => {
+          if (window.__holding) window.__held.push(body);
+          else post(body);
+        };
+        handler.__holds = true;
+      }
+      window.__holding = true;
+      window.__held = [];
+      return 0; })())"_s);
+}
+
+// Posts what the page held back, in order; the messages' types.
+QStringList releaseHeldMessages(OpenEditor& editor)
+{
+    return evaluate(editor.page(), uR"((function () {
+      window.__holding = false;
+      const held = window.__held;
+      window.__held = [];
+      held.forEach((body) => window.webkit.messageHandlers.tiptap.postMessage(body));
+      return held.map((body) => body.type + (body.htmlEdit ? ' edit' : ''));
+    })())"_s).toStringList();
+}
+
 // The document as the editor writes it out whole, the outline as the page
 // found it by walking the whole document, and the outline the page reported.
 const char* wholeWriteOut = R"JS(
@@ -383,6 +439,10 @@ private slots:
     void theReportsHoldTheSheetAsTheEditorWritesItOut_data();
     void theReportsHoldTheSheetAsTheEditorWritesItOut();
     void aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged();
+    void theReportsAfterTheFirstCarryOnlyWhatChanged_data();
+    void theReportsAfterTheFirstCarryOnlyWhatChanged();
+    void aReportTheHostCannotApplyIsSentWholeAgain();
+    void theLastEditsOfASheetLeftReachItsRoadWhole();
     void aSplitAtTheCaretCoversTheWholeSheet();
     void undoRightAfterLoadingKeepsTheSheet();
     void aLoadedSheetReceivesDocumentThenAppearanceThenFocus();
@@ -863,6 +923,148 @@ void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
         QVERIFY(work.value(u"walked"_s).toInt() < 100);
         QVERIFY(editor.bridge()->latestHtml().startsWith(contents + u"<p>"_s + word + u" word"_s));
     }
+}
+
+void EditorWebViewTest::theReportsAfterTheFirstCarryOnlyWhatChanged_data()
+{
+    // 300 paragraphs of 100 words: each paragraph is 501 positions long.
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("inserted");  // by the editor's command, after the keys
+
+    QTest::newRow("at the start") << 1 << u"ab"_s << QString();
+    QTest::newRow("in the middle") << 150 * 501 + 3 << u"cd"_s << QString();
+    QTest::newRow("a new block in the middle") << 150 * 501 + 500 << u"\ne"_s << QString();
+    QTest::newRow("at the end") << 300 * 501 - 1 << u"\nf"_s << QString();
+    // The second goes before the first: the two share their first UTF-16 unit.
+    QTest::newRow("one surrogate pair before another") << 2 << QString() << u"😁"_s;
+}
+
+// After its first report on a sheet the page sends only what an edit
+// changed, wherever it is in the sheet, and the host holds, after a flush,
+// the sheet exactly as the editor writes it out.
+void EditorWebViewTest::theReportsAfterTheFirstCarryOnlyWhatChanged()
+{
+    QFETCH(int, caret);
+    QFETCH(QString, keys);
+    QFETCH(QString, inserted);
+    OpenEditor& editor = sharedEditor();
+    loadShared(sheetOfParagraphs(300));
+    recordContentReports(editor);
+    QWidget* typing = editor.view->focusProxy();
+    const auto typeAt = [&](int at, const QString& text) {
+        reveal(editor, at, at);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(typing, Qt::Key_Return);
+            QTest::keyClicks(typing, lines[i]);
+        }
+    };
+    const auto heldAsWrittenOut = [&](const char* after) {
+        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        const QJsonArray whole =
+            QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+        QVERIFY2(whole.size() == 4, after);
+        QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
+        QVERIFY2(editor.bridge()->latestJson() == whole[1].toString(), after);
+    };
+
+    // The first report on the sheet sends it whole.
+    typeAt(1, u"z"_s);
+    heldAsWrittenOut("the first report");
+    if (!inserted.isEmpty()) {
+        reveal(editor, caret, caret);
+        evaluate(editor.page(), u"document.querySelector('.ProseMirror').editor.commands.insertContent('\\u{1F600}'); 0"_s);
+        heldAsWrittenOut("the first surrogate pair");
+    }
+    typeAt(caret, keys);
+    if (!inserted.isEmpty())
+        evaluate(editor.page(), u"document.querySelector('.ProseMirror').editor.commands.insertContentAt(%1, %2); 0"_s
+                                    .arg(caret)
+                                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray{inserted}).toJson(QJsonDocument::Compact))
+                                             .mid(1)
+                                             .chopped(1)));
+    heldAsWrittenOut("the edit");
+
+    const QVariantList sent = contentReportsSent(editor);
+    QVERIFY(sent.size() >= 2);
+    QVERIFY(sent.first().toMap().value(u"whole"_s).toBool());
+    for (qsizetype i = 1; i < sent.size(); ++i) {
+        const QVariantMap report = sent[i].toMap();
+        QVERIFY2(!report.value(u"whole"_s).toBool(), qPrintable(QString::number(i)));
+        // The sheet's HTML alone is some 150,000 characters.
+        QVERIFY2(report.value(u"length"_s).toInt() < 2000, qPrintable(report.value(u"length"_s).toString()));
+    }
+}
+
+// A report the host cannot apply (here: the host's text forced to another
+// report's number) makes the host ask for the text whole; the flush ends
+// with the sheet as the page holds it.
+void EditorWebViewTest::aReportTheHostCannotApplyIsSentWholeAgain()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>one</p><p>two</p><p>three</p>"_s);
+    recordContentReports(editor);
+    QWidget* keys = editor.view->focusProxy();
+    reveal(editor, 4, 4);  // after "one"
+    QTest::keyClicks(keys, u"!"_s);
+    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(editor.bridge()->latestHtml(), u"<p>one!</p><p>two</p><p>three</p>"_s);
+
+    editor.bridge()->receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"contentChanged"_s},
+                                                      {u"sheetId"_s, editor.bridge()->currentSheetId()},
+                                                      {u"report"_s, 1000000},
+                                                      {u"html"_s, u"<p>one!</p><p>tw</p><p>three</p>"_s},
+                                                      {u"json"_s, u"{}"_s}});
+    reveal(editor, 10, 10);  // after "two"
+    QTest::keyClicks(keys, u"?"_s);
+    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    const QJsonArray whole =
+        QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+    QCOMPARE(editor.bridge()->latestHtml(), u"<p>one!</p><p>two?</p><p>three</p>"_s);
+    QCOMPARE(editor.bridge()->latestHtml(), whole[0].toString());
+    QCOMPARE(editor.bridge()->latestJson(), whole[1].toString());
+    QCOMPARE(editor.contents.last().first, whole[0].toString());
+
+    // The edit that did not fit, then the text whole.
+    const QVariantList sent = contentReportsSent(editor);
+    QCOMPARE(sent.size(), 3);
+    QCOMPARE(sent[1].toMap().value(u"whole"_s).toBool(), false);
+    QCOMPARE(sent[2].toMap().value(u"whole"_s).toBool(), true);
+}
+
+// Switching sheets right after an edit: the page's last report on the sheet
+// left, an edit of the one before, reaches the host once it shows the next
+// sheet, and gives that sheet's road its whole text.
+void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>one</p><p>two</p>"_s);
+    const QString left = editor.bridge()->currentSheetId();
+    QWidget* keys = editor.view->focusProxy();
+    reveal(editor, 9, 9);  // after "two"
+    QTest::keyClicks(keys, u" and"_s);
+    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+
+    holdMessages(editor);
+    QTest::keyClicks(keys, u" last"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(editor.page(), u"document.querySelector('.ProseMirror').editor.getHTML()"_s)
+                                  .toString(),
+                              u"<p>one</p><p>two and last</p>"_s, 5000);
+    const QJsonArray lastWords =
+        QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+    QList<QStringList> reported;
+    const QMetaObject::Connection connection = QObject::connect(
+        editor.bridge(), &TiptapBridge::leftDocumentReported,
+        [&](const QString& id, const QString& html, const QString& json) { reported.append({id, html, json}); });
+    const auto guard = qScopeGuard([&] { QObject::disconnect(connection); });
+    loadShared(u"<p>next</p>"_s);
+    QVERIFY(releaseHeldMessages(editor).contains(u"contentChanged edit"_s));
+
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 5000);
+    QCOMPARE(reported.first(), (QStringList{left, lastWords[0].toString(), lastWords[1].toString()}));
+    QCOMPARE(editor.bridge()->latestHtml(), u"<p>next</p>"_s);
 }
 
 void EditorWebViewTest::aSplitAtTheCaretCoversTheWholeSheet()
