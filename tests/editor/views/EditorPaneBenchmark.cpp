@@ -3,8 +3,9 @@
 // apart, the page's renderer time per key (its main thread, from the
 // scheduler's statistics), the host main thread's time per key (median and
 // worst) and the main loop's longest stall; what each save costs, and what
-// one content report costs the host today against the form the page used to
-// send (both measured in the same run, interleaved). A sheet of 100 words
+// one content report costs the host today, as the edit a key makes and
+// whole, against the form the page used to send (all measured in the same
+// run, interleaved). A sheet of 100 words
 // comes first: what a key costs there is the web engine's own handling of a
 // key and of the frame it draws, below which no sheet can go.
 // The keys go on for 16 s, three times the longest a long sheet's page holds
@@ -374,24 +375,42 @@ void compareReports(const QString& html, const QString& json)
     QJsonObject older = report;
     older.insert(u"json"_s, QJsonDocument::fromJson(json.toUtf8()).object());
     report.insert(u"json"_s, json);
+    report.insert(u"report"_s, 1);
     const QByteArray olderWire =
         wireOf(QString::fromUtf8(QJsonDocument(QJsonArray{older}).toJson(QJsonDocument::Compact)));
     const QByteArray wire = wireOf(report);
+    // The report after a key in the middle of the sheet: an edit of each text.
+    const auto keyTyped = [](const QString& text) {
+        return QJsonObject{{u"from"_s, text.size() / 2}, {u"to"_s, text.size() / 2}, {u"text"_s, u"a"_s}};
+    };
+    const QByteArray editWire = wireOf(QJsonObject{{u"type"_s, u"contentChanged"_s}, {u"sheetId"_s, u"S"_s},
+                                                   {u"report"_s, 2}, {u"base"_s, 1}, {u"htmlEdit"_s, keyTyped(html)},
+                                                   {u"jsonEdit"_s, keyTyped(json)}});
 
     TiptapBridge bridge;
     bridge.loadContent(QString(), u"S"_s);
-    Span ours, baseline;
+    Span ours, baseline, edit;
     for (int round = 0; round < reportRounds; ++round) {
         const Span b = CpuClock::measure([&] { receiveWire(bridge, olderWire, true); });
         const Span o = CpuClock::measure([&] { receiveWire(bridge, wire, false); });
+        // The texts are held elsewhere too, as a save holds them: the edit
+        // copies them before it changes them.
+        const QString heldHtml = bridge.latestHtml();
+        const QString heldJson = bridge.latestJson();
+        const Span e = CpuClock::measure([&] { receiveWire(bridge, editWire, false); });
+        if (bridge.latestHtml().size() != html.size() + 1)
+            std::printf("  the edit report was not applied\n");
         baseline.cpu += b.cpu;
         baseline.wall += b.wall;
         ours.cpu += o.cpu;
         ours.wall += o.wall;
+        edit.cpu += e.cpu;
+        edit.wall += e.wall;
     }
-    std::printf("  one content report on the host: %.2f ms CPU / %.2f ms wall (older form %.2f / %.2f)\n",
-                ours.cpu / reportRounds, ours.wall / reportRounds, baseline.cpu / reportRounds,
-                baseline.wall / reportRounds);
+    std::printf("  one content report on the host: %.2f ms CPU / %.2f ms wall as the edit of a key, "
+                "%.2f / %.2f whole (older form %.2f / %.2f)\n",
+                edit.cpu / reportRounds, edit.wall / reportRounds, ours.cpu / reportRounds, ours.wall / reportRounds,
+                baseline.cpu / reportRounds, baseline.wall / reportRounds);
 }
 
 // A save as the pane makes it, until any work it handed to other threads has
