@@ -215,27 +215,9 @@ QString sheetOfParagraphs(int paragraphs)
     return html;
 }
 
-// Makes the page count the content reports it posts in window.__contentReports,
-// from nought.
-void countContentReports(OpenEditor& editor)
-{
-    evaluate(editor.page(), uR"((function () {
-      const handler = window.webkit.messageHandlers.tiptap;
-      if (!handler.__counted) {
-        const post = handler.postMessage;
-        handler.postMessage = (body) => {
-          if (body && body.type === 'contentChanged') window.__contentReports++;
-          post(body);
-        };
-        handler.__counted = true;
-      }
-      window.__contentReports = 0;
-      return 0; })())"_s);
-}
-
-// Makes the page keep, in window.__contentReportsSent from nought, each
-// content report it posts: its JSON text's length and whether it carried the
-// HTML whole.
+// Makes the page count the content reports it posts in window.__contentReports
+// and keep, in window.__contentReportsSent, each one's JSON text's length and
+// whether it carried the HTML whole; both from nought.
 void recordContentReports(OpenEditor& editor)
 {
     evaluate(editor.page(), uR"((function () {
@@ -243,12 +225,15 @@ void recordContentReports(OpenEditor& editor)
       if (!handler.__recorded) {
         const post = handler.postMessage;
         handler.postMessage = (body) => {
-          if (body && body.type === 'contentChanged')
+          if (body && body.type === 'contentChanged') {
+            window.__contentReports++;
             window.__contentReportsSent.push({ length: JSON.stringify(body).length, whole: 'html' in body });
+          }
           post(body);
         };
         handler.__recorded = true;
       }
+      window.__contentReports = 0;
       window.__contentReportsSent = [];
       return 0; })())"_s);
 }
@@ -741,7 +726,7 @@ void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
     QFETCH(bool, heldBack);
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(paragraphs));
-    countContentReports(editor);
+    recordContentReports(editor);
 
     // Three changes as typed. A long sheet gets them a tenth of a second
     // apart, within the pause its reports wait for: the timers run in the
@@ -794,7 +779,7 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
 {
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(2000));
-    countContentReports(editor);
+    recordContentReports(editor);
 
     // A change every tenth of a second, for longer than a report may wait,
     // with no turn of the page's event loop between them: as on a busy page
