@@ -53,9 +53,13 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
 {
     QuitCoordinator::Hooks hooks;
     // The quit's own road to the page, apart from the window's commands: a
-    // command waiting for a slow page does not hold the quit up.
+    // command waiting for a slow page does not hold the quit up. No one is
+    // left to hear that keys may be missing, so they are waited for as long
+    // as the page's answer.
     hooks.flushEditor = [this](std::chrono::milliseconds bound, std::function<void()> done) {
-        m_editorController->flushActiveEditor(bound, [done = std::move(done)](TiptapBridge::FlushOutcome) { done(); });
+        m_editorController->flushActiveEditor(
+            bound, [done = std::move(done)](TiptapBridge::FlushOutcome) { done(); },
+            TiptapBridge::LateKeys::withinBound);
     };
     hooks.deliverPendingEdits = [this] {
         // The editor pane goes, and with it whatever its editors still hold.

@@ -21,10 +21,11 @@ void EditorController::releaseBridge(TiptapBridge* bridge)
         setActiveBridge(nullptr);
 }
 
-void EditorController::flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done)
+void EditorController::flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done,
+                                         TiptapBridge::LateKeys lateKeys)
 {
     if (TiptapBridge* bridge = m_activeBridge) {
-        bridge->flushFromPage(bound, std::move(done));
+        bridge->flushFromPage(bound, std::move(done), lateKeys);
         return;
     }
     QMetaObject::invokeMethod(

@@ -30,7 +30,8 @@ public:
     // The writer's last words in the editor on screen reach its sheet's file
     // (TiptapBridge::flushFromPage), then `done` runs on a turn of its own;
     // without an editor it runs on the next turn, the outcome complete.
-    void flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done);
+    void flushActiveEditor(std::chrono::milliseconds bound, TiptapBridge::FlushDone done,
+                           TiptapBridge::LateKeys lateKeys = TiptapBridge::LateKeys::graceOnly);
     void flushActiveEditor(TiptapBridge::FlushDone done);
     // Delivers the change the editor on screen holds without asking its
     // page, for work that runs after a flush and must not wait again.

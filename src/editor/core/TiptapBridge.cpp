@@ -84,6 +84,7 @@ struct TiptapBridge::PageFlush {
     QTimer grace;
     QTimer slow;
     qint64 fence = 0;
+    TiptapBridge::LateKeys lateKeys = TiptapBridge::LateKeys::graceOnly;
     bool answered = false;
     bool announcedSlow = false;
 };
@@ -170,7 +171,7 @@ void TiptapBridge::flushPendingChange()
     deliverContentChange();
 }
 
-void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done)
+void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done, LateKeys lateKeys)
 {
     const auto finishNow = [this, &done](FlushOutcome outcome) {
         flushPendingChange();
@@ -196,6 +197,7 @@ void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done
     if (m_sink->fenceInput())
         m_fencesSent = std::max(m_fencesSent, m_fencesHandled) + 1;
     flush->fence = m_fencesSent;
+    flush->lateKeys = lateKeys;
     flush->grace.setSingleShot(true);
     connect(&flush->grace, &QTimer::timeout, this, [this, id] {
         Log::warning(Log::Tiptap, u"the keys handed to the editor page did not reach it within %1 ms of its "
@@ -205,6 +207,13 @@ void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done
     flush->bound.setSingleShot(true);
     flush->bound.setTimerType(Qt::PreciseTimer);
     connect(&flush->bound, &QTimer::timeout, this, [this, id, bound] {
+        const std::shared_ptr<PageFlush> waiting = m_flushWaits.value(id);
+        if (waiting && waiting->answered && m_fencesHandled < waiting->fence) {
+            Log::warning(Log::Tiptap, u"the keys handed to the editor page did not reach it within %1 ms"_s.arg(
+                                          bound.count()));
+            finishFlush(id, FlushOutcome::keysMayBeMissing);
+            return;
+        }
         Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; saving the text the "
                                   u"application holds"_s.arg(bound.count()));
         finishFlush(id, FlushOutcome::unanswered);
@@ -230,7 +239,7 @@ void TiptapBridge::endFlushIfComplete(qint64 id)
     if (!flush || !flush->answered || m_awaitingWhole)
         return;
     if (m_fencesHandled < flush->fence) {
-        if (!flush->grace.isActive())
+        if (flush->lateKeys == LateKeys::graceOnly && !flush->grace.isActive())
             flush->grace.start(fenceGrace);
         return;
     }

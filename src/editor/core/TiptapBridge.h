@@ -39,6 +39,12 @@ public:
     // follow in time (they may be missing); or it did not answer in time.
     enum class FlushOutcome { complete, keysMayBeMissing, unanswered };
     using FlushDone = std::function<void(FlushOutcome)>;
+    // How long a flush waits for keys that have not followed the page's
+    // answer: the fence grace, for a caller that tells the writer they may
+    // be missing; or its whole bound, for one that cannot (the program
+    // ends), as a page busy with them (a long paste) answers a request that
+    // overtook them before it has handled them.
+    enum class LateKeys { graceOnly, withinBound };
     // How long a flush waits for a page that is slow but alive (a long
     // paste) unless its caller bounds it otherwise, with a busy cursor once
     // it takes longer than a moment.
@@ -74,7 +80,7 @@ public:
     // on. A page that is not ready, or whose renderer ended, is not asked;
     // one that does not answer in time leaves what the host holds, with one
     // log line. `done` runs once, also when the bridge goes first.
-    void flushFromPage(std::chrono::milliseconds bound, FlushDone done);
+    void flushFromPage(std::chrono::milliseconds bound, FlushDone done, LateKeys lateKeys = LateKeys::graceOnly);
     void flushFromPage(FlushDone done) { flushFromPage(patientFlushWait(), std::move(done)); }
     // The page's renderer process ended (crashed or was killed): nothing
     // waits for it any more.

@@ -317,6 +317,61 @@ TEST(TiptapBridgeFlush, ALostFenceHoldsUpOneFlushOnly)
     EXPECT_EQ(graceLines(), 1);
 }
 
+// On the way out no one can be told that keys may be missing: a request that
+// overtook a long paste is answered at once, and the paste, its report and
+// its fence come seconds later, past the grace; the flush takes them within
+// its bound. A fence that is lost ends such a flush at its bound.
+TEST(TiptapBridgeFlush, AFlushOnTheWayOutWaitsForTheKeysWithinItsBound)
+{
+    struct Case {
+        const char* name;
+        bool fenceComes;
+        Outcome outcome;
+        QString delivered;
+    };
+    const Case cases[] = {
+        {"the page handles the keys long after its answer", true, Outcome::complete, u"<p>pasted</p>"_s},
+        {"the fence is lost", false, Outcome::keysMayBeMissing, u"<p>held</p>"_s},
+    };
+    const auto late = TiptapBridge::fenceGrace + 500ms;
+    const auto bound = late + 1500ms;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingScriptSink page;
+        TiptapBridge bridge;
+        bridge.setScriptSink(&page);
+        bridge.loadContent(u"<p>start</p>"_s, u"S"_s);
+        bridge.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+        bridge.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","html":"<p>held</p>"})"));
+        QList<QString> got;
+        QObject::connect(&bridge, &TiptapBridge::contentChanged, [&](const QString& html) { got.append(html); });
+        page.onCommand = [&](const QJsonObject& command) {
+            if (command.value(u"type"_s) != u"flush"_s)
+                return;
+            QTimer::singleShot(0, &bridge, [&bridge, id = command.value(u"requestId"_s)] {
+                bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"flushed"_s}, {u"requestId"_s, id}});
+            });
+            if (test.fenceComes)
+                QTimer::singleShot(late, &bridge, [&bridge] {
+                    bridge.receive(u"tiptap"_s,
+                                   parse(R"({"type":"contentChanged","sheetId":"S","html":"<p>pasted</p>"})"));
+                    bridge.receive(u"tiptap"_s, parse(R"({"type":"inputFenced","count":1})"));
+                });
+        };
+        page.keysHanded = true;
+        LogCapture log;
+        std::optional<Outcome> outcome;
+        bridge.flushFromPage(bound, [&](Outcome ended) { outcome = ended; }, TiptapBridge::LateKeys::withinBound);
+        EXPECT_TRUE(EventLoopWait::until([&] { return outcome.has_value(); }, 30000));
+        EXPECT_EQ(outcome, test.outcome);
+        ASSERT_FALSE(got.isEmpty());
+        EXPECT_EQ(got.last().toStdString(), test.delivered.toStdString());
+        EXPECT_FALSE(bridge.hasPendingChange());
+        EXPECT_EQ(log.linesStartingWith(u"[Tiptap] the keys handed"_s).size(), test.fenceComes ? 0 : 1)
+            << log.lines().join(u'\n').toStdString();
+    }
+}
+
 // An editor taken away while its flush waits (the page's answer comes after
 // the window closed it): the flush ends without touching it.
 TEST(TiptapBridgeFlush, ABridgeGoneDuringTheWaitEndsTheFlush)
