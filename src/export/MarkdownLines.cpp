@@ -13,8 +13,9 @@ void MarkdownLines::openListItem(const QString& marker)
 void MarkdownLines::openQuote()
 {
     const QString around = m_levels.isEmpty() ? QString() : m_levels.last().restAround;
-    const QString mark = QStringLiteral("> ");
-    m_levels.append({mark, mark, around + mark, true, m_written});
+    const bool unmarked = m_levels.size() >= maxIndentedLevels;
+    const QString mark = unmarked ? QString() : QStringLiteral("> ");
+    m_levels.append({mark, mark, around + mark, true, m_written, unmarked});
 }
 
 void MarkdownLines::close()
@@ -53,6 +54,10 @@ void MarkdownLines::cancelSeparation()
 
 void MarkdownLines::put(QStringView text, qsizetype depth)
 {
+    if (text.isEmpty()) {
+        while (depth > 0 && m_levels[depth - 1].unmarked)
+            --depth;
+    }
     if (!text.isEmpty()) {
         startLine(depth);
         m_text += text;

@@ -14,8 +14,9 @@
 // marker; in a quote it is ">". A list item's first line carries its
 // marker, the others its indent.
 //
-// Past `maxIndentedLevels`, list items add no indent: the items of lists
-// nested deeper are written as one list at the next level, so that no
+// Past `maxIndentedLevels`, list items add no indent and quotes no mark:
+// the items of lists nested deeper are written as one list at the next
+// level, and quotes nested deeper as the quote around them, so that no
 // line's prefix grows past what any writer nests and the text stays in
 // proportion to the sheet.
 class MarkdownLines {
@@ -47,6 +48,9 @@ private:
         QString restAround;  // the rest prefixes of this level and all around it
         bool quote = false;
         qsizetype writtenAtOpen = 0;
+        // A quote past the deepest marked: its lines and blank lines are
+        // those of the level around it.
+        bool unmarked = false;
     };
 
     void put(QStringView text, qsizetype depth);

@@ -203,4 +203,18 @@ TEST(DeepNesting, MarkdownListsKeepEveryItemWithinABoundedIndent)
     EXPECT_LE(widestIndent, 2 * MarkdownLines::maxIndentedLevels);
 }
 
+// Quotes nested thousands deep keep every paragraph, and no line's marks
+// go past a few dozen levels.
+TEST(DeepNesting, MarkdownQuotesKeepEveryParagraphWithinBoundedMarks)
+{
+    constexpr int levels = 50'000;
+    const QString markdown = markdownDocument(QStringLiteral("<blockquote><p>para</p>").repeated(levels)
+                                              + QStringLiteral("</blockquote>").repeated(levels));
+    EXPECT_EQ(markdown.count(QStringLiteral("para")), levels);
+    qsizetype widestMarks = 0;
+    for (const QStringView line : QStringView(markdown).tokenize(u'\n'))
+        widestMarks = std::max(widestMarks, line.indexOf(u'p'));
+    EXPECT_LE(widestMarks, 2 * MarkdownLines::maxIndentedLevels);
+}
+
 }  // namespace

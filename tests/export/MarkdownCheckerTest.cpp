@@ -3,6 +3,7 @@
 // is written.
 #include "ExportCheckers.h"
 #include "HostileHtml.h"
+#include "MarkdownLines.h"
 #include "MarkdownWriter.h"
 #include "TestFiles.h"
 
@@ -90,6 +91,23 @@ TEST(MarkdownChecker, ParagraphsInsideOtherBlocksStayApart)
         const QString markdown = markdownDocument(sheet);
         EXPECT_EQ(readBack(markdown).toStdString(), expected.toStdString()) << sheet.toStdString() << "\n"
                                                                             << markdown.toStdString();
+    }
+}
+
+// Past the deepest quote written with its marks, the paragraphs of deeper
+// quotes are read as paragraphs of that one, each apart.
+TEST(MarkdownChecker, QuotesNestedPastTheMarksKeepTheirParagraphsApart)
+{
+    REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");
+    const int marked = MarkdownLines::maxIndentedLevels;
+    for (const int levels : {marked, marked + 1, marked + 8}) {
+        const QString sheet = QStringLiteral("<blockquote>").repeated(levels)
+            + "<p>alpha one</p><p>bravo two</p>" + QStringLiteral("</blockquote>").repeated(levels) + "<p>after</p>";
+        const QString markdown = markdownDocument(sheet);
+        const QString read = readBack(markdown);
+        const QString inner = "<blockquote>" + QString("<blockquote>").repeated(marked - 1)
+            + "<p>alpha one</p><p>bravo two</p>" + QString("</blockquote>").repeated(marked) + "<p>after</p>";
+        EXPECT_EQ(read.toStdString(), inner.toStdString()) << levels << " levels\n" << markdown.toStdString();
     }
 }
 
