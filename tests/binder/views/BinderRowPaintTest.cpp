@@ -137,30 +137,10 @@ private slots:
         QFETCH(bool, selected);
         TemporaryLibrary library;
         const ProjectPtr project = library.project(QStringLiteral("Getting Started, typography"));
-        const SheetPtr sheet = library.sheet(project, QStringLiteral("Gulls, pilings and jetty"), QStringLiteral("<p>x</p>"));
-        SearchResultsList list;
-        list.resize(300, 400);
-        list.setHits({SearchHit{sheet, project, snippet, inNotes}});
-        const QModelIndex hit = list.model()->index(0, 0);
-        QStyleOptionViewItem option;
-        option.initFrom(&list);
-        option.palette = palette(false);
-        option.state = QStyle::State_Enabled | QStyle::State_Active;
-        if (selected)
-            option.state |= QStyle::State_Selected;
-        option.rect = QRect(QPoint(0, 0), list.itemDelegate()->sizeHint(option, hit));
-        const auto painted = [&](int height) {
-            QStyleOptionViewItem shown = option;
-            shown.rect.setHeight(height);
-            QImage row(QSize(option.rect.width(), option.rect.height() + 40), QImage::Format_RGB32);
-            row.fill(Qt::white);
-            QPainter painter(&row);
-            list.itemDelegate()->paint(&painter, shown, hit);
-            painter.end();
-            return row.copy(option.rect);
-        };
-        const QImage atItsSize = painted(option.rect.height());
-        const QImage withRoom = painted(option.rect.height() + 40);
+        const SearchHit hit{library.sheet(project, QStringLiteral("Gulls, pilings and jetty"), QStringLiteral("<p>x</p>")),
+                            project, snippet, inNotes};
+        const QImage atItsSize = paintedHit(hit, selected, 0);
+        const QImage withRoom = paintedHit(hit, selected, 40).copy(atItsSize.rect());
         for (int y = 0; y < atItsSize.height(); ++y) {
             for (int x = 0; x < atItsSize.width(); ++x) {
                 if (atItsSize.pixel(x, y) != withRoom.pixel(x, y))
@@ -176,21 +156,9 @@ private slots:
     {
         TemporaryLibrary library;
         const ProjectPtr project = library.project(QStringLiteral("Novel"));
-        const SheetPtr sheet = library.sheet(project, QStringLiteral("Title"), QStringLiteral("<p>x</p>"));
-        SearchResultsList list;
-        list.resize(300, 400);
-        list.setHits({SearchHit{sheet, project, QStringLiteral("Tly gjpq ").repeated(30), false}});
-        const QModelIndex hit = list.model()->index(0, 0);
-        QStyleOptionViewItem option;
-        option.initFrom(&list);
-        option.palette = palette(false);
-        option.state = QStyle::State_Enabled | QStyle::State_Active;
-        option.rect = QRect(QPoint(0, 0), list.itemDelegate()->sizeHint(option, hit));
-        QImage row(option.rect.size(), QImage::Format_RGB32);
-        row.fill(Qt::white);
-        QPainter painter(&row);
-        list.itemDelegate()->paint(&painter, option, hit);
-        painter.end();
+        const SearchHit hit{library.sheet(project, QStringLiteral("Title"), QStringLiteral("<p>x</p>")), project,
+                            QStringLiteral("Tly gjpq ").repeated(30), false};
+        const QImage row = paintedHit(hit, false, 0);
         // Runs of rows with dark ink: the title, the snippet's two lines (the
         // project's pale name may follow).
         QList<std::pair<int, int>> runs;
@@ -205,6 +173,30 @@ private slots:
         }
         QVERIFY(runs.size() >= 3);
         QCOMPARE(runs[2].second - runs[2].first, runs[1].second - runs[1].first);
+    }
+
+private:
+    // A hit's row as the search list's delegate paints it on white, at the
+    // size it asks for and that much taller.
+    static QImage paintedHit(const SearchHit& hit, bool selected, int taller)
+    {
+        SearchResultsList list;
+        list.resize(300, 400);
+        list.setHits({hit});
+        const QModelIndex index = list.model()->index(0, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&list);
+        option.palette = palette(false);
+        option.state = QStyle::State_Enabled | QStyle::State_Active;
+        if (selected)
+            option.state |= QStyle::State_Selected;
+        option.rect = QRect(QPoint(0, 0), list.itemDelegate()->sizeHint(option, index));
+        option.rect.setHeight(option.rect.height() + taller);
+        QImage row(option.rect.size(), QImage::Format_RGB32);
+        row.fill(Qt::white);
+        QPainter painter(&row);
+        list.itemDelegate()->paint(&painter, option, index);
+        return row;
     }
 };
 
