@@ -189,32 +189,32 @@ TEST(DeepNesting, EveryPageForTheWebEngineIsNestedWithinBounds)
     }
 }
 
-// Lists nested thousands deep keep every item, and no line is indented
-// past a few dozen levels: the text stays in proportion to the sheet.
-TEST(DeepNesting, MarkdownListsKeepEveryItemWithinABoundedIndent)
+// Lists and quotes nested thousands deep keep every item and paragraph,
+// and no line's indent or marks go past a few dozen levels: the text stays
+// in proportion to the sheet.
+TEST(DeepNesting, MarkdownKeepsEveryLevelsTextWithinABoundedPrefix)
 {
     constexpr int levels = 50'000;
-    const QString markdown = markdownDocument(QStringLiteral("<ul><li>item").repeated(levels)
-                                              + QStringLiteral("</li></ul>").repeated(levels));
-    EXPECT_EQ(markdown.count(QStringLiteral("item")), levels);
-    qsizetype widestIndent = 0;
-    for (const QStringView line : QStringView(markdown).tokenize(u'\n'))
-        widestIndent = std::max(widestIndent, line.indexOf(u'-'));
-    EXPECT_LE(widestIndent, 2 * MarkdownLines::maxIndentedLevels);
-}
-
-// Quotes nested thousands deep keep every paragraph, and no line's marks
-// go past a few dozen levels.
-TEST(DeepNesting, MarkdownQuotesKeepEveryParagraphWithinBoundedMarks)
-{
-    constexpr int levels = 50'000;
-    const QString markdown = markdownDocument(QStringLiteral("<blockquote><p>para</p>").repeated(levels)
-                                              + QStringLiteral("</blockquote>").repeated(levels));
-    EXPECT_EQ(markdown.count(QStringLiteral("para")), levels);
-    qsizetype widestMarks = 0;
-    for (const QStringView line : QStringView(markdown).tokenize(u'\n'))
-        widestMarks = std::max(widestMarks, line.indexOf(u'p'));
-    EXPECT_LE(widestMarks, 2 * MarkdownLines::maxIndentedLevels);
+    const struct {
+        const char* name;
+        QString open;
+        QString close;
+        QString text;
+        // The first character of a line past its prefix.
+        char16_t start;
+    } nestings[] = {
+        {"lists", QStringLiteral("<ul><li>item"), QStringLiteral("</li></ul>"), QStringLiteral("item"), u'-'},
+        {"quotes", QStringLiteral("<blockquote><p>para</p>"), QStringLiteral("</blockquote>"), QStringLiteral("para"),
+         u'p'},
+    };
+    for (const auto& nesting : nestings) {
+        const QString markdown = markdownDocument(nesting.open.repeated(levels) + nesting.close.repeated(levels));
+        EXPECT_EQ(markdown.count(nesting.text), levels) << nesting.name;
+        qsizetype widestPrefix = 0;
+        for (const QStringView line : QStringView(markdown).tokenize(u'\n'))
+            widestPrefix = std::max(widestPrefix, line.indexOf(nesting.start));
+        EXPECT_LE(widestPrefix, 2 * MarkdownLines::maxIndentedLevels) << nesting.name;
+    }
 }
 
 }  // namespace
