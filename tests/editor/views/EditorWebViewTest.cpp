@@ -215,27 +215,36 @@ QString sheetOfParagraphs(int paragraphs)
     return html;
 }
 
+// Has every message the page posts go through `step`, a script function of
+// the message and the post it stands before, from now on; each name's step
+// is put in once and replaced after, and steps of other names run in turn.
+void stepBeforePagePosts(OpenEditor& editor, const QString& name, const QString& step)
+{
+    evaluate(editor.page(), uR"((function () {
+      const handler = window.webkit.messageHandlers.tiptap;
+      const name = '__step_%1';
+      if (!handler[name]) {
+        const post = handler.postMessage;
+        handler.postMessage = (body) => window[name](body, post);
+        handler[name] = true;
+      }
+      window[name] = %2;
+      return 0; })())"_s.arg(name, step));
+}
+
 // Makes the page count the content reports it posts in window.__contentReports
 // and keep, in window.__contentReportsSent, each one's JSON text's length and
 // whether it carried the HTML whole; both from nought.
 void recordContentReports(OpenEditor& editor)
 {
-    evaluate(editor.page(), uR"((function () {
-      const handler = window.webkit.messageHandlers.tiptap;
-      if (!handler.__recorded) {
-        const post = handler.postMessage;
-        handler.postMessage = (body) => {
-          if (body && body.type === 'contentChanged') {
-            window.__contentReports++;
-            window.__contentReportsSent.push({ length: JSON.stringify(body).length, whole: 'html' in body });
-          }
-          post(body);
-        };
-        handler.__recorded = true;
+    evaluate(editor.page(), u"window.__contentReports = 0; window.__contentReportsSent = []; 0"_s);
+    stepBeforePagePosts(editor, u"record"_s, uR"((body, post) => {
+      if (body && body.type === 'contentChanged') {
+        window.__contentReports++;
+        window.__contentReportsSent.push({ length: JSON.stringify(body).length, whole: 'html' in body });
       }
-      window.__contentReports = 0;
-      window.__contentReportsSent = [];
-      return 0; })())"_s);
+      post(body);
+    })"_s);
 }
 
 QVariantList contentReportsSent(OpenEditor& editor)
@@ -247,19 +256,11 @@ QVariantList contentReportsSent(OpenEditor& editor)
 // as a page whose messages are still on their way.
 void holdMessages(OpenEditor& editor)
 {
-    evaluate(editor.page(), uR"((function () {
-      const handler = window.webkit.messageHandlers.tiptap;
-      if (!handler.__holds) {
-        const post = handler.postMessage;
-        handler.postMessage = (body) => {
-          if (window.__holding) window.__held.push(body);
-          else post(body);
-        };
-        handler.__holds = true;
-      }
-      window.__holding = true;
-      window.__held = [];
-      return 0; })())"_s);
+    evaluate(editor.page(), u"window.__holding = true; window.__held = []; 0"_s);
+    stepBeforePagePosts(editor, u"hold"_s, uR"((body, post) => {
+      if (window.__holding) window.__held.push(body);
+      else post(body);
+    })"_s);
 }
 
 // Posts what the page held back, in order; the messages' types.
