@@ -3,10 +3,10 @@
 #include "HTML5Parser.h"
 #include "HtmlBounds.h"
 #include "HtmlEscape.h"
+#include "XmlBytesReader.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
@@ -91,7 +91,8 @@ std::optional<QList<HTMLNode>> parseAsXml(const QString& html)
         text.replace(QLatin1String(entity), QChar(character));
     text = resolveAmpersands(text);
 
-    QXmlStreamReader reader((u'<' + WrapperName + u'>' + text + QStringLiteral("</") + WrapperName + u'>').toUtf8());
+    const QByteArray wrapped = (u'<' + WrapperName + u'>' + text + QStringLiteral("</") + WrapperName + u'>').toUtf8();
+    XmlBytesReader reader(wrapped);
     reader.setNamespaceProcessing(false);
     Builder builder;
     while (!reader.atEnd()) {

@@ -1,8 +1,7 @@
 #include "DocxParts.h"
 
 #include "DocxNames.h"
-
-#include <QXmlStreamReader>
+#include "XmlBytesReader.h"
 
 namespace DocxImporter {
 namespace {
@@ -16,7 +15,7 @@ constexpr int maximumStyleChain = 8;
 template <typename Start, typename End>
 void readEvents(const QByteArray& bytes, Start onStart, End onEnd)
 {
-    QXmlStreamReader xml(bytes);
+    XmlBytesReader xml(bytes);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement)

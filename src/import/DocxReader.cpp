@@ -4,9 +4,9 @@
 #include "DocxDocumentBuilder.h"
 #include "DocxNames.h"
 #include "DocxParts.h"
+#include "XmlBytesReader.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
 
 namespace DocxImporter {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // when the part does not parse to its end.
 bool readPart(const QByteArray& bytes, DocumentBuilder& builder)
 {
-    QXmlStreamReader xml(bytes);
+    XmlBytesReader xml(bytes);
     ContentFilter filter;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {

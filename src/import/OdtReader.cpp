@@ -3,12 +3,12 @@
 #include "HeadingFonts.h"
 #include "InlineNote.h"
 #include "SymbolFonts.h"
+#include "XmlBytesReader.h"
 #include "XmlNames.h"
 #include "ZipReader.h"
 
 #include <QHash>
 #include <QSet>
-#include <QXmlStreamReader>
 
 #include <array>
 
@@ -120,7 +120,7 @@ void prepare(QXmlStreamReader& xml, Matching matching)
 // False when the part does not parse to its end.
 bool readStyles(const QByteArray& bytes, Styles& styles, Matching matching)
 {
-    QXmlStreamReader xml(bytes);
+    XmlBytesReader xml(bytes);
     prepare(xml, matching);
     QString currentStyle;
     QString currentList;
@@ -278,7 +278,7 @@ private:
 
 bool ContentReader::read(const QByteArray& content, Matching matching)
 {
-    QXmlStreamReader xml(content);
+    XmlBytesReader xml(content);
     prepare(xml, matching);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {

@@ -3,10 +3,10 @@
 #include "DocxParts.h"
 #include "HeadingFonts.h"
 #include "WordRunFonts.h"
+#include "XmlBytesReader.h"
 #include "XmlNames.h"
 
 #include <QHash>
-#include <QXmlStreamReader>
 
 #include <array>
 
@@ -217,7 +217,7 @@ void DocumentReader::endParagraph()
 Lists readLists(const QByteArray& bytes)
 {
     Lists lists;
-    QXmlStreamReader xml(bytes);
+    XmlBytesReader xml(bytes);
     QString definition;
     QString instance;
     int level = 0;
@@ -254,7 +254,7 @@ std::optional<AttributedText> read(const QByteArray& document)
     styles.styles = DocxImporter::readStyles(document, &styles.defaults);
     const Lists lists = readLists(document);
     DocumentReader reader(styles, lists);
-    QXmlStreamReader xml(document);
+    XmlBytesReader xml(document);
     bool isWordDocument = false;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {

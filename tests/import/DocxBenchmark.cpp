@@ -1,7 +1,8 @@
 // Times the import of a 200,000-word Word document from its file, as the
 // Import command does it (reading the file and the Word reader, whose HTML
 // needs no sanitizer), against what it cannot avoid: reading the file,
-// unzipping its main document and one bare pass of the XML reader over it.
+// unzipping its main document and one bare pass of the XML reader over it,
+// a block at a time as the import reads it.
 // The two run in turns, each round the other first; prints their medians
 // and ratio against the target (the whole import at most 3x), and the
 // reader's share measured apart. Beside it, what the sanitizer would add:
@@ -15,13 +16,13 @@
 #include "FileBytes.h"
 #include "HtmlSanitizer.h"
 #include "InTurns.h"
+#include "XmlBytesReader.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gumbo.h>
 
@@ -73,7 +74,7 @@ int main(int argc, char** argv)
         const QByteArray bytes = FileBytes::read(path).value_or(QByteArray());
         const QByteArray document =
             ZipReader::fromData(bytes)->data(QStringLiteral("word/document.xml")).value_or(QByteArray());
-        QXmlStreamReader xml(document);
+        XmlBytesReader xml(document);
         xml.setNamespaceProcessing(false);
         while (!xml.atEnd())
             sink += xml.readNext();

@@ -5,6 +5,7 @@
 #include "ScrivenerUnpack.h"
 #include "ScrivenerValues.h"
 #include "ScrivenerXml.h"
+#include "XmlBytesReader.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 
 namespace ScrivenerReader {
 
@@ -51,7 +51,7 @@ ReadResult failed(ReadError error)
 // a full time or a day.
 std::optional<QDateTime> savedTime(const QByteArray& bytes)
 {
-    QXmlStreamReader xml(bytes);
+    XmlBytesReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;

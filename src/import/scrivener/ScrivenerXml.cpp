@@ -1,12 +1,13 @@
 #include "ScrivenerXml.h"
 
-#include <QXmlStreamReader>
+#include "XmlBytesReader.h"
 
 namespace ScrivenerXml {
 
 bool nestsTooDeeply(QByteArrayView bytes)
 {
-    QXmlStreamReader reader(bytes.toByteArray());
+    // The bytes outlive the reader: no copy of them is needed.
+    XmlBytesReader reader(QByteArray::fromRawData(bytes.data(), bytes.size()));
     reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
