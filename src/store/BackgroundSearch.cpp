@@ -9,7 +9,8 @@ BackgroundSearch::BackgroundSearch(QObject* parent) : QObject(parent)
 {
     // A sheet's change marks its entries to be taken again at the next search.
     connect(&SheetChanges::instance(), &SheetChanges::sheetChanged, this, [this](const QUuid& sheetID) {
-        for (auto entry = m_entriesOf.constFind(sheetID); entry != m_entriesOf.cend() && entry.key() == sheetID; ++entry)
+        const QMultiHash<QUuid, qsizetype>& entriesOf = m_snapshot.entriesOf;
+        for (auto entry = entriesOf.constFind(sheetID); entry != entriesOf.cend() && entry.key() == sheetID; ++entry)
             m_changedEntries.insert(*entry);
     });
 }
@@ -23,13 +24,13 @@ void BackgroundSearch::search(const QString& query, const Workspace& workspace)
     // only the plain values, and the findings are made hits back here.
     const SearchSnapshot snapshot = snapshotOf(workspace);
     m_stop = std::make_shared<std::atomic<bool>>(false);
-    auto* watcher = new QFutureWatcher<QList<SearchFinding>>(this);
+    auto* watcher = new QFutureWatcher<SearchFindings>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, snapshot] {
         watcher->deleteLater();
         if (generation != m_generation)
             return;
         m_searching = false;
-        emit finished(searchHits(watcher->future().result(), snapshot));
+        emit finished(SearchHits(watcher->future().result(), snapshot));
     });
     watcher->setFuture(startSearch(query, snapshot.sheets, m_stop));
 }
@@ -81,10 +82,6 @@ void BackgroundSearch::follow(const Workspace& workspace)
         for (const GroupPtr& group : project->allGroups())
             connect(group.get(), &GroupRef::childrenChanged, following, drop);
     }
-    m_entriesOf.clear();
-    m_entriesOf.reserve(m_snapshot.owners.size());
-    for (qsizetype entry = 0; entry < m_snapshot.owners.size(); ++entry)
-        m_entriesOf.insert(m_snapshot.owners.at(entry).sheet->id(), entry);
 }
 
 void BackgroundSearch::dropSnapshot()
@@ -92,6 +89,5 @@ void BackgroundSearch::dropSnapshot()
     // Called from a model signal: the connections go with the next snapshot.
     m_snapshotOf = nullptr;
     m_snapshot = {};
-    m_entriesOf.clear();
     m_changedEntries.clear();
 }

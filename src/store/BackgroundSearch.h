@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QHash>
 #include <QSet>
 
 class Workspace;
@@ -15,10 +14,10 @@ class Workspace;
 // here. The snapshot is kept from one search to the next: a sheet's new
 // title, tags, synopsis or file name mends its own entry, and any change to
 // what the library holds has the next search take a new one. The workers
-// also put the findings in order, so that the main thread goes through the
-// hits alone, never every sheet. Only the latest search reports: one that
-// was superseded by a newer search, or cancelled, stops reading files and
-// is dropped.
+// also put the findings in order, and the main thread takes them as they
+// come, going through neither the sheets nor the hits. Only the latest
+// search reports: one that was superseded by a newer search, or cancelled,
+// stops reading files and is dropped.
 class BackgroundSearch final : public QObject {
     Q_OBJECT
 
@@ -34,7 +33,7 @@ public:
 
 signals:
     // The hits of the latest search, in result order.
-    void finished(const QList<SearchHit>& hits);
+    void finished(const SearchHits& hits);
 
 private:
     const SearchSnapshot& snapshotOf(const Workspace& workspace);
@@ -45,9 +44,7 @@ private:
     // The workspace the snapshot was taken of; none while there is none.
     QPointer<const Workspace> m_snapshotOf;
     SearchSnapshot m_snapshot;
-    // The snapshot's entries by their sheet's id (a copied project may
-    // repeat ids), and those whose sheet changed since it was taken.
-    QMultiHash<QUuid, qsizetype> m_entriesOf;
+    // The snapshot's entries whose sheet changed since it was taken.
     QSet<qsizetype> m_changedEntries;
     // Holds the connections to the model that keep the snapshot true.
     QPointer<QObject> m_following;

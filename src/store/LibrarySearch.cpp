@@ -41,18 +41,19 @@ std::atomic<qint64> orderedOnMainThread = 0;
 
 // The outcomes in result order: the sheets found by title, tags or synopsis
 // first.
-QList<SearchFinding> searchFindings(const QList<SheetOutcome>& outcomes)
+SearchFindings searchFindings(const QList<SheetOutcome>& outcomes)
 {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
         orderedOnMainThread += outcomes.size();
-    QList<SearchFinding> first;
-    QList<SearchFinding> later;
-    for (qsizetype index = 0; index < outcomes.size(); ++index) {
-        const SheetOutcome& outcome = outcomes[index];
-        if (outcome.found)
-            (outcome.meta ? first : later).append({index, outcome.snippet, outcome.inNotes});
+    SearchFindings findings;
+    for (const bool meta : {true, false}) {
+        for (qsizetype index = 0; index < outcomes.size(); ++index) {
+            const SheetOutcome& outcome = outcomes[index];
+            if (outcome.found && outcome.meta == meta)
+                findings.append(index, outcome.snippet, outcome.inNotes);
+        }
     }
-    return first + later;
+    return findings;
 }
 
 SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
@@ -97,6 +98,7 @@ SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
         const QSet<QUuid> noted = project->notedSheetIDs();
         for (const SheetPtr& sheet : project->allSheets()) {
             snapshot.sheets.append(searchableSheet(*sheet, *project, noted));
+            snapshot.entriesOf.insert(sheet->id(), snapshot.owners.size());
             snapshot.owners.append({sheet, project});
         }
     }
@@ -108,12 +110,11 @@ SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project
     return searchableSheet(sheet, project, project.notedSheetIDs());
 }
 
-QFuture<QList<SearchFinding>> startSearch(const QString& query, const QList<SearchableSheet>& sheets,
-                                          SearchStop stop)
+QFuture<SearchFindings> startSearch(const QString& query, const QList<SearchableSheet>& sheets, SearchStop stop)
 {
     SearchQuery searchQuery(query);
     if (!searchQuery.isSearchable())
-        return QtFuture::makeReadyFuture(QList<SearchFinding>());
+        return QtFuture::makeReadyFuture(SearchFindings());
     return QtConcurrent::mapped(sheets,
                                 [searchQuery = std::move(searchQuery), stop](const SearchableSheet& sheet) {
                                     if (stop && stop->load(std::memory_order_relaxed))
@@ -124,20 +125,9 @@ QFuture<QList<SearchFinding>> startSearch(const QString& query, const QList<Sear
               [](const QFuture<SheetOutcome>& outcomes) { return searchFindings(outcomes.results()); });
 }
 
-QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
+SearchFindings searchSheets(const QString& query, const QList<SearchableSheet>& sheets)
 {
     return startSearch(query, sheets).result();
-}
-
-QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot)
-{
-    QList<SearchHit> hits;
-    hits.reserve(findings.size());
-    for (const SearchFinding& finding : findings) {
-        const SheetInProject& owner = snapshot.owners[finding.index];
-        hits.append({owner.sheet, owner.project, finding.snippet, finding.inNotes});
-    }
-    return hits;
 }
 
 qint64 sheetsOrderedOnMainThread()
@@ -148,5 +138,5 @@ qint64 sheetsOrderedOnMainThread()
 QList<SearchHit> searchWorkspace(const QString& query, const Workspace& workspace)
 {
     const SearchSnapshot snapshot = takeSearchSnapshot(workspace);
-    return searchHits(searchSheets(query, snapshot.sheets), snapshot);
+    return SearchHits(searchSheets(query, snapshot.sheets), snapshot).toList();
 }

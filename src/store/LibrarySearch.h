@@ -4,9 +4,12 @@
 #include "ModelQueries.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <atomic>
 #include <memory>
@@ -49,17 +52,30 @@ struct SearchableSheet {
 struct SearchSnapshot {
     QList<SearchableSheet> sheets;
     QList<SheetInProject> owners;
+    // The entries by their sheet's id: a copied project may repeat ids.
+    QMultiHash<QUuid, qsizetype> entriesOf;
 };
 
 SearchSnapshot takeSearchSnapshot(const Workspace& workspace);
 // One sheet's entry of a snapshot, as it stands now.
 SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project);
 
-// One hit in plain values: the index of the sheet in the snapshot.
-struct SearchFinding {
-    qsizetype index = 0;
-    QString snippet;
-    bool inNotes = false;
+// A search's hits in plain values, in result order: each the index of its
+// sheet in the snapshot, with its snippet a span of one text they all share.
+// Ten thousand findings are then two blocks of memory to hand over and let
+// go, not ten thousand strings made on another thread.
+struct SearchFindings {
+    struct Finding {
+        qsizetype index = 0;
+        qsizetype snippetStart = 0;
+        qsizetype snippetLength = 0;
+        bool inNotes = false;
+    };
+    QList<Finding> found;
+    QString snippets;
+
+    void append(qsizetype index, QStringView snippet, bool inNotes);
+    QString snippet(const Finding& finding) const { return snippets.mid(finding.snippetStart, finding.snippetLength); }
 };
 
 // Set to have a search under way skip the sheets it has not examined yet.
@@ -72,14 +88,35 @@ using SearchStop = std::shared_ptr<std::atomic<bool>>;
 // of the search waits inside the pool, so searches started while others run
 // never hold each other up, however few threads the pool has. Once `stop`
 // is set the findings are incomplete.
-QFuture<QList<SearchFinding>> startSearch(const QString& query, const QList<SearchableSheet>& sheets,
+QFuture<SearchFindings> startSearch(const QString& query, const QList<SearchableSheet>& sheets,
                                           SearchStop stop = {});
 
 // The whole search, waiting for it on the calling thread.
-QList<SearchFinding> searchSheets(const QString& query, const QList<SearchableSheet>& sheets);
+SearchFindings searchSheets(const QString& query, const QList<SearchableSheet>& sheets);
 
-// The findings as hits, back on the main thread.
-QList<SearchHit> searchHits(const QList<SearchFinding>& findings, const SearchSnapshot& snapshot);
+// A search's hits in result order, each made from its finding and the
+// snapshot searched only when it is asked for. A key can find ten thousand
+// sheets: handing them over, keeping them and letting them go then cost the
+// main thread what one hit does, never a look at each.
+class SearchHits {
+public:
+    SearchHits() = default;
+    SearchHits(SearchFindings findings, const SearchSnapshot& snapshot);
+    // Hits already made, in this order.
+    explicit SearchHits(const QList<SearchHit>& hits);
+
+    qsizetype size() const { return m_findings.found.size(); }
+    bool isEmpty() const { return m_findings.found.isEmpty(); }
+    SearchHit at(qsizetype row) const;
+    // The rows of the hits of these sheets, in order.
+    QList<qsizetype> rowsOf(const QSet<QUuid>& sheetIDs) const;
+    QList<SearchHit> toList() const;
+
+private:
+    SearchFindings m_findings;
+    QList<SheetInProject> m_owners;
+    QMultiHash<QUuid, qsizetype> m_entriesOf;
+};
 
 // How many sheets the main thread has gone through to put a search's
 // findings in order, since the start: tests read it to see what a search key

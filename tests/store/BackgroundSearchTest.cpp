@@ -16,7 +16,7 @@ protected:
         addSheet(*project, u"Rain"_qs, {.body = u"<p>the rain in the hills</p>"_qs});
         addSheet(*project, u"Hills"_qs, {.body = u"<p>no weather</p>"_qs, .notes = u"rain later"_qs});
         QObject::connect(&background, &BackgroundSearch::finished,
-                         [this](const QList<SearchHit>& hits) { reports.append(hits); });
+                         [this](const SearchHits& hits) { reports.append(hits.toList()); });
     }
 
     // Lets every search under way end and its report arrive.
@@ -158,6 +158,29 @@ TEST_F(BackgroundSearchTest, FollowsTheSheetsWithoutAConnectionToEach)
     settle();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(titles(reports.first()), "Storm");
+}
+
+// A key can find ten thousand sheets: its hits are handed over, kept and let
+// go without a reference taken to each sheet found.
+TEST_F(BackgroundSearchTest, HandsOverItsHitsWithoutAReferencePerSheet)
+{
+    background.search(u"rain"_qs, *workspace);
+    settle();
+    reports.clear();
+    QObject::disconnect(&background, &BackgroundSearch::finished, nullptr, nullptr);
+    const SheetPtr rain = workspace->projects().first()->allSheets().first();
+    const long before = rain.use_count();
+    SearchHits kept;
+    long whileKept = 0;
+    QObject::connect(&background, &BackgroundSearch::finished, [&](const SearchHits& hits) {
+        kept = hits;
+        whileKept = rain.use_count();
+    });
+    background.search(u"rain"_qs, *workspace);
+    settle();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(0).sheet, rain);
+    EXPECT_EQ(whileKept, before);
 }
 
 TEST_F(BackgroundSearchTest, SearchesTypedQuicklyEndOnAOneThreadPool)

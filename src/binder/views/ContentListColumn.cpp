@@ -204,7 +204,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
         *m_dialogs, {[this] { return m_selected; }, [this](const QSet<QUuid>& ids) { setSelectedSheetIDs(ids); emit selectedSheetIDsChanged(ids); }},
         m_workspace, this);
     m_backgroundSearch = new BackgroundSearch(this);
-    connect(m_backgroundSearch, &BackgroundSearch::finished, this, [this](const QList<SearchHit>& hits) {
+    connect(m_backgroundSearch, &BackgroundSearch::finished, this, [this](const SearchHits& hits) {
         m_search->setHits(hits);
         m_search->setSelectedSheetIDs(m_selected);
     });

@@ -19,13 +19,13 @@ class SearchHitModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setHits(const QList<SearchHit>& hits)
+    void setHits(const SearchHits& hits)
     {
         beginResetModel();
         m_hits = hits;
         endResetModel();
     }
-    const QList<SearchHit>& hits() const { return m_hits; }
+    const SearchHits& hits() const { return m_hits; }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
@@ -41,7 +41,7 @@ public:
             return {};
         }
         if (role == BinderRoles::itemID)
-            return m_hits[index.row()].sheet->id();
+            return m_hits.at(index.row()).sheet->id();
         if (role == BinderRoles::isPlaceholder)
             return false;
         return {};
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    QList<SearchHit> m_hits;
+    SearchHits m_hits;
 };
 
 namespace {
@@ -90,7 +90,7 @@ public:
         QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, option.widget);
         const bool selected = option.state & QStyle::State_Selected;
         const QColor highlighted = palette.color(QPalette::HighlightedText);
-        const SearchHit& shown = hit(index);
+        const SearchHit shown = hit(index);
         const QFont body = TextStyles::font(TextStyle::body);
         const int side = QFontMetrics(body).height();
         int y = inner.top();
@@ -167,7 +167,7 @@ private:
         return *m_heights;
     }
 
-    const SearchHit& hit(const QModelIndex& index) const { return m_model->hits()[index.row()]; }
+    SearchHit hit(const QModelIndex& index) const { return m_model->hits().at(index.row()); }
 
     SearchHitModel* m_model;
     mutable std::optional<Heights> m_heights;
@@ -193,14 +193,14 @@ SearchResultsList::SearchResultsList(QWidget* parent) : QListView(parent), m_mod
     });
 }
 
-void SearchResultsList::setHits(const QList<SearchHit>& hits)
+void SearchResultsList::setHits(const SearchHits& hits)
 {
     m_syncing = true;
     m_model->setHits(hits);
     m_syncing = false;
 }
 
-QList<SearchHit> SearchResultsList::hits() const
+SearchHits SearchResultsList::hits() const
 {
     return m_model->hits();
 }
@@ -209,10 +209,9 @@ void SearchResultsList::setSelectedSheetIDs(const QSet<QUuid>& ids)
 {
     m_syncing = true;
     QItemSelection selection;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex index = m_model->index(row);
-        if (ids.contains(index.data(BinderRoles::itemID).toUuid()))
-            selection.select(index, index);
+    for (const qsizetype row : m_model->hits().rowsOf(ids)) {
+        const QModelIndex index = m_model->index(int(row));
+        selection.select(index, index);
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;

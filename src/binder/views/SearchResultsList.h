@@ -18,8 +18,8 @@ class SearchResultsList final : public QListView {
 public:
     explicit SearchResultsList(QWidget* parent = nullptr);
 
-    void setHits(const QList<SearchHit>& hits);
-    QList<SearchHit> hits() const;
+    void setHits(const SearchHits& hits);
+    SearchHits hits() const;
     void setSelectedSheetIDs(const QSet<QUuid>& ids);
 
 signals:

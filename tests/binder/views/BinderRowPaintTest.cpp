@@ -182,7 +182,7 @@ private:
     {
         SearchResultsList list;
         list.resize(300, 400);
-        list.setHits({hit});
+        list.setHits(SearchHits({hit}));
         const QModelIndex index = list.model()->index(0, 0);
         QStyleOptionViewItem option;
         option.initFrom(&list);
