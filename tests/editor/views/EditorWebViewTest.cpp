@@ -302,6 +302,11 @@ const char* wholeWriteOut = R"JS(
 })()
 )JS";
 
+QJsonArray writtenOutWhole(const OpenEditor& editor)
+{
+    return QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+}
+
 DocumentOutline outlineOf(const QJsonArray& headings, const QJsonArray& annotations)
 {
     DocumentOutline outline;
@@ -848,8 +853,7 @@ void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut()
     QWidget* keys = editor.view->focusProxy();
     const auto reportedAsWrittenOut = [&](const char* after) {
         QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
-        const QJsonArray whole =
-            QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+        const QJsonArray whole = writtenOutWhole(editor);
         QVERIFY2(whole.size() == 4, after);
         QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
         QVERIFY2(editor.bridge()->latestJson() == whole[1].toString(), after);
@@ -949,8 +953,7 @@ void EditorWebViewTest::theReportsAfterTheFirstCarryOnlyWhatChanged()
     };
     const auto heldAsWrittenOut = [&](const char* after) {
         QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
-        const QJsonArray whole =
-            QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+        const QJsonArray whole = writtenOutWhole(editor);
         QVERIFY2(whole.size() == 4, after);
         QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
         QVERIFY2(editor.bridge()->latestJson() == whole[1].toString(), after);
@@ -1006,8 +1009,7 @@ void EditorWebViewTest::aReportTheHostCannotApplyIsSentWholeAgain()
     reveal(editor, 10, 10);  // after "two"
     QTest::keyClicks(keys, u"?"_s);
     QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
-    const QJsonArray whole =
-        QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+    const QJsonArray whole = writtenOutWhole(editor);
     QCOMPARE(editor.bridge()->latestHtml(), u"<p>one!</p><p>two?</p><p>three</p>"_s);
     QCOMPARE(editor.bridge()->latestHtml(), whole[0].toString());
     QCOMPARE(editor.bridge()->latestJson(), whole[1].toString());
@@ -1038,8 +1040,7 @@ void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(editor.page(), u"document.querySelector('.ProseMirror').editor.getHTML()"_s)
                                   .toString(),
                               u"<p>one</p><p>two and last</p>"_s, 5000);
-    const QJsonArray lastWords =
-        QJsonDocument::fromJson(evaluate(editor.page(), QString::fromUtf8(wholeWriteOut)).toString().toUtf8()).array();
+    const QJsonArray lastWords = writtenOutWhole(editor);
     QList<QStringList> reported;
     const QMetaObject::Connection connection = QObject::connect(
         editor.bridge(), &TiptapBridge::leftDocumentReported,
