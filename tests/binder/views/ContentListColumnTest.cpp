@@ -140,6 +140,47 @@ private slots:
         QCOMPARE(reported.last(), QSet<QUuid>{library.a->id()});
     }
 
+    // The search's hits show the window's selection, a click on one selects
+    // its sheet, and the next key's hits keep it selected.
+    void searchHitsShowAndTakeTheSelection()
+    {
+        Library library;
+        const SheetPtr c = library.sheet(library.novel, QStringLiteral("C"), QStringLiteral("<p>Alpha again.</p>"));
+        ContentListColumn column(*library.workspace, {});
+        column.resize(320, 600);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QList<QSet<QUuid>> reported;
+        connect(&column, &ContentListColumn::selectedSheetIDsChanged, this,
+                [&](const QSet<QUuid>& ids) { reported.append(ids); });
+        SearchResultsList* list = column.searchList();
+        const auto selectedIDs = [&] {
+            QSet<QUuid> ids;
+            for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+                ids.insert(index.data(BinderRoles::itemID).toUuid());
+            return ids;
+        };
+        const auto rowOf = [&](const SheetPtr& sheet) {
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                if (list->model()->index(row, 0).data(BinderRoles::itemID).toUuid() == sheet->id())
+                    return list->model()->index(row, 0);
+            return QModelIndex();
+        };
+
+        column.setSelectedSheetIDs({c->id()});
+        column.setSearchText(QStringLiteral("alpha"));
+        QTRY_COMPARE(list->hits().size(), 2);
+        QCOMPARE(selectedIDs(), QSet<QUuid>{c->id()});
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rowOf(library.a)).center());
+        QCOMPARE(reported.last(), QSet<QUuid>{library.a->id()});
+
+        column.setSearchText(QStringLiteral("alph"));
+        QTRY_COMPARE(list->hits().size(), 2);
+        QTRY_COMPARE(selectedIDs(), QSet<QUuid>{library.a->id()});
+        QCOMPARE(reported.last(), QSet<QUuid>{library.a->id()});
+    }
+
     void menusAndTheDeleteKey()
     {
         Library library;
