@@ -7,8 +7,7 @@
 // as it reads a file. Handed the bytes themselves, QXmlStreamReader first
 // decodes all of them into a copy twice their size: for the main part of a
 // long document, megabytes of fresh memory on every read.
-class XmlBytesReader : public QXmlStreamReader
-{
+class XmlBytesReader final : public QXmlStreamReader {
 public:
     explicit XmlBytesReader(const QByteArray& bytes);
     XmlBytesReader(const XmlBytesReader&) = delete;
