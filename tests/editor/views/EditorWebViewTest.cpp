@@ -852,7 +852,7 @@ void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut()
     sendAndWait(editor, {{u"type"_s, u"setOutlineReporting"_s}, {u"enabled"_s, true}});
     QWidget* keys = editor.view->focusProxy();
     const auto reportedAsWrittenOut = [&](const char* after) {
-        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
         const QJsonArray whole = writtenOutWhole(editor);
         QVERIFY2(whole.size() == 4, after);
         QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
@@ -895,14 +895,14 @@ void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
     QWidget* keys = editor.view->focusProxy();
     reveal(editor, 6, 6);  // after the first word
     QTest::keyClicks(keys, u"a"_s);
-    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
 
     QString word = u"worda"_s;
     for (const QString& typed : {u"bc"_s, u"d"_s}) {
         word += typed;
         countWriteOutWork(editor);
         QTest::keyClicks(keys, typed);
-        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
         const QVariantMap work = evaluate(editor.page(), u"window.__writeOutWork"_s).toMap();
         qInfo("after %lld key(s): %d nodes written out as JSON, %d as HTML, %d walked", qlonglong(typed.size()),
               work.value(u"json"_s).toInt(), work.value(u"html"_s).toInt(), work.value(u"walked"_s).toInt());
@@ -952,7 +952,7 @@ void EditorWebViewTest::theReportsAfterTheFirstCarryOnlyWhatChanged()
         }
     };
     const auto heldAsWrittenOut = [&](const char* after) {
-        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+        QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
         const QJsonArray whole = writtenOutWhole(editor);
         QVERIFY2(whole.size() == 4, after);
         QVERIFY2(editor.bridge()->latestHtml() == whole[0].toString(), after);
@@ -998,7 +998,7 @@ void EditorWebViewTest::aReportTheHostCannotApplyIsSentWholeAgain()
     QWidget* keys = editor.view->focusProxy();
     reveal(editor, 4, 4);  // after "one"
     QTest::keyClicks(keys, u"!"_s);
-    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     QCOMPARE(editor.bridge()->latestHtml(), u"<p>one!</p><p>two</p><p>three</p>"_s);
 
     editor.bridge()->receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"contentChanged"_s},
@@ -1008,7 +1008,7 @@ void EditorWebViewTest::aReportTheHostCannotApplyIsSentWholeAgain()
                                                       {u"json"_s, u"{}"_s}});
     reveal(editor, 10, 10);  // after "two"
     QTest::keyClicks(keys, u"?"_s);
-    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     const QJsonArray whole = writtenOutWhole(editor);
     QCOMPARE(editor.bridge()->latestHtml(), u"<p>one!</p><p>two?</p><p>three</p>"_s);
     QCOMPARE(editor.bridge()->latestHtml(), whole[0].toString());
@@ -1033,7 +1033,7 @@ void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
     QWidget* keys = editor.view->focusProxy();
     reveal(editor, 9, 9);  // after "two"
     QTest::keyClicks(keys, u" and"_s);
-    QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
 
     holdMessages(editor);
     QTest::keyClicks(keys, u" last"_s);
