@@ -7,10 +7,12 @@
 #include "SheetNotes.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
+#include "WorkerThreads.h"
 #include "Workspace.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
@@ -38,6 +40,9 @@ struct SheetOutcome {
 };
 
 std::atomic<qint64> orderedOnMainThread = 0;
+
+// The rest of the program's background work keeps ordinary slices.
+Q_GLOBAL_STATIC(QThreadPool, searchWorkers)
 
 // The outcomes in result order: the sheets found by title, tags or synopsis
 // first.
@@ -110,18 +115,24 @@ SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project
     return searchableSheet(sheet, project, project.notedSheetIDs());
 }
 
+QThreadPool& librarySearchPool()
+{
+    return *searchWorkers();
+}
+
 QFuture<SearchFindings> startSearch(const QString& query, const QList<SearchableSheet>& sheets, SearchStop stop)
 {
     SearchQuery searchQuery(query);
     if (!searchQuery.isSearchable())
         return QtFuture::makeReadyFuture(SearchFindings());
-    return QtConcurrent::mapped(sheets,
+    return QtConcurrent::mapped(&librarySearchPool(), sheets,
                                 [searchQuery = std::move(searchQuery), stop](const SearchableSheet& sheet) {
+                                    WorkerThreads::askForLongSlices();
                                     if (stop && stop->load(std::memory_order_relaxed))
                                         return SheetOutcome();
                                     return examine(searchQuery, sheet);
                                 })
-        .then(QtFuture::Launch::Async,
+        .then(&librarySearchPool(),
               [](const QFuture<SheetOutcome>& outcomes) { return searchFindings(outcomes.results()); });
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 
+class QThreadPool;
 class Workspace;
 
 // The library-wide search: every sheet of every project (archived ones and
@@ -81,7 +82,11 @@ struct SearchFindings {
 // Set to have a search under way skip the sheets it has not examined yet.
 using SearchStop = std::shared_ptr<std::atomic<bool>>;
 
-// Starts the search on the global thread pool and returns at once. The
+// The search's own thread pool. Its workers ask for long time slices
+// (WorkerThreads), so that the window's thread goes first while they read.
+QThreadPool& librarySearchPool();
+
+// Starts the search on librarySearchPool() and returns at once. The
 // sheets are examined there, and their findings put in result order there
 // too (the sheets found by title, tags or synopsis first), so that the
 // calling thread takes only the one list. Touches no model object. No task

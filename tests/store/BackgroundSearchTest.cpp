@@ -22,7 +22,7 @@ protected:
     // Lets every search under way end and its report arrive.
     void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        librarySearchPool().waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -186,7 +186,7 @@ TEST_F(BackgroundSearchTest, HandsOverItsHitsWithoutAReferencePerSheet)
 TEST_F(BackgroundSearchTest, SearchesTypedQuicklyEndOnAOneThreadPool)
 {
     // As on a machine with one core: every search must still end.
-    QThreadPool& pool = *QThreadPool::globalInstance();
+    QThreadPool& pool = librarySearchPool();
     const int threads = pool.maxThreadCount();
     pool.setMaxThreadCount(1);
     for (const QString& query : {u"ra"_qs, u"rai"_qs, u"rain"_qs})

@@ -3,8 +3,11 @@
 #include "GroupRef.h"
 #include "SheetRef.h"
 #include "TestFiles.h"
+#include "WorkerThreads.h"
 
+#include <QDir>
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -188,6 +191,31 @@ TEST_F(LibrarySearchTest, NeverChangesTheModelOrTheFiles)
     EXPECT_EQ(StoreTestSupport::modified(sheetFileURL(*sheet, *project)), stamp);
     EXPECT_EQ(sheet->title(), u"Quiet"_qs);
     EXPECT_EQ(project->notedSheetIDs(), QSet<QUuid>{sheet->id()});
+}
+
+// The search keeps every core busy while the writer types on: its workers
+// ask for long time slices so that the window's thread, waking, goes first.
+// The program's other background work is left as it was.
+TEST_F(LibrarySearchTest, ReadsTheLibraryOnWorkersThatLetTheWindowGoFirst)
+{
+    for (int sheet = 0; sheet < 64; ++sheet)
+        addSheet(*project, u"Scene %1"_qs.arg(sheet), {.body = u"<p>the harbour at dawn</p>"_qs});
+    ASSERT_EQ(search(u"harbour"_qs).size(), 64);
+
+    const auto longSliced = [] {
+        int threads = 0;
+        for (const QString& task : QDir(u"/proc/self/task"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            threads += WorkerThreads::sliceOf(task.toLong()) == WorkerThreads::longSlice;
+        return threads;
+    };
+    const auto otherWork = QtConcurrent::run([] { return WorkerThreads::sliceOf(); }).result();
+    if (WorkerThreads::sliceOf() == std::chrono::nanoseconds(0)) {
+        EXPECT_EQ(longSliced(), 0) << "a kernel that takes no slice requests";
+        return;
+    }
+    EXPECT_GE(longSliced(), 1);
+    EXPECT_NE(otherWork, WorkerThreads::longSlice);
+    EXPECT_NE(WorkerThreads::sliceOf(), WorkerThreads::longSlice) << "the calling thread";
 }
 
 }  // namespace
