@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>

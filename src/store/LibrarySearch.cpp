@@ -41,7 +41,9 @@ struct SheetOutcome {
 
 std::atomic<qint64> orderedOnMainThread = 0;
 
-// The rest of the program's background work keeps ordinary slices.
+// The search's workers ask for long time slices on a pool of their own, so
+// that the global pool's threads, which the rest of the program's background
+// work runs on, keep ordinary ones.
 Q_GLOBAL_STATIC(QThreadPool, searchWorkers)
 
 // The outcomes in result order: the sheets found by title, tags or synopsis
