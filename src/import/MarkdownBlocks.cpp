@@ -13,6 +13,35 @@ namespace {
 using MarkdownText::trimmedView;
 using Tag = MarkdownHtmlSink::Tag;
 
+qsizetype runLength(QStringView text, QChar mark)
+{
+    qsizetype length = 0;
+    while (length < text.size() && text[length] == mark)
+        ++length;
+    return length;
+}
+
+}  // namespace
+
+std::optional<Fence> codeFence(QStringView trimmedLine)
+{
+    if (trimmedLine.isEmpty() || (trimmedLine.front() != u'`' && trimmedLine.front() != u'~'))
+        return std::nullopt;
+    const QChar mark = trimmedLine.front();
+    const qsizetype length = runLength(trimmedLine, mark);
+    if (length < 3 || (mark == u'`' && trimmedLine.sliced(length).contains(u'`')))
+        return std::nullopt;
+    return Fence{mark, length};
+}
+
+bool closesCode(QStringView trimmedLine, const Fence& fence)
+{
+    return trimmedLine.size() >= fence.length && MarkdownText::consistsOnlyOf(trimmedLine, fence.mark);
+}
+
+namespace {
+
+
 // The pending paragraph: raw lines that become one "p" element.
 class Paragraph {
 public:
@@ -31,41 +60,6 @@ public:
 private:
     QList<QStringView> lines_;
 };
-
-// The fence of a line that opens fenced code: a run of at least three
-// backticks or tildes. What follows the fence names the language and is not
-// kept; after backticks it holds none, so a line such as "```code```" is a
-// paragraph with a code span.
-struct Fence {
-    QChar mark;
-    qsizetype length = 0;
-};
-
-qsizetype runLength(QStringView text, QChar mark)
-{
-    qsizetype length = 0;
-    while (length < text.size() && text[length] == mark)
-        ++length;
-    return length;
-}
-
-std::optional<Fence> codeFence(QStringView trimmedLine)
-{
-    if (trimmedLine.isEmpty() || (trimmedLine.front() != u'`' && trimmedLine.front() != u'~'))
-        return std::nullopt;
-    const QChar mark = trimmedLine.front();
-    const qsizetype length = runLength(trimmedLine, mark);
-    if (length < 3 || (mark == u'`' && trimmedLine.sliced(length).contains(u'`')))
-        return std::nullopt;
-    return Fence{mark, length};
-}
-
-// Only a line that holds nothing but a fence of the same mark, at least as
-// long, closes the code: a line with words after its marks is code.
-bool closesCode(QStringView trimmedLine, const Fence& fence)
-{
-    return trimmedLine.size() >= fence.length && MarkdownText::consistsOnlyOf(trimmedLine, fence.mark);
-}
 
 // Fenced code: the lines after the opening fence up to the closing one, or to
 // the end when it is missing. Returns the index after the closing line.
@@ -228,30 +222,6 @@ void write(const QStringList& lines, MarkdownHtmlSink& sink)
 {
     std::vector<QStringView> views(lines.cbegin(), lines.cend());
     MarkdownBlocks::write(views, 0, sink);
-}
-
-void writeParagraph(const QList<QStringView>& lines, MarkdownHtmlSink& out)
-{
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QStringView line = lines[i];
-        const bool last = i + 1 == lines.size();
-        bool hardBreak = false;
-        if (!last) {
-            if (line.endsWith(u'\\')) {
-                hardBreak = true;
-                line.chop(1);
-            } else {
-                hardBreak = line.endsWith(u"  ");
-            }
-        }
-        writeInline(MarkdownText::trimmed(line), out);
-        if (!last) {
-            if (hardBreak)
-                out.start(MarkdownHtmlSink::Tag::Br);
-            else
-                out.text(u" ");
-        }
-    }
 }
 
 std::optional<AtxHeading> atxHeading(QStringView trimmedLine)

@@ -21,6 +21,19 @@ inline constexpr int maxNesting = 40;
 // blocks nest, no level holds a copy of the document.
 using Lines = std::span<QStringView>;
 
+// The fence of a line that opens fenced code: a run of at least three
+// backticks or tildes. What follows the fence names the language and is not
+// kept; after backticks it holds none, so a line such as "```code```" is a
+// paragraph with a code span.
+struct Fence {
+    QChar mark;
+    qsizetype length = 0;
+};
+std::optional<Fence> codeFence(QStringView trimmedLine);
+// Only a line that holds nothing but a fence of the same mark, at least as
+// long, closes the code: a line with words after its marks is code.
+bool closesCode(QStringView trimmedLine, const Fence& fence);
+
 void write(Lines lines, int depth, MarkdownHtmlSink& sink);
 // The list whose first item, `head`, is the line at `first`.
 qsizetype writeList(Lines lines, qsizetype first, const MarkdownReader::ListItem& head, int depth,

@@ -1,5 +1,5 @@
 // The inline conversion of the Markdown reader: a fixed sequence of passes
-// over one line.
+// over one line, heading, cell or paragraph.
 #include "HtmlEscape.h"
 #include "MarkdownEmphasis.h"
 #include "MarkdownPlaceholders.h"
@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace MarkdownReader {
@@ -38,10 +39,13 @@ QString replaceAll(const QString& text, QStringView required, const QRegularExpr
     return out;
 }
 
-// Code spans: a run of backticks opens one and the next run of the same
-// length closes it, so "``` and `" keeps its backticks; a run without a
-// partner stays text. Each run learns its partner in one pass from the
-// right, so a line of runs that never close takes linear time.
+// Code spans, read left to right as escapes and code spans share the text:
+// a backslash escapes the character after it, so an escaped backtick opens
+// nothing; a run of backticks opens a span, and the next run of the same
+// length closes it, whatever stands before that run, as a backslash inside
+// a span is text. A run without a partner stays text. The runs of each
+// length are found once, so a text of runs that never close takes
+// linear time.
 QString replaceCodeSpans(const QString& text, const std::function<QString(QStringView)>& replace)
 {
     struct Run {
@@ -49,33 +53,69 @@ QString replaceCodeSpans(const QString& text, const std::function<QString(QStrin
         qsizetype length;
     };
     QList<Run> runs;
+    QHash<qsizetype, QList<qsizetype>> runsOfLength;  // indices into runs, in the order of the text
     for (qsizetype at = text.indexOf(u'`'); at >= 0;) {
         qsizetype end = at;
         while (end < text.size() && text[end] == u'`')
             ++end;
+        runsOfLength[end - at].append(runs.size());
         runs.append({at, end - at});
         at = text.indexOf(u'`', end);
     }
     if (runs.size() < 2)
         return text;
-    QList<qsizetype> partner(runs.size(), -1);
-    QHash<qsizetype, qsizetype> nextOfLength;
-    for (qsizetype r = runs.size() - 1; r >= 0; --r) {
-        partner[r] = nextOfLength.value(runs[r].length, -1);
-        nextOfLength.insert(runs[r].length, r);
-    }
+    // The first run of `length` after the run at `index`, or -1.
+    const auto partnerOf = [&](qsizetype index, qsizetype length) -> qsizetype {
+        const auto found = runsOfLength.constFind(length);
+        if (found == runsOfLength.constEnd())
+            return -1;
+        const auto after = std::upper_bound(found->cbegin(), found->cend(), index);
+        return after == found->cend() ? -1 : *after;
+    };
     QString out;
     qsizetype copied = 0;
-    for (qsizetype r = 0; r < runs.size(); ++r) {
-        if (partner[r] < 0)
+    qsizetype next = 0;  // the first run not yet read
+    for (qsizetype at = 0; at < text.size() && next < runs.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'\\') {
+            ++at;  // the escaped character, or a backslash before text
+            if (at == runs[next].start) {
+                // An escaped backtick: the rest of its run may open a span.
+                const Run& run = runs[next];
+                if (run.length > 1) {
+                    const qsizetype partner = partnerOf(next, run.length - 1);
+                    if (partner >= 0) {
+                        const Run& close = runs[partner];
+                        const qsizetype contentStart = run.start + run.length;
+                        out += QStringView(text).sliced(copied, contentStart - (run.length - 1) - copied);
+                        out += replace(QStringView(text).sliced(contentStart, close.start - contentStart));
+                        copied = close.start + close.length;
+                        at = copied - 1;
+                        next = partner + 1;
+                        continue;
+                    }
+                }
+                at = run.start + run.length - 1;
+                ++next;
+            }
             continue;
-        const Run& open = runs[r];
-        const Run& close = runs[partner[r]];
-        const qsizetype contentStart = open.start + open.length;
-        out += QStringView(text).sliced(copied, open.start - copied);
+        }
+        if (at != runs[next].start)
+            continue;
+        const Run& run = runs[next];
+        const qsizetype partner = partnerOf(next, run.length);
+        if (partner < 0) {
+            at = run.start + run.length - 1;
+            ++next;
+            continue;
+        }
+        const Run& close = runs[partner];
+        const qsizetype contentStart = run.start + run.length;
+        out += QStringView(text).sliced(copied, run.start - copied);
         out += replace(QStringView(text).sliced(contentStart, close.start - contentStart));
         copied = close.start + close.length;
-        r = partner[r];
+        at = copied - 1;
+        next = partner + 1;
     }
     if (copied == 0)
         return text;
@@ -87,8 +127,10 @@ QString replaceCodeSpans(const QString& text, const std::function<QString(QStrin
 // and dropped.
 #define TW_MARKDOWN_TITLE R"((?:\s+"[^"]*")?)"
 
-// The passes over one line. The result holds placeholders of fragments and
-// the characters of the tags.
+// The passes over one line, heading, cell or paragraph. A paragraph's lines
+// are joined by a space, or by the tag of a line break where the line ends
+// in a hard break; a backslash that makes one stands before that tag. The
+// result holds placeholders of fragments and the characters of the tags.
 QString convert(const QString& line, MarkdownPlaceholders& placeholders)
 {
     using MarkdownText::pattern;
@@ -101,10 +143,14 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
     static const QRegularExpression link = pattern(QStringLiteral(R"(\[([^\]]+)\]\(([^)\s]+))" TW_MARKDOWN_TITLE R"(\))"));
     const auto mark = [&](Mark m) { return placeholders.mark(m); };
 
+    const QString lineBreak = mark(Mark::Br);
     QString text = replaceCodeSpans(line, [&](QStringView content) -> QString {
-        const QString code = HtmlEscape::text(MarkdownText::trimmed(content));
+        // Inside code a line end is a space, and a backslash before it is text.
+        const QString code = HtmlEscape::text(MarkdownText::trimmed(content.toString().replace(lineBreak, QStringLiteral(" "))));
         return placeholders.setAside(mark(Mark::CodeOpen) + code + mark(Mark::CodeClose), code, Overflow::AsMarkup);
     });
+    if (text.contains(lineBreak))
+        text.replace(u'\\' + lineBreak, lineBreak);
     text = replaceAll(text, u"\\", backslashEscape, [&](const QRegularExpressionMatch& m) -> QString {
         const QString character = HtmlEscape::text(m.capturedView(1));
         return placeholders.setAside(character, character, Overflow::AsMarkup);
@@ -131,13 +177,12 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
         return mark(Mark::LinkOpen) + placeholders.attributeValue(m.capturedView(2)) + mark(Mark::LinkAddressEnd) + m.capturedView(1)
             + mark(Mark::LinkClose);
     });
-    using MarkdownEmphasis::Boundary;
-    text = MarkdownEmphasis::enclose(text, u"**", Boundary::Anywhere, mark(Mark::StrongOpen), mark(Mark::StrongClose));
-    text = MarkdownEmphasis::enclose(text, u"__", Boundary::OutsideWords, mark(Mark::StrongOpen), mark(Mark::StrongClose));
-    text = MarkdownEmphasis::enclose(text, u"*", Boundary::Anywhere, mark(Mark::EmOpen), mark(Mark::EmClose));
-    text = MarkdownEmphasis::enclose(text, u"_", Boundary::OutsideWords, mark(Mark::EmOpen), mark(Mark::EmClose));
-    text = MarkdownEmphasis::enclose(text, u"~~", Boundary::Anywhere, mark(Mark::SOpen), mark(Mark::SClose));
-    text = MarkdownEmphasis::enclose(text, u"==", Boundary::Anywhere, mark(Mark::HighlightOpen), mark(Mark::HighlightClose));
+    const QString emOpen = mark(Mark::EmOpen), emClose = mark(Mark::EmClose);
+    const QString strongOpen = mark(Mark::StrongOpen), strongClose = mark(Mark::StrongClose);
+    const MarkdownEmphasis::Tags emphasis{emOpen, emClose, strongOpen, strongClose};
+    text = MarkdownEmphasis::delimit(text, lineBreak.toUcs4().front(), emphasis);
+    text = MarkdownEmphasis::enclose(text, u"~~", mark(Mark::SOpen), mark(Mark::SClose));
+    text = MarkdownEmphasis::enclose(text, u"==", mark(Mark::HighlightOpen), mark(Mark::HighlightClose));
     return text;
 }
 
@@ -153,6 +198,44 @@ void writeInline(const QString& line, MarkdownHtmlSink& sink)
 {
     MarkdownPlaceholders placeholders(line);
     placeholders.write(convert(line, placeholders), sink);
+}
+
+// A paragraph's inline markup is read over all its lines, so that a code span
+// or an emphasis may run from one line to the next.
+void writeParagraph(const QList<QStringView>& lines, MarkdownHtmlSink& sink)
+{
+    QString joined;
+    QList<qsizetype> hardBreaks;  // where the space that joins two lines stands for a line break
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        if (i + 1 == lines.size()) {
+            joined += MarkdownText::trimmedView(line);
+        } else if (line.endsWith(u'\\')) {
+            hardBreaks.append(joined.size() + MarkdownText::trimmedView(line.chopped(1)).size() + 1);
+            joined += MarkdownText::trimmedView(line.chopped(1));
+            joined += u"\\ ";
+        } else {
+            if (line.endsWith(u"  "))
+                hardBreaks.append(joined.size() + MarkdownText::trimmedView(line).size());
+            joined += MarkdownText::trimmedView(line);
+            joined += u' ';
+        }
+    }
+    MarkdownPlaceholders placeholders(joined);
+    if (!hardBreaks.isEmpty()) {
+        const QString lineBreak = placeholders.mark(MarkdownPlaceholders::Mark::Br);
+        QString text;
+        text.reserve(joined.size() + hardBreaks.size());
+        qsizetype copied = 0;
+        for (const qsizetype at : hardBreaks) {
+            text += QStringView(joined).sliced(copied, at - copied);
+            text += lineBreak;
+            copied = at + 1;
+        }
+        text += QStringView(joined).sliced(copied);
+        joined = std::move(text);
+    }
+    placeholders.write(convert(joined, placeholders), sink);
 }
 
 }  // namespace MarkdownReader

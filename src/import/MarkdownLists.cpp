@@ -8,6 +8,40 @@ namespace {
 
 using MarkdownText::trimmedView;
 
+// What the item's lines so far end in, which decides whether a line
+// indented less than its content may still join it: only the text of an
+// open paragraph runs on lazily, and an open fence holds its lines only at
+// the item's indent.
+class ItemTail {
+public:
+    // Takes note of a line of the item, without the item's indent.
+    void add(QStringView trimmedLine)
+    {
+        if (fence_) {
+            if (MarkdownBlocks::closesCode(trimmedLine, *fence_))
+                fence_.reset();
+            paragraph_ = false;
+        } else if (const auto fence = MarkdownBlocks::codeFence(trimmedLine)) {
+            fence_ = fence;
+            paragraph_ = false;
+        } else {
+            paragraph_ = !trimmedLine.isEmpty() && !MarkdownReader::atxHeading(trimmedLine)
+                && !MarkdownReader::isHorizontalRule(trimmedLine);
+        }
+    }
+    // Whether a line indented less than the item's content joins it.
+    bool takesLazy(QStringView trimmedLine) const
+    {
+        return paragraph_ && !MarkdownReader::isListItemLine(trimmedLine) && !trimmedLine.startsWith(u'>')
+            && !MarkdownReader::atxHeading(trimmedLine) && !MarkdownReader::isHorizontalRule(trimmedLine)
+            && !MarkdownBlocks::codeFence(trimmedLine);
+    }
+
+private:
+    std::optional<MarkdownBlocks::Fence> fence_;
+    bool paragraph_ = false;
+};
+
 // Makes the lines of one item, in place, from the list's lines from `first`
 // on: the first is the text after its marker, the others lose the item's
 // indent. Returns the index of the line that ended the item.
@@ -15,6 +49,8 @@ qsizetype collectItem(Lines lines, qsizetype first, const MarkdownReader::ListIt
 {
     const int column = item.contentColumn;
     lines[first] = item.text;
+    ItemTail tail;
+    tail.add(trimmedView(item.text));
     qsizetype j = first + 1;
     for (; j < qsizetype(lines.size()); ++j) {
         const QStringView line = lines[j];
@@ -26,12 +62,16 @@ qsizetype collectItem(Lines lines, qsizetype first, const MarkdownReader::ListIt
             if (!indentedTextFollows)
                 break;
             lines[j] = QStringView();
+            tail.add(QStringView());
         } else if (MarkdownReader::leadingSpaces(line) < column) {
-            if (MarkdownReader::isListItemLine(line) || trimmedLine.startsWith(u'>') || MarkdownReader::atxHeading(trimmedLine))
+            // A list item, a quote, a heading, a rule or a fence ends the
+            // item, and so does any line once its last block is no paragraph.
+            if (!tail.takesLazy(trimmedLine))
                 break;
             lines[j] = trimmedLine;  // a lazy continuation line
         } else {
             lines[j] = MarkdownText::dropGraphemes(line, column);
+            tail.add(trimmedView(lines[j]));
         }
     }
     return j;

@@ -9,9 +9,9 @@
 
 // Converts imported Markdown into the editor's HTML. It reads its own
 // line-oriented dialect: blocks are recognised line by line by a fixed order
-// of rules, and inline formatting is converted one line at a time, so
-// emphasis, links and code never span a line break. Raw HTML shows as text,
-// except for the underline and line-break tags.
+// of rules, and inline formatting is converted over each paragraph, heading
+// or table cell, so that code and emphasis may run on over a line end. Raw
+// HTML shows as text, except for the underline and line-break tags.
 //
 // Lengths and positions within a line count characters as a reader sees
 // them (grapheme clusters), not UTF-16 code units.
@@ -45,6 +45,7 @@ void write(const QStringList& lines, MarkdownHtmlSink& sink);
 
 // The inline conversion of one line, heading or table cell, written out as
 // markup before any tree is built from it; and the same given to a sink.
+// A paragraph's lines are converted together.
 QString inlineHTML(const QString& text);
 void writeInline(const QString& text, MarkdownHtmlSink& sink);
 

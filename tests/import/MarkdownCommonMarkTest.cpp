@@ -25,13 +25,32 @@ QStringList wordsOf(QString html)
     return html.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
+// The words of the HTML with its inline elements among them, each opening
+// and closing tag a token of its own, such as "{em}", without attributes:
+// where emphasis, code and links begin and end.
+QStringList marksOf(QString html)
+{
+    static const QRegularExpression inlineTag(QStringLiteral("<(/?)(strong|em|code|a)\\b[^>]*>"));
+    return wordsOf(html.replace(inlineTag, QStringLiteral(" {\\1\\2} ")));
+}
+
+QString cmarkHtml(const QString& markdown)
+{
+    const ExternalTool::Output reference = ExternalTool::run(QStringLiteral("cmark"), {}, markdown.toUtf8());
+    EXPECT_TRUE(reference.ok()) << reference.err.toStdString();
+    return QString::fromUtf8(reference.out);
+}
+
+#define TW_REQUIRE_CMARK()                                                                                             \
+    if (!ExternalTool::available(QStringLiteral("cmark"))) {                                                           \
+        if (ExternalTool::missingIsFailure())                                                                          \
+            FAIL() << "cmark is missing";                                                                              \
+        GTEST_SKIP() << "cmark is not installed";                                                                      \
+    }
+
 TEST(MarkdownCommonMark, FencesAndMarkersKeepEveryCharacter)
 {
-    if (!ExternalTool::available(QStringLiteral("cmark"))) {
-        if (ExternalTool::missingIsFailure())
-            FAIL() << "cmark is missing";
-        GTEST_SKIP() << "cmark is not installed";
-    }
+    TW_REQUIRE_CMARK();
     const struct {
         const char* name;
         const char* markdown;
@@ -71,10 +90,81 @@ TEST(MarkdownCommonMark, FencesAndMarkersKeepEveryCharacter)
     for (const auto& c : cases) {
         const QString markdown = QString::fromUtf8(c.markdown);
         const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
-        const ExternalTool::Output reference = ExternalTool::run(QStringLiteral("cmark"), {}, markdown.toUtf8());
-        ASSERT_TRUE(reference.ok()) << reference.err.toStdString();
-        const QString theirs = QString::fromUtf8(reference.out);
+        const QString theirs = cmarkHtml(markdown);
         EXPECT_EQ(wordsOf(ours), wordsOf(theirs)) << c.name << "\nours:  " << ours.toStdString()
+                                                  << "\ncmark: " << theirs.toStdString();
+    }
+}
+
+// A fence under a list item, less indented than the item's text, with
+// lines inside that would start blocks outside it; the next item after it.
+QList<std::pair<QString, QString>> fencesUnderItems()
+{
+    QList<std::pair<QString, QString>> cases;
+    const QString inside[] = {QStringLiteral("# or"), QStringLiteral("- dash"), QStringLiteral("* star"),
+        QStringLiteral("1. one"), QStringLiteral("> quote")};
+    for (const QString& marker : {QStringLiteral("1."), QStringLiteral("-"), QStringLiteral("*")}) {
+        for (int indent = 0; indent <= 3; ++indent) {
+            const QString pad(indent, u' ');
+            QString markdown = marker + QStringLiteral(" Install:\n") + pad + QStringLiteral("```sh\n") + pad
+                + QStringLiteral("pip install tool\n");
+            for (const QString& line : inside)
+                markdown += pad + line + QStringLiteral(" `x`\n");
+            markdown += pad + QStringLiteral("```\n\n") + (marker == u"1." ? QStringLiteral("2.") : marker)
+                + QStringLiteral(" Run the `tool`:\n") + pad + QStringLiteral("```\ntool --help\n") + pad + QStringLiteral("```\n");
+            cases.append({QStringLiteral("a fence at indent %1 under \"%2\"").arg(indent).arg(marker), markdown});
+        }
+    }
+    return cases;
+}
+
+// Shapes of real files whose blocks, words, emphasis and code read as the
+// reference reader reads them.
+TEST(MarkdownCommonMark, WordsAndInlineMarksAsTheReferenceReadsThem)
+{
+    TW_REQUIRE_CMARK();
+    QList<std::pair<QString, QString>> cases = fencesUnderItems();
+    const struct {
+        const char* name;
+        const char* markdown;
+    } shapes[] = {
+        {"the fence of an item's first step", "1. Install:\n```sh\npip install tool\n# or\npip install tool==2\n```\n\n"
+                                              "2. Run the `tool`:\n```sh\ntool --help\n```\n"},
+        {"a fence after a nested item", "- a\n  - b\n```\n# c\n```\n- d\n"},
+        {"an item's open fence ends at a line less indented", "- item\n  ```\ncode\n  ```\n# after\n"},
+        {"a closed fence in an item and text after it", "- item\n  ```\n  # code\n  ```\n# heading\n"},
+        {"a rule after an item", "- item\n***\nafter\n"},
+        {"a multiplication star before emphasis", "Price is $5*2 and *star* ok.\n"},
+        {"an unmatched double star before emphasis", "Unmatched **bold stays text and *em* ok.\n"},
+        {"emphasis in emphasis", "*a *b* c*\n"},
+        {"strong in strong", "****a****\n"},
+        {"stars between a letter and a quote", "a*\"foo\"*b\n"},
+        {"stars between digits", "5*6*7 and 5 * 6 * 7 and 2*3*4*5\n"},
+        {"stars around punctuation", "*(*foo*)* and (*bar*), \"*baz*\".\n"},
+        {"strong around quoted emphasis", "**foo \"*bar*\" foo**\n"},
+        {"the rule of three", "*foo**bar**baz* and *foo**bar*\n"},
+        {"strong and emphasis that cross", "**a *b** c*\n"},
+        {"underscores in and around words", "_foo_bar_baz_ and foo-_(bar)_ and x_1_2 and __init__\n"},
+        {"strong around a price", "It costs **$100**. Or *50%*!\n"},
+        {"spaced stars", "a ** b ** c * d\n"},
+        {"stars beside non-Latin punctuation and symbols", "*«x»* and *€5* and a*€*b\n"},
+        {"emphasis over a line end", "*a long\nitalic phrase* and **strong\nwords**\n"},
+        {"a code span over one line end", "Use the `tool\n--help` flag.\n"},
+        {"a code span over two line ends", "A `code span over\ntwo line\nends` ends here.\n"},
+        {"backticks that end one line and start the next", "The `a\nb` and `c` in the `d`\n"},
+        {"a backtick at the end of a line", "call the `\nfoo` function and `bar`\n"},
+        {"a code span over a hard break", "`a  \nb` and `c\\\nd`\n"},
+        {"escaped backticks", "\\`tick\\` and \\`\\`two\\`\\`\n"},
+        {"an escaped backslash before code", "\\\\`code` here\n"},
+        {"a backslash inside code", "`a\\`b` and \\``foo`\n"},
+        {"stars inside code", "`*a*` and *`b`*\n"},
+    };
+    for (const auto& shape : shapes)
+        cases.append({QString::fromUtf8(shape.name), QString::fromUtf8(shape.markdown)});
+    for (const auto& [name, markdown] : cases) {
+        const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
+        const QString theirs = cmarkHtml(markdown);
+        EXPECT_EQ(marksOf(ours), marksOf(theirs)) << name.toStdString() << "\nours:  " << ours.toStdString()
                                                   << "\ncmark: " << theirs.toStdString();
     }
 }
