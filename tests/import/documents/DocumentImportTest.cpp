@@ -1,8 +1,10 @@
 #include "BinderFixture.h"
 #include "CreationCounts.h"
 #include "DocumentImport.h"
+#include "ExternalTool.h"
 #include "FileBytes.h"
 #include "ProjectDoc.h"
+#include "QStringPrinter.h"
 #include "GroupRef.h"
 #include "SheetFileStore.h"
 #include "SheetRef.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,6 +173,69 @@ TEST_F(DocumentImportTest, EndlessSilentAndHugeFilesAreRefusedAtOnce)
     EXPECT_EQ(result.failures, (QStringList{"Couldn't read “zero”.", "Couldn't read “pipe.md”.",
                                             "“huge.txt” is too large to import."}));
     EXPECT_EQ(titlesOf(result.sheets), (QStringList{"before", "after"}));
+}
+
+// The text of HTML with its entities read, white space made single.
+QString plainText(QString html)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    html.replace(tag, QStringLiteral(" "));
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html.simplified();
+}
+
+// The text of each element the pattern finds, in order.
+QStringList textsOf(const QString& html, const QRegularExpression& element)
+{
+    QStringList texts;
+    for (const QRegularExpressionMatch& match : element.globalMatch(html))
+        texts.append(plainText(match.captured(1)));
+    return texts;
+}
+
+// The words of the HTML: inline elements join what they hold to the text
+// around them, every other tag parts words.
+QStringList wordsOf(QString html)
+{
+    static const QRegularExpression inlineTag(QStringLiteral("</?(strong|em|code|a|s|del|mark|u)\\b[^>]*>"));
+    return plainText(html.remove(inlineTag)).split(u' ', Qt::SkipEmptyParts);
+}
+
+// A changelog as projects write them, with fenced code under numbered and
+// bulleted items at every indent, shell comments and list-like lines in the
+// code, code spans over line ends and stray stars, imported as a sheet: its
+// headings, code blocks and words are those the reference reader finds.
+TEST_F(DocumentImportTest, AChangelogComesInWithTheHeadingsCodeAndWordsItWasWrittenWith)
+{
+    if (!ExternalTool::available(QStringLiteral("cmark"))) {
+        if (ExternalTool::missingIsFailure())
+            FAIL() << "cmark is missing";
+        GTEST_SKIP() << "cmark is not installed";
+    }
+    const QByteArray markdown = TestFiles::read(QStringLiteral(TW_IMPORT_FIXTURES "/changelog.md"));
+    ASSERT_FALSE(markdown.isEmpty());
+    const ExternalTool::Output reference = ExternalTool::run(QStringLiteral("cmark"), {}, markdown);
+    ASSERT_TRUE(reference.ok()) << reference.err.toStdString();
+    const QString theirs = QString::fromUtf8(reference.out);
+
+    const DocumentImporter::ImportResult result = DocumentImporter::importFiles({source("CHANGELOG.md", markdown)}, novel, nullptr);
+    ASSERT_EQ(result.sheets.size(), 1);
+    const QString ours = bodyOf(result.sheets[0], novel);
+
+    static const QRegularExpression heading(QStringLiteral("<h([1-6])>(.*?)</h\\1>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression code(QStringLiteral("<pre><code[^>]*>(.*?)</code></pre>"), QRegularExpression::DotMatchesEverythingOption);
+    QStringList ourHeadings;
+    QStringList theirHeadings;
+    for (const QRegularExpressionMatch& match : heading.globalMatch(ours))
+        ourHeadings.append(match.captured(1) + u' ' + plainText(match.captured(2)));
+    for (const QRegularExpressionMatch& match : heading.globalMatch(theirs))
+        theirHeadings.append(match.captured(1) + u' ' + plainText(match.captured(2)));
+    EXPECT_GT(theirHeadings.size(), 20);
+    EXPECT_EQ(ourHeadings, theirHeadings);
+    EXPECT_GT(textsOf(theirs, code).size(), 30);
+    EXPECT_EQ(textsOf(ours, code), textsOf(theirs, code));
+    EXPECT_EQ(wordsOf(ours), wordsOf(theirs));
 }
 
 }  // namespace
