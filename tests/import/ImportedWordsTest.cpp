@@ -253,17 +253,19 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                        OdtPackage package = odt(QStringLiteral("<text:p><text:span text:style-name=\"S\">\uF061 \uF0B3</text:span> and "
                                                                "<text:span text:style-name=\"W\">\uF0FC</text:span> "
-                                                               "<text:span text:style-name=\"F\">\uF0B3</text:span> \uF061</text:p>"));
+                                                               "<text:span text:style-name=\"F\">\uF0B3</text:span> \uF061 "
+                                                               "<text:span text:style-name=\"G\">\uF028 \uF08C</text:span></text:p>"));
                        package.fontFaces = QStringLiteral(
                            R"(<style:font-face style:name="Symbol1" svg:font-family="Symbol" style:font-charset="x-symbol"/>)"
                            R"(<style:font-face style:name="Wingdings" svg:font-family="Wingdings" style:font-charset="x-symbol"/>)");
                        package.automaticStyles += QStringLiteral(
                            R"(<style:style style:name="S" style:family="text"><style:text-properties style:font-name="Symbol1"/></style:style>)"
                            R"(<style:style style:name="W" style:family="text"><style:text-properties style:font-name="Wingdings"/></style:style>)"
-                           R"(<style:style style:name="F" style:family="text"><style:text-properties fo:font-family="'Symbol'"/></style:style>)");
+                           R"(<style:style style:name="F" style:family="text"><style:text-properties fo:font-family="'Symbol'"/></style:style>)"
+                           R"(<style:style style:name="G" style:family="text"><style:text-properties fo:font-family="Wingdings"/></style:style>)");
                        return package.bytes();
                    }(),
-                   "\u03B1 \u2265 and \u2713 \u2265 \uF061"},
+                   "\u03B1 \u2265 and \u2713 \u2265 \uF061 \u260E \u2776"},
         ImportCase{"otherPrefixes", "prefixes.odt",
                    [] {
                        OdtPackage package = odt(QStringLiteral("<t:h t:outline-level=\"1\">Title</t:h><t:p>Plain <t:span t:style-name=\"B\">bold</t:span>"
