@@ -160,18 +160,16 @@ QString compileSheetsHTML(const QList<SheetInProject>& sheets, ExportSheetReader
 namespace {
 
 // Appends the chapters of these items to one list, so that no group's list
-// is copied into its parent's. A group's title chapter is taken back when
-// nothing of the group follows it.
+// is copied into its parent's. Every group gives its title chapter, as it
+// gives its heading to the compiled HTML, even when it holds nothing to
+// export.
 void appendChapterSources(const QList<BinderItem>& items, const ProjectDoc& project, int level,
                           QList<ChapterSource>& sources)
 {
     for (const BinderItem& item : items) {
         if (const GroupPtr group = item.group()) {
             sources.append({group->title(), level, std::nullopt});
-            const qsizetype groupEnd = sources.size();
             appendChapterSources(group->children(), project, level + 1, sources);
-            if (sources.size() == groupEnd)
-                sources.removeLast();
         } else if (const SheetPtr sheet = item.sheet(); !sheet->isReference()) {
             sources.append({QString(), level, ExportSheetSource::of(*sheet, project)});
         }

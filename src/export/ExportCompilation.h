@@ -36,9 +36,9 @@ struct ChapterSource {
 };
 
 // Chapters in two steps: gathered from the model on its thread, then read
-// on any thread. A group contributes its title chapter and its own chapters
-// only when it holds something to export; the exported group keeps its title
-// chapter even when nothing follows it. A sheet's chapter is titled by its
+// on any thread. A group contributes its title chapter and its own chapters,
+// its title chapter even when it holds nothing to export, as its heading
+// stands in the compiled HTML. A sheet's chapter is titled by its
 // first text block (at most 50 characters) without the writer's comments,
 // else by its stored title.
 QList<ChapterSource> chapterSourcesForItems(const QList<BinderItem>& items, const ProjectDoc& project, int level);

@@ -376,12 +376,11 @@ Body parse(const QString& html)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const Item& item = parts[i];
         if (item.isHeading()) {
-            if (i + 1 == parts.size())
-                continue;
-            const Item& next = parts[i + 1];
-            const bool overText = !next.isHeading();
-            const bool overDeeper = next.isHeading() && next.level > item.level && containerCounts[item.level] > 1;
-            if (!overText && !overDeeper)
+            // A group's title is a chapter unless it stands alone over the
+            // titles of its subgroups; a group that holds nothing to export
+            // keeps its title, as in every other format.
+            const bool overDeeper = i + 1 < parts.size() && parts[i + 1].isHeading() && parts[i + 1].level > item.level;
+            if (overDeeper && containerCounts[item.level] <= 1)
                 continue;
             dropTrailingScenes(body.blocks);
             body.blocks.append(BodyBlock::chapter(item.runs));

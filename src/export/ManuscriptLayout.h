@@ -8,8 +8,8 @@
 
 // Reads compiled export HTML into the body of a manuscript: chapter titles,
 // subheadings, paragraphs and scene breaks, with the body's word count.
-// Group titles become chapters where they stand over text; sheets in a row
-// are parted by a scene break.
+// Group titles become chapters, even over nothing, except a lone title over
+// the titles of its subgroups; sheets in a row are parted by a scene break.
 namespace ManuscriptLayout {
 
 struct BodyBlock {

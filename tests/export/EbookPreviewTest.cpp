@@ -105,7 +105,8 @@ TEST_F(EbookPreviewTest, ReferenceSheetsOnlyWhenListed)
 
     const auto whole = EbookPreview::makeBook({novel->id(), std::nullopt, std::nullopt}, *workspace);
     EXPECT_EQ(whole->title, u"Novel"_s);
-    EXPECT_EQ(titles(*whole), (QStringList{u"0:Part"_s, u"1:One"_s, u"1:Inner"_s, u"2:Deep"_s}));
+    // A group of reference sheets gives its part chapter, as it gives its heading elsewhere.
+    EXPECT_EQ(titles(*whole), (QStringList{u"0:Part"_s, u"1:One"_s, u"1:Inner"_s, u"2:Deep"_s, u"0:Background"_s}));
     EXPECT_TRUE(whole->chapters.first().bodyHTML.isEmpty());
 
     const auto group = EbookPreview::makeBook({novel->id(), part->id(), std::nullopt}, *workspace);
@@ -139,8 +140,9 @@ TEST_F(EbookPreviewTest, EmptyGroupsAndReferenceOnlyProjects)
     ASSERT_TRUE(reference);
     EXPECT_EQ(reference->title, u"Notes"_s);
     EXPECT_TRUE(reference->chapters.isEmpty());
-    // An empty group at the top shows nothing either.
-    EXPECT_TRUE(EbookPreview::makeBook({novel->id(), std::nullopt, std::nullopt}, *workspace)->chapters.isEmpty());
+    // An empty group at the top shows its title as well.
+    EXPECT_EQ(EbookPreview::makeBook({novel->id(), std::nullopt, std::nullopt}, *workspace)->chapters,
+              (QList<EpubChapter>{{u"Empty"_s, QString(), 0}}));
 }
 
 TEST_F(EbookPreviewTest, SheetsInOlderEncodingsReadAsTheEditorShowsThem)

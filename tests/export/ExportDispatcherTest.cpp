@@ -1,4 +1,5 @@
 #include "ExportDispatcher.h"
+#include "ExportLibraryFixture.h"
 #include "UserDefaults.h"
 #include "ExportBodySample.h"
 #include "FakePdfEngine.h"
@@ -236,6 +237,64 @@ TEST_F(ExportDispatcherTest, TheManuscriptStyleWritesTheSubmissionManuscript)
     EXPECT_FALSE(page.contains("secret"));
     // The file name keeps the request's title.
     EXPECT_EQ(panel.requests.last().proposedName, "My Book.html");
+    UserDefaults::setStandard(nullptr);
+}
+
+// A group that holds nothing to export, and one that holds only reference
+// sheets, keep their headings in every format and style.
+TEST_F(ExportDispatcherTest, EveryFormatPrintsTheTitlesOfGroupsWithNothingToExport)
+{
+    UserDefaults defaults(folder.filePath("defaults.json"));
+    UserDefaults::setStandard(&defaults);
+    ManuscriptContact::save({"Jane Roe", "1 Lane", "", "jane@example.org"}, defaults);
+    ExportLibraryFixture library;
+    const ProjectPtr project = library.project(
+        "Book", {BinderItem(library.group("Opening", {BinderItem(library.sheet("A", "<p>First words.</p>"))})),
+                 BinderItem(library.group("Unwritten Part")),
+                 BinderItem(library.group("Research Part", {BinderItem(library.sheet("R", "<p>Notes.</p>", true))})),
+                 BinderItem(library.group("Closing", {BinderItem(library.sheet("B", "<p>Last words.</p>"))}))});
+    request = ExportRequest::forProject(*project);
+
+    const auto written = [&](ExportFormat format, ExportStyle style, const QString& name) -> QString {
+        ExportOptions options;
+        options.style = style;
+        panel.answer = folder.filePath(name);
+        if (exportAs(format, options) != "ok")
+            return QString();
+        const QByteArray bytes = TestFiles::read(*panel.answer);
+        if (format != ExportFormat::docx && format != ExportFormat::epub)
+            return QString::fromUtf8(bytes);
+        const auto archive = ZipReader::fromData(bytes);
+        if (!archive)
+            return QString();
+        QString text;
+        for (auto entry = archive->entries().cbegin(); entry != archive->entries().cend(); ++entry) {
+            if (entry.key().endsWith(".xml") || entry.key().endsWith(".xhtml"))
+                text += QString::fromUtf8(archive->data(entry.key()).value_or(""));
+        }
+        return text;
+    };
+    const ExportStyle plain = ExportOptions().style;
+    const struct {
+        const char* name;
+        ExportFormat format;
+        ExportStyle style;
+        QString file;
+    } exports[] = {
+        {"Markdown", ExportFormat::markdown, plain, "book.md"},
+        {"HTML", ExportFormat::html, plain, "book.html"},
+        {"DOCX", ExportFormat::docx, plain, "book.docx"},
+        {"EPUB", ExportFormat::epub, plain, "book.epub"},
+        {"manuscript DOCX", ExportFormat::docx, ExportStyle::manuscript, "manuscript.docx"},
+        {"manuscript HTML", ExportFormat::html, ExportStyle::manuscript, "manuscript.html"},
+    };
+    for (const auto& e : exports) {
+        const QString text = written(e.format, e.style, e.file);
+        ASSERT_TRUE(text.contains("Last words.")) << e.name;
+        for (const char* title : {"Opening", "Unwritten Part", "Research Part", "Closing"})
+            EXPECT_TRUE(text.contains(title)) << e.name << " lacks " << title;
+        EXPECT_FALSE(text.contains("Notes.")) << e.name;
+    }
     UserDefaults::setStandard(nullptr);
 }
 

@@ -97,7 +97,7 @@ TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
     EXPECT_EQ(deep.chapters()->at(7), (EpubChapter{"x", "x", 7}));
 
     // Escaped heading, title chapter unchanged; a group of reference sheets
-    // keeps its heading but gives no chapter.
+    // keeps its heading and its title chapter.
     const SheetPtr note = library.sheet("Note", "n", true);
     const GroupPtr references = library.group("Refs", {BinderItem(note)});
     const SheetPtr headed = library.sheet("Stored title", "<h2>Opening heading</h2><p>Body</p>");
@@ -106,7 +106,7 @@ TEST_F(ExportRequestTest, GroupsAsTheBinderHoldsThem)
     const ExportRequest request = ExportRequest::forGroup(*ideas, *ideasProject);
     EXPECT_EQ(request.bodyHTML, "<h1>Notes &amp; Ideas &lt;2&gt;</h1><h2>Refs</h2>" +
                                     section("<h2>Opening heading</h2><p>Body</p>"));
-    EXPECT_EQ(request.chapters(), (Chapters{{"Notes & Ideas <2>", "", 0},
+    EXPECT_EQ(request.chapters(), (Chapters{{"Notes & Ideas <2>", "", 0}, {"Refs", "", 1},
                                           {"Opening heading", "<h2>Opening heading</h2><p>Body</p>", 1}}));
     EXPECT_EQ(request.sheetCount, 1);
 }

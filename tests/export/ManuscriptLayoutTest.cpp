@@ -92,13 +92,16 @@ TEST(ManuscriptNamesTest, ShortTitles)
         EXPECT_EQ(ManuscriptDocument::shortTitle(title), shortTitle) << title.toStdString();
 }
 
-TEST(ManuscriptParseTest, GroupTitlesBecomeChaptersOnlyOverText)
+TEST(ManuscriptParseTest, GroupTitlesBecomeChaptersButALoneOneOverSubgroups)
 {
     EXPECT_EQ(kindsOf(u"<h1>One</h1>"_s + sheet(u"<p>a</p>"_s)), (QList<Kind>{Kind::chapter, Kind::paragraph}));
-    // Followed by a title of its own level, or standing last: gone.
+    // The title of a group that holds nothing to export, followed by a title
+    // of its own level or standing last, stays as in the other formats.
     EXPECT_EQ(kindsOf(u"<h1>One</h1><h1>Two</h1>"_s + sheet(u"<p>a</p>"_s) + u"<h1>Three</h1>"_s),
-              (QList<Kind>{Kind::chapter, Kind::paragraph}));
-    EXPECT_EQ(blocksOf(u"<h1>One</h1><h1>Two</h1>"_s + sheet(u"<p>a</p>"_s))[0], BodyBlock::chapter(plain(u"Two"_s)));
+              (QList<Kind>{Kind::chapter, Kind::chapter, Kind::paragraph, Kind::chapter}));
+    EXPECT_EQ(blocksOf(u"<h1>One</h1><h1>Two</h1>"_s + sheet(u"<p>a</p>"_s))[0], BodyBlock::chapter(plain(u"One"_s)));
+    EXPECT_EQ(kindsOf(u"<h2>A</h2>"_s + sheet(u"<p>a</p>"_s) + u"<h2>Empty</h2><h1>Next</h1>"_s + sheet(u"<p>b</p>"_s)),
+              (QList<Kind>{Kind::chapter, Kind::paragraph, Kind::chapter, Kind::chapter, Kind::paragraph}));
     // A lone outer title over subgroup titles: gone.
     EXPECT_EQ(kindsOf(u"<h1>Part</h1><h2>A</h2>"_s + sheet(u"<p>a</p>"_s) + u"<h2>B</h2>"_s + sheet(u"<p>b</p>"_s)),
               (QList<Kind>{Kind::chapter, Kind::paragraph, Kind::chapter, Kind::paragraph}));
