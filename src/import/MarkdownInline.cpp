@@ -76,34 +76,18 @@ QString replaceCodeSpans(const QString& text, const std::function<QString(QStrin
     qsizetype copied = 0;
     qsizetype next = 0;  // the first run not yet read
     for (qsizetype at = 0; at < text.size() && next < runs.size(); ++at) {
-        const QChar c = text[at];
-        if (c == u'\\') {
+        const Run& run = runs[next];
+        qsizetype openStart = at;
+        if (text[at] == u'\\') {
             ++at;  // the escaped character, or a backslash before text
-            if (at == runs[next].start) {
-                // An escaped backtick: the rest of its run may open a span.
-                const Run& run = runs[next];
-                if (run.length > 1) {
-                    const qsizetype partner = partnerOf(next, run.length - 1);
-                    if (partner >= 0) {
-                        const Run& close = runs[partner];
-                        const qsizetype contentStart = run.start + run.length;
-                        out += QStringView(text).sliced(copied, contentStart - (run.length - 1) - copied);
-                        out += replace(QStringView(text).sliced(contentStart, close.start - contentStart));
-                        copied = close.start + close.length;
-                        at = copied - 1;
-                        next = partner + 1;
-                        continue;
-                    }
-                }
-                at = run.start + run.length - 1;
-                ++next;
-            }
+            if (at != run.start)
+                continue;
+            openStart = at + 1;  // an escaped backtick: the rest of its run may open a span
+        } else if (at != run.start) {
             continue;
         }
-        if (at != runs[next].start)
-            continue;
-        const Run& run = runs[next];
-        const qsizetype partner = partnerOf(next, run.length);
+        const qsizetype openLength = run.start + run.length - openStart;
+        const qsizetype partner = openLength > 0 ? partnerOf(next, openLength) : -1;
         if (partner < 0) {
             at = run.start + run.length - 1;
             ++next;
@@ -111,7 +95,7 @@ QString replaceCodeSpans(const QString& text, const std::function<QString(QStrin
         }
         const Run& close = runs[partner];
         const qsizetype contentStart = run.start + run.length;
-        out += QStringView(text).sliced(copied, run.start - copied);
+        out += QStringView(text).sliced(copied, openStart - copied);
         out += replace(QStringView(text).sliced(contentStart, close.start - contentStart));
         copied = close.start + close.length;
         at = copied - 1;

@@ -1,7 +1,9 @@
 // Fences and emphasis markers as real files hold them, read by the Markdown
 // reader and by the CommonMark reference reader: the same words and the same
 // characters, in the same order. The reader's dialect may give them other
-// elements; it drops no character the writer typed.
+// elements; it drops no character the writer typed. Code under list items,
+// emphasis and code spans read as the reference reads them, to where each
+// mark begins and ends.
 #include "ExternalTool.h"
 #include "ImportText.h"
 #include "MarkdownReader.h"
