@@ -41,7 +41,6 @@ bool closesCode(QStringView trimmedLine, const Fence& fence)
 
 namespace {
 
-
 // The pending paragraph: raw lines that become one "p" element.
 class Paragraph {
 public:

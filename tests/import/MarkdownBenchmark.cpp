@@ -134,6 +134,16 @@ void convertUnclosedMarkers(benchmark::State& state)
         benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
 }
 
+// One long line of runs inside words, each of which may open and close,
+// of every length modulo 3: few of them pair, and each closer looks back
+// for an opener.
+void convertRunsInsideWords(benchmark::State& state)
+{
+    const QStringList lines{QStringLiteral("a*b**c***d****e_f__g ").repeated(10000)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkdownReader::html(lines).size());
+}
+
 // One long line of backtick runs of growing length, none closed: each run
 // is looked for a partner of its own length.
 void convertUnclosedBackticks(benchmark::State& state)
@@ -179,6 +189,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("MarkdownReader/220,000-character line of unclosed markers", convertUnclosedMarkers)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MarkdownReader/200,000-character line of backtick runs", convertUnclosedBackticks)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MarkdownReader/210,000-character line of runs inside words", convertRunsInsideWords)
         ->Unit(benchmark::kMillisecond);
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty()) {
