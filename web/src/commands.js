@@ -73,38 +73,10 @@ function reveal(editor, from, to) {
   showSelection(editor);
 }
 
-// Deletes what Backspace or Delete takes where no key binding of the editor
-// does: the character before or after the caret, or the selection.
-function deleteByKey(view, backward) {
-  const { selection } = view.state;
-  if (!selection.empty) {
-    view.dispatch(view.state.tr.deleteSelection().scrollIntoView());
-    return;
-  }
-  const { $from } = selection;
-  const inside = backward ? $from.parentOffset > 0 : $from.parentOffset < $from.parent.content.size;
-  if (!inside) return;
-  const at = $from.pos;
-  view.dispatch(view.state.tr.delete(backward ? at - 1 : at, backward ? at : at + 1).scrollIntoView());
-}
-
-// The keys a list held for the page while it had the keyboard, typed in as
-// the writer typed them: text through the editor's input rules, Return,
-// Backspace and Delete through its key bindings.
-function typeHeldKeys(view, keys) {
-  if (!Array.isArray(keys)) return;
-  for (const key of keys) {
-    if (isString(key?.text) && key.text !== '') {
-      const { from, to } = view.state.selection;
-      const ruled = view.someProp('handleTextInput', (handle) => handle(view, from, to, key.text));
-      if (!ruled) view.dispatch(view.state.tr.insertText(key.text, from, to).scrollIntoView());
-      continue;
-    }
-    if (!['Enter', 'Backspace', 'Delete'].includes(key?.key)) continue;
-    const event = new KeyboardEvent('keydown', { key: key.key, bubbles: true, cancelable: true });
-    const bound = view.someProp('handleKeyDown', (handle) => handle(view, event));
-    if (!bound && key.key !== 'Enter') deleteByKey(view, key.key === 'Backspace');
-  }
+// A command that gave the page the keyboard answers once the caret is in
+// place: the application holds the keys typed meanwhile until then.
+function answerHandOver(cmd) {
+  if (Number.isInteger(cmd.handOver)) post({ type: 'keyboardTaken', handOver: cmd.handOver });
 }
 
 function setHighlight(editor, color) {
@@ -172,14 +144,17 @@ export function createCommands(editor, page) {
     }],
     ['focus', (cmd) => {
       editor.commands.focus();
-      typeHeldKeys(editor.view, cmd.typed);
+      answerHandOver(cmd);
     }],
     // A field of the page that holds the keyboard (find, replace, a
     // formula's source) takes Undo and Redo; the document only when it has
     // the keyboard.
     ['undo', () => historyStep(true)],
     ['redo', () => historyStep(false)],
-    ['reveal', (cmd) => reveal(editor, cmd.from, cmd.to)],
+    ['reveal', (cmd) => {
+      reveal(editor, cmd.from, cmd.to);
+      answerHandOver(cmd);
+    }],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],
     ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],
     ['setTypewriter', (cmd) => page.modes.setTypewriter(enabled(cmd))],

@@ -3,6 +3,8 @@
 #include "BinderDragItem.h"
 #include "BinderItemModels.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QKeyEvent>
@@ -83,6 +85,13 @@ void BinderTreeView::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && onDelete) {
         onDelete();
+        return;
+    }
+    // Shift+F10 opens the highlighted row's menu, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        const QPoint at = visualRect(currentIndex()).center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
         return;
     }
     QTreeView::keyPressEvent(event);

@@ -679,6 +679,10 @@ void ContentListColumn::showSelectionInView()
         };
         collect({});
         view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        // The keys start from the highlighted row: an arrow moves on from
+        // it, the Menu key opens its menu.
+        if (!selection.isEmpty() && !view->selectionModel()->isSelected(view->currentIndex()))
+            view->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
         if (m_scrollToSelection && !selection.isEmpty() && view == m_stack->currentWidget()) {
             // Its row may come with the next rebuild; until then it is looked for.
             view->scrollTo(selection.first().topLeft());

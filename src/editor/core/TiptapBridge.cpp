@@ -304,11 +304,6 @@ void TiptapBridge::initReadAloud(const QString& voiceName, double rate)
     send({{"type"_L1, "readAloudInit"_L1}, {"voiceName"_L1, voiceName}, {"rate"_L1, rate}, {"uiLang"_L1, uiLanguage}});
 }
 
-void TiptapBridge::reveal(qint64 from, qint64 to)
-{
-    send({{"type"_L1, "reveal"_L1}, {"from"_L1, from}, {"to"_L1, to}});
-}
-
 bool TiptapBridge::requestSplit(std::function<void(std::optional<SplitParts>)> completion)
 {
     return !m_pageProcessEnded && startRequest("split", m_pendingSplits, std::move(completion));
@@ -351,6 +346,8 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
         handleFlushAnswer(message);
     } else if (*type == "inputFenced"_L1) {
         handleInputFenced(message);
+    } else if (*type == "keyboardTaken"_L1) {
+        emit keyboardTaken(Fields::integer(message, "handOver"_L1).value_or(0));
     } else if (*type == "requestLink"_L1) {
         emit linkRequested({QUuid::createUuid(), Fields::string(message, "href"_L1).value_or(QString()),
                             Fields::boolean(message, "hasSelection"_L1).value_or(false)});

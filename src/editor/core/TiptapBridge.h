@@ -89,7 +89,6 @@ public:
     void setLink(const QString& href, const QString& text = QString());
     void insertImage(const QString& src, const QString& alt);
     void initReadAloud(const QString& voiceName, double rate);
-    void reveal(qint64 from, qint64 to);
     // Asks whoever shows this editor for its image panel (imageRequested()),
     // as the page itself can; with no one listening nothing happens.
     void requestImage() { emit imageRequested(); }
@@ -140,6 +139,9 @@ signals:
     void outlineReported(const DocumentOutline& outline);
     // The page's find bar opened or closed.
     void findBarShown(bool shown);
+    // The page carried out a command that gave it the keyboard ("focus" or
+    // "reveal" with a "handOver" number): its caret is in place.
+    void keyboardTaken(qint64 handOver);
     void released();
 
 private:

@@ -311,12 +311,7 @@ void EditorView::showInspector()
         return InspectorGoalRows::current(settings->dailyGoal(), settings->weeklyGoal(), library, *project);
     };
     // The caret goes to the place and the keys follow it into the page.
-    feeds.onReveal = [this](qint64 from, qint64 to) {
-        if (TiptapBridge* bridge = m_webView->bridge()) {
-            bridge->reveal(from, to);
-            m_webView->takeKeyboard();
-        }
-    };
+    feeds.onReveal = [this](qint64 from, qint64 to) { m_webView->takeKeyboardAt(from, to); };
     feeds.afterEditorFlush = [self = QPointer<EditorView>(this)](std::function<void()> command) {
         ::afterEditorFlush(self ? WindowContext::of(self).afterEditorFlush : AfterEditorFlush(), std::move(command));
     };

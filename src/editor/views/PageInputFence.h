@@ -20,6 +20,10 @@ public:
     // Sends the fence key when keys or text went to the page since the last
     // one; false when none did (or the view has no widget for keys yet).
     bool send();
+    // Keys on their way to the page are held back for a moment (the
+    // keyboard being handed over): they count as sent, and a fence sent
+    // meanwhile waits behind them.
+    void noteHeldInput() { m_inputSinceFence = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

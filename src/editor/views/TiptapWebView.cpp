@@ -8,6 +8,7 @@
 #include "KeyboardBrowsing.h"
 #include "MenuKeysFirst.h"
 #include "PageInputFence.h"
+#include "PageKeyHandOver.h"
 #include "PageMessageReceiver.h"
 #include "ScriptSink.h"
 #include "TiptapPage.h"
@@ -16,7 +17,6 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -153,8 +153,14 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     scripts.insert(documentStartScript(u"tarnwicket-message-handlers"_s, EditorPageScripts::messageHandlers()));
     scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
 
-    m_bridge->setScriptSink(new PageScriptSink(page, new PageInputFence(this)));
+    auto* fence = new PageInputFence(this);
+    m_handOver = new PageKeyHandOver(this, fence);
+    m_bridge->setScriptSink(new PageScriptSink(page, fence));
     connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
+    // A page that ended, or came anew, answers no hand-over it was sent.
+    connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
+    connect(m_bridge, &TiptapBridge::ready, m_handOver, &PageKeyHandOver::deliver);
+    connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
     // A flush that waits for a slow page shows the writer that it is busy.
@@ -306,50 +312,32 @@ void TiptapWebView::focusEditor()
     takeKeyboard();
 }
 
-namespace {
-
-// The keys as the page's "focus" command types them after it: text, or a
-// named key.
-QJsonArray typedKeys(const QList<KeyboardBrowsing::HeldKey>& held)
+void TiptapWebView::takeKeyboard()
 {
-    QJsonArray keys;
-    for (const KeyboardBrowsing::HeldKey& key : held) {
-        if (!key.text.isEmpty()) {
-            keys.append(QJsonObject{{"text"_L1, key.text}});
-            continue;
-        }
-        switch (key.key) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            keys.append(QJsonObject{{"key"_L1, "Enter"_L1}});
-            break;
-        case Qt::Key_Backspace:
-            keys.append(QJsonObject{{"key"_L1, "Backspace"_L1}});
-            break;
-        case Qt::Key_Delete:
-            keys.append(QJsonObject{{"key"_L1, "Delete"_L1}});
-            break;
-        default:
-            break;
-        }
-    }
-    return keys;
+    handOverKeyboard({{"type"_L1, "focus"_L1}});
 }
 
-}  // namespace
+void TiptapWebView::takeKeyboardAt(qint64 from, qint64 to)
+{
+    handOverKeyboard({{"type"_L1, "reveal"_L1}, {"from"_L1, from}, {"to"_L1, to}});
+}
 
-void TiptapWebView::takeKeyboard()
+void TiptapWebView::handOverKeyboard(QJsonObject command)
 {
     if (m_takenDown)
         return;
     // Taken before the focus moves: the list lets go of them as it loses it.
-    const QList<KeyboardBrowsing::HeldKey> held = KeyboardBrowsing::takeHeldKeys(QApplication::focusWidget());
+    QList<std::shared_ptr<const QEvent>> first;
+    for (const KeyboardBrowsing::HeldKey& held : KeyboardBrowsing::takeHeldKeys(QApplication::focusWidget()))
+        first.append(held.event);
+    const qint64 handOver = m_handOver->begin(std::move(first));
     if (isVisible())
         setFocus();
-    QJsonObject focus{{"type"_L1, "focus"_L1}};
-    if (!held.isEmpty())
-        focus.insert("typed"_L1, typedKeys(held));
-    m_bridge->send(focus);
+    command.insert("handOver"_L1, handOver);
+    m_bridge->send(command);
+    // No page to answer: the keys go to whatever comes.
+    if (!m_bridge->isEditorReady())
+        m_handOver->deliver();
 }
 
 void TiptapWebView::takeKeyboardOnceShown()

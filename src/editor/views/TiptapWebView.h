@@ -3,12 +3,14 @@
 #include "ReadAloudHost.h"
 #include "TiptapBridge.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QPointer>
 #include <QWebEngineView>
 
 #include <functional>
 
+class PageKeyHandOver;
 class PageMessageReceiver;
 class QMenu;
 class QWebChannel;
@@ -73,8 +75,12 @@ public:
     // the keys (the list hands it over with takeKeyboard()).
     static constexpr std::chrono::milliseconds focusDelay{100};
     // The writer's keys go into the page, its caret where it was; the keys a
-    // list held for it since a click on a row come first.
+    // list held for it since a click on a row come first, and those typed
+    // until the page has the keyboard follow them (PageKeyHandOver).
     void takeKeyboard();
+    // The same with the caret, or the selection, put from `from` to `to` and
+    // shown first: no key lands before it is there.
+    void takeKeyboardAt(qint64 from, qint64 to);
     // takeKeyboard() now, unless the page is about to take it as its
     // document comes (a click on the row of the sheet it shows already).
     void takeKeyboardOnceShown();
@@ -97,11 +103,15 @@ private:
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
     void showBusy(bool busy);
+    // Sends the page `command`, which moves its caret and answers the
+    // hand-over; the keys wait for the answer.
+    void handOverKeyboard(QJsonObject command);
 
     QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()
     QWebChannel* m_channel;
     ReadAloudHost* m_readAloud;
     PageMessageReceiver* m_receiver;
+    PageKeyHandOver* m_handOver;
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;
     std::optional<QString> m_loadedDocumentId;

@@ -47,21 +47,6 @@ bool writes(const QKeyEvent& key)
     }
 }
 
-bool isModifierKey(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // More than a writer types before a page shows; what comes after is dropped.
 constexpr qsizetype maxHeldKeys = 4096;
 
@@ -129,13 +114,10 @@ void KeyboardBrowsing::giveBackHeldKeys(QWidget* focus)
 
 bool KeyboardBrowsing::hold(const QKeyEvent& key)
 {
-    if (!m_holding || !writes(key))
+    if (!m_holding)
         return false;
-    if (m_held.size() < maxHeldKeys) {
-        const bool plainKey = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter
-                              || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete;
-        m_held.append(HeldKey{key.key(), plainKey ? QString() : key.text()});
-    }
+    if (m_held.size() < maxHeldKeys)
+        m_held.append(HeldKey{std::shared_ptr<const QKeyEvent>(key.clone())});
     return true;
 }
 
@@ -143,10 +125,8 @@ void KeyboardBrowsing::release()
 {
     m_holding = false;
     for (const HeldKey& held : std::exchange(m_held, {})) {
-        QKeyEvent press(QEvent::KeyPress, held.key, Qt::NoModifier, held.text);
-        QApplication::sendEvent(m_list, &press);
-        QKeyEvent up(QEvent::KeyRelease, held.key, Qt::NoModifier, held.text);
-        QApplication::sendEvent(m_list, &up);
+        std::unique_ptr<QKeyEvent> again(held.event->clone());
+        QApplication::sendEvent(m_list, again.get());
     }
 }
 
@@ -164,17 +144,18 @@ bool KeyboardBrowsing::eventFilter(QObject* watched, QEvent* event)
             key->accept();
             return true;
         }
-        m_browsing = movesCurrentRow(*key);
+        // A key held for the page moves nothing here.
+        m_browsing = !m_holding && movesCurrentRow(*key);
         break;
     }
     case QEvent::KeyPress: {
         if (watched != m_list)
             break;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (hold(*key) || (m_holding && isModifierKey(*key)))
+        // Every key after the click is the page's, whatever it is: the
+        // writer typed it for the sheet the click opens.
+        if (hold(*key))
             return true;
-        if (m_holding)
-            release();
         m_browsing = movesCurrentRow(*key);
         if (m_options.onReturn && isReturn(*key)) {
             m_options.onReturn();
@@ -183,7 +164,7 @@ bool KeyboardBrowsing::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::KeyRelease:
-        if (watched == m_list && m_holding && writes(*static_cast<QKeyEvent*>(event)))
+        if (watched == m_list && hold(*static_cast<QKeyEvent*>(event)))
             return true;
         break;
     case QEvent::MouseButtonPress:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QKeyEvent;
@@ -19,9 +20,11 @@ class QWidget;
 // when the list's owner says where to.
 //
 // A click on a row that opens something to type in (a sheet) means the writer
-// is about to write there: the keys typed before it takes the keyboard are
-// held back from the list's type-ahead, and whatever takes the keyboard from
-// the list takes them too (takeHeldKeys()).
+// is about to write there: every key typed before it takes the keyboard
+// (text, arrows, Ctrl+End, Backspace...) is held back from the list, its
+// type-ahead and its moves, and whatever takes the keyboard from the list
+// takes them too, in the order they came (takeHeldKeys()). Such a click
+// never leaves the list browsing: what it opens takes the keyboard.
 class KeyboardBrowsing final : public QObject {
     Q_OBJECT
 public:
@@ -33,12 +36,9 @@ public:
         // A plain click on such a row has ended, the list done with it.
         std::function<void(const QModelIndex&)> clickedToType;
     };
-    // A key typed into the list after such a click: its text, or the key
-    // (Return, Backspace, Delete) when it has none.
+    // A key pressed or let go in the list after such a click, as it came.
     struct HeldKey {
-        int key = 0;
-        QString text;
-        bool operator==(const HeldKey&) const = default;
+        std::shared_ptr<const QKeyEvent> event;
     };
 
     // Watches the list for as long as it lives; `onReturn`, when given, runs

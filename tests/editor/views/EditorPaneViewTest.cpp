@@ -432,14 +432,14 @@ void EditorPaneViewTest::theToolbarFollowsTheSheetAndTheWindow()
     const QList<InspectorRowButton*> rows = view->inspector()->tabContent()->findChildren<InspectorRowButton*>();
     QCOMPARE(rows.size(), 1);
     rows.first()->click();
-    // The passage selected, then the keyboard handed to the page.
+    // The passage selected, the keyboard handed to the page with it.
     const QList<QJsonObject> sent = recorder->commands();
-    QVERIFY(sent.size() >= 2);
-    const QJsonObject reveal = sent.at(sent.size() - 2);
+    QVERIFY(!sent.isEmpty());
+    const QJsonObject reveal = sent.constLast();
     QCOMPARE(reveal.value(u"type"_s).toString(), u"reveal"_s);
     QCOMPARE(reveal.value(u"from"_s).toInt(), 7);
     QCOMPARE(reveal.value(u"to"_s).toInt(), 19);
-    QCOMPARE(sent.constLast().value(u"type"_s).toString(), u"focus"_s);
+    QVERIFY(reveal.contains(u"handOver"_s));
 
     // Twice (with the one above): hidden again, and so for the next pane.
     QVERIFY(view->inspector());

@@ -164,7 +164,21 @@ struct TypingList {
     QPoint rowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
 };
 
-using Held = QList<KeyboardBrowsing::HeldKey>;
+using Pressed = QList<std::pair<int, QString>>;
+
+// The keys pressed among the held events, as key and text; the modifiers
+// and the releases left out.
+Pressed pressedKeys(const QList<KeyboardBrowsing::HeldKey>& held)
+{
+    Pressed pressed;
+    for (const KeyboardBrowsing::HeldKey& key : held) {
+        const int code = key.event->key();
+        if (key.event->type() != QEvent::KeyPress || code == Qt::Key_Control || code == Qt::Key_Shift)
+            continue;
+        pressed.append({code, key.event->text()});
+    }
+    return pressed;
+}
 
 TEST(KeyboardBrowsingHoldTest, TypingAfterAClickOnARowIsHeldForWhatTakesTheKeyboard)
 {
@@ -181,9 +195,10 @@ TEST(KeyboardBrowsingHoldTest, TypingAfterAClickOnARowIsHeldForWhatTakesTheKeybo
     // No type-ahead jumped to "Three".
     EXPECT_EQ(typing.list->currentRow(), 1);
     EXPECT_FALSE(KeyboardBrowsing::holdsKeys(typing.list));
-    const Held expected{{Qt::Key_T, u"T"_s}, {Qt::Key_H, u"h"_s}, {Qt::Key_Space, u" "_s}, {Qt::Key_E, u"e"_s},
-                        {Qt::Key_Backspace, {}},   {Qt::Key_Return, {}},  {Qt::Key_O, u"o"_s}};
-    EXPECT_EQ(KeyboardBrowsing::takeHeldKeys(typing.list), expected);
+    const Pressed expected{{Qt::Key_T, u"T"_s},       {Qt::Key_H, u"h"_s},       {Qt::Key_Space, u" "_s},
+                           {Qt::Key_E, u"e"_s},       {Qt::Key_Backspace, u"\b"_s}, {Qt::Key_Return, u"\r"_s},
+                           {Qt::Key_O, u"o"_s}};
+    EXPECT_EQ(pressedKeys(KeyboardBrowsing::takeHeldKeys(typing.list)), expected);
     // Taken once; what comes after goes to the list as ever.
     EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
     QTest::keyClicks(typing.list, QStringLiteral("Th"));
@@ -191,17 +206,22 @@ TEST(KeyboardBrowsingHoldTest, TypingAfterAClickOnARowIsHeldForWhatTakesTheKeybo
     EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
 }
 
-TEST(KeyboardBrowsingHoldTest, AnArrowAfterTheClickGivesTheListItsKeysBack)
+// Keys that write nothing are the page's too once a row was clicked: they
+// follow the text held before them, and the list neither moves nor keeps the
+// keyboard for them.
+TEST(KeyboardBrowsingHoldTest, KeysThatWriteNothingAfterTheClickAreHeldBehindTheText)
 {
     TypingList typing;
     QTest::mouseClick(typing.list->viewport(), Qt::LeftButton, {}, typing.rowCentre(0));
     QTest::keyClicks(typing.list, QStringLiteral("T"));
-    EXPECT_EQ(typing.list->currentRow(), 0);
     QTest::keyClick(typing.list, Qt::Key_Down);
-    // The held "T" jumped to "Two", the arrow moved on to "Three".
-    EXPECT_EQ(typing.list->currentRow(), 2);
-    EXPECT_TRUE(KeyboardBrowsing::holdsKeys(typing.list));
-    EXPECT_TRUE(KeyboardBrowsing::takeHeldKeys(typing.list).isEmpty());
+    QTest::keyClick(typing.list, Qt::Key_Left);
+    QTest::keyClick(typing.list, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(typing.list, QStringLiteral("x"));
+    EXPECT_EQ(typing.list->currentRow(), 0);
+    EXPECT_FALSE(KeyboardBrowsing::holdsKeys(typing.list));
+    const Pressed expected{{Qt::Key_T, u"T"_s}, {Qt::Key_Down, {}}, {Qt::Key_Left, {}}, {Qt::Key_End, {}}, {Qt::Key_X, u"x"_s}};
+    EXPECT_EQ(pressedKeys(KeyboardBrowsing::takeHeldKeys(typing.list)), expected);
 }
 
 TEST(KeyboardBrowsingHoldTest, NoClickThatOpensNothingHoldsTheKeys)

@@ -1,0 +1,101 @@
+#include "PageKeyHandOver.h"
+
+#include "PageInputFence.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// More than a writer types before a page answers; what comes after is dropped.
+constexpr qsizetype maxHeldEvents = 8192;
+
+bool isInput(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease
+           || event.type() == QEvent::InputMethod;
+}
+
+}  // namespace
+
+PageKeyHandOver::PageKeyHandOver(QWidget* view, PageInputFence* fence)
+    : QObject(view)
+    , m_view(view)
+    , m_fence(fence)
+{
+    m_bound.setSingleShot(true);
+    m_bound.setInterval(answerBound);
+    connect(&m_bound, &QTimer::timeout, this, &PageKeyHandOver::deliver);
+}
+
+QWidget* PageKeyHandOver::keyTarget() const
+{
+    // The engine's widget for keys, the view's focus proxy once the page has
+    // a view; the view itself before.
+    QWidget* proxy = m_view->focusProxy();
+    return proxy ? proxy : m_view;
+}
+
+qint64 PageKeyHandOver::begin(QList<std::shared_ptr<const QEvent>> first)
+{
+    if (!m_holding) {
+        m_holding = true;
+        m_watched = keyTarget();
+        // Installed last, so it sees the keys before anyone else there.
+        m_watched->installEventFilter(this);
+    } else if (QWidget* target = keyTarget(); target != m_watched) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = target;
+        m_watched->installEventFilter(this);
+    }
+    for (std::shared_ptr<const QEvent>& event : first) {
+        if (m_held.size() < maxHeldEvents)
+            m_held.append(std::move(event));
+    }
+    if (!m_held.isEmpty() && m_fence)
+        m_fence->noteHeldInput();
+    m_bound.start();
+    return ++m_latest;
+}
+
+void PageKeyHandOver::answered(qint64 id)
+{
+    if (m_holding && id == m_latest)
+        deliver();
+}
+
+void PageKeyHandOver::deliver()
+{
+    if (!m_holding)
+        return;
+    m_holding = false;
+    m_bound.stop();
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    QWidget* target = keyTarget();
+    for (const std::shared_ptr<const QEvent>& held : std::exchange(m_held, {})) {
+        std::unique_ptr<QEvent> again(held->clone());
+        QCoreApplication::sendEvent(target, again.get());
+    }
+}
+
+void PageKeyHandOver::hold(const QEvent& event)
+{
+    if (m_held.size() < maxHeldEvents)
+        m_held.append(std::shared_ptr<const QEvent>(event.clone()));
+    if (m_fence)
+        m_fence->noteHeldInput();
+}
+
+bool PageKeyHandOver::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_holding && watched == m_watched && isInput(*event)) {
+        hold(*event);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class PageInputFence;
+class QEvent;
+class QWidget;
+
+// Hands the keyboard to the editor page after a click that gives it the
+// keys: a row of a list that opens a sheet, a heading of the outline, an
+// annotation. Qt's focus moves at once, but the page puts its caret in place
+// when a script reaches it, and the engine hands keys to the page on a
+// channel of their own that can overtake a script. So from the hand-over
+// until the page says its caret is in place, every key and input-method
+// event on its way to the page waits here, behind the keys a list held for
+// the page before; then all of them go to the page in the order they came,
+// on the road later keys take too, so that none overtakes another.
+class PageKeyHandOver final : public QObject {
+    Q_OBJECT
+public:
+    // A page that has not answered by then is given the keys as they are.
+    static constexpr std::chrono::milliseconds answerBound{5000};
+
+    // Watches the web view's widget for keys; the fence learns of every key
+    // held, so that a flush asked meanwhile waits for it.
+    PageKeyHandOver(QWidget* view, PageInputFence* fence);
+
+    // Holds what comes for the page from now, behind `first`; the number
+    // the page answers with once its caret is in place. A hand-over begun
+    // while one waits holds on until the page answers the later one.
+    qint64 begin(QList<std::shared_ptr<const QEvent>> first);
+    // The page carried out the hand-over `id`.
+    void answered(qint64 id);
+    // No answer is coming (no page, or a new one): what is held goes now.
+    void deliver();
+    bool isHolding() const { return m_holding; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* keyTarget() const;
+    void hold(const QEvent& event);
+
+    QWidget* m_view;
+    QPointer<PageInputFence> m_fence;
+    QPointer<QWidget> m_watched;
+    QList<std::shared_ptr<const QEvent>> m_held;
+    qint64 m_latest = 0;
+    bool m_holding = false;
+    QTimer m_bound;
+};
