@@ -61,7 +61,7 @@ EditorFlushQueue::~EditorFlushQueue()
 void EditorFlushQueue::run(FlushedCommand what, Command command)
 {
     const bool moves = takesTheWriterElsewhere(what);
-    m_entries.push_back({std::move(command), moves, false});
+    m_entries.push_back({std::move(command), what, moves, false});
     if (moves)
         watchInput(!m_handedOver);
     startNext();
@@ -148,7 +148,7 @@ void EditorFlushQueue::startNext()
         }
         if (m_flushing || m_running || !m_entries.empty())
             return;  // a replayed click started a command
-        m_entries.push_back({{}, false, true});
+        m_entries.push_back({{}, FlushedCommand::sheetDetails, false, true});
     }
     watchInput(!m_handedOver && holdsInput());
     m_flushing = true;
@@ -169,8 +169,9 @@ void EditorFlushQueue::flushed(Outcome outcome)
         if (m_entries.empty())
             replayInput();
     } else if (entry.command) {
-        // Whether the command sent the page another document: held keys
-        // must not reach it before the page has it.
+        // Whether the command sent the page another document or took the
+        // editor away (a switch does either): held keys must not reach the
+        // page before it has what the command sent it.
         const TiptapBridge* bridgeBefore = m_controller.activeBridge();
         const QString documentBefore = bridgeBefore ? bridgeBefore->currentSheetId() : QString();
         const QPointer<EditorFlushQueue> self(this);
@@ -180,8 +181,8 @@ void EditorFlushQueue::flushed(Outcome outcome)
             return;
         m_running = false;
         const TiptapBridge* bridgeAfter = m_controller.activeBridge();
-        m_pageUnchanged =
-            bridgeAfter == bridgeBefore && (!bridgeAfter || bridgeAfter->currentSheetId() == documentBefore);
+        m_pageUnchanged = entry.what != FlushedCommand::switchSheet && bridgeAfter == bridgeBefore
+                          && (!bridgeAfter || bridgeAfter->currentSheetId() == documentBefore);
     }
     startNext();
 }

@@ -65,6 +65,7 @@ protected:
 private:
     struct Entry {
         Command command;
+        FlushedCommand what = FlushedCommand::sheetDetails;
         bool movesTheWriter = false;
         // Asked for the writer's waiting input only: it follows once the
         // page answered this flush, after what the commands sent it.

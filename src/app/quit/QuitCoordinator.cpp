@@ -1,5 +1,6 @@
 #include "QuitCoordinator.h"
 
+#include "Log.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -155,6 +158,8 @@ void QuitCoordinator::flushShareOver()
     if (m_state != State::DeliveringEdits)
         return;
     if (!m_hooks.pageIsWorking()) {
+        Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms and is not at work; quitting with "
+                                  u"the text the application holds"_s.arg(editorFlushBound().count()));
         stopWaitingForPage();
         return;
     }
@@ -179,7 +184,8 @@ void QuitCoordinator::checkWorkingPage()
     if (m_state != State::DeliveringEdits)
         return;
     if (!m_hooks.pageIsWorking()) {
-        qWarning("the editor page stopped working without answering; quitting with the text the application holds");
+        Log::warning(Log::Tiptap, u"the editor page stopped working without answering; quitting with the text the "
+                                  u"application holds"_s);
         stopWaitingForPage();
         return;
     }

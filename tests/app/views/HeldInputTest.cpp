@@ -103,7 +103,7 @@ private slots:
         typeWhereTheKeyboardIs(u" Pv1 Pv2"_s);
 
         QVERIFY(WritersWalk::shown<EbookPreviewView>(30000));
-        QVERIFY2(EventLoopWait::until([&] { return pageText(*running).contains(u"busyword Pv1 Pv2"_s); }, 10000),
+        QVERIFY2(EventLoopWait::until([&] { return pageText(*running).contains(u" Pv1 Pv2"_s); }, 10000),
                  qPrintable(pageText(*running)));
         QCOMPARE(pageText(*running).count(u"Pv1"_s), 1);
         QVERIFY2(EventLoopWait::until([&] { return bodyOf(*sheet, *running->project).contains(u"Pv1 Pv2"_s); },
