@@ -676,7 +676,7 @@ void ContentView::createGroup(const ProjectPtr& project, const GroupPtr& group)
 
 void ContentView::duplicateSelection(const QList<SheetInProject>& sheets)
 {
-    afterEditorFlush([this, sheets](EditorFlushQueue::Outcome) { duplicateNow(sheets); });
+    afterEditorFlush(FlushedCommand::duplicate, [this, sheets](EditorFlushQueue::Outcome) { duplicateNow(sheets); });
 }
 
 void ContentView::duplicateNow(const QList<SheetInProject>& sheets)
@@ -697,7 +697,7 @@ void ContentView::duplicateNow(const QList<SheetInProject>& sheets)
 
 void ContentView::splitAtCursor()
 {
-    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+    afterEditorFlush(FlushedCommand::splitAtCursor, [this](EditorFlushQueue::Outcome) {
         // The sheet on screen once the editor's words are in.
         const auto target = splitTarget();
         TiptapBridge* bridge = m_editorController.activeBridge();
@@ -873,7 +873,7 @@ QString ContentView::finishTranscription(const QString& html, const QString& tit
 
 void ContentView::requestExport(const ExportTarget& target)
 {
-    afterEditorFlush([this, target](EditorFlushQueue::Outcome) { setExportRequest(target); });
+    afterEditorFlush(FlushedCommand::exportSelection, [this, target](EditorFlushQueue::Outcome) { setExportRequest(target); });
 }
 
 void ContentView::exportSelection()
@@ -902,7 +902,7 @@ void ContentView::previewAsEbook()
 
 void ContentView::openEbookPreview(const EbookPreviewTarget& target)
 {
-    afterEditorFlush([this, target](EditorFlushQueue::Outcome) {
+    afterEditorFlush(FlushedCommand::previewEbook, [this, target](EditorFlushQueue::Outcome) {
         if (m_services.openEbookPreview)
             m_services.openEbookPreview(target);
     });
@@ -910,7 +910,7 @@ void ContentView::openEbookPreview(const EbookPreviewTarget& target)
 
 void ContentView::printSelection()
 {
-    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+    afterEditorFlush(FlushedCommand::print, [this](EditorFlushQueue::Outcome) {
         const auto target = exportTargetForSelection();
         if (target && m_services.print)
             m_services.print(*target);
@@ -919,7 +919,7 @@ void ContentView::printSelection()
 
 void ContentView::saveVersion(const SheetPtr& sheet, const ProjectPtr& project)
 {
-    afterEditorFlush([this, sheet, project](EditorFlushQueue::Outcome outcome) {
+    afterEditorFlush(FlushedCommand::saveVersion, [this, sheet, project](EditorFlushQueue::Outcome outcome) {
         if (!sheet || !project || project->sheet(sheet->id()) != sheet)
             return;
         const bool holdsEditorText = outcome == EditorFlushQueue::Outcome::complete;
@@ -938,7 +938,7 @@ void ContentView::backUpNow()
 {
     if (!m_services.backUpNow)
         return;
-    afterEditorFlush([this](EditorFlushQueue::Outcome) {
+    afterEditorFlush(FlushedCommand::backUpNow, [this](EditorFlushQueue::Outcome) {
         QPointer<ContentView> self(this);
         m_services.backUpNow([self](bool ok) {
             if (!self)
@@ -950,10 +950,10 @@ void ContentView::backUpNow()
     });
 }
 
-void ContentView::afterEditorFlush(EditorFlushQueue::Command command)
+void ContentView::afterEditorFlush(FlushedCommand what, EditorFlushQueue::Command command)
 {
     // The queue is the view's own: a command never outlives it.
-    m_flushQueue.run(std::move(command));
+    m_flushQueue.run(what, std::move(command));
 }
 
 FlushPendingEdit ContentView::editorFlush()

@@ -215,8 +215,9 @@ public:
     void backUpNow();
     // Runs the command once the editor on screen has delivered the writer's
     // last words, the page's last keys included: every command of the window
-    // that reads or replaces what the editor shows goes this way.
-    void afterEditorFlush(EditorFlushQueue::Command command);
+    // that reads or replaces what the editor shows goes this way, saying
+    // which command it is.
+    void afterEditorFlush(FlushedCommand what, EditorFlushQueue::Command command);
     EditorFlushQueue& flushQueue() { return m_flushQueue; }
     // Delivers what the editor on screen holds without asking its page: for
     // work that runs after afterEditorFlush() (the window context's

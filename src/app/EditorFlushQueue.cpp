@@ -3,10 +3,12 @@
 #include "EditorController.h"
 #include "Log.h"
 
-#include <QCoreApplication>
+#include <QAction>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,13 @@ bool goesToTheKeyboard(const QEvent* event)
            || event->type() == QEvent::InputMethod;
 }
 
+// Quit by its key goes on while a command waits: the writer's way out.
+bool isQuit(const QObject* watched, const QEvent* event)
+{
+    const auto* action = event->type() == QEvent::Shortcut ? qobject_cast<const QAction*>(watched) : nullptr;
+    return action && action->menuRole() == QAction::QuitRole;
+}
+
 }  // namespace
 
 EditorFlushQueue::EditorFlushQueue(EditorController& controller, QObject* parent)
@@ -49,24 +58,32 @@ EditorFlushQueue::~EditorFlushQueue()
     watchInput(false);
 }
 
-void EditorFlushQueue::run(Command command)
+void EditorFlushQueue::run(FlushedCommand what, Command command)
 {
-    m_entries.push_back({std::move(command), false});
+    const bool moves = takesTheWriterElsewhere(what);
+    m_entries.push_back({std::move(command), what, moves, false});
+    if (moves)
+        watchInput(!m_handedOver);
     startNext();
+}
+
+void EditorFlushQueue::setMenuInput(MenuInput reachesMenus)
+{
+    m_reachesMenus = std::move(reachesMenus);
 }
 
 std::shared_ptr<void> EditorFlushQueue::hold()
 {
     const quint64 id = ++m_holdCounter;
     m_holds.insert(id);
-    watchInput(true);
+    watchInput(!m_handedOver);
     const QPointer<EditorFlushQueue> self(this);
     // A page that never answers holds nothing for longer than a flush waits.
     QTimer::singleShot(TiptapBridge::patientFlushWait(), this, [this, id] {
         if (m_holds.contains(id)) {
             Log::warning(Log::Tiptap, u"the editor page did not answer a command within %1 ms"_s.arg(
                                           TiptapBridge::patientFlushWait().count()));
-            release(id);
+            release(id, false);
         }
     });
     return std::shared_ptr<void>(nullptr, [self, id](void*) {
@@ -76,7 +93,7 @@ std::shared_ptr<void> EditorFlushQueue::hold()
             QCoreApplication::instance(),
             [self, id] {
                 if (self)
-                    self->release(id);
+                    self->release(id, true);
             },
             Qt::QueuedConnection);
     });
@@ -90,13 +107,30 @@ bool EditorFlushQueue::isBusy() const
 bool EditorFlushQueue::holdsInput() const
 {
     // A command that runs may show a dialog of its own; the writer answers it.
-    return !m_running && !m_replaying && (m_flushing || !m_holds.isEmpty() || !m_entries.empty());
+    if (m_running || m_replaying || m_handedOver)
+        return false;
+    // What comes after held input follows it.
+    if (!m_heldInput.empty() || !m_holds.isEmpty())
+        return true;
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [](const Entry& entry) { return entry.movesTheWriter || entry.settles; });
 }
 
-void EditorFlushQueue::release(quint64 hold)
+void EditorFlushQueue::handOverHeldInput()
 {
-    if (m_holds.remove(hold))
-        startNext();
+    m_handedOver = true;
+    replayInput(true);
+    m_heldInput.clear();
+    watchInput(false);
+}
+
+void EditorFlushQueue::release(quint64 hold, bool answered)
+{
+    if (!m_holds.remove(hold))
+        return;
+    if (!answered)
+        m_pageSilent = true;
+    startNext();
 }
 
 void EditorFlushQueue::startNext()
@@ -104,13 +138,19 @@ void EditorFlushQueue::startNext()
     if (m_flushing || m_running || !m_holds.isEmpty())
         return;
     if (m_entries.empty()) {
+        // The page is not asked again when it left the last flush
+        // unanswered, nor when the last command sent it nothing.
+        if (!m_heldInput.empty() && (m_pageSilent || m_pageUnchanged || m_handedOver))
+            replayInput();
         if (m_heldInput.empty()) {
             watchInput(false);
             return;
         }
-        m_entries.push_back({{}, true});
+        if (m_flushing || m_running || !m_entries.empty())
+            return;  // a replayed click started a command
+        m_entries.push_back({{}, FlushedCommand::sheetDetails, false, true});
     }
-    watchInput(true);
+    watchInput(!m_handedOver && holdsInput());
     m_flushing = true;
     m_controller.flushActiveEditor([self = QPointer<EditorFlushQueue>(this)](Outcome outcome) {
         if (self)
@@ -121,33 +161,47 @@ void EditorFlushQueue::startNext()
 void EditorFlushQueue::flushed(Outcome outcome)
 {
     m_flushing = false;
+    m_pageSilent = outcome == Outcome::unanswered;
     Entry entry = std::move(m_entries.front());
     m_entries.pop_front();
     if (entry.settles) {
+        m_pageUnchanged = true;
         if (m_entries.empty())
             replayInput();
     } else if (entry.command) {
+        // Whether the command sent the page another document or took the
+        // editor away (a switch does either): held keys must not reach the
+        // page before it has what the command sent it.
+        const TiptapBridge* bridgeBefore = m_controller.activeBridge();
+        const QString documentBefore = bridgeBefore ? bridgeBefore->currentSheetId() : QString();
         const QPointer<EditorFlushQueue> self(this);
         m_running = true;
         entry.command(outcome);
         if (!self)
             return;
         m_running = false;
+        const TiptapBridge* bridgeAfter = m_controller.activeBridge();
+        m_pageUnchanged = entry.what != FlushedCommand::switchSheet && bridgeAfter == bridgeBefore
+                          && (!bridgeAfter || bridgeAfter->currentSheetId() == documentBefore);
     }
     startNext();
 }
 
-void EditorFlushQueue::replayInput()
+void EditorFlushQueue::replayInput(bool keysOnly)
 {
     const QPointer<EditorFlushQueue> self(this);
     m_replaying = true;
-    while (!m_heldInput.empty() && !m_flushing && m_holds.isEmpty() && m_entries.empty()) {
+    while (!m_heldInput.empty() && (keysOnly || (!m_flushing && m_holds.isEmpty() && m_entries.empty()))) {
         HeldEvent held = std::move(m_heldInput.front());
         m_heldInput.erase(m_heldInput.begin());
         QObject* target = held.first;
-        if (goesToTheKeyboard(held.second.get()))
+        // Keys follow the writer: to whatever has the keyboard now.
+        if (goesToTheKeyboard(held.second.get())) {
             if (QObject* focus = QGuiApplication::focusObject())
                 target = focus;
+        } else if (keysOnly) {
+            continue;
+        }
         if (!target)
             continue;
         // Delivered as the desktop delivered it, spontaneous.
@@ -170,7 +224,8 @@ void EditorFlushQueue::watchInput(bool watch)
 
 bool EditorFlushQueue::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!isWritersInput(event) || !holdsInput())
+    if (!isWritersInput(event) || !holdsInput() || isQuit(watched, event)
+        || (m_reachesMenus && m_reachesMenus(watched, event)))
         return false;
     // The end of the click or key that started a command goes where its
     // start went; one whose start waits, waits behind it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlushedCommand.h"
 #include "TiptapBridge.h"
 
 #include <QObject>
@@ -21,10 +22,17 @@ class QEvent;
 // waited for in a nested loop) and runs once they are in, on a turn of its
 // own: never inside the page's message, nor inside the socket, model or
 // dialog handler that asked for it. Commands run one at a time, in the order
-// asked. While one waits, the writer's keys, clicks and shortcuts wait too;
-// once every command asked for has run and the page has taken what they
-// sent it, they follow in the order they came, the keys to wherever the
-// keyboard is then. Main thread only.
+// asked.
+//
+// The writer's input is held only while a command that takes the writer to
+// another sheet waits (takesTheWriterElsewhere() in FlushedCommand.h says
+// which), and then follows the writer there: clicks to where they were
+// made, keys to whatever has the keyboard once the other sheet shows.
+//
+// Held input follows as soon as the command ran and the page took what it
+// sent it, or at once when the page left a flush unanswered. The menus, and
+// Quit by any road, are never held; a quit hands what is held to the page
+// first (handOverHeldInput()). Main thread only.
 class EditorFlushQueue final : public QObject {
     Q_OBJECT
 public:
@@ -34,13 +42,22 @@ public:
     explicit EditorFlushQueue(EditorController& controller, QObject* parent = nullptr);
     ~EditorFlushQueue() override;
 
-    void run(Command command);
+    // Whether an input event goes to a menu (the menu bar, an open menu).
+    using MenuInput = std::function<bool(const QObject* receiver, const QEvent* event)>;
+
+    void run(FlushedCommand what, Command command);
+    // The window says which input reaches its menus: that is never held.
+    void setMenuInput(MenuInput reachesMenus);
     // For a command that goes on in a later answer of the page (a split):
     // the next commands and the writer's input wait until the hold is
     // dropped, for the patient flush wait at most.
     std::shared_ptr<void> hold();
     // A command waits, runs or holds the queue, or input waits to follow.
     bool isBusy() const;
+    // The program is ending: the keys held go to the page now, behind the
+    // keys it has, and nothing is held from here on. Clicks held are
+    // dropped; they would only move the writer about while the program ends.
+    void handOverHeldInput();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +65,8 @@ protected:
 private:
     struct Entry {
         Command command;
+        FlushedCommand what = FlushedCommand::sheetDetails;
+        bool movesTheWriter = false;
         // Asked for the writer's waiting input only: it follows once the
         // page answered this flush, after what the commands sent it.
         bool settles = false;
@@ -57,8 +76,8 @@ private:
     bool holdsInput() const;
     void startNext();
     void flushed(Outcome outcome);
-    void release(quint64 hold);
-    void replayInput();
+    void release(quint64 hold, bool answered);
+    void replayInput(bool keysOnly = false);
     void watchInput(bool watch);
 
     EditorController& m_controller;
@@ -67,6 +86,14 @@ private:
     bool m_running = false;
     bool m_replaying = false;
     bool m_watching = false;
+    bool m_handedOver = false;
+    // The page left the last flush or hold unanswered: what is held follows
+    // without asking it again.
+    bool m_pageSilent = false;
+    // The last command left the page as it was: what is held follows
+    // without another round trip.
+    bool m_pageUnchanged = false;
+    MenuInput m_reachesMenus;
     QSet<quint64> m_holds;
     quint64 m_holdCounter = 0;
     std::vector<HeldEvent> m_heldInput;

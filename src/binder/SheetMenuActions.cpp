@@ -44,7 +44,7 @@ SheetMenuActions SheetMenuActions::standard(Workspace& workspace, const Selectio
             state->setSaveError(error);
     };
     actions.duplicate = [library, selection, afterFlush, report](const Ids& ids) {
-        afterEditorFlush(afterFlush, [library, selection, report, ids] {
+        afterEditorFlush(afterFlush, FlushedCommand::duplicate, [library, selection, report, ids] {
             const QList<SheetInProject> pairs = withoutGuide(library->sheetsWithIDs(ids));
             if (pairs.isEmpty())
                 return;

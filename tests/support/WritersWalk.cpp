@@ -446,7 +446,7 @@ QString Walk::editorText() const
 bool Walk::flushEditor() const
 {
     bool done = false;
-    window().content().afterEditorFlush([&done](EditorFlushQueue::Outcome) { done = true; });
+    window().content().afterEditorFlush(FlushedCommand::sheetDetails, [&done](EditorFlushQueue::Outcome) { done = true; });
     return EventLoopWait::until([&] { return done; }, 60000);
 }
 

@@ -1,5 +1,6 @@
 #include "QuitCoordinator.h"
 
+#include "Log.h"
 #include "Scheduler.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -113,20 +116,92 @@ void QuitCoordinator::requestQuit()
         return;
     m_state = State::DeliveringEdits;
     const QPointer<QuitCoordinator> self(this);
-    Scheduler::mainQueue().schedule(std::max(m_hooks.backupWait - m_hooks.cleanupWait, std::chrono::milliseconds(0)),
-                                    [self] {
-                                        if (self && self->m_state == State::WaitingForBackup)
-                                            self->m_hooks.stopBackups();
-                                    });
-    Scheduler::mainQueue().schedule(m_hooks.backupWait, [self] {
+    scheduleEnd(m_hooks.backupWait);
+    // Edits first, whatever happens to the backup: nothing typed is lost.
+    if (!m_hooks.pageIsWorking) {
+        m_hooks.flushEditor(editorFlushBound(), [self] {
+            if (self)
+                self->startBackup();
+        });
+        return;
+    }
+    // The page's work from here on tells a busy page from a hung one.
+    m_hooks.pageIsWorking();
+    Scheduler::mainQueue().schedule(editorFlushBound(), [self] {
+        if (self)
+            self->flushShareOver();
+    });
+    m_hooks.flushEditor(std::max(m_hooks.workingPageCap, editorFlushBound()), [self] {
+        if (self)
+            self->stopWaitingForPage();
+    });
+}
+
+void QuitCoordinator::scheduleEnd(std::chrono::milliseconds from)
+{
+    Scheduler& queue = Scheduler::mainQueue();
+    queue.cancel(m_stopTask);
+    queue.cancel(m_endTask);
+    const QPointer<QuitCoordinator> self(this);
+    m_stopTask = queue.schedule(std::max(from - m_hooks.cleanupWait, std::chrono::milliseconds(0)), [self] {
+        if (self && self->m_state == State::WaitingForBackup)
+            self->m_hooks.stopBackups();
+    });
+    m_endTask = queue.schedule(from, [self] {
         if (self)
             self->end(self->m_state == State::WaitingForBackup);
     });
-    // Edits first, whatever happens to the backup: nothing typed is lost.
-    m_hooks.flushEditor(editorFlushBound(), [self] {
+}
+
+void QuitCoordinator::flushShareOver()
+{
+    if (m_state != State::DeliveringEdits)
+        return;
+    if (!m_hooks.pageIsWorking()) {
+        Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms and is not at work; quitting with "
+                                  u"the text the application holds"_s.arg(editorFlushBound().count()));
+        stopWaitingForPage();
+        return;
+    }
+    // The page is taking in what the writer did last: the quit waits for
+    // it, however long the backup then takes, and says so.
+    m_waitingForWorkingPage = true;
+    Scheduler::mainQueue().cancel(m_stopTask);
+    Scheduler::mainQueue().cancel(m_endTask);
+    if (m_hooks.showStillSaving)
+        m_hooks.showStillSaving([self = QPointer<QuitCoordinator>(this)] {
+            if (self)
+                self->stopWaitingForPage();
+        });
+    Scheduler::mainQueue().schedule(m_hooks.workingPageCheck, [self = QPointer<QuitCoordinator>(this)] {
         if (self)
-            self->startBackup();
+            self->checkWorkingPage();
     });
+}
+
+void QuitCoordinator::checkWorkingPage()
+{
+    if (m_state != State::DeliveringEdits)
+        return;
+    if (!m_hooks.pageIsWorking()) {
+        Log::warning(Log::Tiptap, u"the editor page stopped working without answering; quitting with the text the "
+                                  u"application holds"_s);
+        stopWaitingForPage();
+        return;
+    }
+    Scheduler::mainQueue().schedule(m_hooks.workingPageCheck, [self = QPointer<QuitCoordinator>(this)] {
+        if (self)
+            self->checkWorkingPage();
+    });
+}
+
+void QuitCoordinator::stopWaitingForPage()
+{
+    if (m_state != State::DeliveringEdits)
+        return;
+    if (std::exchange(m_waitingForWorkingPage, false))
+        scheduleEnd(m_hooks.backupShare + m_hooks.cleanupWait);
+    startBackup();
 }
 
 void QuitCoordinator::startBackup()

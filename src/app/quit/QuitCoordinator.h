@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackupScheduler.h"
+#include "Scheduler.h"
 
 #include <QObject>
 
@@ -14,9 +15,12 @@ class QSocketNotifier;
 // The one road by which Tarnwicket ends. Every quit path (File ▸ Quit,
 // closing the last main window, SIGTERM, SIGINT) calls requestQuit(), which
 // answers one quit request once:
-//  1. the editor's page hands over the writer's last words; a page that is
-//     alive but busy (a long paste) gets what the backup leaves of the
-//     8 seconds below, nothing waiting meanwhile;
+//  1. the editor's page hands over the writer's last words, within what the
+//     backup leaves of the 8 seconds below, nothing waiting meanwhile. A
+//     page still at work then (taking in a long paste) is waited for as long
+//     as it works, up to a much longer cap, with "Saving your last change…"
+//     and Quit Now on screen; the 8 seconds then count from its answer. A
+//     page that does not work (hung, stopped) is given up on at once;
 //  2. every pending edit is delivered (the editor's delayed change written,
 //     the main windows' editors closed so notes and synopsis save);
 //  3. the backup on quit is asked for; when it starts nothing, the program
@@ -61,6 +65,16 @@ public:
         // What the editor's flush leaves the backup on quit before its
         // cleanup at least: about what backing up a large project takes.
         std::chrono::milliseconds backupShare{2000};
+        // Whether the editor's page has been at work since the last call
+        // (its process used the processor). None: a page that has not
+        // answered within the flush's share is given up on.
+        std::function<bool()> pageIsWorking;
+        // Shows that the quit waits for a page at work, with a way to stop
+        // waiting (`quitNow`).
+        std::function<void(std::function<void()> quitNow)> showStillSaving;
+        // The longest wait for a page at work, and how often it is asked.
+        std::chrono::milliseconds workingPageCap{120000};
+        std::chrono::milliseconds workingPageCheck{1000};
     };
 
     explicit QuitCoordinator(Hooks hooks, QObject* parent = nullptr);
@@ -97,9 +111,19 @@ private:
 
     void startBackup();
     void end(bool backupStillRunning);
+    // The flush's share is over without an answer: wait on for a page at work.
+    void flushShareOver();
+    void checkWorkingPage();
+    // The quit waits for the page no more (it answered, stopped working, or
+    // the writer chose Quit Now); the backup's share counts from now.
+    void stopWaitingForPage();
+    void scheduleEnd(std::chrono::milliseconds from);
 
     Hooks m_hooks;
     State m_state = State::Running;
+    bool m_waitingForWorkingPage = false;
+    Scheduler::TaskId m_stopTask = 0;
+    Scheduler::TaskId m_endTask = 0;
     std::shared_ptr<bool> m_waiting;  // shared with the backup's reply
     QSocketNotifier* m_signalNotifier = nullptr;
 };

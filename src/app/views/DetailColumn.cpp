@@ -91,7 +91,7 @@ void DetailColumn::refresh()
         // The editor is about to go: its page's last words reach the sheet
         // first, and what is wanted is read again once they are in.
         m_leaving = true;
-        m_content.afterEditorFlush([self = QPointer<DetailColumn>(this)](EditorFlushQueue::Outcome) {
+        m_content.afterEditorFlush(FlushedCommand::switchSheet, [self = QPointer<DetailColumn>(this)](EditorFlushQueue::Outcome) {
             if (!self)
                 return;
             self->m_leaving = false;

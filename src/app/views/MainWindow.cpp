@@ -2,6 +2,9 @@
 
 #include "ContentListColumn.h"
 #include "DetailColumn.h"
+#include "EditorView.h"
+#include "KeyboardBrowsing.h"
+#include "TiptapWebView.h"
 #include "EditorSettings.h"
 #include "ExportDispatcher.h"
 #include "ExportHTMLPage.h"
@@ -38,7 +41,10 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -47,6 +53,36 @@
 namespace {
 
 // How long a version or backup notice stays.
+
+bool isMenu(const QObject* object)
+{
+    for (; object; object = object->parent())
+        if (qobject_cast<const QMenu*>(object) || qobject_cast<const QMenuBar*>(object))
+            return true;
+    return false;
+}
+
+// Whether the event goes to the menu bar or an open menu (or another
+// popup): the window's commands never hold those up.
+bool reachesMenus(const QObject* receiver, const QEvent* event)
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    switch (event->type()) {
+    case QEvent::Shortcut:
+        // The menu bar's own keys (Alt and a title's letter).
+        return isMenu(receiver);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // The window hears of a click before the widget under it.
+        return isMenu(receiver->isWindowType() ? QApplication::widgetAt(
+                                                     static_cast<const QMouseEvent*>(event)->globalPosition().toPoint())
+                                               : receiver);
+    default:
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -124,6 +160,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     });
 
     fillContext();
+    m_content->flushQueue().setMenuInput(reachesMenus);
     connect(m_content.get(), &ContentView::changed, this, &MainWindow::sync);
     m_content->restoreSavedLayout();
     sync();
@@ -140,6 +177,17 @@ MainWindow::~MainWindow()
 void MainWindow::takeDownEditor()
 {
     m_detail->takeDown();
+}
+
+void MainWindow::handOverHeldInput()
+{
+    m_content->flushQueue().handOverHeldInput();
+    // Keys a list kept for the page after a click on a row, waiting for the
+    // page to show that row's sheet, go to the page as it is.
+    QWidget* focus = QApplication::focusWidget();
+    EditorView* editor = m_detail->editorView();
+    if (editor && focus && !editor->isAncestorOf(focus) && !KeyboardBrowsing::holdsKeys(focus))
+        editor->webView()->takeKeyboard();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -184,8 +232,11 @@ void MainWindow::fillContext()
     };
     m_context->editStatuses = (new StatusListEditorHost(this))->action();
     m_context->flushPendingEdit = content.editorFlush();
-    m_context->afterEditorFlush = [&content](std::function<void()> command) {
-        content.afterEditorFlush([command = std::move(command)](EditorFlushQueue::Outcome) { command(); });
+    m_context->afterEditorFlush = [&content](FlushedWork work) {
+        content.afterEditorFlush(work.command, [run = std::move(work.run)](EditorFlushQueue::Outcome) {
+            if (run)
+                run();
+        });
     };
 }
 

@@ -48,6 +48,10 @@ public:
     void setDark(bool dark);
     // The editor pane goes, delivering what it still holds (the quit road).
     void takeDownEditor();
+    // The program is ending: the keys held back for a waiting command go to
+    // the editor's page now (those a list kept for it after a row click too,
+    // the keyboard with them), and none are held from here on.
+    void handOverHeldInput();
     // A file opened with the program while this window is open.
     void openURL(const QString& pathOrUrl);
     // Prints ask with this dialog from now on (the desktop's until set); it

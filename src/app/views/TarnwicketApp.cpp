@@ -7,6 +7,9 @@
 #include "BackupSettingsView.h"
 #include "EditorController.h"
 #include "EditorSettings.h"
+#include "DetailColumn.h"
+#include "EditorView.h"
+#include "TiptapWebView.h"
 #include "FeedbackSheet.h"
 #include "FileDialogFolderPanel.h"
 #include "FileDialogOpenPanel.h"
@@ -20,6 +23,7 @@
 #include "OnboardingState.h"
 #include "OnboardingView.h"
 #include "PortalColorScheme.h"
+#include "ProcessActivity.h"
 #include "QuitCoordinator.h"
 #include "ReviewRules.h"
 #include "SettingsView.h"
@@ -38,6 +42,7 @@
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QDesktopServices>
+#include <QWebEnginePage>
 
 TarnwicketApp::TarnwicketApp(QObject* parent)
     : QObject(parent)
@@ -57,11 +62,17 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     // left to hear that keys may be missing, so they are waited for as long
     // as the page's answer.
     hooks.flushEditor = [this](std::chrono::milliseconds bound, std::function<void()> done) {
+        // What the window held back for a command still waiting goes to
+        // the page first, so that its flush takes it in too.
+        if (m_mainWindow)
+            m_mainWindow->handOverHeldInput();
         m_editorController->flushActiveEditor(
             bound, [done = std::move(done)](TiptapBridge::FlushOutcome) { done(); },
             TiptapBridge::LateKeys::withinBound);
     };
     hooks.deliverPendingEdits = [this] {
+        // What the host holds of a page it stopped waiting for.
+        m_editorController->deliverHeldChange();
         // The editor pane goes, and with it whatever its editors still hold.
         if (m_mainWindow)
             m_mainWindow->takeDownEditor();
@@ -69,6 +80,15 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
         // reach the disk before anything (the backup on quit) reads the library.
         ProjectStore::finishBackgroundWrites();
     };
+    hooks.pageIsWorking = [this, activity = std::make_shared<std::optional<ProcessActivity>>()] {
+        const qint64 pid = editorRendererPid();
+        if (pid <= 0)
+            return false;
+        if (!*activity || (*activity)->pid() != pid)
+            activity->emplace(pid);
+        return (*activity)->workedSinceLastLook();
+    };
+    hooks.showStillSaving = [this](std::function<void()> quitNow) { showStillSaving(std::move(quitNow)); };
     m_quit = std::make_unique<QuitCoordinator>(std::move(hooks));
     m_windows->setEbookPreviewContent([](Workspace& workspace, const EbookPreviewTarget& target) {
         return new EbookPreviewView(workspace, target, UserDefaults::standard());
@@ -129,6 +149,25 @@ TarnwicketApp::~TarnwicketApp()
     // The window goes first: its editor delivers its waiting edit.
     delete m_mainWindow.data();
     delete m_firstRun.data();
+}
+
+qint64 TarnwicketApp::editorRendererPid() const
+{
+    EditorView* editor = m_mainWindow ? m_mainWindow->detail().editorView() : nullptr;
+    return editor ? editor->webView()->page()->renderProcessPid() : 0;
+}
+
+void TarnwicketApp::showStillSaving(std::function<void()> quitNow)
+{
+    auto* notice = new QMessageBox(QMessageBox::Information, tr("Quitting Tarnwicket"), tr("Saving your last change…"),
+                                   QMessageBox::NoButton, firstWindow());
+    notice->setInformativeText(
+        tr("The editor is still taking in what you did last. Tarnwicket quits as soon as it is saved."));
+    QPushButton* now = notice->addButton(tr("Quit Now"), QMessageBox::DestructiveRole);
+    connect(now, &QPushButton::clicked, this, [quitNow = std::move(quitNow)] { quitNow(); });
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    notice->show();
 }
 
 bool TarnwicketApp::onboardingCompleted() const

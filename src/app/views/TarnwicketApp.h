@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class AppGuidance;
@@ -68,6 +69,10 @@ private:
     void showMainWindowWhenReady();
     void makeMenus();
     void showUpdateAnswer();
+    // The process of the editor page on screen; 0 without one.
+    qint64 editorRendererPid() const;
+    // "Saving your last change…" while the quit waits for a page at work.
+    void showStillSaving(std::function<void()> quitNow);
 
     std::unique_ptr<EditorSettings> m_settings;
     std::unique_ptr<EditorController> m_editorController;

@@ -101,7 +101,7 @@ void SheetDialogsPresenter::present()
                                                     SheetDialogs::mergeMessage(), tr("Merge"));
         // The merged text is read from the files once the editor's last words are in.
         if (confirmed)
-            afterEditorFlush(WindowContext::of(m_host).afterEditorFlush, [self = QPointer<SheetDialogsPresenter>(this), merge] {
+            afterEditorFlush(WindowContext::of(m_host).afterEditorFlush, FlushedCommand::merge, [self = QPointer<SheetDialogsPresenter>(this), merge] {
                 if (self)
                     self->reportSaveError(SheetDialogs::confirmMerge(merge, self->m_workspace, self->m_selection,
                                                                      WindowContext::of(self->m_host).flushPendingEdit));

@@ -203,7 +203,7 @@ void VersionHistoryView::saveVersion()
     if (!name)
         return;
     // The words just typed belong in the version.
-    afterEditorFlush(m_afterEditorFlush, [self = QPointer<VersionHistoryView>(this), name = *name] {
+    afterEditorFlush(m_afterEditorFlush, FlushedCommand::nameVersion, [self = QPointer<VersionHistoryView>(this), name = *name] {
         if (!self)
             return;
         self->m_model.saveNewVersion(name);
@@ -242,7 +242,8 @@ void VersionHistoryView::restoreSelected()
         return;
     // The Before Restore copy is read from the file: the words just typed
     // must be in it. The window stays open to say why a restore did not happen.
-    afterEditorFlush(m_afterEditorFlush, [self = QPointer<VersionHistoryView>(this), version = *version] {
+    afterEditorFlush(m_afterEditorFlush, FlushedCommand::restoreVersion,
+                     [self = QPointer<VersionHistoryView>(this), version = *version] {
         if (!self)
             return;
         if (const std::optional<QString> problem = self->m_model.restore(version)) {

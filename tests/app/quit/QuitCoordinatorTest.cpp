@@ -253,3 +253,62 @@ TEST(QuitProbe, ABackupCutOffInsideOneLargeFileTakesAwayItsCopyAndPartialArchive
 }
 
 }  // namespace
+
+// The editor's page has not answered the quit's flush when its share of the
+// cut-off is over: a page that is not at work (hung, stopped) is given up
+// on; one at work is waited for, with the notice and Quit Now, until it
+// answers, stops working, or the writer quits now. Each row: when the page
+// stops working (never: it works till it answers), when it answers (never),
+// when the writer chooses Quit Now (never), and when the program ends.
+TEST_F(QuitCoordinatorTest, APageAtWorkIsWaitedForAndAHungOneIsNot)
+{
+    constexpr auto never = std::chrono::milliseconds::max();
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds stopsWorking;
+        std::chrono::milliseconds answers;
+        std::chrono::milliseconds quitNow;
+        bool noticeShown;
+        std::chrono::milliseconds ends;
+    };
+    const Case cases[] = {
+        {"hung from the start", 0ms, never, never, false, 8000ms},
+        {"at work, then answers", never, 20000ms, never, true, 23000ms},
+        {"at work, then hangs", 12000ms, never, never, true, 16000ms},
+        {"at work, Quit Now", never, never, 9000ms, true, 12000ms},
+        {"at work past the cap", never, never, never, true, 123000ms},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        events.clear();
+        std::chrono::milliseconds now = 0ms;
+        // Shared with the bound's task, which outlives the row.
+        const auto flushed = std::make_shared<std::function<void()>>();
+        std::function<void()> quitNow;
+        hooks.flushEditor = [&, flushed](std::chrono::milliseconds bound, std::function<void()> done) {
+            *flushed = std::move(done);
+            // The bridge ends its flush once the bound ran out.
+            timers.schedule(bound, [flushed] {
+                if (*flushed)
+                    std::exchange(*flushed, {})();
+            });
+        };
+        hooks.pageIsWorking = [&] { return now < row.stopsWorking; };
+        hooks.showStillSaving = [&](std::function<void()> quit) {
+            events.append("notice");
+            quitNow = std::move(quit);
+        };
+        QuitCoordinator coordinator(hooks);
+        coordinator.requestQuit();
+        for (; now < 200s && !events.contains("exit 0 cut off") && !events.contains("exit 0"); now += 100ms) {
+            if (now == row.answers && *flushed)
+                std::exchange(*flushed, {})();
+            if (now == row.quitNow && quitNow)
+                quitNow();
+            timers.advance(100ms);
+        }
+        EXPECT_EQ(events.contains("notice"), row.noticeShown);
+        EXPECT_EQ(now, row.ends);
+        EXPECT_TRUE(events.contains("edits"));
+    }
+}

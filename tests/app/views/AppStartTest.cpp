@@ -72,7 +72,7 @@ namespace {
 bool commandsDone(ContentView& content)
 {
     bool done = false;
-    content.afterEditorFlush([&done](EditorFlushQueue::Outcome) { done = true; });
+    content.afterEditorFlush(FlushedCommand::sheetDetails, [&done](EditorFlushQueue::Outcome) { done = true; });
     return EventLoopWait::until([&] { return done; }, 20000);
 }
 

@@ -34,13 +34,11 @@ private slots:
     void theLastKeysBeforeSIGTERM() { quitRounds(2, Typing::keys); }
     void theLastKeysBeforeSIGINT() { quitRounds(3, Typing::keys); }
 
-    // A long sheet copied whole and pasted at its end, all as keys, then
-    // Ctrl+Q as soon as the page has the paste: its report of a document that
-    // long is held back for a pause in the typing, which the quit does not
-    // wait for. The paste is in the sheet's file and in the archive made on
-    // the way out. (How long the page takes over the paste itself is the
-    // machine's: a quit asked for while the keys are still on their way
-    // waits for them within its bound, which the bridge's tests show.)
+    // A long sheet copied whole and pasted at its end, then Ctrl+Q at once,
+    // all as keys: the page is still taking in the paste when the quit asks
+    // for its last words, and may take longer than the quit's cut-off on a
+    // busy machine. The quit waits for a page at work; the paste is in the
+    // sheet's file and in the archive made on the way out.
     void aLongPasteRightBeforeCtrlQIsKept()
     {
         QDir(Backups::defaultBackupsFolder()).removeRecursively();
@@ -67,11 +65,8 @@ private slots:
         QTest::keyClick(keys, Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(EventLoopWait::until(
-            [&] { return evaluate(page, u"document.querySelector('.ProseMirror').childElementCount"_s).toInt() > 8000; },
-            readyTimeoutMs));
         press(*running, QKeySequence(u"Ctrl+Q"_s));
-        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 30000));
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 150000));
         QCOMPARE(*running->exitCode, 0);
         const QString body = bodyOf(*sheet, *running->project);
         QCOMPARE(body.count(marker), 2);

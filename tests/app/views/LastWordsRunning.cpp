@@ -165,6 +165,11 @@ bool mergeWith(const RunningApp& running, const SheetRef& partner)
 {
     if (!clickSheetInList(running, partner, Qt::ControlModifier))
         return false;
+    // The window shows the two selected before the writer right-clicks one:
+    // the menu below opens by an event of its own, which a right-click held
+    // meanwhile would follow, where a writer's right-click opens it.
+    if (!EventLoopWait::until([&] { return !running.content().flushQueue().isBusy(); }, readyTimeoutMs))
+        return false;
     const std::optional<QPoint> at = sheetRowCentre(running, partner);
     Walk::clickButtonOnceShown(u"Merge"_s);
     return at && Walk::chooseContextMenuItem(running.window->listColumn()->treeView()->viewport(), *at,

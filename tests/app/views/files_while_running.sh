@@ -6,8 +6,8 @@
 # and answers the next. Then, with the real page, twenty launches with a file
 # each, as a file manager's "Open with" makes them one after another, and
 # twenty bare clients that hang up the moment they have the answer. The
-# running copy lives through all of them, every file becomes a sheet of the
-# library, and each copy ends with exit code 0.
+# running copy lives through all of them, every file becomes one sheet of the
+# library, exactly one, and each copy ends with exit code 0.
 set -eu
 program="$1"
 silent_page="$2"
@@ -75,6 +75,12 @@ imported() {
     grep -r -l -F --exclude='*.zip' "handedover$1 marks" "$library" >/dev/null 2>&1
 }
 
+# The file of $1 became one sheet, not two.
+imported_once() {
+    sheets=$(grep -l -F "handedover$1 marks" "$library"/*/sheets/* 2>/dev/null | wc -l)
+    [ "$sheets" -eq 1 ] || fail "the file of $1 became $sheets sheets"
+}
+
 # A bare client hands the file named $1 over, reads the answer and hangs up at once.
 hand_over() {
     answer=$(python3 - "$(socket_path)" "$(file_for "$1")" <<'PY'
@@ -113,6 +119,8 @@ hand_over after
 await_imported waited
 await_imported after
 end_copy
+imported_once waited
+imported_once after
 unset TARNWICKET_TIPTAP_ASSETS
 
 # The real page, and hand-overs one after another.
@@ -137,4 +145,10 @@ for n in $(seq -w 1 "$clients"); do
     await_imported "client$n"
 done
 end_copy
+for n in $(seq -w 1 "$launches"); do
+    imported_once "launch$n"
+done
+for n in $(seq -w 1 "$clients"); do
+    imported_once "client$n"
+done
 echo "the running copy lived through a hand-over that waited for the page, $launches launches and $clients bare clients; every file was imported and each copy ended with exit code 0"

@@ -1,0 +1,45 @@
+#include "ProcessActivity.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+ProcessActivity::ProcessActivity(qint64 pid) : m_pid(pid)
+{
+    m_ticks = sample().value_or(Sample{}).ticks;
+    m_since.start();
+}
+
+std::optional<ProcessActivity::Sample> ProcessActivity::sample() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_pid));
+    if (m_pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (name) state ppid …": the name may hold spaces and parentheses,
+    // so the fields are counted from the last ')'.
+    const QByteArray line = stat.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    // From the state (field 3): user time is field 14, system time 15.
+    constexpr int stateField = 3, userTimeField = 14, systemTimeField = 15;
+    if (fields.size() <= systemTimeField - stateField)
+        return std::nullopt;
+    const char state = fields[0].isEmpty() ? '?' : fields[0][0];
+    return Sample{fields[userTimeField - stateField].toLongLong() + fields[systemTimeField - stateField].toLongLong(),
+                  state == 'T' || state == 't' || state == 'Z' || state == 'X'};
+}
+
+bool ProcessActivity::workedSinceLastLook(double share)
+{
+    const std::optional<Sample> now = sample();
+    const qint64 elapsedMs = m_since.restart();
+    if (!now)
+        return false;
+    const qint64 usedTicks = now->ticks - std::exchange(m_ticks, now->ticks);
+    if (now->stopped)
+        return false;
+    const double usedMs = double(usedTicks) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    return usedMs >= share * double(std::max<qint64>(elapsedMs, 1));
+}

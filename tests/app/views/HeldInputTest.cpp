@@ -1,0 +1,229 @@
+// Where the writer's keys go while a command waits for the editor's page,
+// and what a quit does with them: the real program and its real page, the
+// keys as key events. A page that is busy runs a script that keeps it so; a
+// page that never answers is one whose renderer is stopped (SIGSTOP).
+#include "LastWordsRunning.h"
+
+#include "BackupsFolder.h"
+#include "EbookPreviewView.h"
+#include "EditorPageProbe.h"
+#include "QuitCoordinator.h"
+#include "WritersWalk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace LastWords;
+
+namespace {
+
+QString pageText(const RunningApp& running)
+{
+    return evaluate(running.editor()->webView()->page(), u"document.querySelector('.ProseMirror').innerText"_s)
+        .toString();
+}
+
+// Keys to the widget that has the keyboard now, as the desktop sends them.
+void typeWhereTheKeyboardIs(const QString& text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// The renderer of the editor's page stopped, as a hung page is; it goes on
+// again when this goes, so that the program can end.
+class StoppedRenderer {
+public:
+    explicit StoppedRenderer(const RunningApp& running)
+        : m_pid(running.editor()->webView()->page()->renderProcessPid())
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGSTOP);
+    }
+    ~StoppedRenderer() { resume(); }
+    bool stopped() const { return m_pid > 0; }
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(std::exchange(m_pid, 0)), SIGCONT);
+    }
+
+private:
+    qint64 m_pid;
+};
+
+SheetPtr otherSheet(const RunningApp& running)
+{
+    for (const SheetPtr& sheet : running.project->allSheets())
+        if (sheet != running.shownSheet())
+            return sheet;
+    return nullptr;
+}
+
+QMessageBox* stillSavingNotice()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()
+                                                         && box->text() == u"Saving your last change…"_s)
+            return box;
+    return nullptr;
+}
+
+}  // namespace
+
+class HeldInputTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { LastWords::prepareProcess(); }
+
+private slots:
+    void initTestCase() { LastWords::setDefaults(); }
+
+    void init() { QDir(Backups::defaultBackupsFolder()).removeRecursively(); }
+
+    // Preview as eBook asked while the page is busy waits for it; the keys
+    // typed meanwhile go into the page, as typed, and never into the
+    // preview window that opens once the page answered.
+    void keysTypedWhileAPreviewWaitsGoIntoThePage()
+    {
+        auto running = startApp();
+        QVERIFY(running->project);
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+
+        typeInBusyPage(*running, u"busyword"_s, 3s);
+        press(*running, QKeySequence(u"Ctrl+Alt+P"_s));
+        typeWhereTheKeyboardIs(u" Pv1 Pv2"_s);
+
+        QVERIFY(WritersWalk::shown<EbookPreviewView>(30000));
+        QVERIFY2(EventLoopWait::until([&] { return pageText(*running).contains(u" Pv1 Pv2"_s); }, 10000),
+                 qPrintable(pageText(*running)));
+        QCOMPARE(pageText(*running).count(u"Pv1"_s), 1);
+        QVERIFY2(EventLoopWait::until([&] { return bodyOf(*sheet, *running->project).contains(u"Pv1 Pv2"_s); },
+                                      10000),
+                 qPrintable(bodyOf(*sheet, *running->project)));
+    }
+
+    // A command waits for a page that never answers: Ctrl+Q is not held
+    // behind it, the program ends within the quit's cut-off, and the words
+    // the page had handed over before are in the file.
+    void ctrlQWhileACommandWaitsForAHungPage_data()
+    {
+        QTest::addColumn<bool>("switchSheets");
+        QTest::newRow("Save Version waits") << false;
+        QTest::newRow("another sheet waits") << true;
+    }
+
+    void ctrlQWhileACommandWaitsForAHungPage()
+    {
+        QFETCH(bool, switchSheets);
+        auto running = startApp();
+        QVERIFY(running->project);
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+        type(*running, Typing::keys, u"handedover"_s);
+        TiptapBridge* bridge = running->editor()->webView()->bridge();
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"handedover"_s); }, 10000));
+
+        StoppedRenderer hung(*running);
+        QVERIFY(hung.stopped());
+        if (switchSheets)
+            QVERIFY(clickSheetInList(*running, *otherSheet(*running)));
+        else
+            press(*running, QKeySequence(u"Ctrl+S"_s));
+        QVERIFY(running->content().flushQueue().isBusy());
+        press(*running, QKeySequence(u"Ctrl+Q"_s));
+
+        // The cut-off is 8 seconds; a held Ctrl+Q waits for the command's
+        // flush, 30 seconds and more.
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 12000));
+        QCOMPARE(*running->exitCode, 0);
+        hung.resume();
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"handedover"_s),
+                 qPrintable(bodyOf(*sheet, *running->project)));
+    }
+
+    // Keys held while the switch to another sheet waits for a page that has
+    // stopped for a while are handed to the page when SIGTERM comes: once
+    // it goes on, they are saved with what was typed before.
+    void keysHeldForASwitchSurviveSIGTERM()
+    {
+        auto running = startApp();
+        QVERIFY(running->project);
+        running->app->quitCoordinator().installSignalHandlers();
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr other = otherSheet(*running);
+        type(*running, Typing::keys, u"first"_s);
+
+        StoppedRenderer busy(*running);
+        QVERIFY(busy.stopped());
+        type(*running, Typing::keys, u"stopped"_s);
+        QVERIFY(clickSheetInList(*running, *other));
+        typeWhereTheKeyboardIs(u" held"_s);
+        std::raise(SIGTERM);
+        QVERIFY(EventLoopWait::until([&] { return running->app->quitCoordinator().isQuitting(); }, 5000));
+        busy.resume();
+
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
+        QCOMPARE(*running->exitCode, 0);
+        const SheetPtr holder = sheetHolding(*running->project, {u"first stopped"_s, u"held"_s});
+        QVERIFY2(holder, qPrintable(bodyOf(*running->shownSheet(), *running->project)));
+        QVERIFY2(archivedBody(*running->project, *holder).contains(u"held"_s),
+                 qPrintable(archivedBody(*running->project, *holder)));
+    }
+
+    // Ctrl+Q while the page is still at work on what came before (here a
+    // script that keeps it busy for longer than the quit's cut-off): the
+    // quit says it is saving and waits for the page, and the word is kept;
+    // or the writer chooses Quit Now and the program ends at once.
+    void aPageAtWorkIsWaitedForOnQuit_data()
+    {
+        QTest::addColumn<bool>("quitNow");
+        QTest::newRow("waited for") << false;
+        QTest::newRow("Quit Now") << true;
+    }
+
+    void aPageAtWorkIsWaitedForOnQuit()
+    {
+        QFETCH(bool, quitNow);
+        auto running = startApp();
+        QVERIFY(running->project);
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+
+        typeInBusyPage(*running, u"lateword"_s, quitNow ? 20s : 12s);
+        press(*running, QKeySequence(u"Ctrl+Q"_s));
+        QMessageBox* notice = nullptr;
+        QVERIFY(EventLoopWait::until([&] { return (notice = stillSavingNotice()) != nullptr; }, 12000));
+        QVERIFY(!running->exitCode);
+
+        if (quitNow) {
+            QPushButton* button = nullptr;
+            for (QAbstractButton* candidate : notice->buttons())
+                if (candidate->text() == u"Quit Now"_s)
+                    button = qobject_cast<QPushButton*>(candidate);
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+            // The backup's share of the cut-off, and no more.
+            QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 6000));
+            QCOMPARE(*running->exitCode, 0);
+            return;
+        }
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 60000));
+        QCOMPARE(*running->exitCode, 0);
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"lateword"_s),
+                 qPrintable(bodyOf(*sheet, *running->project)));
+        QVERIFY2(archivedBody(*running->project, *sheet).contains(u"lateword"_s),
+                 qPrintable(archivedBody(*running->project, *sheet)));
+    }
+};
+
+QTEST_MAIN(HeldInputTest)
+#include "HeldInputTest.moc"
