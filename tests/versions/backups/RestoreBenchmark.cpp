@@ -14,6 +14,7 @@
 #include "InTurns.h"
 #include "ProjectBackup.h"
 #include "ProjectDoc.h"
+#include "ProjectManifest.h"
 #include "ProjectStore.h"
 #include "ScopedEnvironment.h"
 #include "SheetRef.h"
@@ -82,6 +83,10 @@ void makeProject(const QString& folder, int sheets, int snapshots, int paragraph
     }
     if (!ProjectStore::saveManifest(*project))
         qFatal("cannot save the manifest");
+    QFile manifest(folder + "/project.json");
+    QString error;
+    if (!manifest.open(QIODevice::ReadOnly) || !ProjectManifest::decode(manifest.readAll(), &error))
+        qFatal("the manifest does not decode: %s", qPrintable(error));
 }
 
 // Processor time of the child processes that have ended, in milliseconds.
