@@ -92,26 +92,43 @@ class IdentifierStream {
 public:
     explicit IdentifierStream(const QHash<QByteArray, QByteArray>& identifiers) : m_identifiers(identifiers) {}
 
-    // What of the text so far is settled.
+    // What of the text so far is settled. An identifier is looked for only
+    // where a hyphen stands at its ninth character.
     QByteArray feed(QByteArrayView piece)
     {
         m_pending.append(piece);
+        const char* text = m_pending.constData();
+        const qsizetype size = m_pending.size();
         QByteArray out;
         qsizetype copied = 0;
-        qsizetype at = 0;
-        for (; at + IdentifierLength <= m_pending.size(); ++at) {
-            if (!identifierAt(m_pending.constData() + at))
-                continue;
-            const auto replacement = m_identifiers.constFind(QByteArray(m_pending.constData() + at, IdentifierLength).toUpper());
-            if (replacement != m_identifiers.cend()) {
-                out.append(m_pending.constData() + copied, at - copied);
-                out.append(*replacement);
-                copied = at + IdentifierLength;
+        qsizetype at = 0;  // where an identifier may still start
+        for (;;) {
+            const void* hyphen = at + 8 < size ? std::memchr(text + at + 8, '-', size_t(size - at - 8)) : nullptr;
+            if (!hyphen) {
+                // Nothing before the last eight bytes can start one.
+                at = std::max(at, size - 8);
+                break;
             }
-            at += IdentifierLength - 1;
+            const qsizetype start = static_cast<const char*>(hyphen) - text - 8;
+            if (start + IdentifierLength > size) {
+                at = start;  // the next piece decides
+                break;
+            }
+            if (!identifierAt(text + start)) {
+                at = start + 1;
+                continue;
+            }
+            const auto replacement = m_identifiers.constFind(QByteArray(text + start, IdentifierLength).toUpper());
+            if (replacement != m_identifiers.cend()) {
+                out.append(text + copied, start - copied);
+                out.append(*replacement);
+                copied = start + IdentifierLength;
+            }
+            at = start + IdentifierLength;
         }
-        out.append(m_pending.constData() + copied, at - copied);
-        m_pending.remove(0, at);
+        at = std::max<qsizetype>(at, 0);
+        out.append(text + copied, std::max<qsizetype>(at - copied, 0));
+        m_pending.remove(0, std::max(at, copied));
         return out;
     }
 
@@ -509,10 +526,14 @@ Result unpack(const QString& archive, const Options& options)
     return {unpacked, {}};
 }
 
-QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers)
+QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers, qsizetype piece)
 {
     IdentifierStream renewed(identifiers);
-    QByteArray out = renewed.feed(text);
+    QByteArray out;
+    if (piece <= 0)
+        piece = std::max<qsizetype>(text.size(), 1);
+    for (qsizetype at = 0; at < text.size(); at += piece)
+        out += renewed.feed(text.sliced(at, std::min(piece, text.size() - at)));
     return out + renewed.finish();
 }
 

@@ -62,7 +62,9 @@ struct Options {
 Result unpack(const QString& archive, const Options& options = {});
 
 // Every UUID of the text (any case) that the map holds (by its upper-case
-// form) becomes the map's value; others stay exactly as they are.
-QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers);
+// form) becomes the map's value; others stay exactly as they are. With a
+// piece size, the text is taken in pieces of that size, as a large file is.
+QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers,
+                              qsizetype piece = 0);
 
 }  // namespace RestoreFiles

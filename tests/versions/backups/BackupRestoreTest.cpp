@@ -500,4 +500,12 @@ TEST(RestoreIdentifiers, ReplacesKnownIdentifiersInAnyCase)
     EXPECT_EQ(RestoreFiles::replaceIdentifiers("caf\xC3\xA9 aaaaaaaa-0000-0000-0000-000000000001", map),
               "caf\xC3\xA9 BBBBBBBB-0000-0000-0000-000000000002");
     EXPECT_EQ(RestoreFiles::replaceIdentifiers("aaaaaaaa-0000-0000-0000-00000000000", map), "aaaaaaaa-0000-0000-0000-00000000000");
+    // Taken in pieces of any size, as a large file is, the text comes out the same.
+    const QByteArray text = "-x-aaaaaaaa-0000-0000-0000-000000000001-aaaaaaaa-0000-0000-0000-000000000001"
+                            "aaaaaaaa-0000-0000-0000-00000000000 aaaaaaaa-0000-0000-0000-000000000001---";
+    const QByteArray whole = RestoreFiles::replaceIdentifiers(text, map);
+    EXPECT_EQ(whole.count("BBBBBBBB-0000-0000-0000-000000000002"), 3);
+    EXPECT_EQ(whole.size(), text.size());
+    for (qsizetype piece = 1; piece <= text.size(); ++piece)
+        EXPECT_EQ(RestoreFiles::replaceIdentifiers(text, map, piece), whole) << piece;
 }
