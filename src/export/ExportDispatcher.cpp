@@ -77,6 +77,10 @@ void ExportDispatcher::performExport(const ExportRequest& request, ExportFormat 
     const QString destination = *chosen;
     const QString title = request.title;
     const QString body = request.bodyHTML;
+    onSuccess = [panel = &m_savePanel, destination, onSuccess = std::move(onSuccess)] {
+        panel->exported(destination);
+        onSuccess();
+    };
 
     if (options.style == ExportStyle::manuscript && format != ExportFormat::epub && format != ExportFormat::markdown) {
         exportManuscript(format, title, body, options, destination, std::move(onSuccess), std::move(onFailure));

@@ -21,4 +21,8 @@ public:
     // Waits for the answer: the chosen absolute path, or nothing when the
     // writer cancels.
     virtual std::optional<QString> chooseFile(const Request& request) = 0;
+
+    // Told of each file an export has written: a panel that opens where the
+    // last export went remembers only exports that were made.
+    virtual void exported(const QString& path) { Q_UNUSED(path); }
 };

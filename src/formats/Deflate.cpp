@@ -106,4 +106,35 @@ std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size)
     return output;
 }
 
+bool inflateWhole(QByteArrayView compressed, qint64 size, const std::function<bool(QByteArrayView)>& sink)
+{
+    if (size < 0 || size > compressed.size() * maxExpansion)
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, RawWindowBits) != Z_OK)
+        throw std::bad_alloc();
+    // One byte more than is left shows a stream that runs past its size.
+    QByteArray buffer(qsizetype(std::min(size + 1, ChunkSize)), Qt::Uninitialized);
+    qint64 produced = 0;
+    qsizetype consumed = 0;
+    int status = Z_OK;
+    bool whole = false;
+    while (status == Z_OK) {
+        const qsizetype inSlice = std::min<qsizetype>(compressed.size() - consumed, ChunkSize);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
+        z.avail_in = uInt(inSlice);
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = uInt(buffer.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        consumed += inSlice - z.avail_in;
+        const qint64 got = buffer.size() - z.avail_out;
+        produced += got;
+        if (produced > size || (got > 0 && !sink(QByteArrayView(buffer.constData(), got))))
+            break;
+        whole = status == Z_STREAM_END && produced == size;
+    }
+    inflateEnd(&z);
+    return whole;
+}
+
 }  // namespace Deflate

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,5 +40,11 @@ inline constexpr qint64 maxExpansion = 1032;
 // nothing. The output buffer grows only as real output arrives, so a size
 // that the stream cannot produce never causes a large allocation.
 std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size);
+
+// Decodes a raw DEFLATE stream that must give exactly `size` bytes and end
+// there, handing them to `sink` piece by piece as they come (never more than
+// 64 KiB at a time, so nothing of the size is held). False when the stream is
+// damaged, ends before `size` or runs past it, or when `sink` says stop.
+bool inflateWhole(QByteArrayView compressed, qint64 size, const std::function<bool(QByteArrayView)>& sink);
 
 }  // namespace Deflate

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace {
 
 constexpr qint64 EndRecordSize = 22;
@@ -16,6 +18,7 @@ constexpr qint64 CentralRecordSize = 46;
 constexpr qint64 LocalHeaderSize = 30;
 constexpr qint64 Zip64LocatorSize = 20;
 constexpr qint64 Zip64EndRecordSize = 56;
+constexpr char LocalSignature[] = "PK\x03\x04";
 constexpr char EndSignature[] = "PK\x05\x06";
 constexpr char CentralSignature[] = "PK\x01\x02";
 constexpr char Zip64EndSignature[] = "PK\x06\x06";
@@ -24,6 +27,8 @@ constexpr quint16 Zip64ExtraTag = 0x0001;
 constexpr quint16 MethodStored = 0;
 constexpr quint16 MethodDeflated = 8;
 constexpr quint16 EncryptedFlag = 0x0001;
+// The checksum and sizes follow the data; the local header may hold zeros.
+constexpr quint16 DescriptorFlag = 0x0008;
 // A count or size at its largest 16- or 32-bit value says "see the ZIP64 record".
 constexpr quint16 Zip64Count = 0xFFFF;
 constexpr quint32 Zip64Field = 0xFFFFFFFF;
@@ -187,21 +192,75 @@ std::optional<qint64> dataStart(const QByteArray& data, const ZipReader::Entry& 
     return header + LocalHeaderSize + read16(data, header + 26) + read16(data, header + 28);
 }
 
-// True when the bytes of two records overlap: an archive that reuses one
-// compressed stream for many entries unpacks to far more than it holds.
-bool entriesOverlap(const QByteArray& data, const QList<ZipReader::Entry>& records)
+QString centralName(const QByteArray& data, const ZipReader::Entry& entry)
 {
-    QList<std::pair<qint64, qint64>> spans;
-    for (const ZipReader::Entry& entry : records) {
-        if (const std::optional<qint64> start = dataStart(data, entry))
-            spans.append({entry.localHeaderOffset, *start + entry.compressedSize});
+    return QString::fromUtf8(data.constData() + entry.nameAt, entry.nameLength);
+}
+
+// The first record whose bytes run into another's, or nothing: an archive
+// that reuses one compressed stream for many entries unpacks to far more
+// than it holds.
+std::optional<ZipReader::Entry> overlappingEntry(const QByteArray& data, const QList<ZipReader::Entry>& records)
+{
+    struct Span {
+        qint64 start;
+        qint64 end;
+        qsizetype record;
+        bool operator<(const Span& other) const { return start < other.start; }
+    };
+    QList<Span> spans;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (const std::optional<qint64> start = dataStart(data, records[i]))
+            spans.append({records[i].localHeaderOffset, *start + records[i].compressedSize, i});
     }
-    std::sort(spans.begin(), spans.end());
+    std::stable_sort(spans.begin(), spans.end());
     for (qsizetype i = 1; i < spans.size(); ++i) {
-        if (spans[i].first < spans[i - 1].second)
-            return true;
+        if (spans[i].start < spans[i - 1].end)
+            return records[spans[i - 1].record];
     }
-    return false;
+    return std::nullopt;
+}
+
+// Whether the local header agrees with the central record: the same name and
+// method, and the same checksum and sizes unless the header leaves them to a
+// data descriptor. Sizes at 0xFFFFFFFF are read from the header's ZIP64
+// extra field (both sizes, uncompressed first).
+bool localHeaderAgrees(const QByteArray& data, const ZipReader::Entry& entry)
+{
+    const qint64 header = entry.localHeaderOffset;
+    if (!hasSignature(data, header, LocalSignature) || header + LocalHeaderSize > data.size())
+        return false;
+    const qint64 nameLength = read16(data, header + 26);
+    const qint64 extraLength = read16(data, header + 28);
+    const qint64 nameAt = header + LocalHeaderSize;
+    if (nameLength != entry.nameLength || nameAt + nameLength + extraLength > data.size()
+        || QByteArrayView(data).sliced(nameAt, nameLength) != QByteArrayView(data).sliced(entry.nameAt, nameLength))
+        return false;
+    if (read16(data, header + 8) != entry.method)
+        return false;
+    if (read16(data, header + 6) & DescriptorFlag)
+        return true;
+    qint64 compressed = read32(data, header + 18);
+    qint64 uncompressed = read32(data, header + 22);
+    if (compressed == Zip64Field || uncompressed == Zip64Field) {
+        bool found = false;
+        const qint64 extraEnd = nameAt + nameLength + extraLength;
+        for (qint64 at = nameAt + nameLength; at + 4 <= extraEnd && !found;) {
+            const qint64 blockSize = read16(data, at + 2);
+            if (at + 4 + blockSize > extraEnd)
+                return false;
+            if (read16(data, at) == Zip64ExtraTag && blockSize >= 16) {
+                uncompressed = qint64(read64(data, at + 4));
+                compressed = qint64(read64(data, at + 12));
+                found = true;
+            }
+            at += 4 + blockSize;
+        }
+        if (!found)
+            return false;
+    }
+    return read32(data, header + 14) == entry.crc && compressed == entry.compressedSize
+        && uncompressed == entry.uncompressedSize;
 }
 
 }  // namespace
@@ -216,8 +275,8 @@ bool ZipReader::Entry::sizeCanBeTrue() const
     return method != MethodDeflated || uncompressedSize <= compressedSize * Deflate::maxExpansion;
 }
 
-ZipReader::ZipReader(QByteArray data, QHash<QString, Entry> entries)
-    : m_data(std::move(data)), m_entries(std::move(entries))
+ZipReader::ZipReader(QByteArray data, QHash<QString, Entry> entries, QStringList names)
+    : m_data(std::move(data)), m_entries(std::move(entries)), m_names(std::move(names))
 {
 }
 
@@ -253,7 +312,7 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
         if (at + CentralRecordSize + nameLength > data.size())
             return notAnArchive;
         Entry entry{read16(data, at + 10), read16(data, at + 8), read32(data, at + 20), read32(data, at + 24),
-                    read32(data, at + 42)};
+                    read32(data, at + 42),  read32(data, at + 16), at + CentralRecordSize, nameLength};
         if (!readZip64Fields(data, at + CentralRecordSize + nameLength, extraLength, entry))
             return damaged;
         if (entry.sizeCanBeTrue())
@@ -262,34 +321,72 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
             return {std::nullopt, tr("The archive is too large: it would unpack to more than %1.").arg(gibibytes(budget)),
                     Opened::Refusal::TooLarge};
         records.append(entry);
-        entries.insert(QString::fromUtf8(data.constData() + at + CentralRecordSize, nameLength), entry);
+        entries.insert(centralName(data, entry), entry);
         at += CentralRecordSize + nameLength + extraLength + read16(data, at + 32);
     }
-    if (entriesOverlap(data, records))
-        return {std::nullopt, tr("The archive is damaged: its entries overlap."), Opened::Refusal::TooLarge};
-    return {ZipReader(std::move(data), std::move(entries)), QString()};
+    if (const std::optional<Entry> overlapping = overlappingEntry(data, records)) {
+        const QString name = centralName(data, *overlapping);
+        return {std::nullopt, tr("The archive is damaged: \"%1\" overlaps the next entry.").arg(name),
+                Opened::Refusal::TooLarge, name};
+    }
+    // The directory's order, each name where it was listed last.
+    QStringList names;
+    names.reserve(entries.size());
+    for (const Entry& record : std::as_const(records)) {
+        const QString name = centralName(data, record);
+        if (entries.value(name).nameAt == record.nameAt)
+            names.append(name);
+    }
+    return {ZipReader(std::move(data), std::move(entries), std::move(names)), QString()};
 }
 
 ZipReader::EntryData ZipReader::read(const QString& name) const
 {
+    QByteArray bytes;
+    const auto found = m_entries.constFind(name);
+    if (found != m_entries.cend())
+        bytes.reserve(qsizetype(std::min<qint64>(found->unpackedSize(), qint64(1) << 20)));
+    const QString error = readInto(name, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
+    if (!error.isEmpty())
+        return {std::nullopt, error};
+    return {std::move(bytes), QString()};
+}
+
+QString ZipReader::readInto(const QString& name, const std::function<bool(QByteArrayView)>& sink) const
+{
     const auto found = m_entries.constFind(name);
     if (found == m_entries.cend())
-        return {std::nullopt, tr("The archive has no entry \"%1\".").arg(name)};
+        return tr("The archive has no entry \"%1\".").arg(name);
     const Entry& entry = *found;
     if (entry.flags & EncryptedFlag)
-        return {std::nullopt, tr("\"%1\" is encrypted.").arg(name)};
+        return tr("\"%1\" is encrypted.").arg(name);
     if (entry.method != MethodStored && entry.method != MethodDeflated)
-        return {std::nullopt, tr("\"%1\" uses an unsupported compression method (%2).").arg(name).arg(entry.method)};
+        return tr("\"%1\" uses an unsupported compression method (%2).").arg(name).arg(entry.method);
 
     const QString damaged = tr("\"%1\" is damaged.").arg(name);
     const std::optional<qint64> start = dataStart(m_data, entry);
-    if (!start || *start + entry.compressedSize > m_data.size())
-        return {std::nullopt, damaged};
+    if (!start || *start + entry.compressedSize > m_data.size() || !localHeaderAgrees(m_data, entry))
+        return damaged;
     const QByteArrayView compressed = QByteArrayView(m_data).sliced(*start, entry.compressedSize);
-    if (entry.method == MethodStored)
-        return {compressed.toByteArray(), QString()};
-    std::optional<QByteArray> bytes = Deflate::inflateExactly(compressed, entry.uncompressedSize);
-    if (!bytes)
-        return {std::nullopt, damaged};
-    return {std::move(bytes), QString()};
+    uLong crc = crc32_z(0, nullptr, 0);
+    const auto checked = [&](QByteArrayView piece) {
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), size_t(piece.size()));
+        return sink(piece);
+    };
+    if (entry.method == MethodStored) {
+        // A stored entry is its bytes: the recorded size must be theirs.
+        if (entry.uncompressedSize != entry.compressedSize)
+            return damaged;
+        constexpr qsizetype Piece = qsizetype(1) << 20;
+        for (qsizetype at = 0; at < compressed.size(); at += Piece) {
+            if (!checked(compressed.sliced(at, std::min(Piece, compressed.size() - at))))
+                return damaged;
+        }
+    } else if (!Deflate::inflateWhole(compressed, entry.uncompressedSize, checked)) {
+        return damaged;
+    }
+    return quint32(crc) == entry.crc ? QString() : damaged;
 }

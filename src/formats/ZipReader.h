@@ -3,13 +3,22 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <limits>
 #include <optional>
 
 // Reads a ZIP archive held whole in memory (or mapped): a single-disk archive
 // whose entries are stored or deflated, with ZIP64 records where its counts,
-// sizes or offsets need them. The CRC-32 is not checked; sizes come from the
-// central directory, so data descriptors are never needed.
+// sizes or offsets need them. Sizes come from the central directory, so data
+// descriptors are never needed.
+//
+// Every entry is checked as it is read: its local header must give the
+// central record's name, method, checksum and sizes (the checksum and sizes
+// may wait in a data descriptor when the header says so), its data must
+// decode to exactly its recorded size, and the CRC-32 of what came out must
+// be the recorded one. An entry that fails any of these gives no bytes.
 //
 // Hostile archives are bounded: an archive is refused when its entries'
 // data overlap (one compressed stream counted many times), when its entries
@@ -21,8 +30,11 @@
 // before the directory has shown room for it.
 class ZipReader {
 public:
-    // What imports and restores allow an archive to unpack to.
+    // What imports allow an archive to unpack to.
     static constexpr qint64 defaultBudget = qint64(2) << 30;  // 2 GiB
+    // For callers that bound what is unpacked themselves (by the free space
+    // of the disk it lands on).
+    static constexpr qint64 noBudget = std::numeric_limits<qint64>::max();
 
     struct Entry {
         quint16 method = 0;  // 0 stored, 8 deflated, anything else unsupported
@@ -30,6 +42,11 @@ public:
         qint64 compressedSize = 0;
         qint64 uncompressedSize = 0;
         qint64 localHeaderOffset = 0;
+        quint32 crc = 0;
+        // Where the central record's name stands in the archive, for the
+        // local header's to be compared with.
+        qint64 nameAt = 0;
+        qint64 nameLength = 0;
 
         // The bytes the entry gives when read: stored entries give their
         // stored bytes, deflated ones their recorded size.
@@ -49,6 +66,9 @@ public:
     // Entry names (decoded as UTF-8, ill-formed bytes as U+FFFD); where the
     // central directory lists a name twice, the later record counts.
     const QHash<QString, Entry>& entries() const { return m_entries; }
+    // The same names in the order of the central directory (a name listed
+    // twice where it was listed last).
+    const QStringList& names() const { return m_names; }
 
     // An entry's uncompressed bytes, or the reason there are none, naming
     // the entry: it is encrypted, uses a compression method this reader
@@ -60,12 +80,19 @@ public:
     EntryData read(const QString& name) const;
     // The entry's bytes; nothing where read() gives an error.
     std::optional<QByteArray> data(const QString& name) const { return read(name).bytes; }
+    // The entry's bytes handed to `sink` piece by piece, so that an entry of
+    // any size passes through little memory; returns the error of read(), or
+    // empty. The pieces are only whole once this returns empty: the caller
+    // throws away what it kept of an entry that fails. When `sink` returns
+    // false the reading stops with an error.
+    QString readInto(const QString& name, const std::function<bool(QByteArrayView)>& sink) const;
 
 private:
-    ZipReader(QByteArray data, QHash<QString, Entry> entries);
+    ZipReader(QByteArray data, QHash<QString, Entry> entries, QStringList names);
 
     QByteArray m_data;
     QHash<QString, Entry> m_entries;
+    QStringList m_names;
 };
 
 struct ZipReader::Opened {
@@ -78,4 +105,5 @@ struct ZipReader::Opened {
     std::optional<ZipReader> reader;
     QString error;  // empty with a reader
     Refusal refusal = Refusal::None;
+    QString entry;  // the entry refused, when one is to blame
 };

@@ -1,5 +1,7 @@
 #include "LocaleFormat.h"
 
+#include "LocaleDates.h"
+
 #include <QDateTime>
 #include <QHash>
 
@@ -19,7 +21,7 @@ namespace {
 
 icu::Locale icuLocale(const QLocale& locale)
 {
-    return icu::Locale(locale.name().toLatin1().constData());
+    return icu::Locale(LocaleDates::icuName(locale).constData());
 }
 
 QString fromIcu(const icu::UnicodeString& text)

@@ -1,5 +1,7 @@
 #include "DurationText.h"
 
+#include "LocaleDates.h"
+
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -41,7 +43,7 @@ QString durationText(qint64 seconds, const QLocale& locale)
     }
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(icu::Locale(locale.name().toLatin1().constData()), UMEASFMT_WIDTH_SHORT, status);
+    icu::MeasureFormat format(icu::Locale(LocaleDates::icuName(locale).constData()), UMEASFMT_WIDTH_SHORT, status);
     std::vector<icu::Measure> measures;
     measures.reserve(shown.size());
     for (const Unit* unit : shown)

@@ -26,7 +26,7 @@ const UChar* toIcu(const QString& text)
 
 QString withSkeleton(const QDateTime& date, const QString& skeleton, const QLocale& locale)
 {
-    const QByteArray localeName = locale.name().toLatin1();
+    const QByteArray localeName = icuName(locale);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UDateTimePatternGenerator, decltype(&udatpg_close)> generator(
         udatpg_open(localeName.constData(), &status), udatpg_close);
@@ -50,6 +50,11 @@ QString withSkeleton(const QDateTime& date, const QString& skeleton, const QLoca
     return U_FAILURE(status) ? locale.toString(date.toLocalTime(), QLocale::ShortFormat) : fromIcu(text, length);
 }
 
+QByteArray icuName(const QLocale& locale)
+{
+    return locale.language() == QLocale::C ? QByteArrayLiteral("en_US") : locale.name().toLatin1();
+}
+
 QString relative(const QDateTime& date, const QDateTime& now, const QLocale& locale)
 {
     const qint64 seconds = now.secsTo(date);
@@ -71,7 +76,7 @@ QString relative(const QDateTime& date, const QDateTime& now, const QLocale& loc
             break;
         }
     }
-    const QByteArray localeName = locale.name().toLatin1();
+    const QByteArray localeName = icuName(locale);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<URelativeDateTimeFormatter, decltype(&ureldatefmt_close)> formatter(
         ureldatefmt_open(localeName.constData(), nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, &status),

@@ -16,4 +16,9 @@ QString withSkeleton(const QDateTime& date, const QString& skeleton, const QLoca
 // names otherwise ("3 hours ago").
 QString relative(const QDateTime& date, const QDateTime& now, const QLocale& locale = QLocale());
 
+// The locale's name as ICU takes it. The "C" locale of a system set to no
+// language reads as American English: ICU's root locale has no plural forms
+// ("1 minutes ago") and no names of months.
+QByteArray icuName(const QLocale& locale);
+
 }  // namespace LocaleDates

@@ -1,5 +1,6 @@
 #include "VersionHistoryModel.h"
 
+#include "LocaleDates.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "SnapshotFiles.h"
@@ -142,7 +143,7 @@ QString VersionHistoryModel::wordsText(qint64 count, const QLocale& locale)
 QString VersionHistoryModel::dateText(const QDateTime& timestamp, const QLocale& locale, DatePlacement placement)
 {
     // The C locale has no words of its own; the program speaks English there.
-    const QByteArray name = locale.language() == QLocale::C ? QByteArray("en_US") : locale.name().toLatin1();
+    const QByteArray name = LocaleDates::icuName(locale);
     const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
         icu::DateFormat::kMediumRelative, icu::DateFormat::kShort, icu::Locale(name.constData())));
     if (!format)

@@ -25,8 +25,11 @@ public:
         return answer;
     }
 
+    void exported(const QString& path) override { exports.append(path); }
+
     std::optional<QString> answer;
     QList<Request> requests;
+    QStringList exports;
 };
 
 class ExportDispatcherTest : public testing::Test {
@@ -133,6 +136,11 @@ TEST_F(ExportDispatcherTest, AFailedWriteReportsTheReasonAndLeavesNothing)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_NE(reason, "ok");
     EXPECT_EQ(TestFiles::read(folder.filePath("blocker")), "x");
+    EXPECT_EQ(panel.exports, QStringList{}) << "the panel never hears of a folder that could not be written";
+
+    panel.answer = folder.filePath("book.md");
+    ASSERT_EQ(exportAs(ExportFormat::markdown), "ok");
+    EXPECT_EQ(panel.exports, QStringList{folder.filePath("book.md")});
 }
 
 TEST_F(ExportDispatcherTest, ACancelledExportWritesNothingAndReportsNothing)

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QRandomGenerator>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <new>
@@ -43,6 +45,10 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
     sizeDiffers.uncompressedSize = 99;
     FixtureEntry zeroSize = compressed;
     zeroSize.uncompressedSize = 0;
+    FixtureEntry emptyDeflated = compressed;
+    emptyDeflated.name = "empty.txt";
+    emptyDeflated.payload = deflated({});
+    emptyDeflated.uncompressedSize = 0;
     FixtureEntry streamShorter = compressed;
     streamShorter.uncompressedSize = quint32(text.size() + 1);
     FixtureEntry streamLonger = compressed;
@@ -60,7 +66,6 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
     method14.name = "lzma";
     method14.method = 14;
     FixtureEntry longerLocal = stored;
-    longerLocal.localName = "a-longer-local-name.html";
     longerLocal.localExtra = QByteArray("\x55\x54\x05\x00\x01\x00\x00\x00\x00", 9);
     longerLocal.centralExtraAndComment = "central extra and comment";
     FixtureEntry badLocalSignature = stored;
@@ -98,21 +103,22 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
         {"the later of two equal names wins", archive({first, second}), Contents{{"sheet.html", "second"}}},
         {"stored and deflated entries", archive({stored, compressed}),
          Contents{{"sheet.html", "<p>stored</p>"}, {"notes.txt", text}}},
-        {"a stored entry gives its stored bytes whatever size is recorded", archive({sizeDiffers}),
-         Contents{{"sheet.html", "<p>stored</p>"}}},
-        {"a deflated entry of recorded size 0 is empty", archive({zeroSize}), Contents{{"notes.txt", ""}}},
+        {"a stored entry recorded at another size than its bytes gives nothing", archive({sizeDiffers}),
+         Contents{{"sheet.html", std::nullopt}}},
+        {"a deflated entry recorded as empty whose stream is not gives nothing", archive({zeroSize}),
+         Contents{{"notes.txt", std::nullopt}}},
+        {"an empty deflated entry is empty", archive({emptyDeflated}), Contents{{"empty.txt", ""}}},
         {"a stream shorter than recorded gives nothing", archive({streamShorter}), Contents{{"notes.txt", std::nullopt}}},
         {"a cut stream gives nothing", archive({shrunk}), Contents{{"notes.txt", std::nullopt}}},
-        {"a stream longer than recorded is cut there", archive({streamLonger}), Contents{{"notes.txt", text.left(7)}}},
+        {"a stream longer than recorded gives nothing", archive({streamLonger}), Contents{{"notes.txt", std::nullopt}}},
         {"damaged deflate data gives nothing", archive({damaged}), Contents{{"notes.txt", std::nullopt}}},
         {"a size no stream could give reads as nothing, the budget unspent", archive({crafted, stored}),
          Contents{{"notes.txt", std::nullopt}, {"sheet.html", "<p>stored</p>"}}},
         {"unknown methods give nothing", archive({method12, stored, method14}),
          Contents{{"bzip2", std::nullopt}, {"sheet.html", "<p>stored</p>"}, {"lzma", std::nullopt}}},
-        {"local name and extra lengths move the data", archive({longerLocal, compressed}),
+        {"local extra lengths move the data", archive({longerLocal, compressed}),
          Contents{{"sheet.html", "<p>stored</p>"}, {"notes.txt", text}}},
-        {"a wrong local signature is read all the same", archive({badLocalSignature}),
-         Contents{{"sheet.html", "<p>stored</p>"}}},
+        {"a wrong local signature gives nothing", archive({badLocalSignature}), Contents{{"sheet.html", std::nullopt}}},
         {"a name that is not UTF-8", archive({latin1Name}), Contents{{QStringLiteral("caf\uFFFD.html"), "<p>stored</p>"}}},
         {"data past the end of the archive", archive({pastTheEnd}), Contents{{"sheet.html", std::nullopt}}},
         {"a local header past the end of the archive", archive({headerPastTheEnd}), Contents{{"sheet.html", std::nullopt}}},
@@ -129,6 +135,83 @@ TEST(ZipReader, ReadsArchivesAsBuiltByteByByte)
         }
         EXPECT_EQ(reader->data(QStringLiteral("absent")), std::nullopt) << c.name;
     }
+}
+
+// An entry whose bytes or headers disagree with its central record gives no
+// bytes, and the reason names it; its neighbours still read.
+TEST(ZipReader, RefusesAnEntryThatDisagreesWithItsRecordNamingIt)
+{
+    const QByteArray text = QByteArray("<p>The rain fell on the roofs of the town.</p>\n").repeated(40);
+    FixtureEntry deflatedSheet;
+    deflatedSheet.name = "P/sheets/Rain.html";
+    deflatedSheet.method = 8;
+    deflatedSheet.payload = deflated(text);
+    deflatedSheet.uncompressedSize = quint32(text.size());
+    FixtureEntry storedSheet;
+    storedSheet.name = "P/sheets/Stored.html";
+    storedSheet.payload = text;
+    FixtureEntry neighbour;
+    neighbour.name = "P/notes.txt";
+    neighbour.payload = "a note";
+
+    const auto bent = [](FixtureEntry entry, const std::function<void(FixtureEntry&)>& bend) {
+        bend(entry);
+        return entry;
+    };
+    const struct {
+        const char* name;
+        FixtureEntry entry;
+    } cases[] = {
+        {"a wrong CRC-32", bent(deflatedSheet, [](FixtureEntry& e) { e.crc = 0x12345678; })},
+        {"a deflated size smaller than the stream gives",
+         bent(deflatedSheet, [&](FixtureEntry& e) { e.uncompressedSize = quint32(text.size() - 100); })},
+        {"a deflated size larger than the stream gives",
+         bent(deflatedSheet, [&](FixtureEntry& e) { e.uncompressedSize = quint32(text.size() + 100); })},
+        {"a stored size smaller than the stored bytes",
+         bent(storedSheet, [](FixtureEntry& e) { e.compressedSize = e.uncompressedSize = 3; })},
+        {"a stored size larger than the stored bytes",
+         bent(storedSheet, [&](FixtureEntry& e) { e.compressedSize = e.uncompressedSize = quint32(text.size() + 10); })},
+        {"a stored entry cut short", bent(storedSheet, [&](FixtureEntry& e) {
+             e.crc = payloadCrc(e);
+             e.compressedSize = e.uncompressedSize = quint32(text.size());
+             e.payload.chop(text.size() / 2);
+         })},
+        {"a local name that differs from the central one",
+         bent(deflatedSheet, [](FixtureEntry& e) { e.localName = "P/sheets/Snow.html"; })},
+        {"a local size that differs from the central one",
+         bent(storedSheet, [](FixtureEntry& e) { e.localUncompressedSize = 7; })},
+        {"a local CRC-32 that differs from the central one",
+         bent(storedSheet, [](FixtureEntry& e) { e.localCrc = 1; })},
+        {"a local method that differs from the central one",
+         bent(storedSheet, [](FixtureEntry& e) { e.localMethod = 8; })},
+    };
+    for (const auto& c : cases) {
+        const ZipReader::Opened opened = ZipReader::open(archive({c.entry, neighbour}));
+        const QString name = QString::fromUtf8(c.entry.name);
+        if (!opened.reader) {
+            // Bytes that run into the next entry are refused at once.
+            EXPECT_TRUE(opened.error.contains(name)) << c.name << ": " << opened.error.toStdString();
+            continue;
+        }
+        const ZipReader::EntryData read = opened.reader->read(name);
+        EXPECT_EQ(read.bytes, std::nullopt) << c.name;
+        EXPECT_EQ(read.error, "\"" + name + "\" is damaged.") << c.name;
+        EXPECT_EQ(opened.reader->data("P/notes.txt"), "a note") << c.name;
+    }
+    // Unbent, both read, and a sink sees the bytes piece by piece.
+    const auto reader = ZipReader::fromData(archive({deflatedSheet, storedSheet, neighbour}));
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->names(), (QStringList{"P/sheets/Rain.html", "P/sheets/Stored.html", "P/notes.txt"}));
+    for (const char* name : {"P/sheets/Rain.html", "P/sheets/Stored.html"}) {
+        QByteArray pieces;
+        EXPECT_EQ(reader->readInto(name, [&](QByteArrayView piece) {
+            pieces += piece;
+            return true;
+        }), "") << name;
+        EXPECT_EQ(pieces, text) << name;
+    }
+    EXPECT_EQ(reader->readInto("P/notes.txt", [](QByteArrayView) { return false; }), "\"P/notes.txt\" is damaged.")
+        << "a sink that stops ends the reading";
 }
 
 // What hostile archives get: a refusal with its reason, never part of the
@@ -223,6 +306,7 @@ TEST(ZipReader, ReadsZip64RecordsWhereverTheyStand)
     afterAnother.payload = "after another field";
     afterAnother.compressedSize = 0xFFFFFFFF;
     afterAnother.uncompressedSize = 0xFFFFFFFF;
+    afterAnother.localCompressedSize = afterAnother.localUncompressedSize = 19;
     const QByteArray size19 = with(QByteArray(8, '\0'), 0, 19, 8);
     afterAnother.centralExtraAndComment = QByteArray("UT\x05\x00\x01\x00\x00\x00\x00", 9)
         + QByteArray("\x01\x00\x10\x00", 4) + size19 + size19;

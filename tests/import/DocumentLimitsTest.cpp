@@ -3,9 +3,11 @@
 #include "BoundedRun.h"
 #include "CraftedZip.h"
 #include "DocumentConversion.h"
+#include "DocxReader.h"
 #include "DocxPackage.h"
 #include "OdtPackage.h"
 #include "TestFiles.h"
+#include "ZipReader.h"
 
 #include <QTemporaryDir>
 
@@ -93,6 +95,23 @@ QByteArray packageClaiming(int gibibytes)
     return CraftedZip::archive(entries);
 }
 
+// A Word package whose main part holds the word but not the checksum its
+// records give: it is refused, never read as if it were whole.
+QByteArray packageWithAWrongChecksum()
+{
+    const auto package = ZipReader::fromData(DocxPackage{"<w:p><w:r><w:t>deep</w:t></w:r></w:p>"}.bytes());
+    QList<CraftedZip::FixtureEntry> entries;
+    for (const QString& name : package->names()) {
+        CraftedZip::FixtureEntry entry;
+        entry.name = name.toUtf8();
+        entry.payload = package->data(name).value_or(QByteArray());
+        if (name == u"word/document.xml")
+            entry.crc = 0x0BADF00D;
+        entries.append(entry);
+    }
+    return CraftedZip::archive(entries);
+}
+
 // Markdown of about `bytes` bytes: list items nested one level deeper on
 // each line, by two more spaces, each holding the word.
 QByteArray listIndentedLevelByLevel(qsizetype bytes)
@@ -125,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "“long.docx” is too large to import."},
         HostileCase{"anOpenDocumentUnpackingTo300MiB", "bomb.odt",
                     packageWithLargePart("content.xml", "office:document-content", 300), "“bomb.odt” is too large to import."},
+        HostileCase{"aWordDocumentWithAWrongChecksum", "damaged.docx", packageWithAWrongChecksum(),
+                    DocxImporter::notADocumentMessage()},
         HostileCase{"aWordDocumentOf30MiBImports", "spacious.docx",
                     packageWithLargePart("word/document.xml", "w:document", 30), {}, "<", 0},
         HostileCase{"aMarkdownLineOf300000LinksAndUnderlines", "tags.md", QByteArray("[a](b)<u>").repeated(150'000) + "deep",

@@ -46,6 +46,12 @@ struct FixtureEntry {
     std::optional<quint32> compressedSize;    // default: the payload's size
     std::optional<quint32> localHeaderOffset; // default: where it is written
     std::optional<QByteArray> localName;      // default: the name
+    // The local header's method, checksum and sizes: by default the central record's.
+    std::optional<quint16> localMethod;
+    std::optional<quint32> localCrc;
+    std::optional<quint32> localUncompressedSize;
+    std::optional<quint32> localCompressedSize;
+    std::optional<quint32> crc;  // default: the CRC-32 of what the payload gives
     QByteArray localExtra;
     QByteArray centralExtraAndComment;
     QByteArray localSignature = "PK\x03\x04";
@@ -65,6 +71,33 @@ inline QByteArray endRecord(quint16 entries, quint32 directorySize, quint32 dire
     return end + comment;
 }
 
+// The CRC-32 of what a payload gives: its bytes when stored, what it
+// inflates to when deflated (0 past 64 MiB, so that a bomb is never unpacked
+// to checksum it).
+inline quint32 payloadCrc(const FixtureEntry& entry)
+{
+    uLong crc = crc32_z(0, nullptr, 0);
+    if (entry.method != 8)
+        return quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(entry.payload.constData()), size_t(entry.payload.size())));
+    z_stream stream{};
+    inflateInit2(&stream, -15);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(entry.payload.constData()));
+    stream.avail_in = uInt(entry.payload.size());
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total <= (qint64(64) << 20)) {
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        const qsizetype got = out.size() - qsizetype(stream.avail_out);
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(out.constData()), size_t(got));
+        total += got;
+    }
+    inflateEnd(&stream);
+    return total > (qint64(64) << 20) ? 0 : quint32(crc);
+}
+
 inline QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& comment = {})
 {
     QByteArray bytes;
@@ -72,8 +105,18 @@ inline QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& 
     for (const FixtureEntry& entry : entries) {
         offsets.append(quint32(bytes.size()));
         const QByteArray localName = entry.localName.value_or(entry.name);
+        const quint32 crc = entry.crc.value_or(payloadCrc(entry));
+        const quint32 compressedSize = entry.compressedSize.value_or(quint32(entry.payload.size()));
+        const quint32 uncompressedSize = entry.uncompressedSize.value_or(quint32(entry.payload.size()));
         bytes += entry.localSignature;
-        bytes += QByteArray(22, '\x7F');  // never read: the central record's values count
+        put16(bytes, 20);
+        put16(bytes, entry.flags);
+        put16(bytes, entry.localMethod.value_or(entry.method));
+        put16(bytes, 0);
+        put16(bytes, 0x21);
+        put32(bytes, entry.localCrc.value_or(crc));
+        put32(bytes, entry.localCompressedSize.value_or(compressedSize));
+        put32(bytes, entry.localUncompressedSize.value_or(uncompressedSize));
         put16(bytes, quint16(localName.size()));
         put16(bytes, quint16(entry.localExtra.size()));
         bytes += localName + entry.localExtra + entry.payload;
@@ -88,7 +131,7 @@ inline QByteArray archive(const QList<FixtureEntry>& entries, const QByteArray& 
         put16(bytes, entry.method);
         put16(bytes, 0);
         put16(bytes, 0x21);
-        put32(bytes, 0);  // CRC-32, never checked
+        put32(bytes, entry.crc.value_or(payloadCrc(entry)));
         put32(bytes, entry.compressedSize.value_or(quint32(entry.payload.size())));
         put32(bytes, entry.uncompressedSize.value_or(quint32(entry.payload.size())));
         put16(bytes, quint16(entry.name.size()));

@@ -11,7 +11,8 @@
 
 namespace {
 
-// Where the last export of this run went; the next save panel opens there.
+// Where the last export of this run was written; the next save panel opens
+// there (never in a folder an export could not write into).
 QString& lastExportFolder()
 {
     static QString folder;
@@ -96,7 +97,10 @@ std::optional<QString> FileDialogSavePanel::chooseFile(const Request& request)
     dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString chosen = dialog.finalName(dialog.selectedFiles().constFirst());
-    lastExportFolder() = QFileInfo(chosen).absolutePath();
-    return chosen;
+    return dialog.finalName(dialog.selectedFiles().constFirst());
+}
+
+void FileDialogSavePanel::exported(const QString& path)
+{
+    lastExportFolder() = QFileInfo(path).absolutePath();
 }

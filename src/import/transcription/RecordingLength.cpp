@@ -1,5 +1,7 @@
 #include "RecordingLength.h"
 
+#include "LocaleDates.h"
+
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -15,7 +17,7 @@ QString lengthText(double seconds, const QLocale& locale)
     const qint64 values[3] = {whole / 3600, whole / 60 % 60, whole % 60};
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(icu::Locale(locale.name().toLatin1().constData()), UMEASFMT_WIDTH_SHORT, status);
+    icu::MeasureFormat format(icu::Locale(LocaleDates::icuName(locale).constData()), UMEASFMT_WIDTH_SHORT, status);
     std::vector<icu::Measure> measures;
     for (int unit = 0; unit < 3; ++unit) {
         if (values[unit] == 0 && !(unit == 2 && whole == 0))

@@ -107,8 +107,10 @@ QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate)
     return QCoreApplication::translate("Restore", "%1 (Backup %2)").arg(archivedTitle, stamp);
 }
 
-void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context, std::function<void(Result)> done)
+void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context, std::function<void(Result)> done,
+             RestoreFiles::Options options)
 {
+    options.library = workspace->rootURL();
     const QDateTime date = backupDateOf(archive);
     // A watcher answers from the event loop, never inside this call, even
     // when the unpacking is over before it is watched.
@@ -124,7 +126,7 @@ void restore(const QString& archive, const WorkspacePtr& workspace, QObject* con
         FolderTree::remove(unpacked.unpacked->temporary);
         done(result);
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [archive] { return RestoreFiles::unpack(archive); }));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [archive, options] { return RestoreFiles::unpack(archive, options); }));
 }
 
 }  // namespace BackupRestore

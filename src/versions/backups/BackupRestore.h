@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelPtr.h"
+#include "RestoreFiles.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,8 +25,9 @@ struct Result {
 QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate);
 
 // Unpacks on the shared pool, then finishes on the main thread and calls
-// `done` there (never when `context` has gone).
+// `done` there (never when `context` has gone). The library of `options` is
+// the workspace's.
 void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context,
-             std::function<void(Result)> done);
+             std::function<void(Result)> done, RestoreFiles::Options options = {});
 
 }  // namespace BackupRestore

@@ -1,8 +1,5 @@
 #include "RestoreFiles.h"
 
-#include "FileBytes.h"
-#include "FileMove.h"
-#include "FileNames.h"
 #include "FolderTree.h"
 #include "JsonText.h"
 #include "ProjectManifest.h"
@@ -13,27 +10,43 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace RestoreFiles {
 
 namespace {
 
-const QRegularExpression& identifierPattern()
+constexpr qsizetype IdentifierLength = 36;
+// What a file takes on disk at the least, rounded up to.
+constexpr qint64 BlockSize = 4096;
+// Entries up to this size are read whole, larger ones pass through in pieces.
+constexpr qint64 WholeEntryLimit = qint64(16) << 20;
+
+const QString ManifestName = QStringLiteral("project.json");
+const QString HiddenFolderName = QStringLiteral(".tarnwicket");
+const QString ManifestBackupName = HiddenFolderName + QStringLiteral("/project.backup.json");
+const QString LibraryTagsName = HiddenFolderName + QStringLiteral("/library-tags.json");
+const QString SheetsFolderName = QStringLiteral("sheets");
+
+QString tr(const char* text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"));
-    return pattern;
+    return QCoreApplication::translate("Restore", text);
 }
 
 Result failed(Failure::Kind kind, const QString& message)
@@ -43,8 +56,93 @@ Result failed(Failure::Kind kind, const QString& message)
 
 Result unreadable()
 {
-    return failed(Failure::Kind::Unreadable, QCoreApplication::translate("Restore", UnreadableMessage));
+    return failed(Failure::Kind::Unreadable, tr(UnreadableMessage));
 }
+
+Result damaged(const QString& entry)
+{
+    return failed(Failure::Kind::DamagedEntry, tr(DamagedEntryMessage).arg(entry));
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether a UUID in its text form (any case) starts here; `at` has room for one.
+bool identifierAt(const char* at)
+{
+    if (at[8] != '-' || at[13] != '-' || at[18] != '-' || at[23] != '-')
+        return false;
+    for (qsizetype i = 0; i < IdentifierLength; ++i) {
+        if (i != 8 && i != 13 && i != 18 && i != 23 && !isHex(at[i]))
+            return false;
+    }
+    return true;
+}
+
+// Renews identifiers in a text that comes in pieces: what could still be the
+// start of an identifier is held back until the next piece shows.
+class IdentifierStream {
+public:
+    explicit IdentifierStream(const QHash<QByteArray, QByteArray>& identifiers) : m_identifiers(identifiers) {}
+
+    // What of the text so far is settled. An identifier is looked for only
+    // where a hyphen stands at its ninth character.
+    QByteArray feed(QByteArrayView piece)
+    {
+        m_pending.append(piece);
+        const char* text = m_pending.constData();
+        const qsizetype size = m_pending.size();
+        QByteArray out;
+        qsizetype copied = 0;
+        qsizetype at = 0;  // where an identifier may still start
+        for (;;) {
+            const void* hyphen = at + 8 < size ? std::memchr(text + at + 8, '-', size_t(size - at - 8)) : nullptr;
+            if (!hyphen) {
+                // Nothing before the last eight bytes can start one.
+                at = std::max(at, size - 8);
+                break;
+            }
+            const qsizetype start = static_cast<const char*>(hyphen) - text - 8;
+            if (start + IdentifierLength > size) {
+                at = start;  // the next piece decides
+                break;
+            }
+            if (!identifierAt(text + start)) {
+                at = start + 1;
+                continue;
+            }
+            const auto replacement = m_identifiers.constFind(QByteArray(text + start, IdentifierLength).toUpper());
+            if (replacement != m_identifiers.cend()) {
+                out.append(text + copied, start - copied);
+                out.append(*replacement);
+                copied = start + IdentifierLength;
+            }
+            at = start + IdentifierLength;
+        }
+        at = std::max<qsizetype>(at, 0);
+        out.append(text + copied, std::max<qsizetype>(at - copied, 0));
+        m_pending.remove(0, std::max(at, copied));
+        return out;
+    }
+
+    QByteArray finish()
+    {
+        QByteArray rest = std::move(m_pending);
+        m_pending.clear();
+        return rest;
+    }
+
+private:
+    const QHash<QByteArray, QByteArray>& m_identifiers;
+    QByteArray m_pending;
+};
 
 // The parts an entry name may be written under, or nothing when the entry
 // is skipped: folders, resource forks and Finder files, and any name that
@@ -63,15 +161,6 @@ std::optional<QStringList> entryParts(const QString& name)
     return parts;
 }
 
-QString writeEntry(const QString& target, const QByteArray& bytes)
-{
-    if (const QString error = ProjectStore::createDirectory(QFileInfo(target).absolutePath()); !error.isEmpty())
-        return QStringLiteral("cannot make the folder of %1: %2").arg(target, error);
-    // No sync per file: the whole folder is synced once before it moves into
-    // the library, and thrown away on any failure.
-    return FileBytes::write(target, bytes);
-}
-
 // The manifest's "title", when it is a JSON object with a string there.
 std::optional<QString> manifestTitle(const QByteArray& manifest)
 {
@@ -79,40 +168,19 @@ std::optional<QString> manifestTitle(const QByteArray& manifest)
     return title.isString() ? std::optional(title.toString()) : std::nullopt;
 }
 
-QMap<QString, QString> archivedTagColors(const QString& projectFolder)
+// The tag colours the backup carries; none when its file does not hold an
+// object of strings.
+QMap<QString, QString> tagColorsOf(const QByteArray& bytes)
 {
-    const QString path = QDir(ProjectPaths::hiddenFolder(projectFolder)).filePath(QStringLiteral("library-tags.json"));
-    QFile file(path);
+    const QJsonObject object =
+        QJsonDocument::fromJson(bytes).object().value(QStringLiteral("colors")).toObject();
     QMap<QString, QString> colors;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonValue stored = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("colors"));
-        const QJsonObject object = stored.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!it.value().isString())
-                return {};
-            colors.insert(it.key(), it.value().toString());
-        }
-        file.close();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        colors.insert(it.key(), it.value().toString());
     }
-    // The library's own file never reaches the restored project.
-    QFile::remove(path);
     return colors;
-}
-
-// Whether a folder holding "project.json" holds a Tarnwicket project: its
-// manifest or its backup copy decodes, or it has the sheets a project can be
-// recovered from. Another program's file of that name makes none of these,
-// even one with a "title" of its own.
-bool holdsProject(const QString& folder)
-{
-    const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(folder));
-    if (bytes && ProjectManifest::decode(*bytes))
-        return true;
-    const std::optional<QByteArray> backup = FileBytes::read(ProjectPaths::manifestBackup(folder));
-    if (backup && ProjectManifest::decode(*backup))
-        return true;
-    const QFileInfo sheets(ProjectPaths::sheetsFolder(folder));
-    return sheets.isDir() && !sheets.isSymLink();
 }
 
 // The archive's own name without the date a backup adds to it.
@@ -125,24 +193,241 @@ QString archiveName(const QString& archive)
     return undated.isEmpty() ? name : undated;
 }
 
-// The title the project was archived under: its manifest's, else its backup
-// copy's, else the name of the folder it was archived in; never the name of
-// the folder it is unpacked into.
-QString archivedTitle(const QString& folder, const QString& manifest, const QString& temporary, const QString& archive)
+bool isTextFile(const QString& name)
 {
-    if (const std::optional<QString> title = manifestTitle(manifest.toUtf8()))
-        return *title;
-    const std::optional<QByteArray> backup = FileBytes::read(ProjectPaths::manifestBackup(folder));
-    if (const auto decoded = backup ? ProjectManifest::decode(*backup) : std::nullopt)
-        return decoded->title;
-    if (QDir::cleanPath(folder) != QDir::cleanPath(temporary))
-        return QFileInfo(folder).fileName();
-    return archiveName(archive);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView suffix = QStringView(name).sliced(dot + 1);
+    return suffix.compare(u"json", Qt::CaseInsensitive) == 0 || suffix.compare(u"html", Qt::CaseInsensitive) == 0
+        || suffix.compare(u"txt", Qt::CaseInsensitive) == 0;
+}
+
+// The archive as the restore sees it: the entries it may write, by the path
+// they take (where two entries take one path, the later), and the folders
+// those paths and the folder entries make.
+struct Layout {
+    QList<std::pair<QString, QString>> files;  // path, entry name; in the directory's order
+    QHash<QString, QString> entryOf;           // path to entry name
+    QSet<QString> folders;
+
+    explicit Layout(const ZipReader& zip)
+    {
+        for (const QString& name : zip.names()) {
+            const bool folder = name.endsWith(u'/');
+            const std::optional<QStringList> parts = entryParts(folder ? name.chopped(1) : name);
+            if (!parts)
+                continue;
+            const QString path = parts->join(u'/');
+            for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
+                folders.insert(path.left(slash));
+            if (folder) {
+                folders.insert(path);
+                continue;
+            }
+            if (entryOf.contains(path))
+                files.removeIf([&](const auto& file) { return file.first == path; });
+            files.append({path, name});
+            entryOf.insert(path, name);
+        }
+    }
+};
+
+// Reads the entries that decide what the archive holds: a failure names
+// the entry.
+struct ArchiveReading {
+    const ZipReader& zip;
+    const Layout& layout;
+    std::optional<QString> damagedEntry;
+
+    // The bytes at a path; nothing when there is no file there or it is
+    // damaged (noted).
+    std::optional<QByteArray> file(const QString& path)
+    {
+        const auto name = layout.entryOf.constFind(path);
+        if (name == layout.entryOf.cend())
+            return std::nullopt;
+        ZipReader::EntryData read = zip.read(*name);
+        if (!read.bytes && !damagedEntry)
+            damagedEntry = *name;
+        return std::move(read.bytes);
+    }
+
+    // Whether the folder at `prefix` ("" or "Name/") holds a Tarnwicket
+    // project: its manifest or the backup copy of it decodes; or, with a
+    // manifest that does not, it has both the sheets a project can be
+    // recovered from and the hidden folder every project keeps. Another
+    // program's "project.json" beside a "sheets" folder makes none of these.
+    bool holdsProject(const QString& prefix)
+    {
+        if (!layout.entryOf.contains(prefix + ManifestName))
+            return false;
+        if (const auto manifest = file(prefix + ManifestName); manifest && ProjectManifest::decode(*manifest))
+            return true;
+        if (const auto backup = file(prefix + ManifestBackupName); backup && ProjectManifest::decode(*backup))
+            return true;
+        return layout.folders.contains(prefix + SheetsFolderName) && layout.folders.contains(prefix + HiddenFolderName);
+    }
+
+    // The folder holding the project, as a prefix of paths: the top of the
+    // archive or one of its visible folders there; nothing deeper is searched.
+    std::optional<QString> projectPrefix()
+    {
+        if (holdsProject(QString()))
+            return QString();
+        QStringList tops;
+        for (const QString& folder : layout.folders) {
+            if (!folder.contains(u'/') && !folder.startsWith(u'.'))
+                tops.append(folder);
+        }
+        tops.sort();
+        for (const QString& top : std::as_const(tops)) {
+            if (holdsProject(top + u'/'))
+                return top + u'/';
+        }
+        return std::nullopt;
+    }
+};
+
+// Writes the project's entries below one folder, each folder made once.
+class Writer {
+public:
+    Writer(const ZipReader& zip, const QString& root, const QHash<QByteArray, QByteArray>& identifiers)
+        : m_zip(zip), m_root(root), m_identifiers(identifiers)
+    {
+    }
+
+    // The failure, or empty; `damaged` is set when the entry is what failed.
+    QString write(const QString& relative, const QString& entryName, bool& damaged)
+    {
+        const QString path = m_root + u'/' + renewedPath(relative);
+        if (const QString error = makeFolder(path.left(path.lastIndexOf(u'/'))); !error.isEmpty())
+            return error;
+        const QByteArray encoded = QFile::encodeName(path);
+        const int file = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file < 0)
+            return cannotWrite(path, errno);
+        QString error;
+        const bool text = isTextFile(relative) && !m_identifiers.isEmpty();
+        const ZipReader::Entry& entry = m_zip.entries().value(entryName);
+        int writeError = 0;
+        const auto put = [&](QByteArrayView bytes) {
+            for (qsizetype written = 0; written < bytes.size();) {
+                const ssize_t count = ::write(file, bytes.data() + written, size_t(bytes.size() - written));
+                if (count < 0 && errno == EINTR)
+                    continue;
+                if (count < 0) {
+                    writeError = errno;
+                    return false;
+                }
+                written += count;
+            }
+            return true;
+        };
+        if (entry.unpackedSize() <= WholeEntryLimit) {
+            ZipReader::EntryData read = m_zip.read(entryName);
+            if (!read.bytes) {
+                damaged = true;
+            } else if (text) {
+                IdentifierStream renewed(m_identifiers);
+                QByteArray out = renewed.feed(*read.bytes);
+                out += renewed.finish();
+                put(out);
+            } else {
+                put(*read.bytes);
+            }
+        } else {
+            IdentifierStream renewed(m_identifiers);
+            const QString readError = m_zip.readInto(entryName, [&](QByteArrayView piece) {
+                return text ? put(renewed.feed(piece)) : put(piece);
+            });
+            if (readError.isEmpty() && text)
+                put(renewed.finish());
+            damaged = !readError.isEmpty() && writeError == 0;
+        }
+        if (::close(file) != 0 && writeError == 0)
+            writeError = errno;
+        if (writeError != 0)
+            error = cannotWrite(path, writeError);
+        return error;
+    }
+
+private:
+    static QString cannotWrite(const QString& path, int error)
+    {
+        return QStringLiteral("cannot write %1: %2").arg(path, systemReason(error));
+    }
+
+    // Every part named by an identifier of the manifest takes the new one
+    // (with its extension).
+    QString renewedPath(const QString& relative) const
+    {
+        if (m_identifiers.isEmpty())
+            return relative;
+        QStringList parts = relative.split(u'/');
+        for (QString& part : parts) {
+            const QString base = ProjectPaths::withoutExtension(part);
+            if (base.size() != IdentifierLength)
+                continue;
+            const auto renewed = m_identifiers.constFind(base.toUpper().toLatin1());
+            if (renewed != m_identifiers.cend())
+                part = QString::fromLatin1(*renewed) + part.mid(base.size());
+        }
+        return parts.join(u'/');
+    }
+
+    QString makeFolder(const QString& folder)
+    {
+        if (folder.size() <= m_root.size() || m_made.contains(folder))
+            return {};
+        if (const QString error = makeFolder(folder.left(folder.lastIndexOf(u'/'))); !error.isEmpty())
+            return error;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+            const int error = errno;
+            struct stat status {};
+            if (error != EEXIST || ::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                return QStringLiteral("cannot make the folder %1: %2").arg(folder, systemReason(error == EEXIST ? ENOTDIR : error));
+        }
+        m_made.insert(folder);
+        return {};
+    }
+
+    const ZipReader& m_zip;
+    const QString m_root;
+    const QHash<QByteArray, QByteArray>& m_identifiers;
+    QSet<QString> m_made;
+};
+
+QHash<QByteArray, QByteArray> newIdentifiers(const QByteArray& manifest)
+{
+    QHash<QByteArray, QByteArray> identifiers;
+    for (qsizetype at = 0; at + IdentifierLength <= manifest.size(); ++at) {
+        if (!identifierAt(manifest.constData() + at))
+            continue;
+        const QByteArray old = QByteArray(manifest.constData() + at, IdentifierLength).toUpper();
+        if (!identifiers.contains(old))
+            identifiers.insert(old, JsonText::uuidText(QUuid::createUuid()).toLatin1());
+        at += IdentifierLength - 1;
+    }
+    return identifiers;
+}
+
+QString dataSize(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 }  // namespace
 
-Result unpack(const QString& archive)
+std::optional<qint64> freeSpace(const QString& folder)
+{
+    struct statvfs status {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &status) != 0)
+        return std::nullopt;
+    return qint64(status.f_bavail) * qint64(status.f_frsize);
+}
+
+Result unpack(const QString& archive, const Options& options)
 {
     // Mapped, not copied: an archive can be large.
     QFile file(archive);
@@ -151,137 +436,105 @@ Result unpack(const QString& archive)
     const uchar* mapped = file.map(0, file.size());
     const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size())
                                     : file.readAll();
-    const std::optional<ZipReader> zip = ZipReader::fromData(bytes);
-    if (!zip)
+    // No budget of the reader's own: what the archive unpacks to is bounded
+    // by the room on the disks below, and each entry by its recorded size.
+    const ZipReader::Opened opened = ZipReader::open(bytes, ZipReader::noBudget);
+    if (!opened.reader) {
+        if (!opened.entry.isEmpty())
+            return failed(Failure::Kind::EntryTooLarge, tr(EntryTooLargeMessage).arg(opened.entry));
         return unreadable();
+    }
+    const ZipReader& zip = *opened.reader;
+
+    const Layout layout(zip);
+    ArchiveReading reading{zip, layout, std::nullopt};
+    const std::optional<QString> prefix = reading.projectPrefix();
+    if (reading.damagedEntry)
+        return damaged(*reading.damagedEntry);
+    if (!prefix)
+        return failed(Failure::Kind::NotAProject, tr(NotAProjectMessage));
+
+    const std::optional<QByteArray> manifest = reading.file(*prefix + ManifestName);
+    if (!manifest)
+        return damaged(layout.entryOf.value(*prefix + ManifestName));
+    if (!StrictUtf8::decode(*manifest))
+        return failed(Failure::Kind::File, QStringLiteral("%1 is not UTF-8 text").arg(layout.entryOf.value(*prefix + ManifestName)));
+
+    Unpacked unpacked;
+    if (const std::optional<QString> title = manifestTitle(*manifest)) {
+        unpacked.title = *title;
+    } else if (const auto backup = reading.file(*prefix + ManifestBackupName);
+               const auto decoded = backup ? ProjectManifest::decode(*backup) : std::nullopt) {
+        unpacked.title = decoded->title;
+    } else {
+        unpacked.title = prefix->isEmpty() ? archiveName(archive) : prefix->chopped(1);
+    }
+    // The library's own file never reaches the restored project.
+    const QString tagsPath = *prefix + LibraryTagsName;
+    if (layout.entryOf.contains(tagsPath)) {
+        if (const std::optional<QByteArray> tags = reading.file(tagsPath))
+            unpacked.tagColors = tagColorsOf(*tags);
+    }
+    if (reading.damagedEntry)
+        return damaged(*reading.damagedEntry);
+
+    // What the project takes on disk, known from the directory before
+    // anything is written; a size no data could give is refused here.
+    QList<std::pair<QString, QString>> project;
+    qint64 needed = 0;
+    for (const auto& [path, name] : layout.files) {
+        if (!path.startsWith(*prefix) || path == tagsPath)
+            continue;
+        const ZipReader::Entry& entry = zip.entries().value(name);
+        if (!entry.sizeCanBeTrue())
+            return failed(Failure::Kind::EntryTooLarge, tr(EntryTooLargeMessage).arg(name));
+        needed += (entry.unpackedSize() + BlockSize - 1) / BlockSize * BlockSize + BlockSize;
+        project.append({path.mid(prefix->size()), name});
+    }
+    for (const QString& folder : {QDir::tempPath(), options.library}) {
+        if (folder.isEmpty() || !options.freeSpace)
+            continue;
+        const std::optional<qint64> free = options.freeSpace(folder);
+        if (free && *free < needed)
+            return failed(Failure::Kind::NoSpace,
+                          tr(NoSpaceMessage).arg(dataSize(needed), dataSize(*free), QDir::toNativeSeparators(folder)));
+    }
 
     const TemporaryWork::Folder made = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Restore);
     if (made.path.isEmpty())
         return failed(Failure::Kind::File, made.error);
     const QString temporary = made.path;
     auto removeTemporary = qScopeGuard([&] { FolderTree::remove(temporary); });
+    const QString root = prefix->isEmpty() ? temporary : temporary + u'/' + prefix->chopped(1);
+    if (root != temporary && ::mkdir(QFile::encodeName(root).constData(), 0777) != 0)
+        return failed(Failure::Kind::File, QStringLiteral("cannot make the folder %1: %2").arg(root, systemReason(errno)));
 
-    const QString root = QDir::cleanPath(temporary) + u'/';
-    for (auto entry = zip->entries().cbegin(); entry != zip->entries().cend(); ++entry) {
-        const std::optional<QStringList> parts = entryParts(entry.key());
-        if (!parts)
-            continue;
-        const QString target = QDir::cleanPath(root + parts->join(u'/'));
-        if (!target.startsWith(root))
-            continue;
-        const std::optional<QByteArray> content = zip->data(entry.key());
-        if (!content)
-            return unreadable();
-        if (const QString error = writeEntry(target, *content); !error.isEmpty())
+    const QHash<QByteArray, QByteArray> identifiers = newIdentifiers(*manifest);
+    Writer writer(zip, root, identifiers);
+    for (const auto& [relative, name] : std::as_const(project)) {
+        bool entryDamaged = false;
+        const QString error = writer.write(relative, name, entryDamaged);
+        if (entryDamaged)
+            return damaged(name);
+        if (!error.isEmpty())
             return failed(Failure::Kind::File, error);
     }
 
-    const std::optional<QString> folder = findProjectFolder(temporary);
-    if (!folder)
-        return failed(Failure::Kind::NotAProject, QCoreApplication::translate("Restore", NotAProjectMessage));
-    const std::optional<QString> manifest = StrictUtf8::readFile(ProjectPaths::manifest(*folder));
-    if (!manifest)
-        return failed(Failure::Kind::File, QStringLiteral("%1 is not UTF-8 text").arg(ProjectPaths::manifest(*folder)));
-
-    Unpacked unpacked;
     unpacked.temporary = temporary;
-    unpacked.folder = *folder;
-    unpacked.title = archivedTitle(*folder, *manifest, temporary, archive);
-    unpacked.tagColors = archivedTagColors(*folder);
-    if (const QString error = renewIdentifiers(*folder, *manifest); !error.isEmpty())
-        return failed(Failure::Kind::File, error);
+    unpacked.folder = root;
     removeTemporary.dismiss();
     return {unpacked, {}};
 }
 
-std::optional<QString> findProjectFolder(const QString& folder)
+QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers, qsizetype piece)
 {
-    const auto isProject = [](const QString& candidate) {
-        return QFileInfo(ProjectPaths::manifest(candidate)).isFile() && holdsProject(candidate);
-    };
-    if (isProject(folder))
-        return folder;
-    const QFileInfoList children =
-        QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& child : children) {
-        if (isProject(child.filePath()))
-            return child.filePath();
-    }
-    return std::nullopt;
-}
-
-QString replaceIdentifiers(const QString& text, const QHash<QString, QString>& identifiers)
-{
-    QString result;
-    qsizetype copied = 0;
-    QRegularExpressionMatchIterator matches = identifierPattern().globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const auto replacement = identifiers.constFind(match.captured(0).toUpper());
-        if (replacement == identifiers.cend())
-            continue;
-        result += QStringView(text).sliced(copied, match.capturedStart(0) - copied);
-        result += *replacement;
-        copied = match.capturedEnd(0);
-    }
-    if (copied == 0)
-        return text;
-    result += QStringView(text).sliced(copied);
-    return result;
-}
-
-void sortDeepestFirst(QStringList& paths)
-{
-    std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
-        return a.count(u'/') > b.count(u'/');
-    });
-}
-
-QString renewIdentifiers(const QString& projectFolder, const QString& manifestText)
-{
-    QHash<QString, QString> identifiers;
-    QRegularExpressionMatchIterator matches = identifierPattern().globalMatch(manifestText);
-    while (matches.hasNext()) {
-        const QString old = matches.next().captured(0).toUpper();
-        if (!identifiers.contains(old))
-            identifiers.insert(old, JsonText::uuidText(QUuid::createUuid()));
-    }
-    if (identifiers.isEmpty())
-        return {};
-
-    static const QStringList textSuffixes = {QStringLiteral("json"), QStringLiteral("html"), QStringLiteral("txt")};
-    QStringList renamed;
-    QDirIterator walk(projectFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDirIterator::Subdirectories);
-    while (walk.hasNext()) {
-        const QString path = walk.next();
-        const QFileInfo item = walk.fileInfo();
-        if (identifiers.contains(ProjectPaths::withoutExtension(item.fileName()).toUpper()))
-            renamed.append(path);
-        if (!item.isFile() || item.isSymLink() || !textSuffixes.contains(item.suffix().toLower()))
-            continue;
-        const std::optional<QString> text = StrictUtf8::readFile(path);
-        if (!text)
-            continue;
-        const QString replaced = replaceIdentifiers(*text, identifiers);
-        if (replaced == *text)
-            continue;
-        if (const QString error = FileBytes::write(path, replaced.toUtf8()); !error.isEmpty())
-            return error;
-    }
-
-    sortDeepestFirst(renamed);
-    for (const QString& path : std::as_const(renamed)) {
-        const QFileInfo item(path);
-        const QString base = ProjectPaths::withoutExtension(item.fileName());
-        const QString extension = item.fileName().mid(base.size());  // "" or ".html"
-        const QString target = item.dir().filePath(identifiers.value(base.toUpper()) + extension);
-        if (target == path)
-            continue;
-        if (const int error = FileMove::renameWithoutReplacing(path, target); error != 0)
-            return QStringLiteral("cannot rename %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    return {};
+    IdentifierStream renewed(identifiers);
+    QByteArray out;
+    if (piece <= 0)
+        piece = std::max<qsizetype>(text.size(), 1);
+    for (qsizetype at = 0; at < text.size(); at += piece)
+        out += renewed.feed(text.sliced(at, std::min(piece, text.size() - at)));
+    return out + renewed.finish();
 }
 
 }  // namespace RestoreFiles

@@ -1,24 +1,37 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 
+#include <functional>
 #include <optional>
 
-// The file half of restoring a backup, off the main thread: the archive is
-// unpacked into a temporary folder, its project folder found, its title and
-// the library tag colours saved with it read, and every identifier of its
-// manifest renewed in every text file and file name.
+// The file half of restoring a backup, off the main thread: the archive's
+// project folder is found and its title, identifiers and the library tag
+// colours saved with it are read from the archive itself; then, once the
+// disks have shown room for it, that folder alone is unpacked into a
+// temporary folder one entry at a time, every identifier of its manifest
+// renewed in every text file and file name on the way. Any entry that is not
+// whole (by its checksum, its sizes, its headers) refuses the whole restore,
+// and nothing of it is left behind.
 namespace RestoreFiles {
 
 inline constexpr char UnreadableMessage[] = "The backup couldn't be opened. Is it a .zip made by Tarnwicket?";
 inline constexpr char NotAProjectMessage[] = "There is no Tarnwicket project in this .zip.";
+// The space it needs, the space free, and a folder on the disk short of it.
+inline constexpr char NoSpaceMessage[] =
+    "There isn't enough free space to restore this backup: it needs %1, and only %2 is free on the disk of %3.";
+// The damaged entry's name in the archive.
+inline constexpr char DamagedEntryMessage[] =
+    "The backup is damaged: “%1” is not as it was saved, so nothing was restored.";
+inline constexpr char EntryTooLargeMessage[] =
+    "The backup is damaged: “%1” claims more than its data can hold, so nothing was restored.";
 
 struct Failure {
-    enum class Kind { Unreadable, NotAProject, File };
+    enum class Kind { Unreadable, NotAProject, NoSpace, DamagedEntry, EntryTooLarge, File };
     Kind kind = Kind::File;
     QString message;  // for the writer
 };
@@ -35,22 +48,23 @@ struct Result {
     Failure failure;  // when there is nothing unpacked
 };
 
-Result unpack(const QString& archive);
+// The bytes this user may still write on the disk holding a folder; nothing
+// when the system does not say.
+std::optional<qint64> freeSpace(const QString& folder);
 
-// The folder holding a project: the folder itself or one of its visible
-// children; nothing deeper is searched. A "project.json" of another program
-// (no title, no backup copy, no sheets) makes no project.
-std::optional<QString> findProjectFolder(const QString& folder);
+struct Options {
+    // The library the project moves into: its disk must hold the project too.
+    QString library;
+    // Asked for the temporary folder and the library (tests make a disk small).
+    std::function<std::optional<qint64>(const QString& folder)> freeSpace = RestoreFiles::freeSpace;
+};
 
-// Gives every UUID in the manifest text a new one, everywhere below the
-// project folder. Returns an error, or empty.
-QString renewIdentifiers(const QString& projectFolder, const QString& manifestText);
+Result unpack(const QString& archive, const Options& options = {});
 
-// Every UUID of the text (any case) that the map holds, upper-cased, becomes
-// the map's value; others stay exactly as they are.
-QString replaceIdentifiers(const QString& text, const QHash<QString, QString>& identifiers);
-
-// Deepest paths first; paths of equal depth keep their order.
-void sortDeepestFirst(QStringList& paths);
+// Every UUID of the text (any case) that the map holds (by its upper-case
+// form) becomes the map's value; others stay exactly as they are. With a
+// piece size, the text is taken in pieces of that size, as a large file is.
+QByteArray replaceIdentifiers(QByteArrayView text, const QHash<QByteArray, QByteArray>& identifiers,
+                              qsizetype piece = 0);
 
 }  // namespace RestoreFiles

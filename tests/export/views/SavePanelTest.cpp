@@ -140,6 +140,9 @@ TEST_F(SavePanelTest, ItOpensWhereTheLastExportWent)
     QDir().mkpath(drafts);
     const Answer first = ask("pdf", "Drafts/Proof");  // into a folder of Documents
     EXPECT_EQ(first.chosen, (drafts + "/Proof.pdf").toStdString());
+    // Until the export is written, the panel opens where it did.
+    EXPECT_EQ(ask("pdf", "Proof").openedIn, documents.toStdString());
+    FileDialogSavePanel().exported(QString::fromStdString(first.chosen));
     const Answer second = ask("epub", "Book");
     EXPECT_EQ(second.openedIn, drafts.toStdString());
     EXPECT_EQ(second.chosen, (drafts + "/Book.epub").toStdString());

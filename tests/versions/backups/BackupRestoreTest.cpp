@@ -1,5 +1,6 @@
 #include "BackupRestore.h"
 #include "BackupTestSupport.h"
+#include "CraftedZip.h"
 #include "EventLoopWait.h"
 #include "ExternalTool.h"
 #include "LocaleDates.h"
@@ -15,12 +16,16 @@
 #include "SheetRef.h"
 #include "TestFiles.h"
 #include "Workspace.h"
+#include "ZipReader.h"
 #include "ZipWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+
+#include <functional>
 
 using BackupTestSupport::entryNames;
 
@@ -87,11 +92,12 @@ protected:
         return outcome.archive;
     }
 
-    BackupRestore::Result restore(const QString& archive)
+    BackupRestore::Result restore(const QString& archive, const RestoreFiles::Options& options = {})
     {
         std::optional<BackupRestore::Result> result;
         QObject context;
-        BackupRestore::restore(archive, workspace, &context, [&](BackupRestore::Result answer) { result = answer; });
+        BackupRestore::restore(
+            archive, workspace, &context, [&](BackupRestore::Result answer) { result = answer; }, options);
         EXPECT_TRUE(EventLoopWait::until([&] { return result.has_value(); }, 10000));
         return result.value_or(BackupRestore::Result{});
     }
@@ -221,6 +227,8 @@ TEST_F(BackupRestoreTest, AnotherProgramsProjectJsonIsNoProject)
         {"beside a folder of its own", {"project.json", "src/project.json", "src/main.c"}, foreign},
         {"with a title of its own", {"site/project.json", "site/index.html"}, titled},
         {"with a title, at the top", {"project.json", "index.html"}, titled},
+        {"beside a sheets folder", {"site/project.json", "site/sheets/index.html"}, titled},
+        {"beside a sheets folder, at the top", {"project.json", "sheets/a.html", "sheets/b.html"}, foreign},
     };
     for (const auto& [name, entries, manifest] : cases) {
         ZipWriter zip;
@@ -243,14 +251,19 @@ TEST_F(BackupRestoreTest, ATitleNeverComesFromTheTemporaryFolder)
         QStringList entries;
         const char* title;
     } cases[] = {
-        {"the archive's name", "Loose Pages 2025-12-13 17.04.zip", {"project.json", "sheets/One.html"}, "Loose Pages"},
-        {"the archive's name without a date", "Loose Pages.zip", {"project.json", "sheets/One.html"}, "Loose Pages"},
-        {"the folder it was archived in", "Archive.zip", {"Drafts/project.json", "Drafts/sheets/One.html"}, "Drafts"},
+        {"the archive's name", "Loose Pages 2025-12-13 17.04.zip",
+         {"project.json", ".tarnwicket/activity.json", "sheets/One.html"}, "Loose Pages"},
+        {"the archive's name without a date", "Loose Pages.zip",
+         {"project.json", ".tarnwicket/activity.json", "sheets/One.html"}, "Loose Pages"},
+        {"the folder it was archived in", "Archive.zip",
+         {"Drafts/project.json", "Drafts/.tarnwicket/activity.json", "Drafts/sheets/One.html"}, "Drafts"},
     };
     for (const auto& [name, archive, entries, title] : cases) {
         ZipWriter zip;
         for (const QString& entry : entries)
-            zip.addText(entry, entry.endsWith("project.json") ? R"({"items": 7})" : "<p>One.</p>");
+            zip.addText(entry, entry.endsWith("project.json") ? R"({"items": 7})"
+                                : entry.endsWith(".json")    ? "[]"
+                                                             : "<p>One.</p>");
         TestFiles::write(path(archive), zip.finish().bytes);
         const BackupRestore::Result result = restore(path(archive));
         ASSERT_EQ(result.error, "") << name;
@@ -264,6 +277,7 @@ TEST_F(BackupRestoreTest, AFullDiskWhileUnpackingIsNamedWithTheFileAndTheSystems
 {
     ZipWriter zip;
     zip.addText("Full/project.json", R"({"title": "Full"})");
+    zip.addText("Full/.tarnwicket/activity.json", "[]");
     zip.addData("Full/sheets/Long.html", QByteArray(64 * 1024, 'x'), ZipWriter::Compression::Deflated);
     TestFiles::write(path("Full.zip"), zip.finish().bytes);
     BackupRestore::Result result;
@@ -281,6 +295,7 @@ TEST_F(BackupRestoreTest, AManifestThatDoesNotDecodeIsRecovered)
 {
     ZipWriter zip;
     zip.addText("Broken/project.json", R"({"title": "Broken", "items": 7})");
+    zip.addText("Broken/.tarnwicket/project.backup.json", R"({"title": "Broken", "items": 7})");
     zip.addText("Broken/sheets/One.html", "<p>One.</p>");
     TestFiles::write(path("Broken 2025-12-13 17.04.zip"), zip.finish().bytes);
     LogCapture log;
@@ -295,6 +310,7 @@ TEST_F(BackupRestoreTest, EntriesAreWrittenOnlyInsideTheUnpackFolder)
 {
     ZipWriter zip;
     zip.addText("P/project.json", R"({"title": "P"})");
+    zip.addText("P/.tarnwicket/activity.json", "[]");
     zip.addText("P/sheets/One.html", "<p>One.</p>");
     for (const char* name : {"/tmp/escaped.txt", "P/../../escaped.txt", "P/__MACOSX/x.txt", "P/._notes.txt",
                              "P/.DS_Store", "P/./dot.txt", "P/a\\b.txt"})
@@ -307,9 +323,8 @@ TEST_F(BackupRestoreTest, EntriesAreWrittenOnlyInsideTheUnpackFolder)
     const QString temporary = result.unpacked->temporary;
     EXPECT_EQ(result.unpacked->folder, temporary + "/P");
     EXPECT_EQ(result.unpacked->title, "P");
-    EXPECT_EQ(entryNames(temporary), (QStringList{"P", "tmp"}));
-    EXPECT_EQ(entryNames(temporary + "/P"), (QStringList{"a\\b.txt", "project.json", "sheets"}));
-    EXPECT_TRUE(QFileInfo(temporary + "/tmp/escaped.txt").isFile()) << "an absolute name stays inside";
+    EXPECT_EQ(entryNames(temporary), (QStringList{"P"})) << "only the project's folder is unpacked";
+    EXPECT_EQ(entryNames(temporary + "/P"), (QStringList{".tarnwicket", "a\\b.txt", "project.json", "sheets"}));
     EXPECT_FALSE(QFileInfo::exists(path("escaped.txt")));
     EXPECT_FALSE(QFileInfo::exists("/tmp/escaped.txt") && TestFiles::read("/tmp/escaped.txt") == "x");
     QDir(temporary).removeRecursively();
@@ -374,16 +389,123 @@ TEST_F(BackupRestoreTest, AProjectOfSeventyThousandFilesBacksUpAndComesBackByteF
     EXPECT_EQ(same, snapshots.size());
 }
 
+// No size of its own bounds a restore: only the room on the disks it
+// unpacks to and moves into, checked before anything is written. A few
+// megabytes of free space, as the disks report it, stand for gigabytes.
+TEST_F(BackupRestoreTest, TheRoomOnTheDisksIsTheOnlyBoundOfARestore)
+{
+    const ProjectPtr source = makeSavedProject("Saga");
+    const char* const words[] = {"harbour", "wall", "grey", "tide", "rope", "gull", "salt", "lantern", "keel", "mist"};
+    QRandomGenerator random(11);
+    for (int part = 0; part < 6; ++part) {
+        QByteArray text;
+        while (text.size() < 1'000'000)
+            text += QByteArray(words[random.bounded(10)]) + (random.bounded(12) ? " " : ".\n");
+        TestFiles::write(source->folderURL() + QString("/research/Part %1.txt").arg(part), text);
+    }
+    const QString archive = backUp(source);
+    const QStringList libraryBefore = entryNames(library);
+    const auto freeSpace = [](std::function<std::optional<qint64>(const QString&)> probe) {
+        RestoreFiles::Options options;
+        options.freeSpace = std::move(probe);
+        return options;
+    };
+    const QRegularExpression spaceMessage("^There isn't enough free space to restore this backup: it needs 6\\.\\d MB, "
+                                          "and only 3\\.0 MB is free on the disk of (.+)\\.$");
+    const struct {
+        const char* name;
+        QString shortFolder;  // the folder whose disk is too small
+    } cases[] = {{"the temporary folder's disk", QDir::tempPath()}, {"the library's disk", library}};
+    for (const auto& [name, shortFolder] : cases) {
+        const BackupRestore::Result refused = restore(archive, freeSpace([shortFolder](const QString& folder) {
+            return std::optional<qint64>(folder == shortFolder ? 3'000'000 : qint64(1) << 40);
+        }));
+        const QRegularExpressionMatch match = spaceMessage.match(refused.error);
+        ASSERT_TRUE(match.hasMatch()) << name << ": " << qPrintable(refused.error);
+        EXPECT_EQ(match.captured(1), shortFolder) << name;
+        EXPECT_EQ(restoreFolders(), QStringList{}) << name << ": nothing was unpacked";
+        EXPECT_EQ(entryNames(library), libraryBefore) << name;
+        EXPECT_EQ(workspace->projects().size(), 1) << name;
+    }
+
+    const BackupRestore::Result result = restore(archive, freeSpace([](const QString&) { return 8'000'000; }));
+    ASSERT_EQ(result.error, "");
+    const QMap<QString, QByteArray> restored = contents(result.project->folderURL());
+    for (int part = 0; part < 6; ++part) {
+        const QString name = QString("research/Part %1.txt").arg(part);
+        EXPECT_EQ(restored.value(name), TestFiles::read(source->folderURL() + "/" + name)) << qPrintable(name);
+    }
+    EXPECT_EQ(restored.size(), contents(source->folderURL()).size());
+}
+
+// Rebuilt entry by entry as the backup writer made it, with one entry bent
+// in each row: whatever the bend, the restore refuses the whole archive and
+// names the entry, and leaves nothing behind.
+TEST_F(BackupRestoreTest, ADamagedEntryRefusesTheWholeRestoreAndIsNamed)
+{
+    const ProjectPtr source = makeSavedProject("Damp");
+    const QString damp = "Damp/research/Harbour.txt";
+    TestFiles::write(library + "/" + damp, QByteArray("The harbour wall was grey with the morning tide.\n").repeated(200));
+    const QList<CraftedZip::FixtureEntry> entries = BackupTestSupport::rebuiltEntries(backUp(source));
+    const qsizetype target = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == damp.toUtf8(); })
+        - entries.begin();
+    ASSERT_LT(target, entries.size() - 1) << "an entry follows it";
+    const QByteArray text = TestFiles::read(library + "/" + damp);
+    CraftedZip::FixtureEntry whole;
+    whole.payload = text;
+    const quint32 crc = CraftedZip::payloadCrc(whole);
+
+    const struct {
+        const char* name;
+        std::function<void(CraftedZip::FixtureEntry&)> bend;
+    } cases[] = {
+        {"a wrong CRC-32", [](CraftedZip::FixtureEntry& e) { e.crc = 0x0BADF00D; }},
+        {"a central size smaller than the stream", [&](CraftedZip::FixtureEntry& e) { e.uncompressedSize = quint32(text.size() - 10); }},
+        {"a central size larger than the stream", [&](CraftedZip::FixtureEntry& e) { e.uncompressedSize = quint32(text.size() + 10); }},
+        {"a local name other than the central one", [](CraftedZip::FixtureEntry& e) { e.localName = "Damp/research/Harbour.TXT"; }},
+        {"a stored entry cut short", [&](CraftedZip::FixtureEntry& e) {
+             e.method = 0;
+             e.payload = text.left(text.size() / 2);
+             e.compressedSize = e.uncompressedSize = quint32(text.size());
+             e.crc = crc;
+         }},
+    };
+    const QStringList libraryBefore = entryNames(library);
+    for (const auto& [name, bend] : cases) {
+        QList<CraftedZip::FixtureEntry> bent = entries;
+        bend(bent[target]);
+        TestFiles::write(path("Damp 2025-12-13 17.04.zip"), CraftedZip::archive(bent));
+        const BackupRestore::Result result = restore(path("Damp 2025-12-13 17.04.zip"));
+        EXPECT_TRUE(result.error.startsWith("The backup is damaged: “" + damp + "”")) << name << ": " << qPrintable(result.error);
+        EXPECT_EQ(result.project, nullptr) << name;
+        EXPECT_EQ(restoreFolders(), QStringList{}) << name;
+        EXPECT_EQ(entryNames(library), libraryBefore) << name;
+        EXPECT_EQ(workspace->projects().size(), 1) << name;
+    }
+    TestFiles::write(path("Damp 2025-12-13 17.04.zip"), CraftedZip::archive(entries));
+    const BackupRestore::Result result = restore(path("Damp 2025-12-13 17.04.zip"));
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(TestFiles::read(result.project->folderURL() + "/research/Harbour.txt"), text);
+}
+
 TEST(RestoreIdentifiers, ReplacesKnownIdentifiersInAnyCase)
 {
-    const QHash<QString, QString> map = {{"AAAAAAAA-0000-0000-0000-000000000001", "BBBBBBBB-0000-0000-0000-000000000002"}};
+    const QHash<QByteArray, QByteArray> map = {{"AAAAAAAA-0000-0000-0000-000000000001", "BBBBBBBB-0000-0000-0000-000000000002"}};
     EXPECT_EQ(RestoreFiles::replaceIdentifiers("x aaaaaaaa-0000-0000-0000-000000000001 y", map),
               "x BBBBBBBB-0000-0000-0000-000000000002 y");
     EXPECT_EQ(RestoreFiles::replaceIdentifiers("cccccccc-0000-0000-0000-000000000003", map),
               "cccccccc-0000-0000-0000-000000000003");
     EXPECT_EQ(RestoreFiles::replaceIdentifiers("AAAAAAAA-0000-0000-0000-000000000001AAAAAAAA-0000-0000-0000-000000000001", map),
               "BBBBBBBB-0000-0000-0000-000000000002BBBBBBBB-0000-0000-0000-000000000002");
-    QStringList paths = {"/a/b", "/a/b/c", "/a/d", "/a/b/c/e"};
-    RestoreFiles::sortDeepestFirst(paths);
-    EXPECT_EQ(paths, (QStringList{"/a/b/c/e", "/a/b/c", "/a/b", "/a/d"}));
+    EXPECT_EQ(RestoreFiles::replaceIdentifiers("caf\xC3\xA9 aaaaaaaa-0000-0000-0000-000000000001", map),
+              "caf\xC3\xA9 BBBBBBBB-0000-0000-0000-000000000002");
+    EXPECT_EQ(RestoreFiles::replaceIdentifiers("aaaaaaaa-0000-0000-0000-00000000000", map), "aaaaaaaa-0000-0000-0000-00000000000");
+    // Taken in pieces of any size, as a large file is, the text comes out the same.
+    const QByteArray text = "-x-aaaaaaaa-0000-0000-0000-000000000001-aaaaaaaa-0000-0000-0000-000000000001"
+                            "aaaaaaaa-0000-0000-0000-00000000000 aaaaaaaa-0000-0000-0000-000000000001---";
+    const QByteArray whole = RestoreFiles::replaceIdentifiers(text, map);
+    EXPECT_EQ(whole.count("BBBBBBBB-0000-0000-0000-000000000002"), 3);
+    EXPECT_EQ(whole.size(), text.size());
+    for (qsizetype piece = 1; piece <= text.size(); ++piece)
+        EXPECT_EQ(RestoreFiles::replaceIdentifiers(text, map, piece), whole) << piece;
 }

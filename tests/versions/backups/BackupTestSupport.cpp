@@ -2,6 +2,7 @@
 
 #include "BackupsFolder.h"
 #include "TestFiles.h"
+#include "ZipReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,28 @@ void setModified(const QString& path, const QDateTime& time)
 QStringList entryNames(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QList<CraftedZip::FixtureEntry> rebuiltEntries(const QString& archive)
+{
+    const auto reader = ZipReader::fromData(TestFiles::read(archive));
+    QList<CraftedZip::FixtureEntry> entries;
+    if (!reader) {
+        ADD_FAILURE() << "cannot read " << qPrintable(archive);
+        return entries;
+    }
+    for (const QString& name : reader->names()) {
+        CraftedZip::FixtureEntry entry;
+        entry.name = name.toUtf8();
+        if (!name.endsWith(u'/')) {
+            const QByteArray bytes = reader->data(name).value_or(QByteArray());
+            entry.method = 8;
+            entry.payload = CraftedZip::deflated(bytes);
+            entry.uncompressedSize = quint32(bytes.size());
+        }
+        entries.append(entry);
+    }
+    return entries;
 }
 
 }  // namespace BackupTestSupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CraftedZip.h"
 #include "ScopedEnvironment.h"
 #include "UserDefaults.h"
 
@@ -29,6 +30,9 @@ namespace BackupTestSupport {
 void setModified(const QString& path, const QDateTime& time);
 // The names of a folder's entries, hidden ones included, sorted.
 QStringList entryNames(const QString& folder);
+// The entries of an archive as the backup writer made them (deflated files
+// and folders, in its order), for a test to bend one and build it again.
+QList<CraftedZip::FixtureEntry> rebuiltEntries(const QString& archive);
 
 }  // namespace BackupTestSupport
 

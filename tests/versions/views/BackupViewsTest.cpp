@@ -175,6 +175,32 @@ TEST_F(BackupViewsTest, RestoreWindowListsByProjectAndRestores)
     EXPECT_EQ(done.count(), 1) << "Return presses Done";
 }
 
+// The window names the reason a restore cannot go on: here an entry whose
+// bytes are not those the backup recorded, chosen by hand.
+TEST_F(BackupViewsTest, RestoreWindowNamesTheDamagedEntry)
+{
+    const ProjectPtr novel = addProject("Novel");
+    QList<CraftedZip::FixtureEntry> entries =
+        BackupTestSupport::rebuiltEntries(backUp(novel, QDateTime(QDate(2025, 5, 1), QTime(10, 0))));
+    for (CraftedZip::FixtureEntry& entry : entries) {
+        if (entry.name == "Novel/sheets/Chapter One.html")
+            entry.crc = 0x0BADF00D;
+    }
+    TestFiles::write(path("Novel 2025-05-01 10.00.zip"), CraftedZip::archive(entries));
+    scheduler.start(workspace, {});
+
+    RestoreBackupView view(scheduler);
+    view.setFileChooser([&](QWidget*, const QString&) { return std::optional<QString>(path("Novel 2025-05-01 10.00.zip")); });
+    view.show();
+    ASSERT_TRUE(EventLoopWait::until([&] { return view.isLoaded(); }, 5000));
+    QTest::mouseClick(button(&view, "Choose a File…"), Qt::LeftButton);
+    ASSERT_TRUE(EventLoopWait::until([&] { return !view.isRestoring(); }, 10000));
+    EXPECT_TRUE(view.outcome()->isError());
+    EXPECT_EQ(view.outcome()->text(),
+              "The backup is damaged: “Novel/sheets/Chapter One.html” is not as it was saved, so nothing was restored.");
+    EXPECT_EQ(workspace->projects().size(), 1);
+}
+
 TEST_F(BackupViewsTest, SettingsTabWritesItsTwoValues)
 {
     BackupSettingsView tab(scheduler, *defaults);
