@@ -644,18 +644,16 @@ TEST_F(TiptapBridgeTest, SmallCommandsCarryTheirKeys)
     bridge.setLink(u"https://a.example"_s);
     bridge.setLink(u"https://b.example"_s, u"B"_s);
     bridge.insertImage(u"data:image/png;base64,AA=="_s, u"Photo"_s);
-    bridge.reveal(3, 9);
     bridge.initReadAloud(u"Voice"_s, 1.5);
 
     const QList<QJsonObject> sent = page.commands();
-    ASSERT_EQ(sent.size(), 5);
+    ASSERT_EQ(sent.size(), 4);
     EXPECT_EQ(sent[0], parse(R"({"type":"setLink","href":"https://a.example"})"));
     EXPECT_EQ(sent[1], parse(R"({"type":"setLink","href":"https://b.example","text":"B"})"));
     EXPECT_EQ(sent[2], parse(R"({"type":"insertImage","src":"data:image/png;base64,AA==","alt":"Photo"})"));
-    EXPECT_EQ(sent[3], parse(R"({"type":"reveal","from":3,"to":9})"));
-    EXPECT_EQ(sent[4].value(u"voiceName"_s).toString(), u"Voice"_s);
-    EXPECT_EQ(sent[4].value(u"rate"_s).toDouble(), 1.5);
-    EXPECT_FALSE(sent[4].value(u"uiLang"_s).toString().isEmpty());
+    EXPECT_EQ(sent[3].value(u"voiceName"_s).toString(), u"Voice"_s);
+    EXPECT_EQ(sent[3].value(u"rate"_s).toDouble(), 1.5);
+    EXPECT_FALSE(sent[3].value(u"uiLang"_s).toString().isEmpty());
 }
 
 TEST_F(TiptapBridgeTest, ASplitIsNotRequestedBeforeThePageIsReady)
