@@ -1,5 +1,6 @@
 #include "LibrarySearch.h"
 
+#include "FileBytes.h"
 #include "ProjectDoc.h"
 #include "SearchQuery.h"
 #include "SearchText.h"
@@ -19,10 +20,17 @@
 
 namespace {
 
-// A file that cannot be read as UTF-8 text counts as empty.
-QString readText(const QString& path)
+// A file's bytes, read into a buffer each worker keeps from sheet to sheet:
+// valid until the worker's next read. None when the file cannot be read.
+QByteArrayView readBytes(const QString& path)
 {
-    return StrictUtf8::readFile(path).value_or(QString());
+    thread_local QByteArray buffer;
+    // A rare large sheet's memory is not kept for the next ones.
+    if (buffer.capacity() > (qsizetype(1) << 20))
+        buffer = QByteArray();
+    if (!FileBytes::loadInto(path, buffer))
+        return {};
+    return buffer;
 }
 
 bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
@@ -35,7 +43,7 @@ bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
 struct SheetOutcome {
     bool found = false;
     bool meta = false;
-    QString snippet;
+    Snippet snippet;
     bool inNotes = false;
 };
 
@@ -69,12 +77,13 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
     const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
 
-    // The sheet file is read once, and its text made only as far as needed.
-    const SheetText body = searchSheetText(query, readText(sheet.sheetFile), meta && !synopsisMatch);
+    // The sheet file is read once, and its text made only as far as needed:
+    // not at all where its bytes show that the query cannot match.
+    const SheetText body = searchSheetFile(query, readBytes(sheet.sheetFile), meta && !synopsisMatch);
     if (body.snippet)
         return {true, meta, *body.snippet, false};
     if (synopsisMatch)
-        return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
+        return {true, true, cutSnippet(synopsisMatch->text, synopsisMatch->range), false};
     if (meta)
         return {true, true, body.opening, false};
 
@@ -82,9 +91,9 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     // else found the sheet.
     if (sheet.notesFile.isEmpty())
         return {};
-    const QString notes = searchLinesJoined(readText(sheet.notesFile));
+    const QString notes = searchLinesJoined(StrictUtf8::decode(readBytes(sheet.notesFile)).value_or(QString()));
     if (const std::optional<TextMatch> notesMatch = query.find(notes))
-        return {true, false, searchSnippet(notesMatch->text, notesMatch->range), true};
+        return {true, false, cutSnippet(notesMatch->text, notesMatch->range), true};
     return {};
 }
 
