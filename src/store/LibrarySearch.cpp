@@ -17,6 +17,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -54,18 +55,32 @@ std::atomic<qint64> orderedOnMainThread = 0;
 // work runs on, keep ordinary ones.
 Q_GLOBAL_STATIC(QThreadPool, searchWorkers)
 
+// One sheet of a search and what was found in it.
+struct Examined {
+    qsizetype index = 0;
+    SheetOutcome outcome;
+};
+
 // The outcomes in result order: the sheets found by title, tags or synopsis
 // first.
-SearchFindings searchFindings(const QList<SheetOutcome>& outcomes)
+SearchFindings searchFindings(const std::vector<Examined>& examined)
 {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        orderedOnMainThread += outcomes.size();
+        orderedOnMainThread += qsizetype(examined.size());
+    // Room for all of them at once, so that nothing is moved as they come.
+    qsizetype found = 0;
+    qsizetype snippetsLength = 0;
+    for (const Examined& sheet : examined) {
+        found += sheet.outcome.found ? 1 : 0;
+        snippetsLength += sheet.outcome.snippet.text.size();
+    }
     SearchFindings findings;
+    findings.found.reserve(found);
+    findings.snippets.reserve(snippetsLength);
     for (const bool meta : {true, false}) {
-        for (qsizetype index = 0; index < outcomes.size(); ++index) {
-            const SheetOutcome& outcome = outcomes[index];
-            if (outcome.found && outcome.meta == meta)
-                findings.append(index, outcome.snippet, outcome.inNotes);
+        for (const Examined& sheet : examined) {
+            if (sheet.outcome.found && sheet.outcome.meta == meta)
+                findings.append(sheet.index, sheet.outcome.snippet, sheet.outcome.inNotes);
         }
     }
     return findings;
@@ -136,15 +151,26 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
     SearchQuery searchQuery(query);
     if (!searchQuery.isSearchable())
         return QtFuture::makeReadyFuture(SearchFindings());
-    return QtConcurrent::mapped(&librarySearchPool(), sheets,
-                                [searchQuery = std::move(searchQuery), stop](const SearchableSheet& sheet) {
-                                    WorkerThreads::askForLongSlices();
-                                    if (stop && stop->load(std::memory_order_relaxed))
-                                        return SheetOutcome();
-                                    return examine(searchQuery, sheet);
-                                })
-        .then(&librarySearchPool(),
-              [](const QFuture<SheetOutcome>& outcomes) { return searchFindings(outcomes.results()); });
+    // Each worker writes a sheet's outcome in its place, so that none is
+    // handed over or copied on its way to the findings.
+    struct Search {
+        SearchQuery query;
+        QList<SearchableSheet> sheets;
+        SearchStop stop;
+        std::vector<Examined> examined;
+    };
+    const auto search = std::make_shared<Search>(Search{std::move(searchQuery), sheets, std::move(stop), {}});
+    search->examined.resize(size_t(sheets.size()));
+    for (qsizetype index = 0; index < sheets.size(); ++index)
+        search->examined[size_t(index)].index = index;
+    return QtConcurrent::map(&librarySearchPool(), search->examined,
+                             [search](Examined& sheet) {
+                                 WorkerThreads::askForLongSlices();
+                                 if (search->stop && search->stop->load(std::memory_order_relaxed))
+                                     return;
+                                 sheet.outcome = examine(search->query, search->sheets.at(sheet.index));
+                             })
+        .then(&librarySearchPool(), [search] { return searchFindings(search->examined); });
 }
 
 SearchFindings searchSheets(const QString& query, const QList<SearchableSheet>& sheets)

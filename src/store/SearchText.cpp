@@ -98,10 +98,25 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
 // are skipped, references decoded, white space collapsed and ends trimmed as
 // the text is written. Stops at a character that is not plain: that text
 // goes the general way.
+// Room for `size` units in a buffer that a thread keeps from sheet to sheet,
+// so that the sheets of a search take no new memory each. A rare large
+// sheet's room is not kept for the next ones.
+QChar* roomIn(QString& buffer, qsizetype size)
+{
+    constexpr qsizetype kept = qsizetype(1) << 19;
+    if (buffer.capacity() > kept && size <= kept)
+        buffer = QString();
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
 class PlainTextWriter {
 public:
+    // The text is written in a buffer of the thread's: valid until the next
+    // writer of the thread.
     explicit PlainTextWriter(QStringView html)
-        : m_html(html), m_text(html.size(), Qt::Uninitialized), m_begin(m_text.data()), m_out(m_begin)
+        : m_html(html), m_begin(roomIn(textBuffer(), html.size())), m_out(m_begin)
     {
         // The text is never longer than the html read so far, so the copied
         // runs (see copyOrdinaryRun) stay inside it.
@@ -121,8 +136,13 @@ private:
         m_spacePending = false;
     }
 
+    static QString& textBuffer()
+    {
+        thread_local QString buffer;
+        return buffer;
+    }
+
     QStringView m_html;
-    QString m_text;
     QChar* m_begin;
     QChar* m_out;
     qsizetype m_read = 0;
@@ -194,7 +214,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
     if (prospect == Prospect::mayMatch) {
         qsizetype state = 0;
         qsizetype scanned = 0;
-        for (qsizetype length = 1024;; length *= 2) {
+        for (qsizetype length = 256;; length *= 2) {
             if (!writer.writeUntil(length))
                 return std::nullopt;
             const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
@@ -234,15 +254,27 @@ SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWante
     return {std::nullopt, openingWanted ? cutOpening(text) : Snippet()};
 }
 
-// A part of a file decoded as UTF-8, strictly: a byte order mark at its
-// start is a character of the text, as it is anywhere but at the file's.
-std::optional<QString> decodedPart(QByteArrayView bytes)
+// A part of a file decoded as UTF-8, strictly, into a buffer the thread
+// keeps: valid until the thread's next call. A byte order mark at its start
+// is a character of the text, as it is anywhere but at the file's.
+std::optional<QStringView> decodedPart(QByteArrayView bytes)
 {
+    thread_local QString buffer;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
+    QChar* const start = roomIn(buffer, decoder.requiredSpace(bytes.size()));
+    QChar* const end = decoder.appendToBuffer(start, bytes);
     if (decoder.hasError())
         return std::nullopt;
-    return text;
+    return QStringView(start, end);
+}
+
+// Whether a part of a file is UTF-8.
+bool isUtf8(QByteArrayView bytes)
+{
+    thread_local QString buffer;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    decoder.appendToBuffer(roomIn(buffer, decoder.requiredSpace(bytes.size())), bytes);
+    return !decoder.hasError();
 }
 
 }  // namespace
@@ -271,8 +303,8 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
                                                                    : Prospect::cannotMatch;
     if (prospect == Prospect::cannotMatch && !openingWanted)
         return {};
-    const std::optional<QString> html = decodedPart(htmlBytes);
-    if (!html || !decodedPart(bytes.first(*start)))
+    const std::optional<QStringView> html = decodedPart(htmlBytes);
+    if (!html || !isUtf8(bytes.first(*start)))
         return searchSheetText(query, QString(), openingWanted);
     return htmlText(query, *html, openingWanted, prospect);
 }

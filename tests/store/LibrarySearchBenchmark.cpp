@@ -30,7 +30,6 @@
 #include "Workspace.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -155,16 +154,16 @@ struct Library {
             workspace->appendProject(project);
         }
 
-        // What the window hands the search, for our process to read.
+        // What the window hands the search, for our process to read: a line
+        // a sheet, its fields apart by tabs and its tags by unit separators.
         sheetList = folder.filePath(QStringLiteral("sheets.list"));
-        QFile list(sheetList);
-        if (!list.open(QIODevice::WriteOnly))
-            qFatal("cannot write the sheet list");
-        QDataStream out(&list);
-        const SearchSnapshot snapshot = takeSearchSnapshot(*workspace);
-        out << qint64(snapshot.sheets.size());
-        for (const SearchableSheet& sheet : snapshot.sheets)
-            out << sheet.title << sheet.tags << sheet.synopsis << sheet.sheetFile << sheet.notesFile;
+        QByteArray lines;
+        for (const SearchableSheet& sheet : takeSearchSnapshot(*workspace).sheets) {
+            const QStringList fields{sheet.title, sheet.tags.join(u'\x1F'), sheet.synopsis, sheet.sheetFile,
+                                     sheet.notesFile};
+            lines += fields.join(u'\t').toUtf8() + '\n';
+        }
+        writeOrDie(sheetList, QString::fromUtf8(lines));
     }
 };
 
