@@ -153,19 +153,25 @@ TEST(SearchTextTest, SheetFileEqualsTheGeneralWay)
          "<p>0123456789abcdefghijklmnopqrstuvwxyz \xC3\xA9t\xC3\xA9</p>", u"\u00C9T\u00C9"_qs},
         {"empty file", "", u"harbour"_qs},
     };
-    for (const FileCase& fileCase : cases) {
-        SCOPED_TRACE(fileCase.name);
-        const SearchQuery query(fileCase.query);
-        const QString decoded = StrictUtf8::decode(fileCase.file).value_or(QString());
-        const QString text = searchPlainText(stripMetaTags(decoded));
-        const std::optional<TextMatch> match = query.find(text);
+    // Each file also behind a paragraph long enough that its bytes are
+    // looked at sixteen at a time.
+    for (const QByteArray& before : {QByteArray(), QByteArray("<p>Rain on the roof again, and again.</p>")}) {
+        for (const FileCase& fileCase : cases) {
+            SCOPED_TRACE(fileCase.name);
+            SCOPED_TRACE(before.isEmpty() ? "alone" : "behind a paragraph");
+            const QByteArray file = before + fileCase.file;
+            const SearchQuery query(fileCase.query);
+            const QString decoded = StrictUtf8::decode(file).value_or(QString());
+            const QString text = searchPlainText(stripMetaTags(decoded));
+            const std::optional<TextMatch> match = query.find(text);
 
-        for (const bool openingWanted : {false, true}) {
-            SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
-            const SheetText found = searchSheetFile(query, fileCase.file, openingWanted);
-            EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
-                      match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
-            EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+            for (const bool openingWanted : {false, true}) {
+                SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
+                const SheetText found = searchSheetFile(query, file, openingWanted);
+                EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
+                          match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
+                EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+            }
         }
     }
 }
