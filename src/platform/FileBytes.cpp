@@ -73,7 +73,12 @@ Loaded load(int descriptor, qint64 limit)
 
 bool loadInto(const QString& path, QByteArray& buffer, qint64 limit)
 {
-    const Descriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    return loadInto(AT_FDCWD, path, buffer, limit);
+}
+
+bool loadInto(int folder, const QString& name, QByteArray& buffer, qint64 limit)
+{
+    const Descriptor file{::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit)
         return false;

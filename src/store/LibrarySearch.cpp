@@ -12,26 +12,94 @@
 #include "Workspace.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <array>
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// The folders of one search's files, each opened once: a file is then
+// opened by its name in its folder, and the system looks up one name instead
+// of walking every folder of its path. The folders are closed with the
+// search, so that none stays open (and its drive busy) after it.
+class SearchFolders {
+public:
+    SearchFolders() = default;
+    SearchFolders(const SearchFolders&) = delete;
+    SearchFolders& operator=(const SearchFolders&) = delete;
+    ~SearchFolders()
+    {
+        for (const int descriptor : std::as_const(m_descriptors)) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+        }
+    }
+
+    // The folder's descriptor, -1 when it cannot be opened. Any thread.
+    int descriptor(const QString& folder)
+    {
+        // Each worker keeps the last two folders it asked for (a project's
+        // sheets and its notes), so that the shared table is seldom locked.
+        struct Recent {
+            quint64 search = 0;
+            QString folder;
+            int descriptor = -1;
+        };
+        thread_local std::array<Recent, 2> recent;
+        for (Recent& entry : recent) {
+            if (entry.search == m_id && entry.folder == folder)
+                return entry.descriptor;
+        }
+        int descriptor = -1;
+        {
+            const QMutexLocker locker(&m_mutex);
+            const auto known = m_descriptors.constFind(folder);
+            if (known != m_descriptors.cend()) {
+                descriptor = *known;
+            } else {
+                descriptor = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                m_descriptors.insert(folder, descriptor);
+            }
+        }
+        recent[1] = std::move(recent[0]);
+        recent[0] = {m_id, folder, descriptor};
+        return descriptor;
+    }
+
+private:
+    static quint64 nextID()
+    {
+        static std::atomic<quint64> last = 0;
+        return ++last;
+    }
+
+    const quint64 m_id = nextID();
+    QMutex m_mutex;
+    QHash<QString, int> m_descriptors;
+};
 
 // A file's bytes, read into a buffer each worker keeps from sheet to sheet:
 // valid until the worker's next read. None when the file cannot be read.
-QByteArrayView readBytes(const QString& path)
+QByteArrayView readBytes(const QString& path, SearchFolders& folders)
 {
     thread_local QByteArray buffer;
     // A rare large sheet's memory is not kept for the next ones.
     if (buffer.capacity() > (qsizetype(1) << 20))
         buffer = QByteArray();
-    if (!FileBytes::loadInto(path, buffer))
-        return {};
-    return buffer;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const int folder = slash > 0 ? folders.descriptor(path.first(slash)) : -1;
+    const bool read = folder >= 0 ? FileBytes::loadInto(folder, path.sliced(slash + 1), buffer)
+                                  : FileBytes::loadInto(path, buffer);
+    return read ? QByteArrayView(buffer) : QByteArrayView();
 }
 
 bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
@@ -86,7 +154,7 @@ SearchFindings searchFindings(const std::vector<Examined>& examined)
     return findings;
 }
 
-SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
+SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet, SearchFolders& folders)
 {
     const QString synopsis = searchLinesJoined(sheet.synopsis);
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
@@ -94,7 +162,7 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
 
     // The sheet file is read once, and its text made only as far as needed:
     // not at all where its bytes show that the query cannot match.
-    const SheetText body = searchSheetFile(query, readBytes(sheet.sheetFile), meta && !synopsisMatch);
+    const SheetText body = searchSheetFile(query, readBytes(sheet.sheetFile, folders), meta && !synopsisMatch);
     if (body.snippet)
         return {true, meta, *body.snippet, false};
     if (synopsisMatch)
@@ -106,7 +174,7 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     // else found the sheet.
     if (sheet.notesFile.isEmpty())
         return {};
-    const QString notes = searchLinesJoined(StrictUtf8::decode(readBytes(sheet.notesFile)).value_or(QString()));
+    const QString notes = searchLinesJoined(StrictUtf8::decode(readBytes(sheet.notesFile, folders)).value_or(QString()));
     if (const std::optional<TextMatch> notesMatch = query.find(notes))
         return {true, false, cutSnippet(notesMatch->text, notesMatch->range), true};
     return {};
@@ -157,9 +225,10 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
         SearchQuery query;
         QList<SearchableSheet> sheets;
         SearchStop stop;
-        std::vector<Examined> examined;
+        std::vector<Examined> examined{};
+        SearchFolders folders{};
     };
-    const auto search = std::make_shared<Search>(Search{std::move(searchQuery), sheets, std::move(stop), {}});
+    const auto search = std::make_shared<Search>(std::move(searchQuery), sheets, std::move(stop));
     search->examined.resize(size_t(sheets.size()));
     for (qsizetype index = 0; index < sheets.size(); ++index)
         search->examined[size_t(index)].index = index;
@@ -168,7 +237,7 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
                                  WorkerThreads::askForLongSlices();
                                  if (search->stop && search->stop->load(std::memory_order_relaxed))
                                      return;
-                                 sheet.outcome = examine(search->query, search->sheets.at(sheet.index));
+                                 sheet.outcome = examine(search->query, search->sheets.at(sheet.index), search->folders);
                              })
         .then(&librarySearchPool(), [search] { return searchFindings(search->examined); });
 }
