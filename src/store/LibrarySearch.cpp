@@ -174,7 +174,8 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet, Sea
     // else found the sheet.
     if (sheet.notesFile.isEmpty())
         return {};
-    const QString notes = searchLinesJoined(StrictUtf8::decode(readBytes(sheet.notesFile, folders)).value_or(QString()));
+    const QByteArrayView notesBytes = readBytes(sheet.notesFile, folders);
+    const QString notes = searchLinesJoined(StrictUtf8::decode(notesBytes).value_or(QString()));
     if (const std::optional<TextMatch> notesMatch = query.find(notes))
         return {true, false, cutSnippet(notesMatch->text, notesMatch->range), true};
     return {};
@@ -237,7 +238,8 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
                                  WorkerThreads::askForLongSlices();
                                  if (search->stop && search->stop->load(std::memory_order_relaxed))
                                      return;
-                                 sheet.outcome = examine(search->query, search->sheets.at(sheet.index), search->folders);
+                                 const SearchableSheet& searchable = search->sheets.at(sheet.index);
+                                 sheet.outcome = examine(search->query, searchable, search->folders);
                              })
         .then(&librarySearchPool(), [search] { return searchFindings(search->examined); });
 }

@@ -94,10 +94,6 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
     return at - from;
 }
 
-// searchPlainText written piece by piece, as far as the search needs it: tags
-// are skipped, references decoded, white space collapsed and ends trimmed as
-// the text is written. Stops at a character that is not plain: that text
-// goes the general way.
 // Room for `size` units in a buffer that a thread keeps from sheet to sheet,
 // so that the sheets of a search take no new memory each. A rare large
 // sheet's room is not kept for the next ones.
@@ -111,6 +107,10 @@ QChar* roomIn(QString& buffer, qsizetype size)
     return buffer.data();
 }
 
+// searchPlainText written piece by piece, as far as the search needs it: tags
+// are skipped, references decoded, white space collapsed and ends trimmed as
+// the text is written. Stops at a character that is not plain: that text
+// goes the general way.
 class PlainTextWriter {
 public:
     // The text is written in a buffer of the thread's: valid until the next
@@ -198,13 +198,14 @@ bool PlainTextWriter::writeUntil(qsizetype length)
     return true;
 }
 
-// searchSheetText the quick way, when the query and the text are plain:
-// the html is first looked through for the query's anchor, and the text is
-// written only as far as the snippet or the opening reaches.
 // Whether the sheet's HTML may hold a match, as far as is known before its
 // text is made.
 enum class Prospect { unknown, mayMatch, cannotMatch };
 
+// searchSheetText the quick way, when the query and the text are plain:
+// the html is first looked through for the query's anchor (unless its bytes
+// were), and the text is written only as far as the snippet or the opening
+// reaches.
 std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted,
                                         Prospect prospect)
 {
@@ -237,10 +238,6 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
     return SheetText{std::nullopt, cutOpening(writer.written())};
 }
 
-}  // namespace
-
-namespace {
-
 // searchSheetText for the sheet's HTML, its meta block removed.
 SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
 {
@@ -254,13 +251,16 @@ SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWante
     return {std::nullopt, openingWanted ? cutOpening(text) : Snippet()};
 }
 
+// A part of a file is decoded strictly, and a byte order mark at its start
+// is a character of the text, as it is anywhere but at the file's start.
+constexpr QStringDecoder::Flags partFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 // A part of a file decoded as UTF-8, strictly, into a buffer the thread
-// keeps: valid until the thread's next call. A byte order mark at its start
-// is a character of the text, as it is anywhere but at the file's.
+// keeps: valid until the thread's next call.
 std::optional<QStringView> decodedPart(QByteArrayView bytes)
 {
     thread_local QString buffer;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, partFlags);
     QChar* const start = roomIn(buffer, decoder.requiredSpace(bytes.size()));
     QChar* const end = decoder.appendToBuffer(start, bytes);
     if (decoder.hasError())
@@ -272,7 +272,7 @@ std::optional<QStringView> decodedPart(QByteArrayView bytes)
 bool isUtf8(QByteArrayView bytes)
 {
     thread_local QString buffer;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8, partFlags);
     decoder.appendToBuffer(roomIn(buffer, decoder.requiredSpace(bytes.size())), bytes);
     return !decoder.hasError();
 }

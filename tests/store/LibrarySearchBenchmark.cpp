@@ -122,14 +122,16 @@ struct Library {
     WorkspacePtr workspace;
     QString sheetList;
 
-    explicit Library(int sheets, const QString& path = {}) : folder(path.isEmpty() ? QDir::tempPath() + QStringLiteral("/library-XXXXXX") : path)
+    explicit Library(int sheets, const QString& path = {})
+        : folder(path.isEmpty() ? QDir::tempPath() + QStringLiteral("/library-XXXXXX") : path)
     {
         // A folder given is kept, for profiling the search started by hand.
         folder.setAutoRemove(path.isEmpty());
         QRandomGenerator random(20240611);
         workspace = Workspace::create(folder.path());
         for (int first = 0; first < sheets; first += sheetsPerProject) {
-            const QString projectFolder = folder.filePath(QStringLiteral("Project %1").arg(first / sheetsPerProject + 1));
+            const QString projectFolder =
+                folder.filePath(QStringLiteral("Project %1").arg(first / sheetsPerProject + 1));
             const ProjectPtr project = ProjectDoc::create({.id = QUuid::createUuid(),
                                                            .folderURL = projectFolder,
                                                            .title = QFileInfo(projectFolder).fileName()});
@@ -146,7 +148,8 @@ struct Library {
                 project->appendItem(BinderItem(sheet));
                 writeOrDie(sheetFileURL(*sheet, *project), embedMetaBlock(sheetHTML(random, s % 100 == 50), *sheet));
                 if (s % 10 == 0) {
-                    writeOrDie(sheetNotesURL(*sheet, *project), QStringLiteral("Check the dates.\nAsk about the harbour."));
+                    writeOrDie(sheetNotesURL(*sheet, *project),
+                               QStringLiteral("Check the dates.\nAsk about the harbour."));
                     noted.insert(sheet->id());
                 }
             }
@@ -251,7 +254,8 @@ void compare(const Library& library, const QString& searchProgram, int rounds)
         const InTurns::Times times = InTurns::run(rounds, ours, grep);
         std::vector<double> inProcess;
         for (int round = 0; round < rounds; ++round)
-            inProcess.push_back(InTurns::wallMs([&] { hitsSeen += searchSheets(query, snapshot.sheets).found.size(); }));
+            inProcess.push_back(
+                InTurns::wallMs([&] { hitsSeen += searchSheets(query, snapshot.sheets).found.size(); }));
 
         const QString found = outputOf(searchProgram, {library.sheetList, query}).trimmed();
         const qsizetype listed = outputOf(QStringLiteral("grep"), {QStringLiteral("-rilF"), QStringLiteral("--"), query,
@@ -290,6 +294,23 @@ int main(int argc, char** argv)
     const QString pinned = pin(cores);
     // grep matches letters in the same way as ours: as UTF-8 text.
     qputenv("LC_ALL", "C.UTF-8");
+    const QString searchProgram = application.applicationDirPath() + QStringLiteral("/library_search_run");
+
+    // What starting each costs, with nothing to search: part of every figure
+    // below, and most of the difference between them in a small library.
+    {
+        const QTemporaryDir empty;
+        const QByteArray emptyList = QFile::encodeName(empty.filePath(QStringLiteral("sheets.list")));
+        writeOrDie(empty.filePath(QStringLiteral("sheets.list")), QString());
+        const QByteArray emptyFolder = QFile::encodeName(empty.filePath(QStringLiteral("folder")));
+        QDir().mkpath(QFile::decodeName(emptyFolder));
+        const QByteArray program = QFile::encodeName(searchProgram);
+        const InTurns::Times times = InTurns::run(
+            rounds * 3, [&] { spawnAndWait({program, emptyList, "harbour"}); },
+            [&] { spawnAndWait({"grep", "-rilF", "--", "harbour", emptyFolder}); });
+        std::printf("Started with nothing to search, pinned to core(s) %s: ours %.1f ms, grep %.1f ms\n",
+                    qPrintable(pinned), times.oursMedian(), times.peerMedian());
+    }
 
     for (const int sheets : sizes) {
         const Library library(sheets, kept.isEmpty() ? QString() : kept + QString::number(sheets));
@@ -297,7 +318,7 @@ int main(int argc, char** argv)
                     qPrintable(pinned), rounds, InTurns::loadAverage().constData());
         if (!kept.isEmpty())
             std::printf("  kept in %s\n", qPrintable(library.folder.path()));
-        compare(library, application.applicationDirPath() + QStringLiteral("/library_search_run"), rounds);
+        compare(library, searchProgram, rounds);
     }
     return 0;
 }
