@@ -234,6 +234,9 @@ QString pin(const QString& cores)
 // Keeps the searches timed in process from being left out.
 qsizetype hitsSeen = 0;
 
+// Each program started with nothing to search.
+InTurns::Times starts;
+
 void compare(const Library& library, const QString& searchProgram, int rounds)
 {
     const SearchSnapshot snapshot = takeSearchSnapshot(*library.workspace);
@@ -266,7 +269,8 @@ void compare(const Library& library, const QString& searchProgram, int rounds)
         std::printf("    our search's process: %8.1f ms (CPU %.1f ms; the search itself in process %.1f ms)\n",
                     times.oursMedian(), InTurns::median(oursCpu), InTurns::median(inProcess));
         std::printf("    grep -rilF:           %8.1f ms (CPU %.1f ms)\n", times.peerMedian(), InTurns::median(grepCpu));
-        std::printf("    ratio: %.2f (target at most %.1f)\n", times.ratio(), target);
+        std::printf("    ratio: %.2f (target at most %.1f); without each program's start %.2f\n", times.ratio(), target,
+                    (times.oursMedian() - starts.oursMedian()) / (times.peerMedian() - starts.peerMedian()));
         std::fflush(stdout);
     }
 }
@@ -310,6 +314,7 @@ int main(int argc, char** argv)
             [&] { spawnAndWait({"grep", "-rilF", "--", "harbour", emptyFolder}); });
         std::printf("Started with nothing to search, pinned to core(s) %s: ours %.1f ms, grep %.1f ms\n",
                     qPrintable(pinned), times.oursMedian(), times.peerMedian());
+        starts = times;
     }
 
     for (const int sheets : sizes) {
