@@ -2,6 +2,7 @@
 
 #include "FileBytes.h"
 #include "ProjectDoc.h"
+#include "SearchFolders.h"
 #include "SearchQuery.h"
 #include "SearchText.h"
 #include "SheetFileStore.h"
@@ -12,80 +13,14 @@
 #include "Workspace.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <array>
 #include <optional>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// The folders of one search's files, each opened once: a file is then
-// opened by its name in its folder, and the system looks up one name instead
-// of walking every folder of its path. The folders are closed with the
-// search, so that none stays open (and its drive busy) after it.
-class SearchFolders {
-public:
-    SearchFolders() = default;
-    SearchFolders(const SearchFolders&) = delete;
-    SearchFolders& operator=(const SearchFolders&) = delete;
-    ~SearchFolders()
-    {
-        for (const int descriptor : std::as_const(m_descriptors)) {
-            if (descriptor >= 0)
-                ::close(descriptor);
-        }
-    }
-
-    // The folder's descriptor, -1 when it cannot be opened. Any thread.
-    int descriptor(const QString& folder)
-    {
-        // Each worker keeps the last two folders it asked for (a project's
-        // sheets and its notes), so that the shared table is seldom locked.
-        struct Recent {
-            quint64 search = 0;
-            QString folder;
-            int descriptor = -1;
-        };
-        thread_local std::array<Recent, 2> recent;
-        for (Recent& entry : recent) {
-            if (entry.search == m_id && entry.folder == folder)
-                return entry.descriptor;
-        }
-        int descriptor = -1;
-        {
-            const QMutexLocker locker(&m_mutex);
-            const auto known = m_descriptors.constFind(folder);
-            if (known != m_descriptors.cend()) {
-                descriptor = *known;
-            } else {
-                descriptor = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-                m_descriptors.insert(folder, descriptor);
-            }
-        }
-        recent[1] = std::move(recent[0]);
-        recent[0] = {m_id, folder, descriptor};
-        return descriptor;
-    }
-
-private:
-    static quint64 nextID()
-    {
-        static std::atomic<quint64> last = 0;
-        return ++last;
-    }
-
-    const quint64 m_id = nextID();
-    QMutex m_mutex;
-    QHash<QString, int> m_descriptors;
-};
 
 // A file's bytes, read into a buffer each worker keeps from sheet to sheet:
 // valid until the worker's next read. None when the file cannot be read.

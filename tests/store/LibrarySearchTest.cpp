@@ -176,6 +176,32 @@ TEST_F(LibrarySearchTest, ReadsTheNotesOfTheSheetsTheProjectRecordsWithNotes)
     }
 }
 
+// A search opens each folder of its files once. The next search opens them
+// again: a folder moved away and another put at its place between two
+// searches is the new one's files that the next search reads, on every
+// worker. Enough sheets that each worker reads some in every search.
+TEST_F(LibrarySearchTest, EachSearchReadsTheFoldersAsTheyAreThen)
+{
+    QStringList files;
+    for (int i = 0; i < 200; ++i) {
+        const SheetPtr sheet = addSheet(*project, u"Sheet"_qs, {.body = u"<p>the harbour wall</p>"_qs});
+        files.append(sheetFileURL(*sheet, *project));
+    }
+    const QString folder = QFileInfo(files.first()).path();
+    for (int round = 0; round < 5; ++round)
+        ASSERT_EQ(search(u"harbour"_qs).size(), files.size());
+
+    ASSERT_TRUE(QDir().rename(folder, folder + u"-moved"_qs));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : std::as_const(files))
+        TestFiles::write(file, "<p>the ferry timetable</p>");
+    EXPECT_EQ(search(u"harbour"_qs).size(), 0);
+    const QList<SearchHit> hits = search(u"ferry"_qs);
+    ASSERT_EQ(hits.size(), files.size());
+    for (const SearchHit& hit : hits)
+        EXPECT_EQ(hit.snippet, u"the ferry timetable"_qs);
+}
+
 TEST_F(LibrarySearchTest, ASheetWhoseFileIsMissingOrUnreadableIsFoundByItsTitleWithAnEmptySnippet)
 {
     const SheetPtr missing = addSheet(*project, u"Missing map"_qs, {.body = u"<p>map</p>"_qs});
