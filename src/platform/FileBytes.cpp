@@ -71,6 +71,44 @@ Loaded load(int descriptor, qint64 limit)
     return {std::move(bytes), Failure::unreadable};
 }
 
+bool loadInto(const QString& path, QByteArray& buffer, qint64 limit)
+{
+    return loadInto(AT_FDCWD, path, buffer, limit);
+}
+
+bool loadInto(int folder, const QString& name, QByteArray& buffer, qint64 limit)
+{
+    const Descriptor file{::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat status {};
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit)
+        return false;
+    // As in load(): one byte more than the size, so that a read that stops
+    // short of the room, once the file is as large as it said, shows the end
+    // was reached without another read.
+    qint64 filled = 0;
+    qint64 room = qint64(status.st_size) + 1;
+    for (;;) {
+        if (buffer.size() < room)
+            buffer.resize(qsizetype(room));
+        const ssize_t count = ::read(file.fd, buffer.data() + filled, size_t(room - filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        filled += count;
+        if (filled > limit)
+            return false;
+        if (filled == room)
+            room += 64 * 1024;
+        else if (filled >= status.st_size)
+            break;
+    }
+    buffer.truncate(qsizetype(filled));
+    return true;
+}
+
 std::optional<QByteArray> read(const QString& path, qint64 limit)
 {
     return load(path, limit).bytes;

@@ -34,6 +34,16 @@ Loaded load(const QString& path, qint64 limit = documentLimit);
 // the descriptor stands.
 Loaded load(int descriptor, qint64 limit = documentLimit);
 
+// load() into a buffer the caller keeps from file to file, for readers of
+// many files in a row: one open and, when the file is as large as it says,
+// one read, and no new memory unless the file is larger than any before.
+// False, with the buffer's content undefined, where load() gives no bytes.
+bool loadInto(const QString& path, QByteArray& buffer, qint64 limit = documentLimit);
+// The same for a file named in a folder the caller holds open (a descriptor
+// of open() with O_DIRECTORY, O_PATH allowed): the system then looks up one
+// name, not every folder of a path.
+bool loadInto(int folder, const QString& name, QByteArray& buffer, qint64 limit = documentLimit);
+
 // The bytes of load(), for callers that need no reason.
 std::optional<QByteArray> read(const QString& path, qint64 limit = documentLimit);
 

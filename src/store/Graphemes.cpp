@@ -175,6 +175,61 @@ bool isBoundary(QStringView text, qsizetype pos)
     return Window(text, pos - context, pos + context).finderAt(pos).isAtBoundary();
 }
 
+Span around(QStringView text, Span span, qsizetype n)
+{
+    const qsizetype size = text.size();
+    // Units that stand apart are characters of their own: stepped over
+    // without the rules. The unit beside an end of the text is a character
+    // of its own too, as the span's ends are boundaries.
+    qsizetype start = span.start;
+    qsizetype before = n;
+    for (; before > 0 && start >= 2 && standApart(text[start - 2].unicode(), text[start - 1].unicode()); --before)
+        --start;
+    if (before > 0 && start == 1) {
+        start = 0;
+        --before;
+    }
+    qsizetype end = span.end;
+    qsizetype after = n;
+    for (; after > 0 && end + 1 < size && standApart(text[end].unicode(), text[end + 1].unicode()); --after)
+        ++end;
+    if (after > 0 && end == size - 1) {
+        end = size;
+        --after;
+    }
+    const bool startFound = before == 0 || start == 0;
+    const bool endFound = after == 0 || end == size;
+    if (startFound && endFound)
+        return {start, end};
+
+    // The rest with one finder over a window around both sides.
+    for (qsizetype width = firstSpan(std::max(before, after));; width *= 2) {
+        const Window window(text, start - (startFound ? context : width), end + (endFound ? context : width));
+        QTextBoundaryFinder finder = window.finderAt(start);
+        qsizetype newStart = start;
+        for (qsizetype taken = 0; !startFound && taken < before; ++taken) {
+            const qsizetype previous = finder.toPreviousBoundary();
+            if (previous < 0)
+                break;
+            newStart = window.start + previous;
+        }
+        finder.setPosition(end - window.start);
+        qsizetype newEnd = end;
+        for (qsizetype taken = 0; !endFound && taken < after; ++taken) {
+            const qsizetype next = finder.toNextBoundary();
+            if (next < 0)
+                break;
+            newEnd = window.start + next;
+        }
+        // As in step(): a cut end of the window is no boundary of the text,
+        // and boundaries close to a cut start may lack their context.
+        const bool startTrusted = startFound || window.reachesStart() || newStart - window.start >= context;
+        const bool endTrusted = endFound || window.reachesEnd() || newEnd < window.end;
+        if (startTrusted && endTrusted)
+            return {newStart, newEnd};
+    }
+}
+
 qsizetype forward(QStringView text, qsizetype pos, qsizetype n)
 {
     return step(text, pos, n, Direction::Forward);

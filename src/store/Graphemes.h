@@ -30,4 +30,18 @@ bool isBoundary(QStringView text, qsizetype pos);
 qsizetype forward(QStringView text, qsizetype pos, qsizetype n);
 qsizetype backward(QStringView text, qsizetype pos, qsizetype n);
 
+// A span of code-unit offsets [start, end).
+struct Span {
+    qsizetype start = 0;
+    qsizetype end = 0;
+
+    bool operator==(const Span&) const = default;
+};
+
+// The span from n characters before span.start to n characters after
+// span.end (both boundaries), cut at the ends of the text: backward() and
+// forward() at once, with at most one boundary finder for both sides, and
+// none where every unit on the way is a character of its own.
+Span around(QStringView text, Span span, qsizetype n);
+
 }  // namespace Graphemes

@@ -1,6 +1,8 @@
 #include "LibrarySearch.h"
 
+#include "FileBytes.h"
 #include "ProjectDoc.h"
+#include "SearchFolders.h"
 #include "SearchQuery.h"
 #include "SearchText.h"
 #include "SheetFileStore.h"
@@ -16,13 +18,23 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
-// A file that cannot be read as UTF-8 text counts as empty.
-QString readText(const QString& path)
+// A file's bytes, read into a buffer each worker keeps from sheet to sheet:
+// valid until the worker's next read. None when the file cannot be read.
+QByteArrayView readBytes(const QString& path, SearchFolders& folders)
 {
-    return StrictUtf8::readFile(path).value_or(QString());
+    thread_local QByteArray buffer;
+    // A rare large sheet's memory is not kept for the next ones.
+    if (buffer.capacity() > (qsizetype(1) << 20))
+        buffer = QByteArray();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const int folder = slash > 0 ? folders.descriptor(path.first(slash)) : -1;
+    const bool read = folder >= 0 ? FileBytes::loadInto(folder, path.sliced(slash + 1), buffer)
+                                  : FileBytes::loadInto(path, buffer);
+    return read ? QByteArrayView(buffer) : QByteArrayView();
 }
 
 bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
@@ -35,7 +47,7 @@ bool anyTagMatches(const SearchQuery& query, const QStringList& tags)
 struct SheetOutcome {
     bool found = false;
     bool meta = false;
-    QString snippet;
+    Snippet snippet;
     bool inNotes = false;
 };
 
@@ -46,35 +58,50 @@ std::atomic<qint64> orderedOnMainThread = 0;
 // work runs on, keep ordinary ones.
 Q_GLOBAL_STATIC(QThreadPool, searchWorkers)
 
+// One sheet of a search and what was found in it.
+struct Examined {
+    qsizetype index = 0;
+    SheetOutcome outcome;
+};
+
 // The outcomes in result order: the sheets found by title, tags or synopsis
 // first.
-SearchFindings searchFindings(const QList<SheetOutcome>& outcomes)
+SearchFindings searchFindings(const std::vector<Examined>& examined)
 {
     if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
-        orderedOnMainThread += outcomes.size();
+        orderedOnMainThread += qsizetype(examined.size());
+    // Room for all of them at once, so that nothing is moved as they come.
+    qsizetype found = 0;
+    qsizetype snippetsLength = 0;
+    for (const Examined& sheet : examined) {
+        found += sheet.outcome.found ? 1 : 0;
+        snippetsLength += sheet.outcome.snippet.text.size();
+    }
     SearchFindings findings;
+    findings.found.reserve(found);
+    findings.snippets.reserve(snippetsLength);
     for (const bool meta : {true, false}) {
-        for (qsizetype index = 0; index < outcomes.size(); ++index) {
-            const SheetOutcome& outcome = outcomes[index];
-            if (outcome.found && outcome.meta == meta)
-                findings.append(index, outcome.snippet, outcome.inNotes);
+        for (const Examined& sheet : examined) {
+            if (sheet.outcome.found && sheet.outcome.meta == meta)
+                findings.append(sheet.index, sheet.outcome.snippet, sheet.outcome.inNotes);
         }
     }
     return findings;
 }
 
-SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
+SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet, SearchFolders& folders)
 {
     const QString synopsis = searchLinesJoined(sheet.synopsis);
     const std::optional<TextMatch> synopsisMatch = query.find(synopsis);
     const bool meta = synopsisMatch || query.matches(sheet.title) || anyTagMatches(query, sheet.tags);
 
-    // The sheet file is read once, and its text made only as far as needed.
-    const SheetText body = searchSheetText(query, readText(sheet.sheetFile), meta && !synopsisMatch);
+    // The sheet file is read once, and its text made only as far as needed:
+    // not at all where its bytes show that the query cannot match.
+    const SheetText body = searchSheetFile(query, readBytes(sheet.sheetFile, folders), meta && !synopsisMatch);
     if (body.snippet)
         return {true, meta, *body.snippet, false};
     if (synopsisMatch)
-        return {true, true, searchSnippet(synopsisMatch->text, synopsisMatch->range), false};
+        return {true, true, cutSnippet(synopsisMatch->text, synopsisMatch->range), false};
     if (meta)
         return {true, true, body.opening, false};
 
@@ -82,9 +109,10 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet)
     // else found the sheet.
     if (sheet.notesFile.isEmpty())
         return {};
-    const QString notes = searchLinesJoined(readText(sheet.notesFile));
+    const QByteArrayView notesBytes = readBytes(sheet.notesFile, folders);
+    const QString notes = searchLinesJoined(StrictUtf8::decode(notesBytes).value_or(QString()));
     if (const std::optional<TextMatch> notesMatch = query.find(notes))
-        return {true, false, searchSnippet(notesMatch->text, notesMatch->range), true};
+        return {true, false, cutSnippet(notesMatch->text, notesMatch->range), true};
     return {};
 }
 
@@ -127,15 +155,28 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
     SearchQuery searchQuery(query);
     if (!searchQuery.isSearchable())
         return QtFuture::makeReadyFuture(SearchFindings());
-    return QtConcurrent::mapped(&librarySearchPool(), sheets,
-                                [searchQuery = std::move(searchQuery), stop](const SearchableSheet& sheet) {
-                                    WorkerThreads::askForLongSlices();
-                                    if (stop && stop->load(std::memory_order_relaxed))
-                                        return SheetOutcome();
-                                    return examine(searchQuery, sheet);
-                                })
-        .then(&librarySearchPool(),
-              [](const QFuture<SheetOutcome>& outcomes) { return searchFindings(outcomes.results()); });
+    // Each worker writes a sheet's outcome in its place, so that none is
+    // handed over or copied on its way to the findings.
+    struct Search {
+        SearchQuery query;
+        QList<SearchableSheet> sheets;
+        SearchStop stop;
+        std::vector<Examined> examined{};
+        SearchFolders folders{};
+    };
+    const auto search = std::make_shared<Search>(std::move(searchQuery), sheets, std::move(stop));
+    search->examined.resize(size_t(sheets.size()));
+    for (qsizetype index = 0; index < sheets.size(); ++index)
+        search->examined[size_t(index)].index = index;
+    return QtConcurrent::map(&librarySearchPool(), search->examined,
+                             [search](Examined& sheet) {
+                                 WorkerThreads::askForLongSlices();
+                                 if (search->stop && search->stop->load(std::memory_order_relaxed))
+                                     return;
+                                 const SearchableSheet& searchable = search->sheets.at(sheet.index);
+                                 sheet.outcome = examine(search->query, searchable, search->folders);
+                             })
+        .then(&librarySearchPool(), [search] { return searchFindings(search->examined); });
 }
 
 SearchFindings searchSheets(const QString& query, const QList<SearchableSheet>& sheets)

@@ -2,6 +2,7 @@
 
 #include "ModelPtr.h"
 #include "ModelQueries.h"
+#include "SearchText.h"
 
 #include <QFuture>
 #include <QHash>
@@ -64,19 +65,24 @@ SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project
 // A search's hits in plain values, in result order: each the index of its
 // sheet in the snapshot, with its snippet a span of one text they all share.
 // Ten thousand findings are then two blocks of memory to hand over and let
-// go, not ten thousand strings made on another thread.
+// go, not ten thousand strings made on another thread. A snippet is made
+// into the text shown ("…" where it was cut) only when its hit is asked for.
 struct SearchFindings {
     struct Finding {
         qsizetype index = 0;
         qsizetype snippetStart = 0;
         qsizetype snippetLength = 0;
         bool inNotes = false;
+        bool cutBefore = false;
+        bool cutAfter = false;
     };
     QList<Finding> found;
     QString snippets;
 
+    // A snippet shown as it is.
     void append(qsizetype index, QStringView snippet, bool inNotes);
-    QString snippet(const Finding& finding) const { return snippets.mid(finding.snippetStart, finding.snippetLength); }
+    void append(qsizetype index, const Snippet& snippet, bool inNotes);
+    QString snippet(const Finding& finding) const;
 };
 
 // Set to have a search under way skip the sheets it has not examined yet.

@@ -10,6 +10,18 @@ void SearchFindings::append(qsizetype index, QStringView snippet, bool inNotes)
     snippets += snippet;
 }
 
+void SearchFindings::append(qsizetype index, const Snippet& snippet, bool inNotes)
+{
+    found.append({index, snippets.size(), snippet.text.size(), inNotes, snippet.cutBefore, snippet.cutAfter});
+    snippets += snippet.text;
+}
+
+QString SearchFindings::snippet(const Finding& finding) const
+{
+    return Snippet{snippets.mid(finding.snippetStart, finding.snippetLength), finding.cutBefore, finding.cutAfter}
+        .shown();
+}
+
 SearchHits::SearchHits(SearchFindings findings, const SearchSnapshot& snapshot)
     : m_findings(std::move(findings)), m_owners(snapshot.owners), m_entriesOf(snapshot.entriesOf)
 {

@@ -60,10 +60,136 @@ void SearchQuery::findAnchor()
     }
     if (m_anchor.empty())
         return;
+    m_anchorSpellings.resize(m_anchor.size());
     for (char16_t unit = 0; unit < 0x2060; ++unit) {
-        if (isPlainCharacter(QChar(unit)) && foldedPlain(unit) == m_anchor.front())
+        if (!isPlainCharacter(QChar(unit)))
+            continue;
+        const char16_t folded = foldedPlain(unit);
+        if (folded == m_anchor.front())
             m_anchorStarts.push_back(unit);
+        for (size_t k = 0; k < m_anchor.size(); ++k) {
+            if (folded == m_anchor[k])
+                m_anchorSpellings[k].push_back(QString(QChar(unit)).toStdString());
+        }
     }
+    for (const std::string& spelling : m_anchorSpellings.front()) {
+        if (static_cast<unsigned char>(spelling.front()) < 0x80)
+            m_firstBytes += spelling.front();
+    }
+    if (m_anchor.size() > 1) {
+        for (const std::string& spelling : m_anchorSpellings[1]) {
+            if (m_secondBytes.find(spelling.front()) == std::string::npos)
+                m_secondBytes += spelling.front();
+        }
+    }
+}
+
+namespace {
+
+// The length of the plain character whose UTF-8 starts a non-ASCII byte
+// sequence, or 0 when the character is not plain or the bytes are not UTF-8.
+qsizetype plainUtf8Length(const unsigned char* bytes, qsizetype size)
+{
+    const auto continues = [&](qsizetype at) { return at < size && (bytes[at] & 0xC0) == 0x80; };
+    const unsigned char lead = bytes[0];
+    // U+0080 to U+02FF: below the combining marks.
+    if (lead >= 0xC2 && lead <= 0xCB)
+        return continues(1) ? 2 : 0;
+    // The general punctuation that is plain, U+2010 to U+205E.
+    if (lead == 0xE2 && continues(1) && continues(2)) {
+        const char16_t unit = char16_t(0x2000 | ((bytes[1] & 0x3F) << 6) | (bytes[2] & 0x3F));
+        return SearchQuery::isPlainCharacter(QChar(unit)) ? 3 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool SearchQuery::anchorInUtf8At(const unsigned char* bytes, qsizetype size) const
+{
+    qsizetype at = 0;
+    for (const std::vector<std::string>& spellings : m_anchorSpellings) {
+        const auto spelled = std::find_if(spellings.cbegin(), spellings.cend(), [&](const std::string& spelling) {
+            return size - at >= qsizetype(spelling.size())
+                   && std::equal(spelling.cbegin(), spelling.cend(), bytes + at,
+                                 [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+        });
+        if (spelled == spellings.cend())
+            return false;
+        at += qsizetype(spelled->size());
+    }
+    return true;
+}
+
+bool SearchQuery::plainUtf8MayMatch(QByteArrayView html) const
+{
+    if (m_anchor.empty())
+        return true;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(html.data());
+    const qsizetype size = html.size();
+    // Whether the sheet may match at `at`: a character that is not plain, or
+    // the anchor. Moves `at` past the character.
+    const auto mayMatchAt = [&](qsizetype& at) {
+        qsizetype length = 1;
+        if (bytes[at] >= 0x80) {
+            length = plainUtf8Length(bytes + at, size - at);
+            if (length == 0)
+                return true;
+        }
+        if (anchorInUtf8At(bytes + at, size - at))
+            return true;
+        at += length;
+        return false;
+    };
+    const auto mayStartAnchor = [&](unsigned char byte) {
+        return byte >= 0x80 || m_firstBytes.find(char(byte)) != std::string::npos;
+    };
+
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: the bytes outside ASCII, and those that may
+    // begin the anchor's first character followed by one that may begin its
+    // second, are looked at one by one.
+    constexpr size_t maximumBytes = 4;
+    if (m_firstBytes.size() <= maximumBytes && m_secondBytes.size() <= maximumBytes) {
+        __m128i first[maximumBytes];
+        __m128i second[maximumBytes];
+        for (size_t k = 0; k < m_firstBytes.size(); ++k)
+            first[k] = _mm_set1_epi8(m_firstBytes[k]);
+        for (size_t k = 0; k < m_secondBytes.size(); ++k)
+            second[k] = _mm_set1_epi8(m_secondBytes[k]);
+        const bool oneCharacter = m_anchor.size() == 1;
+        while (size - i > 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+            __m128i firsts = _mm_setzero_si128();
+            for (size_t k = 0; k < m_firstBytes.size(); ++k)
+                firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(chunk, first[k]));
+            if (!oneCharacter) {
+                __m128i seconds = _mm_setzero_si128();
+                for (size_t k = 0; k < m_secondBytes.size(); ++k)
+                    seconds = _mm_or_si128(seconds, _mm_cmpeq_epi8(next, second[k]));
+                firsts = _mm_and_si128(firsts, seconds);
+            }
+            const unsigned candidates = unsigned(_mm_movemask_epi8(_mm_or_si128(firsts, chunk)));
+            if (candidates == 0) {
+                i += 16;
+                continue;
+            }
+            // The first one; the scan goes on after its character.
+            i += std::countr_zero(candidates);
+            if (mayMatchAt(i))
+                return true;
+        }
+    }
+#endif
+    while (i < size) {
+        if (!mayStartAnchor(bytes[i]))
+            ++i;
+        else if (mayMatchAt(i))
+            return true;
+    }
+    return false;
 }
 
 bool SearchQuery::plainHtmlMayMatch(QStringView html) const

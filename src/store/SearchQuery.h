@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringMatcher>
 
@@ -86,8 +87,16 @@ public:
     // have become a space.
     bool plainHtmlMayMatch(QStringView html) const;
 
+    // The same for a sheet's HTML still in UTF-8, so that a sheet that cannot
+    // match is never decoded: false when the bytes are UTF-8 of plain
+    // characters only and the anchor, spelled in any of the plain characters
+    // that fold to its own, stands nowhere in them. Bytes that are not such
+    // UTF-8 may match; decoding them tells.
+    bool plainUtf8MayMatch(QByteArrayView html) const;
+
 private:
     void findAnchor();
+    bool anchorInUtf8At(const unsigned char* bytes, qsizetype size) const;
 
     // The simple case folding of a plain character, from a table for the
     // characters below the combining marks.
@@ -105,6 +114,12 @@ private:
     // The anchor, and the plain code units that fold to its first unit.
     std::u16string m_anchor;
     std::vector<char16_t> m_anchorStarts;
+    // For each character of the anchor, the UTF-8 of every plain character
+    // that folds to it; and the bytes that may begin its first character
+    // (ASCII only: every other byte is looked at anyway) and its second.
+    std::vector<std::vector<std::string>> m_anchorSpellings;
+    std::string m_firstBytes;
+    std::string m_secondBytes;
 };
 
 inline char16_t SearchQuery::foldedPlain(char16_t unit)

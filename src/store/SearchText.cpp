@@ -2,9 +2,11 @@
 
 #include "Graphemes.h"
 #include "SheetMeta.h"
+#include "StrictUtf8.h"
 #include "TextHelpers.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <array>
 #include <bit>
@@ -92,14 +94,29 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
     return at - from;
 }
 
+// Room for `size` units in a buffer that a thread keeps from sheet to sheet,
+// so that the sheets of a search take no new memory each. A rare large
+// sheet's room is not kept for the next ones.
+QChar* roomIn(QString& buffer, qsizetype size)
+{
+    constexpr qsizetype kept = qsizetype(1) << 19;
+    if (buffer.capacity() > kept && size <= kept)
+        buffer = QString();
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
 // searchPlainText written piece by piece, as far as the search needs it: tags
 // are skipped, references decoded, white space collapsed and ends trimmed as
 // the text is written. Stops at a character that is not plain: that text
 // goes the general way.
 class PlainTextWriter {
 public:
+    // The text is written in a buffer of the thread's: valid until the next
+    // writer of the thread.
     explicit PlainTextWriter(QStringView html)
-        : m_html(html), m_text(html.size(), Qt::Uninitialized), m_begin(m_text.data()), m_out(m_begin)
+        : m_html(html), m_begin(roomIn(textBuffer(), html.size())), m_out(m_begin)
     {
         // The text is never longer than the html read so far, so the copied
         // runs (see copyOrdinaryRun) stay inside it.
@@ -119,8 +136,13 @@ private:
         m_spacePending = false;
     }
 
+    static QString& textBuffer()
+    {
+        thread_local QString buffer;
+        return buffer;
+    }
+
     QStringView m_html;
-    QString m_text;
     QChar* m_begin;
     QChar* m_out;
     qsizetype m_read = 0;
@@ -176,16 +198,24 @@ bool PlainTextWriter::writeUntil(qsizetype length)
     return true;
 }
 
+// Whether the sheet's HTML may hold a match, as far as is known before its
+// text is made.
+enum class Prospect { unknown, mayMatch, cannotMatch };
+
 // searchSheetText the quick way, when the query and the text are plain:
-// the html is first looked through for the query's anchor, and the text is
-// written only as far as the snippet or the opening reaches.
-std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted)
+// the html is first looked through for the query's anchor (unless its bytes
+// were), and the text is written only as far as the snippet or the opening
+// reaches.
+std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted,
+                                        Prospect prospect)
 {
     PlainTextWriter writer(html);
-    if (query.plainHtmlMayMatch(html)) {
+    if (prospect == Prospect::unknown)
+        prospect = query.plainHtmlMayMatch(html) ? Prospect::mayMatch : Prospect::cannotMatch;
+    if (prospect == Prospect::mayMatch) {
         qsizetype state = 0;
         qsizetype scanned = 0;
-        for (qsizetype length = 1024;; length *= 2) {
+        for (qsizetype length = 256;; length *= 2) {
             if (!writer.writeUntil(length))
                 return std::nullopt;
             const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
@@ -194,7 +224,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
                 // needs one unit past its context to know it was cut.
                 if (!writer.writeUntil(matchEnd + snippetContext + 1))
                     return std::nullopt;
-                return SheetText{searchSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+                return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
             }
             if (writer.atEnd())
                 break;
@@ -205,7 +235,46 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
         return SheetText{};
     if (!writer.writeUntil(openingLength + 1))
         return std::nullopt;
-    return SheetText{std::nullopt, searchOpening(writer.written())};
+    return SheetText{std::nullopt, cutOpening(writer.written())};
+}
+
+// searchSheetText for the sheet's HTML, its meta block removed.
+SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
+{
+    if (query.isPlain()) {
+        if (std::optional<SheetText> found = plainSheetText(query, html, openingWanted, prospect))
+            return std::move(*found);
+    }
+    const QString text = searchPlainText(html.toString());
+    if (const std::optional<TextMatch> match = query.find(text))
+        return {cutSnippet(match->text, match->range), {}};
+    return {std::nullopt, openingWanted ? cutOpening(text) : Snippet()};
+}
+
+// A part of a file is decoded strictly, and a byte order mark at its start
+// is a character of the text, as it is anywhere but at the file's start.
+constexpr QStringDecoder::Flags partFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// A part of a file decoded as UTF-8, strictly, into a buffer the thread
+// keeps: valid until the thread's next call.
+std::optional<QStringView> decodedPart(QByteArrayView bytes)
+{
+    thread_local QString buffer;
+    QStringDecoder decoder(QStringDecoder::Utf8, partFlags);
+    QChar* const start = roomIn(buffer, decoder.requiredSpace(bytes.size()));
+    QChar* const end = decoder.appendToBuffer(start, bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return QStringView(start, end);
+}
+
+// Whether a part of a file is UTF-8.
+bool isUtf8(QByteArrayView bytes)
+{
+    thread_local QString buffer;
+    QStringDecoder decoder(QStringDecoder::Utf8, partFlags);
+    decoder.appendToBuffer(roomIn(buffer, decoder.requiredSpace(bytes.size())), bytes);
+    return !decoder.hasError();
 }
 
 }  // namespace
@@ -215,14 +284,29 @@ SheetText searchSheetText(const SearchQuery& query, const QString& fileText, boo
     const std::optional<qsizetype> start = plainMetaBlockEnd(fileText);
     const QString stripped = start ? QString() : stripMetaTags(fileText);
     const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
-    if (query.isPlain()) {
-        if (std::optional<SheetText> found = plainSheetText(query, html, openingWanted))
-            return std::move(*found);
-    }
-    const QString text = searchPlainText(html.toString());
-    if (const std::optional<TextMatch> match = query.find(text))
-        return {searchSnippet(match->text, match->range), {}};
-    return {std::nullopt, openingWanted ? searchOpening(text) : QString()};
+    return htmlText(query, html, openingWanted, Prospect::unknown);
+}
+
+SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bool openingWanted)
+{
+    // Past a byte order mark, as the file is decoded.
+    const QByteArrayView bytes = fileBytes.startsWith("\xEF\xBB\xBF") ? fileBytes.sliced(3) : fileBytes;
+    const std::optional<qsizetype> start = plainMetaBlockEnd(bytes);
+    if (!start)
+        return searchSheetText(query, StrictUtf8::decode(fileBytes).value_or(QString()), openingWanted);
+
+    // The block ends with a ">": the file is UTF-8 when the block and the
+    // rest both are. The rest is looked through before it is decoded.
+    const QByteArrayView htmlBytes = bytes.sliced(*start);
+    const Prospect prospect = !query.isPlain()                      ? Prospect::unknown
+                              : query.plainUtf8MayMatch(htmlBytes) ? Prospect::mayMatch
+                                                                   : Prospect::cannotMatch;
+    if (prospect == Prospect::cannotMatch && !openingWanted)
+        return {};
+    const std::optional<QStringView> html = decodedPart(htmlBytes);
+    if (!html || !isUtf8(bytes.first(*start)))
+        return searchSheetText(query, QString(), openingWanted);
+    return htmlText(query, *html, openingWanted, prospect);
 }
 
 QString searchPlainText(const QString& html)
@@ -234,27 +318,49 @@ QString searchPlainText(const QString& html)
 
 QString searchLinesJoined(const QString& text)
 {
+    // Most synopses are one line: nothing to join.
+    const auto isLineBreak = [](QChar c) {
+        const char16_t unit = c.unicode();
+        return (unit >= u'\n' && unit <= u'\r') || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak))
+        return text;
     static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
     return text.split(lineBreaks, Qt::SkipEmptyParts).join(u' ');
 }
 
-QString searchSnippet(QStringView text, TextRange range)
+QString Snippet::shown() const
 {
-    const qsizetype start = Graphemes::backward(text, range.start, snippetContext);
-    const qsizetype end = Graphemes::forward(text, range.end, snippetContext);
+    if (!cutBefore && !cutAfter)
+        return text;
     QString snippet;
-    if (start > 0)
+    snippet.reserve(text.size() + 2);
+    if (cutBefore)
         snippet += ellipsis;
-    snippet += text.sliced(start, end - start);
-    if (end < text.size())
+    snippet += text;
+    if (cutAfter)
         snippet += ellipsis;
     return snippet;
 }
 
+Snippet cutSnippet(QStringView text, TextRange range)
+{
+    const Graphemes::Span span = Graphemes::around(text, {range.start, range.end}, snippetContext);
+    return {text.sliced(span.start, span.end - span.start).toString(), span.start > 0, span.end < text.size()};
+}
+
+QString searchSnippet(QStringView text, TextRange range)
+{
+    return cutSnippet(text, range).shown();
+}
+
+Snippet cutOpening(QStringView text)
+{
+    const qsizetype end = Graphemes::around(text, {0, 0}, openingLength).end;
+    return {text.first(end).toString(), false, end < text.size()};
+}
+
 QString searchOpening(QStringView text)
 {
-    const qsizetype end = Graphemes::forward(text, 0, openingLength);
-    if (end == text.size())
-        return text.toString();
-    return text.first(end).toString() + ellipsis;
+    return cutOpening(text).shown();
 }

@@ -125,6 +125,83 @@ TEST_F(LibrarySearchTest, NotesHitsAreMarkedAndComeFromTheNotes)
     EXPECT_EQ(hits[1].snippet, u"Check the ferry timetable"_qs);
 }
 
+// Which sheets have notes is the project's record: a notes file it does
+// not record is never read, and one it records but that cannot be read
+// counts as empty notes.
+TEST_F(LibrarySearchTest, ReadsTheNotesOfTheSheetsTheProjectRecordsWithNotes)
+{
+    enum class NotesFile { written, unrecorded, missing, notUtf8, folder };
+    const struct {
+        const char* name;
+        NotesFile notes;
+        QString body;
+        std::optional<QString> snippet;
+        bool inNotes;
+    } cases[] = {
+        {"recorded, found in its notes", NotesFile::written, u"<p>x</p>"_qs, u"Check the ferry timetable"_qs, true},
+        {"recorded, found in its text first", NotesFile::written, u"<p>the ferry at dawn</p>"_qs,
+         u"the ferry at dawn"_qs, false},
+        {"a file the project does not record", NotesFile::unrecorded, u"<p>x</p>"_qs, std::nullopt, false},
+        {"recorded, its file missing", NotesFile::missing, u"<p>x</p>"_qs, std::nullopt, false},
+        {"recorded, its file not UTF-8", NotesFile::notUtf8, u"<p>x</p>"_qs, std::nullopt, false},
+        {"recorded, a folder in its place", NotesFile::folder, u"<p>x</p>"_qs, std::nullopt, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        workspace->setProjects({});
+        project = addProject(u"Project"_qs);
+        const SheetPtr sheet = addSheet(*project, u"Sheet"_qs, {.body = test.body});
+        const QString notesFile = sheetNotesURL(*sheet, *project);
+        if (test.notes == NotesFile::unrecorded) {
+            QDir().mkpath(QFileInfo(notesFile).path());
+            TestFiles::write(notesFile, "Check the\nferry timetable");
+        } else {
+            saveSheetNotes(u"Check the\nferry timetable"_qs, *sheet, *project);
+            ASSERT_TRUE(project->notedSheetIDs().contains(sheet->id()));
+        }
+        if (test.notes == NotesFile::missing || test.notes == NotesFile::folder)
+            ASSERT_TRUE(QFile::remove(notesFile));
+        if (test.notes == NotesFile::folder)
+            ASSERT_TRUE(QDir().mkpath(notesFile));
+        if (test.notes == NotesFile::notUtf8)
+            TestFiles::write(notesFile, "Check the ferry \xff\xfe");
+        ASSERT_EQ(project->notedSheetIDs().contains(sheet->id()), test.notes != NotesFile::unrecorded);
+
+        const QList<SearchHit> hits = search(u"ferry"_qs);
+        ASSERT_EQ(hits.size(), test.snippet ? 1 : 0);
+        if (test.snippet) {
+            EXPECT_EQ(hits[0].snippet, *test.snippet);
+            EXPECT_EQ(hits[0].inNotes, test.inNotes);
+        }
+    }
+}
+
+// A search opens each folder of its files once. The next search opens them
+// again: a folder moved away and another put at its place between two
+// searches is the new one's files that the next search reads, on every
+// worker. Enough sheets that each worker reads some in every search.
+TEST_F(LibrarySearchTest, EachSearchReadsTheFoldersAsTheyAreThen)
+{
+    QStringList files;
+    for (int i = 0; i < 200; ++i) {
+        const SheetPtr sheet = addSheet(*project, u"Sheet"_qs, {.body = u"<p>the harbour wall</p>"_qs});
+        files.append(sheetFileURL(*sheet, *project));
+    }
+    const QString folder = QFileInfo(files.first()).path();
+    for (int round = 0; round < 5; ++round)
+        ASSERT_EQ(search(u"harbour"_qs).size(), files.size());
+
+    ASSERT_TRUE(QDir().rename(folder, folder + u"-moved"_qs));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& file : std::as_const(files))
+        TestFiles::write(file, "<p>the ferry timetable</p>");
+    EXPECT_EQ(search(u"harbour"_qs).size(), 0);
+    const QList<SearchHit> hits = search(u"ferry"_qs);
+    ASSERT_EQ(hits.size(), files.size());
+    for (const SearchHit& hit : hits)
+        EXPECT_EQ(hit.snippet, u"the ferry timetable"_qs);
+}
+
 TEST_F(LibrarySearchTest, ASheetWhoseFileIsMissingOrUnreadableIsFoundByItsTitleWithAnEmptySnippet)
 {
     const SheetPtr missing = addSheet(*project, u"Missing map"_qs, {.body = u"<p>map</p>"_qs});

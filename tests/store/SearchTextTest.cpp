@@ -1,6 +1,7 @@
 #include "SearchQuery.h"
 #include "SearchText.h"
 #include "SheetMeta.h"
+#include "StrictUtf8.h"
 
 #include <QList>
 
@@ -88,8 +89,89 @@ TEST(SearchTextTest, SheetTextEqualsTheGeneralWay)
         for (const bool openingWanted : {false, true}) {
             SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
             const SheetText found = searchSheetText(query, bodyCase.fileText, openingWanted);
-            EXPECT_EQ(found.snippet, expectedSnippet);
-            EXPECT_EQ(found.opening, !match && openingWanted ? searchOpening(text) : QString());
+            EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt, expectedSnippet);
+            EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+        }
+    }
+}
+
+// A sheet's file looked through in UTF-8 first must find what decoding it
+// and making its text finds: the same snippet, the same opening, and nothing
+// where the general way finds nothing. The cases are those where the bytes
+// and the text differ: tags inside words, references, letters with another
+// spelling in the same case fold, characters outside the plain ones, bytes
+// that are not UTF-8, and matches at either end of the sixteen bytes looked
+// at together.
+TEST(SearchTextTest, SheetFileEqualsTheGeneralWay)
+{
+    const QByteArray metaBlock = "<meta name=\"tarnwicket:id\" content=\"x\">";
+    struct FileCase {
+        const char* name;
+        QByteArray file;
+        QString query;
+    };
+    const QList<FileCase> cases{
+        {"a tag inside the word", "<p>qui<b>xotic</b> ideas</p>", u"quixotic"_qs},
+        {"a tag inside the word, the query with a space", "<p>qui<b>xotic</b> ideas</p>", u"qui xotic"_qs},
+        {"the word only in an attribute", "<p class=\"harbour\">boats</p>", u"harbour"_qs},
+        {"an ampersand", "<p>R&amp;D</p>", u"R&D"_qs},
+        {"the reference's letters", "<p>R&amp;D</p>", u"amp"_qs},
+        {"angle brackets", "<p>&lt;b&gt; is bold</p>", u"<b>"_qs},
+        {"a no-break space reference", "<p>two&nbsp;words</p>", u"two words"_qs},
+        {"a no-break space character", "<p>two\xC2\xA0words</p>", u"two words"_qs},
+        {"a line break inside the words", "<p>two\nwords</p>", u"two words"_qs},
+        {"capitals in the text", "<p>THE HARBOUR WALL</p>", u"harbour"_qs},
+        {"capitals in the query", "<p>the harbour wall</p>", u"HARBOUR"_qs},
+        {"accented capitals in the text", "<p>un \xC3\x89T\xC3\x89 long</p>", u"\u00E9t\u00E9"_qs},
+        {"accented capitals in the query", "<p>un \xC3\xA9t\xC3\xA9 long</p>", u"\u00C9T\u00C9"_qs},
+        {"no accent in the query", "<p>un caf\xC3\xA9</p>", u"cafe"_qs},
+        {"a long s for the first letter", "<p>the \xC5\xBF" "ea wall</p>", u"SEA"_qs},
+        {"a long s for the second letter", "<p>a \x74\xC5\xBF" "ar</p>", u"tsar"_qs},
+        {"a micro sign for a mu", "<p>5 \xC2\xB5m wide</p>", u"5 \u039Cm"_qs},
+        {"a mu for a micro sign", "<p>5 \xCE\xBCm wide</p>", u"\u00B5m"_qs},
+        {"a Kelvin sign for a K", "<p>3 \xE2\x84\xAAm walk</p>", u"3 km"_qs},
+        {"a decomposed letter", "<p>cafe\xCC\x81 noir</p>", u"caf\u00E9"_qs},
+        {"no match inside a decomposed letter", "<p>cafe\xCC\x81</p>", u"fe"_qs},
+        {"quotes and dashes", "<p>\xE2\x80\x9CNever\xE2\x80\x9D \xE2\x80\x94 she said</p>", u"never\u201D"_qs},
+        {"an emoji before the word", "<p>\xF0\x9F\x98\x80 the harbour</p>", u"harbour"_qs},
+        {"Greek around the word", "<p>\xCE\xB1\xCE\xB2 harbour \xCE\xB3</p>", u"harbour"_qs},
+        {"not UTF-8", "<p>the harbour \xFF\xFE</p>", u"harbour"_qs},
+        {"a cut sequence at the end", "<p>the harbour</p>\xC3", u"harbour"_qs},
+        {"a byte order mark", "\xEF\xBB\xBF" + metaBlock + "<p>the harbour</p>", u"harbour"_qs},
+        {"the word in the meta block only", "<meta name=\"tarnwicket:title\" content=\"harbour\"><p>x</p>",
+         u"harbour"_qs},
+        {"a meta element inside the word",
+         "<p>har<meta name=\"tarnwicket:title\" content=\"x\">bour</p>", u"harbour"_qs},
+        {"a one-letter anchor", "<p>a b c</p>", u"a b"_qs},
+        {"a query of references only", "<p>a &lt;&amp; b</p>", u"<&"_qs},
+        {"the word at the very start", "harbour", u"harbour"_qs},
+        {"the word in the last bytes", "0123456789abcdefghijklmnopqrstu harbour", u"harbour"_qs},
+        {"the word across sixteen bytes", "0123456789abcdharbour and more text here", u"harbour"_qs},
+        {"the first letter sixteenth", "0123456789abcdeharbour and more text here", u"harbour"_qs},
+        {"a near miss", "<p>harbou harbor harbouR</p>", u"harbour"_qs},
+        {"an accent after the bytes looked at together",
+         "<p>0123456789abcdefghijklmnopqrstuvwxyz \xC3\xA9t\xC3\xA9</p>", u"\u00C9T\u00C9"_qs},
+        {"empty file", "", u"harbour"_qs},
+    };
+    // Each file also behind a paragraph long enough that its bytes are
+    // looked at sixteen at a time.
+    for (const QByteArray& before : {QByteArray(), QByteArray("<p>Rain on the roof again, and again.</p>")}) {
+        for (const FileCase& fileCase : cases) {
+            SCOPED_TRACE(fileCase.name);
+            SCOPED_TRACE(before.isEmpty() ? "alone" : "behind a paragraph");
+            const QByteArray file = before + fileCase.file;
+            const SearchQuery query(fileCase.query);
+            const QString decoded = StrictUtf8::decode(file).value_or(QString());
+            const QString text = searchPlainText(stripMetaTags(decoded));
+            const std::optional<TextMatch> match = query.find(text);
+
+            for (const bool openingWanted : {false, true}) {
+                SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
+                const SheetText found = searchSheetFile(query, file, openingWanted);
+                EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
+                          match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
+                EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+            }
         }
     }
 }

@@ -256,4 +256,54 @@ TEST(PreviewText, SplitsTheFirstBlockFromTheRest)
     EXPECT_EQ(text.rest, "two " + repeated("t", 196));
 }
 
+// The span around a match, found with one finder for both sides (or none),
+// ends where stepping each way on its own ends: in plain text, among
+// punctuation that stands alone, and where characters take several units
+// (marks, joined emoji, flags, Hangul syllables, a carriage return and line
+// feed), near the ends of the text and far from them, with clusters long
+// enough that the first window is too narrow.
+TEST(Graphemes, AroundEndsWhereSteppingEachWayEnds)
+{
+    const QString family = QString::fromUtf16(u"\U0001F469\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const QString flag = QString::fromUtf16(u"\U0001F1EB\U0001F1F7");
+    const QString marked = QString::fromUtf16(u"e\u0301\u0323");
+    const QString hangul = QString::fromUtf16(u"\u1100\u1161\u11A8");
+    const QString heavy = u"a"_qs + QString(40, QChar(0x0301));
+    const struct {
+        const char* name;
+        QString before;
+        QString match;
+        QString after;
+    } cases[] = {
+        {"plain text", repeated("word ", 30), "harbour", repeated(" word", 30)},
+        {"plain and short", "a ", "harbour", " b"},
+        {"at the very start", "", "harbour", repeated(" word", 30)},
+        {"at the very end", repeated("word ", 30), "harbour", ""},
+        {"one unit from either end", "x", "harbour", "y"},
+        {"quotes and dashes", repeated(QString::fromUtf16(u"\u201Cw\u201D \u2014 "), 20), "harbour",
+         repeated(QString::fromUtf16(u" \u2018w\u2019 \u2026"), 20)},
+        {"marks", repeated(marked + " ", 40), "harbour", repeated(" " + marked, 40)},
+        {"joined emoji", repeated(family, 70), "harbour", repeated(family, 70)},
+        {"flags", repeated(flag, 70), "harbour", repeated(flag, 70)},
+        {"Hangul", repeated(hangul, 70), "harbour", repeated(hangul, 70)},
+        {"line breaks", repeated("a\r\n", 70), "harbour", repeated("\r\nb", 70)},
+        {"clusters wider than the first window", repeated(heavy, 70), "harbour", repeated(heavy, 70)},
+        {"plain, then marks far off", repeated(marked, 30) + repeated("w", 58), "harbour",
+         repeated("w", 58) + repeated(marked, 30)},
+        {"an empty match in plain text", repeated("word ", 30), "", repeated(" word", 30)},
+        {"an empty match among marks", repeated(marked, 80), "", repeated(marked, 80)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString text = test.before + test.match + test.after;
+        const qsizetype start = test.before.size();
+        const qsizetype end = start + test.match.size();
+        for (const qsizetype n : {0, 1, 2, 60, 120}) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(Graphemes::around(text, {start, end}, n),
+                      (Graphemes::Span{Graphemes::backward(text, start, n), Graphemes::forward(text, end, n)}));
+        }
+    }
+}
+
 }  // namespace

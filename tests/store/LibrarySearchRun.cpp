@@ -1,0 +1,51 @@
+// The library search as a program of its own, for library_search_benchmark
+// to start as it starts grep: searches the sheets of a list written by the
+// benchmark (what the window hands the search: titles, tags, synopses, file
+// paths) and prints how many were found. Linked with as few libraries as the
+// search allows, so that its start costs little beside the search.
+#include "LibrarySearch.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <sheet list> <query>\n", argv[0]);
+        return 2;
+    }
+    // A line a sheet, its fields apart by tabs and its tags by unit separators.
+    QFile list(QFile::decodeName(argv[1]));
+    if (!list.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const QByteArray lines = list.readAll();
+    QList<SearchableSheet> sheets;
+    sheets.reserve(lines.count('\n') + 1);
+    for (qsizetype start = 0; start < lines.size();) {
+        const qsizetype end = lines.indexOf('\n', start);
+        const QByteArrayView line = QByteArrayView(lines).sliced(start, (end < 0 ? lines.size() : end) - start);
+        start = end < 0 ? lines.size() : end + 1;
+        QStringList fields;
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = line.indexOf('\t', from);
+            fields.append(QString::fromUtf8(line.sliced(from, (tab < 0 ? line.size() : tab) - from)));
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+        if (fields.size() != 5) {
+            std::fprintf(stderr, "a line of %s has %lld fields\n", argv[1], static_cast<long long>(fields.size()));
+            return 2;
+        }
+        sheets.append({fields[0], fields[1].isEmpty() ? QStringList() : fields[1].split(u'\x1F'), fields[2], fields[3],
+                       fields[4]});
+    }
+    const SearchFindings findings = searchSheets(QString::fromUtf8(argv[2]), sheets);
+    std::printf("%lld\n", static_cast<long long>(findings.found.size()));
+    return 0;
+}
