@@ -14,6 +14,7 @@
 #include "TiptapWebView.h"
 #include "WritersWalk.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -94,8 +95,9 @@ private slots:
         QCOMPARE(editor->webView(), page.data());
         QVERIFY(page->page()->renderProcessPid() != firstRenderer);
         QVERIFY2(!shownButton(editor, u"Reload"_s), "a first end is restarted without asking");
+        QTRY_VERIFY(page->focusProxy() && QApplication::focusWidget() == page->focusProxy());
         Walk::type(u"Again "_s);
-        QTRY_VERIFY_WITH_TIMEOUT(storedBody(walk, u"One"_s).contains(u"Typed Again First words."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(storedBody(walk, u"One"_s), u"<p>Typed Again First words.</p>"_s, 10000);
 
         // A second end so soon is not restarted: the writer reloads.
         QVERIFY(killRenderer(editor));
