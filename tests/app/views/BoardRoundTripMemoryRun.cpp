@@ -32,6 +32,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 
 using namespace Qt::StringLiterals;
@@ -265,6 +266,9 @@ int main(int argc, char** argv)
             printSample(reload, sample());
     }
     printGrowth("reloads", reloads - reloads / 2, halfway, sample());
+    // What of the main process's growth is freed heap the allocator kept.
+    malloc_trim(0);
+    std::printf("main PSS with the free heap given back: %.1f MB\n", sample().mainMB);
     if (missed > 0)
         std::printf("%d steps did not show what they should\n", missed);
     return missed == 0 ? 0 : 1;
