@@ -143,7 +143,7 @@ QWidget* DetailColumn::makeView(const Shown& shown)
 {
     if (std::holds_alternative<Board>(shown)) {
         ContentView& content = m_content;
-        return new IndexCardsView(
+        auto* board = new IndexCardsView(
             content.workspace(), *content.boardLocation(),
             {.locate = [&content] { return content.boardLocation(); },
              .select = [&content](const QSet<QUuid>& sheets, const QSet<QUuid>& groups) { content.selectOnCards(sheets, groups); },
@@ -153,6 +153,9 @@ QWidget* DetailColumn::makeView(const Shown& shown)
              .newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
              .newGroup = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createGroup(project, group); }},
             this);
+        // Opaque over the editor set aside under it.
+        board->setAutoFillBackground(true);
+        return board;
     }
     if (std::holds_alternative<Editor>(shown)) {
         const auto sheet = m_content.editorSheet();
@@ -188,14 +191,20 @@ void DetailColumn::setEditorAside()
     m_view = nullptr;
     m_setAside = editor;
     editor->stepAside();
-    editor->hide();
+    // It stays shown under the board rather than hidden: each time a web
+    // view is hidden and shown again its engine maps shared memory it never
+    // gives back. Disabled, no key, click or Tab reaches it there.
+    layout()->removeWidget(editor);
+    editor->setEnabled(false);
+    editor->lower();
 }
 
 void DetailColumn::bringEditorBack()
 {
     EditorView* editor = std::exchange(m_setAside, nullptr);
     m_view = editor;
-    editor->show();
+    layout()->addWidget(editor);
+    editor->setEnabled(true);
     const auto sheet = m_content.editorSheet();
     editor->stepBack(sheet->sheet, sheet->project);
     m_content.rememberEditedSheet(sheet->sheet, sheet->project);

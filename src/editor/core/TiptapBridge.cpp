@@ -383,6 +383,8 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
 void TiptapBridge::handleReady()
 {
     const bool again = std::exchange(m_editorReady, true);
+    // A page loaded again after its renderer ended answers flushes again.
+    m_pageProcessEnded = false;
     if (again) {
         // A page loaded anew: it counts its fences from the start, and the
         // one before it will answer no flush.

@@ -83,7 +83,7 @@ public:
     void flushFromPage(std::chrono::milliseconds bound, FlushDone done, LateKeys lateKeys = LateKeys::graceOnly);
     void flushFromPage(FlushDone done) { flushFromPage(patientFlushWait(), std::move(done)); }
     // The page's renderer process ended (crashed or was killed): nothing
-    // waits for it any more.
+    // waits for it any more, until a page loaded again says "ready".
     void pageProcessEnded();
 
     void setLink(const QString& href, const QString& text = QString());

@@ -58,6 +58,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     , m_notice(new QWidget(this))
     , m_noticeText(new QLabel(m_notice))
     , m_retry(new QPushButton(tr("Try Again"), m_notice))
+    , m_reload(new QPushButton(tr("Reload"), m_notice))
 {
     // The toolbar over the editor and, beside it, the inspector column.
     auto* column = new QVBoxLayout(this);
@@ -87,6 +88,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     m_noticeText->setWordWrap(true);
     noticeRow->addWidget(m_noticeText, 1);
     noticeRow->addWidget(m_retry);
+    noticeRow->addWidget(m_reload);
     m_notice->setAutoFillBackground(true);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->hide();
@@ -99,6 +101,11 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     makeTypewriterTip();
     makePane();
     connect(m_retry, &QPushButton::clicked, this, [this] { m_pane->retrySave(); });
+    connect(m_reload, &QPushButton::clicked, this, [this] {
+        m_pageNotice = PageNotice::none;
+        showNotice();
+        m_webView->reloadPage();
+    });
     connect(m_environment.settings, &EditorSettings::changed, this, [this] {
         // Writing tools can only be chosen when a web view is made; one set
         // aside gets its new view when it comes back.
@@ -196,6 +203,9 @@ void EditorView::showSheet(SheetPtr sheet, ProjectPtr project)
     }
     makeTypewriterTip();
     m_wordCount->setText(m_pane->wordCountText());
+    // The restart was told once; a stopped page still needs its Reload.
+    if (m_pageNotice == PageNotice::restarted)
+        m_pageNotice = PageNotice::none;
     showNotice();
     m_pane->attach(m_webView->bridge());
     refresh();
@@ -254,6 +264,15 @@ void EditorView::makeWebView()
     grid->addWidget(m_webView, pageRow, 0);
     m_webView->lower();
     m_pane->attach(m_webView->bridge());
+    m_pageNotice = PageNotice::none;
+    connect(m_webView, &TiptapWebView::pageRestarted, this, [this] {
+        m_pageNotice = PageNotice::restarted;
+        showNotice();
+    });
+    connect(m_webView, &TiptapWebView::pageStopped, this, [this] {
+        m_pageNotice = PageNotice::stopped;
+        showNotice();
+    });
     // The page's find bar shares the bottom with the tip, which steps aside.
     connect(m_webView->bridge(), &TiptapBridge::findBarShown, this, [this](bool shown) {
         if (m_tipFrame)
@@ -344,15 +363,22 @@ void EditorView::showNotice()
 {
     const QString saveProblem = m_pane->saveProblem();
     const QString loadProblem = m_pane->loadProblem();
+    QStringList lines;
     if (!saveProblem.isEmpty()) {
-        m_noticeText->setText(tr("This sheet could not be saved: %1. What you typed is still here and is saved with "
-                                 "your next change, or now with Try Again.")
-                                  .arg(saveProblem));
-    } else {
-        m_noticeText->setText(loadProblem);
+        lines.append(tr("This sheet could not be saved: %1. What you typed is still here and is saved with "
+                        "your next change, or now with Try Again.")
+                         .arg(saveProblem));
+    } else if (!loadProblem.isEmpty()) {
+        lines.append(loadProblem);
     }
+    if (m_pageNotice == PageNotice::restarted)
+        lines.append(tr("The editor stopped unexpectedly and was restarted. Your text is safe."));
+    else if (m_pageNotice == PageNotice::stopped)
+        lines.append(tr("The editor stopped unexpectedly again. Your text is safe; choose Reload to go on writing."));
+    m_noticeText->setText(lines.join(u'\n'));
     m_retry->setVisible(!saveProblem.isEmpty());
-    m_notice->setVisible(!saveProblem.isEmpty() || !loadProblem.isEmpty());
+    m_reload->setVisible(m_pageNotice == PageNotice::stopped);
+    m_notice->setVisible(!lines.isEmpty());
 }
 
 void EditorView::showLinkSheet()

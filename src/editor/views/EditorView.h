@@ -110,6 +110,10 @@ private:
     QWidget* m_notice;
     QLabel* m_noticeText;
     QPushButton* m_retry;
+    // What the pane says of its page after the page's renderer ended.
+    enum class PageNotice { none, restarted, stopped };
+    PageNotice m_pageNotice = PageNotice::none;
+    QPushButton* m_reload;
     QPointer<QWidget> m_linkSheet;
     QPointer<QWidget> m_annotationSheet;
     QPointer<QWidget> m_hint;

@@ -161,6 +161,13 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
     connect(m_bridge, &TiptapBridge::ready, m_handOver, &PageKeyHandOver::deliver);
     connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
+    // Where the keys were before a renderer's end took the page's own
+    // widget, and with it the focus, away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now)
+            m_heldKeys = now == this || isAncestorOf(now);
+    });
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
     // A flush that waits for a slow page shows the writer that it is busy.
@@ -278,7 +285,44 @@ void TiptapWebView::paintThemeFromTheStart()
 void TiptapWebView::editorDidBecomeReady()
 {
     applyAppearance();
+    if (std::exchange(m_restarting, false) && !m_heldKeys) {
+        // Back after its renderer ended: the keys stay where the writer put them.
+        m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
+        m_keyboardComing = false;
+        return;
+    }
     enterDocument();
+}
+
+void TiptapWebView::renderProcessEnded()
+{
+    if (m_takenDown)
+        return;
+    if (m_sinceRestart.isValid() && m_sinceRestart.elapsed() < std::chrono::milliseconds(restartWindow).count()) {
+        // Ending again so soon, it would likely end again: the writer decides.
+        m_restarting = false;
+        emit pageStopped();
+        return;
+    }
+    // Loaded on a turn of its own, once the engine is done with the old page.
+    QTimer::singleShot(0, this, &TiptapWebView::restartPage);
+    emit pageRestarted();
+}
+
+void TiptapWebView::reloadPage()
+{
+    if (!m_takenDown)
+        restartPage();
+}
+
+void TiptapWebView::restartPage()
+{
+    if (m_takenDown)
+        return;
+    m_sinceRestart.start();
+    m_restarting = true;
+    // The bridge gives the new page's "ready" the sheet as last set or reported.
+    static_cast<TiptapPage*>(page())->loadAgain();
 }
 
 void TiptapWebView::enterDocument()

@@ -3,6 +3,7 @@
 #include "ReadAloudHost.h"
 #include "TiptapBridge.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMap>
 #include <QPointer>
@@ -87,10 +88,24 @@ public:
     // takeKeyboard() now, unless the writer is moving through a list with the keys.
     void focusEditor();
 
+    // A page whose renderer ends (a crash, a kill, memory running out) is
+    // loaded again with the sheet as the application holds it, its last
+    // report included, and takes the keys back if it had them. One that ends
+    // again this soon after its restart is left stopped until reloadPage().
+    static constexpr std::chrono::seconds restartWindow{30};
+    // Loads the stopped page again, as after its first end.
+    void reloadPage();
+
     // The engine's menu for the last right-click, cut down to editing and
     // spelling: no Back, Forward, Reload, Save Page or View Source, which
     // would take the editor page away. The caller owns the menu.
     QMenu* createEditorContextMenu();
+
+signals:
+    // The page's renderer ended and the page is loading again.
+    void pageRestarted();
+    // It ended again soon after a restart and stays blank until reloadPage().
+    void pageStopped();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -99,6 +114,8 @@ private:
     void applyAppearance();
     void paintThemeFromTheStart();
     void editorDidBecomeReady();
+    void renderProcessEnded();
+    void restartPage();
     void stopDocument();
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
@@ -123,4 +140,11 @@ private:
     // From a new document until the page takes the keyboard for it.
     bool m_keyboardComing = true;
     bool m_busy = false;
+    // Since the page was last loaded after its renderer ended.
+    QElapsedTimer m_sinceRestart;
+    // The page is loading again after its renderer ended.
+    bool m_restarting = false;
+    // The page held the keys when last the focus was somewhere; it gets them
+    // back after a restart.
+    bool m_heldKeys = false;
 };
