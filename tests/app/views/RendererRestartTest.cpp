@@ -133,7 +133,8 @@ private slots:
         // The page is stopped first, so the flush's question stays unanswered.
         editor->webView()->page()->runJavaScript(u"for (;;) {}"_s);
         bool answered = false;
-        walk.window().content().afterEditorFlush([&answered](EditorFlushQueue::Outcome) { answered = true; });
+        walk.window().content().afterEditorFlush(FlushedCommand::saveVersion,
+                                                 [&answered](EditorFlushQueue::Outcome) { answered = true; });
         QVERIFY(killRenderer(editor));
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY2(storedBody(walk, u"One"_s).contains(u"Held First words."), qPrintable(storedBody(walk, u"One"_s)));
