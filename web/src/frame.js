@@ -36,7 +36,8 @@ export class OncePerFrame {
 // pause for pauseMs (the writer stops typing), and at most maxWaitMs after
 // the first request it waits for. flush() runs a waiting task at once.
 // A page busy with one key after another may give no timer its turn, so the
-// first request past the longest wait runs the task itself.
+// first request past the longest wait queues the task as a task of its own,
+// which runs before the next key: never inside the key that asked.
 export class PacedTask {
   constructor(task, { isLong, pauseMs, maxWaitMs }) {
     this.task = task;
@@ -46,17 +47,23 @@ export class PacedTask {
     this.perFrame = new OncePerFrame(task);
     this.pauseTimer = 0;
     this.waitingSince = 0;
+    this.queued = false;
+    this.queue = new MessageChannel();
+    this.queue.port1.onmessage = () => this.flush();
   }
 
   request() {
-    if (this.perFrame.isWaiting()) return;
+    if (this.perFrame.isWaiting() || this.queued) return;
     if (!this.isLong()) {
       if (!this.pauseTimer) this.perFrame.request();
       return;
     }
     const now = performance.now();
     if (this.pauseTimer && now - this.waitingSince >= this.maxWaitMs) {
-      this.flush();
+      clearTimeout(this.pauseTimer);
+      this.pauseTimer = 0;
+      this.queued = true;
+      this.queue.port2.postMessage(null);
       return;
     }
     if (this.pauseTimer) clearTimeout(this.pauseTimer);
@@ -66,6 +73,11 @@ export class PacedTask {
   }
 
   flush() {
+    if (this.queued) {
+      this.queued = false;
+      this.task();
+      return;
+    }
     if (!this.pauseTimer) {
       this.perFrame.flush();
       return;
