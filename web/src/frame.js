@@ -37,7 +37,9 @@ export class OncePerFrame {
 // the first request it waits for. flush() runs a waiting task at once.
 // A page busy with one key after another may give no timer its turn, so the
 // first request past the longest wait queues the task as a task of its own,
-// which runs before the next key: never inside the key that asked.
+// never inside the key that asked: a message to the page, or the next frame
+// where keys keep coming faster than the page handles them (the browser
+// hands it input before any message, but draws a frame now and then).
 export class PacedTask {
   constructor(task, { isLong, pauseMs, maxWaitMs }) {
     this.task = task;
@@ -64,6 +66,7 @@ export class PacedTask {
       this.pauseTimer = 0;
       this.queued = true;
       this.queue.port2.postMessage(null);
+      requestAnimationFrame(() => this.flush());
       return;
     }
     if (this.pauseTimer) clearTimeout(this.pauseTimer);

@@ -311,11 +311,13 @@ void SheetFidelityTest::thePageCountsTheWordsTheSheetStores()
     QVERIFY(waitUntilLoaded(view));
     QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), sheet->wordCount(), 5000);
 
-    // A note that holds an angle bracket, typed as the writer does: the
-    // sheet is saved and counted again.
-    view.webView()->bridge()->send({{u"type"_s, u"annotate"_s}, {u"note"_s, u"x > y"_s}});
+    // A word typed at the end, selected and given a note that holds an angle
+    // bracket: the sheet is saved and counted again.
     typeAtEnd(view, u" more"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(sheet).contains(u"more"_s), 5000);
+    QTest::keyClick(view.webView()->focusProxy(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    evaluate(view.webView()->page(), u"0"_s);
+    view.webView()->bridge()->send({{u"type"_s, u"annotate"_s}, {u"note"_s, u"x > y"_s}});
+    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(sheet).contains(u"data-annotation=\"x "_s), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), countWordsInHTML(bodyOf(sheet)), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), sheet->wordCount(), 5000);
 }
