@@ -314,8 +314,12 @@ void SheetFidelityTest::thePageCountsTheWordsTheSheetStores()
     // A word typed at the end, selected and given a note that holds an angle
     // bracket: the sheet is saved and counted again.
     typeAtEnd(view, u" more"_s);
+    QWebEnginePage* page = view.webView()->page();
+    const QString editorState = u"document.querySelector('.ProseMirror').editor.state"_s;
+    QVERIFY(EventLoopWait::until(
+        [&] { return evaluate(page, editorState + u".doc.textContent.endsWith('more')"_s).toBool(); }, 5000));
     QTest::keyClick(view.webView()->focusProxy(), Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
-    evaluate(view.webView()->page(), u"0"_s);
+    QVERIFY(EventLoopWait::until([&] { return !evaluate(page, editorState + u".selection.empty"_s).toBool(); }, 5000));
     view.webView()->bridge()->send({{u"type"_s, u"annotate"_s}, {u"note"_s, u"x > y"_s}});
     QTRY_VERIFY_WITH_TIMEOUT(bodyOf(sheet).contains(u"data-annotation=\"x "_s), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), countWordsInHTML(bodyOf(sheet)), 5000);
