@@ -1,6 +1,6 @@
-import { createDocument } from '@tiptap/core';
 import { EditorState } from '@tiptap/pm/state';
 import { focusedField, stepFieldHistory } from './fieldhistory.js';
+import { documentOf } from './loading.js';
 import { post } from './host.js';
 import { splitAtCaret } from './split.js';
 import { writeOut } from './writeout.js';
@@ -13,7 +13,7 @@ function isString(value) {
 // reports a change nor leaves an undo step (undo must never empty the sheet or
 // bring back the previous sheet's text).
 function loadDocument(editor, html) {
-  const doc = createDocument(isString(html) ? html : '', editor.schema);
+  const doc = documentOf(isString(html) ? html : '', editor.schema);
   editor.view.updateState(EditorState.create({ doc, plugins: editor.state.plugins }));
 }
 
@@ -118,6 +118,7 @@ export function createCommands(editor, page) {
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;
       loadDocument(editor, cmd.html);
+      page.idleWriteOut.start(editor.state.doc);
       page.contentReports.forget();
       page.findBar.close();
       window.scrollTo(0, 0);

@@ -1,10 +1,15 @@
 // Words and characters of the document and of a range, as the writer sees
-// them: the text with a line break between blocks and for every leaf that is
-// not text (a hard break, an image, a formula); words are the runs of
-// characters other than white space (the \s of scripts), characters are the
-// code points of that text without its line breaks.
+// them and as the sheet's stored count has them: words are the runs of
+// characters between separators, which are the space, the line feed and the
+// tab standing alone (a carriage return and line feed are one character
+// that separates nothing, and so is a space that a mark joins), and every
+// tag of the sheet's HTML: the ends of blocks, a hard break, an image, and
+// every change of formatting inside a line ("wo" and a bold "rd" are two
+// words, as they are in the file). No-break and other spaces are letters as
+// far as words go. A formula counts as its source. Characters are the code
+// points of the text without its line feeds.
 //
-// Text lives only in text blocks and a line break starts every text block,
+// Text lives only in text blocks and every block starts and ends with a tag,
 // so no word spans two blocks: a block's counts never change unless the block
 // does. Document nodes are immutable and an edit shares every block it left
 // alone with the document before it, so each block is counted once and kept
@@ -12,13 +17,44 @@
 
 const blockCounts = new WeakMap();
 
-// U+0009..U+000D, U+0020, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029,
-// U+202F, U+205F, U+3000, U+FEFF: the white space of \s.
-function isSpace(code) {
-  if (code <= 0x20) return code === 0x20 || (code >= 0x09 && code <= 0x0d);
-  if (code < 0xa0) return false;
-  return code === 0xa0 || code === 0x1680 || (code >= 0x2000 && code <= 0x200a) || code === 0x2028
-    || code === 0x2029 || code === 0x202f || code === 0x205f || code === 0x3000 || code === 0xfeff;
+// What joins a space before it into one character with it, and what joins
+// one after it.
+const prepend = /^[\u0600-\u0605\u06DD\u070F\u0890\u0891\u08E2\u0D4E\u{110BD}\u{110CD}\u{111C2}\u{111C3}\u{1193F}\u{11941}\u{11A3A}\u{11A84}-\u{11A89}\u{11D46}\u{11F02}]$/u;
+const joinsAfter = /^[\p{Grapheme_Extend}\p{Mc}\u200D\u{1F3FB}-\u{1F3FF}]$/u;
+
+function codePointBefore(text, i) {
+  const low = text.charCodeAt(i - 1);
+  if (i >= 2 && low >= 0xdc00 && low <= 0xdfff) {
+    const high = text.charCodeAt(i - 2);
+    if (high >= 0xd800 && high <= 0xdbff) return String.fromCodePoint(text.codePointAt(i - 2));
+  }
+  return text[i - 1];
+}
+
+// Whether the code unit at i separates words.
+function isSeparatorAt(text, i) {
+  const code = text.charCodeAt(i);
+  if (code === 0x09) return true;
+  if (code === 0x0a) return i === 0 || text.charCodeAt(i - 1) !== 0x0d;
+  if (code !== 0x20) return false;
+  if (i > 0 && text.charCodeAt(i - 1) >= 0x600 && prepend.test(codePointBefore(text, i))) return false;
+  if (i + 1 < text.length && text.charCodeAt(i + 1) >= 0x300
+    && joinsAfter.test(String.fromCodePoint(text.codePointAt(i + 1)))) return false;
+  return true;
+}
+
+// The words of a text on its own, as between two tags.
+export function wordsOf(text) {
+  let words = 0;
+  let inWord = false;
+  for (let i = 0; i < text.length; i++) {
+    if (isSeparatorAt(text, i)) inWord = false;
+    else if (!inWord) {
+      inWord = true;
+      words++;
+    }
+  }
+  return words;
 }
 
 const isHigh = (code) => code >= 0xd800 && code <= 0xdbff;
@@ -42,20 +78,26 @@ class Tally {
   text(text, from, to) {
     for (let i = from; i < to; i++) {
       const code = text.charCodeAt(i);
-      if (isSpace(code)) {
+      if (isSeparatorAt(text, i)) {
         this.inWord = false;
-        if (code === lineFeed) continue;
       } else if (!this.inWord) {
         this.inWord = true;
         this.words++;
       }
+      if (code === lineFeed) continue;
       if (!(isLow(code) && isHigh(this.last))) this.chars++;
       if (this.first === none) this.first = code;
       this.last = code;
     }
   }
 
-  // A line break: it ends a word and adds no character.
+  // Words that add no characters: a formula's source.
+  sourceWords(text) {
+    this.words += wordsOf(text);
+    this.inWord = false;
+  }
+
+  // A tag: it ends a word and adds no character.
   lineBreak() {
     this.inWord = false;
   }
@@ -76,11 +118,13 @@ class Tally {
 }
 
 // The inline content of a text block between two offsets of its content.
+// Each text node is written between tags (its formatting differs from its
+// neighbours'), and so is every other inline node.
 function countInline(tally, block, from, to) {
   tally.lineBreak();
   block.nodesBetween(from, to, (node, pos) => {
+    tally.lineBreak();
     if (node.isText) tally.text(node.text, Math.max(from, pos) - pos, Math.min(to, pos + node.text.length) - pos);
-    else if (node.isLeaf) tally.lineBreak();
     return true;
   });
   tally.lineBreak();
@@ -91,6 +135,7 @@ function countsOfBlock(node) {
   if (counts) return counts;
   const tally = new Tally();
   if (node.isTextblock) countInline(tally, node, 0, node.content.size);
+  else if (node.type.name === 'equation') tally.sourceWords(node.attrs.latex ?? '');
   else node.forEach((child) => { if (child.isBlock) tally.add(countsOfBlock(child)); });
   counts = tally.counts();
   blockCounts.set(node, counts);

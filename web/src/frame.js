@@ -36,7 +36,10 @@ export class OncePerFrame {
 // pause for pauseMs (the writer stops typing), and at most maxWaitMs after
 // the first request it waits for. flush() runs a waiting task at once.
 // A page busy with one key after another may give no timer its turn, so the
-// first request past the longest wait runs the task itself.
+// first request past the longest wait queues the task as a task of its own,
+// never inside the key that asked: a message to the page, or the next frame
+// where keys keep coming faster than the page handles them (the browser
+// hands it input before any message, but draws a frame now and then).
 export class PacedTask {
   constructor(task, { isLong, pauseMs, maxWaitMs }) {
     this.task = task;
@@ -46,17 +49,24 @@ export class PacedTask {
     this.perFrame = new OncePerFrame(task);
     this.pauseTimer = 0;
     this.waitingSince = 0;
+    this.queued = false;
+    this.queue = new MessageChannel();
+    this.queue.port1.onmessage = () => this.flush();
   }
 
   request() {
-    if (this.perFrame.isWaiting()) return;
+    if (this.perFrame.isWaiting() || this.queued) return;
     if (!this.isLong()) {
       if (!this.pauseTimer) this.perFrame.request();
       return;
     }
     const now = performance.now();
     if (this.pauseTimer && now - this.waitingSince >= this.maxWaitMs) {
-      this.flush();
+      clearTimeout(this.pauseTimer);
+      this.pauseTimer = 0;
+      this.queued = true;
+      this.queue.port2.postMessage(null);
+      requestAnimationFrame(() => this.flush());
       return;
     }
     if (this.pauseTimer) clearTimeout(this.pauseTimer);
@@ -66,6 +76,11 @@ export class PacedTask {
   }
 
   flush() {
+    if (this.queued) {
+      this.queued = false;
+      this.task();
+      return;
+    }
     if (!this.pauseTimer) {
       this.perFrame.flush();
       return;

@@ -23,12 +23,16 @@ import { ContentReports, Reporter } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
+import { IdleWriteOut } from './writeout.js';
 
 // State the page keeps between commands.
 const page = {
   sheetId: null,
   reporter: new Reporter(),
   contentReports: new ContentReports(),
+  // A sheet just loaded is written out while the page idles, so that its
+  // first report costs no more than the next.
+  idleWriteOut: new IdleWriteOut(),
 };
 
 let runCommand = () => {};

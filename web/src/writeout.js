@@ -2,7 +2,8 @@ import { DOMSerializer, Fragment } from '@tiptap/pm/model';
 
 // The document written out as the editor writes it: the text of
 // editor.getHTML() and of JSON.stringify(editor.getJSON()), the same to the
-// byte.
+// byte but for a ">" inside an attribute's value, which the HTML writes as
+// "&gt;" (see withClosedAttributes).
 //
 // Both are the top-level blocks written out one after another: the HTML of a
 // fragment is its children's HTML in a row (a block at the top carries no
@@ -12,24 +13,105 @@ import { DOMSerializer, Fragment } from '@tiptap/pm/model';
 // written out once and kept here; a report writes out the blocks an edit
 // changed and joins the rest, or tells only what changed.
 
-const blockTexts = new WeakMap();
+const blockHtml = new WeakMap();
+const blockJson = new WeakMap();
 let container = null;
+
+// The markup with every ">" inside a quoted attribute value written as
+// "&gt;", as text has it: a reader that takes "<" to the next ">" for a tag
+// (the stored word count, the search) then finds the tag's true end. Outside
+// tags the markup holds no "<" or ">" but those of tags, and inside one every
+// quote opens or closes a value.
+export function withClosedAttributes(html) {
+  if (!html.includes('="')) return html;
+  let out = '';
+  let copied = 0;
+  let inTag = false;
+  let inValue = false;
+  for (let i = 0; i < html.length; i++) {
+    const c = html.charCodeAt(i);
+    if (inValue) {
+      if (c === 0x22) inValue = false;
+      else if (c === 0x3e) {
+        out += `${html.slice(copied, i)}&gt;`;
+        copied = i + 1;
+      }
+    } else if (inTag) {
+      if (c === 0x22) inValue = true;
+      else if (c === 0x3e) inTag = false;
+    } else if (c === 0x3c) {
+      inTag = true;
+    }
+  }
+  return copied === 0 ? html : out + html.slice(copied);
+}
 
 function htmlOfBlock(block, serializer) {
   if (!container) container = document.implementation.createHTMLDocument().createElement('div');
   container.appendChild(serializer.serializeFragment(Fragment.from(block)));
-  const html = container.innerHTML;
+  const html = withClosedAttributes(container.innerHTML);
   container.replaceChildren();
   return html;
 }
 
 function textsOfBlock(block, serializer) {
-  let texts = blockTexts.get(block);
-  if (!texts) {
-    texts = { html: htmlOfBlock(block, serializer), json: JSON.stringify(block.toJSON()) };
-    blockTexts.set(block, texts);
+  let html = blockHtml.get(block);
+  if (html === undefined) {
+    html = htmlOfBlock(block, serializer);
+    blockHtml.set(block, html);
   }
-  return texts;
+  let json = blockJson.get(block);
+  if (json === undefined) {
+    json = JSON.stringify(block.toJSON());
+    blockJson.set(block, json);
+  }
+  return { html, json };
+}
+
+// Writes out the blocks of a document not written out yet, a slice at a
+// time while the page is idle, so that the first report on a sheet just
+// opened finds them written. A newer document replaces the one waiting.
+export class IdleWriteOut {
+  constructor({ sliceMs = 4, extra = () => {} } = {}) {
+    this.sliceMs = sliceMs;
+    this.extra = extra;
+    this.doc = null;
+    this.next = 0;
+    this.handle = 0;
+  }
+
+  start(doc) {
+    this.doc = doc;
+    this.next = 0;
+    this.schedule();
+  }
+
+  isDone() {
+    return this.doc === null;
+  }
+
+  schedule() {
+    if (this.handle) return;
+    const run = () => {
+      this.handle = 0;
+      this.slice();
+    };
+    this.handle = typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 200 }) : setTimeout(run, 0);
+  }
+
+  slice() {
+    const { doc } = this;
+    if (!doc) return;
+    const serializer = DOMSerializer.fromSchema(doc.type.schema);
+    const end = performance.now() + this.sliceMs;
+    while (this.next < doc.childCount && performance.now() < end) {
+      const block = doc.child(this.next++);
+      textsOfBlock(block, serializer);
+      this.extra(block);
+    }
+    if (this.next < doc.childCount) this.schedule();
+    else this.doc = null;
+  }
 }
 
 // The document's HTML and JSON, each as the texts that joined make it up.

@@ -1,6 +1,7 @@
 #include "TiptapBridge.h"
 
 #include "Log.h"
+#include "SheetAsRead.h"
 #include "TiptapMessageFields.h"
 #include "TiptapScript.h"
 
@@ -153,8 +154,13 @@ void TiptapBridge::loadContent(const QString& html, const QString& sheetId)
         m_pendingContent = PendingContent{html, sheetId};
 }
 
-void TiptapBridge::sendContent(const QString& html, const QString& sheetId)
+void TiptapBridge::sendContent(const QString& fileHtml, const QString& sheetId)
 {
+    // The page reads the sheet as the exports and the search do: markup a
+    // browser reads otherwise (a noscript, an unclosed raw-text element)
+    // would show the writer less than the file holds, and the first save
+    // would lose the rest.
+    const QString html = fileHtml.isEmpty() ? fileHtml : SheetAsRead::markup(fileHtml);
     m_html.setWhole(html, std::nullopt);
     m_json.forgetReport();
     QJsonObject command{{"type"_L1, "setContent"_L1}, {"html"_L1, html}, {"sheetId"_L1, sheetId}};

@@ -25,6 +25,11 @@
 // has come back once an answer counts it. The slowest and the median are
 // compared with the bare page's. On ours, what one content report costs the
 // page's renderer: a flush after a key, against a flush with nothing waiting.
+// Right after a 200,000-word sheet opens, before anything else asks the
+// page for its text, 10 s of keys at the same pace: the worst key of those
+// (its round trip and the renderer's time over it) beside the bare page's
+// right after it loaded; and the renderer's memory (proportional set size)
+// after the typing, beside the bare page's.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
 // key <= 16 ms, no main-loop stall over 50 ms, the slowest round trip near the
 // bare page's; at 10,000 words renderer <= 8 ms.
@@ -51,6 +56,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +81,8 @@ constexpr int librarySheets = 10000;
 constexpr int smallerProjectSheets = 500;
 constexpr int typedKeys = 200;
 constexpr int keyIntervalMs = 80;
+// The keys of the first 10 s after a sheet opens.
+constexpr int firstKeys = 10000 / keyIntervalMs;
 constexpr int reportRounds = 15;
 // Turns of ours and of the bare page at 200,000 words.
 constexpr int barePageTurns = 4;
@@ -241,7 +249,7 @@ double rendererMs(qint64 pid)
 // Types keys into the editor at a writer's pace with the event loop running
 // between them, as it does for a writer; with no target, only lets the same
 // time pass (what the host and the page spend while nobody types).
-Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports)
+Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports, int count = typedKeys)
 {
     const qint64 rendererPid = page->renderProcessPid();
     KeyRoundTrips roundTrips(page);
@@ -257,7 +265,7 @@ Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports)
     double host = CpuClock::threadMs();
     double renderer = rendererMs(rendererPid);
     int reported = reports();
-    for (int i = 0; i < typedKeys; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (target) {
             roundTrips.sent();
             QTest::keyClick(target, i % 2 == 0 ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier);
@@ -278,6 +286,36 @@ Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports)
     keys.gapsOver16 = gaps.gapsOver(16);
     keys.roundTrips = roundTrips.finish(30000);
     return keys;
+}
+
+// The proportional set size of a process in MB: its share of the memory
+// it maps, shared pages divided among their users.
+double pssMb(qint64 pid)
+{
+    QFile file(u"/proc/%1/smaps_rollup"_s.arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// One turn at 200,000 words: the first 10 s of keys, the keys after, and the
+// renderer's memory after them.
+struct Turn {
+    Keys first;
+    Keys typing;
+    double rendererPssMb = 0;
+};
+
+void printFirstKeys(const Keys& first)
+{
+    std::printf("  the first %.0f s after the sheet opened, %d keys: worst key round trip %.1f ms (median %.1f), "
+                "renderer worst %.1f ms per key (median %.1f), %d content reports\n",
+                firstKeys * keyIntervalMs / 1000.0, firstKeys, worst(first.roundTrips), median(first.roundTrips),
+                worst(first.renderer), median(first.renderer), first.reportCount());
 }
 
 // Counts the content reports that reach a bridge: each replaces the text the
@@ -424,7 +462,7 @@ Span saveOnce(EditorPane& pane, const QString& html, const QString& json)
 }
 
 // The keys' figures on our editor, or nothing when the page did not show the sheet.
-std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::Environment environment)
+std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::Environment environment)
 {
     static int sheetsMade = 0;
     const QString html = sheetOfWords(words);
@@ -452,6 +490,13 @@ std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::En
     }
     std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms\n", words,
                 double(html.toUtf8().size()) / 1e6, toReady, toContent);
+    Turn turn;
+    if (words >= 200000) {
+        waitForEditorFocus(view->webView()->page(), timeoutMs);
+        BridgeReports firstReports(*bridge);
+        turn.first = typeKeys(view->webView()->focusProxy(), view->webView()->page(), firstReports, firstKeys);
+        printFirstKeys(turn.first);
+    }
 
     LateAnswer<QString> reported;
     bridge->requestContent([receive = reported.receiver()](const QString&, const QString& j) { receive(j); });
@@ -468,6 +513,9 @@ std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::En
     const Keys typing = typeKeys(view->webView()->focusProxy(), page, reports);
     const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
     printKeys(typing, idle, typed);
+    turn.typing = typing;
+    turn.rendererPssMb = pssMb(page->renderProcessPid());
+    std::printf("  renderer memory (PSS) %.1f MB\n", turn.rendererPssMb);
     printReportCost(*bridge, view->webView()->focusProxy(), page);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
@@ -478,11 +526,11 @@ std::optional<Keys> measure(int words, const ProjectPtr& project, EditorView::En
                 "%.1f ms CPU / %.1f ms wall without\n",
                 firstSave.cpu, firstSave.wall, laterSave.cpu, laterSave.wall);
     std::fflush(stdout);
-    return typing;
+    return turn;
 }
 
 // The same keys into a bare editable page of the same text.
-std::optional<Keys> measureBarePage(int words)
+std::optional<Turn> measureBarePage(int words)
 {
     QTemporaryDir folder;
     BareEditablePage page(sheetOfWords(words), folder);
@@ -494,16 +542,22 @@ std::optional<Keys> measureBarePage(int words)
     }
     std::printf("%7d words in a bare editable page:\n", words);
     const ReportCount reports = [&page] { return page.reportsReceived(); };
+    Turn turn;
+    turn.first = typeKeys(page.focusProxy(), page.page(), reports, firstKeys);
+    printFirstKeys(turn.first);
     const Keys idle = typeKeys(nullptr, page.page(), reports);
     const Keys typing = typeKeys(page.focusProxy(), page.page(), reports);
     const bool typed = EventLoopWait::until([&] { return page.reportsReceived() > 0; }, timeoutMs);
     printKeys(typing, idle, typed);
+    turn.typing = typing;
+    turn.rendererPssMb = pssMb(page.page()->renderProcessPid());
+    std::printf("  renderer memory (PSS) %.1f MB\n", turn.rendererPssMb);
     std::fflush(stdout);
-    return typing;
+    return turn;
 }
 
 // The turns' medians of ours and of the bare page, side by side.
-void compareTurns(const std::vector<Keys>& ours, const std::vector<Keys>& bare)
+void compareTurns(const std::vector<Turn>& ourTurns, const std::vector<Turn>& bareTurns)
 {
     const auto medianOf = [](const std::vector<Keys>& turns, const std::function<double(const Keys&)>& figure) {
         std::vector<double> values;
@@ -511,6 +565,19 @@ void compareTurns(const std::vector<Keys>& ours, const std::vector<Keys>& bare)
             values.push_back(figure(keys));
         return median(values);
     };
+    std::vector<Keys> ours, bare, oursFirst, bareFirst;
+    std::vector<double> oursPss, barePss;
+    for (const Turn& turn : ourTurns) {
+        ours.push_back(turn.typing);
+        oursFirst.push_back(turn.first);
+        oursPss.push_back(turn.rendererPssMb);
+    }
+    for (const Turn& turn : bareTurns) {
+        bare.push_back(turn.typing);
+        bareFirst.push_back(turn.first);
+        barePss.push_back(turn.rendererPssMb);
+    }
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
     const auto rendererMedian = [](const Keys& keys) { return median(keys.renderer); };
     const auto rendererMean = [](const Keys& keys) { return keys.rendererMean(); };
     const auto rendererWorst = [](const Keys& keys) { return worst(keys.renderer); };
@@ -525,6 +592,17 @@ void compareTurns(const std::vector<Keys>& ours, const std::vector<Keys>& bare)
     std::printf("  key round trip: median %.1f against %.1f ms, slowest %.1f against %.1f ms\n",
                 medianOf(ours, roundTripMedian), medianOf(bare, roundTripMedian), medianOf(ours, roundTripWorst),
                 medianOf(bare, roundTripWorst));
+    std::printf("  renderer per key, ours / bare: median %.2fx, mean %.2fx (target 1.2x)\n",
+                ratio(medianOf(ours, rendererMedian), medianOf(bare, rendererMedian)),
+                ratio(medianOf(ours, rendererMean), medianOf(bare, rendererMean)));
+    const double oursWorstFirst = medianOf(oursFirst, roundTripWorst);
+    const double bareWorstFirst = medianOf(bareFirst, roundTripWorst);
+    std::printf("  worst key of the first %.0f s after opening: %.1f against %.1f ms (%.2fx, target 2x); "
+                "renderer's worst key then %.1f against %.1f ms\n",
+                firstKeys * keyIntervalMs / 1000.0, oursWorstFirst, bareWorstFirst, ratio(oursWorstFirst, bareWorstFirst),
+                medianOf(oursFirst, rendererWorst), medianOf(bareFirst, rendererWorst));
+    std::printf("  renderer memory (PSS): %.1f against %.1f MB (%.2fx, target 1.5x)\n", median(oursPss),
+                median(barePss), ratio(median(oursPss), median(barePss)));
     std::fflush(stdout);
 }
 
@@ -570,15 +648,15 @@ int main(int argc, char** argv)
     std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
     for (const int words : {100, 10000})
         measure(words, project, environment);
-    std::vector<Keys> ours;
-    std::vector<Keys> bare;
+    std::vector<Turn> ours;
+    std::vector<Turn> bare;
     const auto oursOnce = [&] {
-        if (std::optional<Keys> keys = measure(200000, project, environment))
-            ours.push_back(*keys);
+        if (std::optional<Turn> turn = measure(200000, project, environment))
+            ours.push_back(*turn);
     };
     const auto bareOnce = [&] {
-        if (std::optional<Keys> keys = measureBarePage(200000))
-            bare.push_back(*keys);
+        if (std::optional<Turn> turn = measureBarePage(200000))
+            bare.push_back(*turn);
     };
     for (int turn = 0; turn < barePageTurns; ++turn) {
         if (turn % 2 == 0) {

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "PageFlushWait.h"
 #include "TiptapWebView.h"
+#include "WordCounter.h"
 #include "core/RecordingScriptSink.h"
 #include "commands/FakeSpeaker.h"
 #include "EditorAssets.h"
@@ -298,7 +299,19 @@ const char* wholeWriteOut = R"JS(
     }
     return false;
   });
-  return JSON.stringify([ed.getHTML(), JSON.stringify(ed.getJSON()), headings, annotations]);
+  // A ">" in an attribute's value is written as text writes it, "&gt;".
+  let html = '';
+  let inTag = false;
+  let inValue = false;
+  for (const c of ed.getHTML()) {
+    if (inValue && c === '>') { html += '&gt;'; continue; }
+    if (inValue && c === '"') inValue = false;
+    else if (inTag && c === '"') inValue = true;
+    else if (inTag && c === '>') inTag = false;
+    else if (c === '<') inTag = true;
+    html += c;
+  }
+  return JSON.stringify([html, JSON.stringify(ed.getJSON()), headings, annotations]);
 })()
 )JS";
 
@@ -422,8 +435,8 @@ private slots:
     void theLinkAndAnnotationRequestsDescribeTheSelection();
     void anImageAskedForByThePageIsInsertedFromTheChosenFile();
     void statsAndOutlineAreReported();
-    void theStatisticsCountAsTheyAlwaysHave_data();
-    void theStatisticsCountAsTheyAlwaysHave();
+    void theStatisticsCountAsTheSheetIsCounted_data();
+    void theStatisticsCountAsTheSheetIsCounted();
     void aLongSheetIsWrittenOutWhenTheWriterPauses_data();
     void aLongSheetIsWrittenOutWhenTheWriterPauses();
     void aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy();
@@ -635,21 +648,23 @@ void EditorWebViewTest::statsAndOutlineAreReported()
     QObject::disconnect(outlineConnection);
 }
 
-// How the page counted before it kept counts per block: the whole text with
-// a line break between blocks and for every other leaf, split at white space
-// for the words, its code points without line breaks for the characters.
-const char* statisticsAsTheyWereCounted = R"JS(
+// The page's statistics counted from scratch: the words as the sheet's stored
+// count has them, from the HTML of the document and of the selection as the
+// page writes them; the characters as the code points of the text with a
+// line break between blocks and for every other leaf, without line breaks.
+const char* statisticsCountedWhole = R"JS(
 (function () {
-  const { doc, selection } = document.querySelector('.ProseMirror').editor.state;
-  const words = (text) => text.split(/\s+/).filter((word) => word.length > 0).length;
+  const ed = document.querySelector('.ProseMirror').editor;
+  const { doc, selection } = ed.state;
   const chars = (text) => [...text.replace(/\n/g, '')].length;
   const text = doc.textBetween(0, doc.content.size, '\n', '\n');
   const selected = selection.empty ? '' : doc.textBetween(selection.from, selection.to, '\n', '\n');
-  return [words(text), chars(text), words(selected), chars(selected)];
+  const selectedHtml = selection.empty ? '' : ed.view.serializeForClipboard(selection.content()).dom.innerHTML;
+  return [ed.getHTML(), chars(text), selectedHtml, chars(selected)];
 })()
 )JS";
 
-void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave_data()
+void EditorWebViewTest::theStatisticsCountAsTheSheetIsCounted_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("script");  // run on the editor `ed` once the sheet is loaded
@@ -686,6 +701,9 @@ void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave_data()
     QTest::newRow("leaves: rule, image, formula, table") << u"<p>a</p><hr><img src=\"data:image/gif;base64,R0lGODlh\">"
         "<p>b</p><table><tbody><tr><td><p>c d</p></td><td><p>e</p></td></tr><tr><td><p></p></td><td><p>f</p></td></tr>"
         "</tbody></table>"_s << u"ed.commands.setTextSelection(3); ed.commands.insertEquation();"_s;
+    QTest::newRow("formatting inside a word, no-break spaces and a formula")
+        << u"<p>wo<strong>rd</strong> a&nbsp;b c\u2003d</p><div data-type=\"equation\" data-latex=\"x + y\"></div><p>e</p>"_s
+        << u"ed.commands.setTextSelection({from: 2, to: 18});"_s;
     QTest::newRow("a code block keeps its line breaks") << QString()
         << u"ed.commands.setContent({type: 'doc', content: [{type: 'codeBlock', content: [{type: 'text', "
            "text: 'a\\nb  c\\r\\n\\nd '}]}, {type: 'paragraph', content: [{type: 'text', text: 'e'}]}]});"_s;
@@ -703,17 +721,17 @@ void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave_data()
            "ed.commands.joinBackward(); ed.chain().setTextSelection({from: 3, to: 30}).deleteSelection().run();"_s;
 }
 
-void EditorWebViewTest::theStatisticsCountAsTheyAlwaysHave()
+void EditorWebViewTest::theStatisticsCountAsTheSheetIsCounted()
 {
     QFETCH(QString, html);
     QFETCH(QString, script);
     OpenEditor& editor = sharedEditor();
     loadShared(html.isEmpty() ? u"<p></p>"_s : html);
     evaluate(editor.page(), u"(function () { const ed = document.querySelector('.ProseMirror').editor; %1 })(); 0"_s.arg(script));
-    const QVariantList counted = evaluate(editor.page(), QString::fromUtf8(statisticsAsTheyWereCounted)).toList();
+    const QVariantList counted = evaluate(editor.page(), QString::fromUtf8(statisticsCountedWhole)).toList();
     QCOMPARE(counted.size(), 4);
-    const TiptapStats expected{counted[0].toLongLong(), counted[1].toLongLong(), counted[2].toLongLong(),
-                               counted[3].toLongLong()};
+    const TiptapStats expected{countWordsInHTML(counted[0].toString()), counted[1].toLongLong(),
+                               countWordsInHTML(counted[2].toString()), counted[3].toLongLong()};
     QTRY_COMPARE_WITH_TIMEOUT(m_sharedStats.value_or(TiptapStats{-1, -1, -1, -1}), expected, 5000);
 }
 
@@ -786,23 +804,42 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(2000));
     recordContentReports(editor);
+    evaluate(editor.page(), u"window.__reportsInsideAChange = 0; 0"_s);
+    stepBeforePagePosts(editor, u"inside"_s, uR"((body, post) => {
+      if (body && body.type === 'contentChanged' && window.__changing) window.__reportsInsideAChange++;
+      post(body);
+    })"_s);
 
-    // A change every tenth of a second, for longer than a report may wait,
-    // with no turn of the page's event loop between them: as on a busy page
-    // that has the next key to handle before any timer gets its turn. The
-    // report must still leave within its longest wait, while the typing goes on.
-    const QVariant reportedWhileTyping = evaluate(editor.page(), uR"((function () {
+    // A change every tenth of a second, each a task of its own that keeps the
+    // page busy until the next is due, for longer than a report may wait: as
+    // on a busy page that has the next key to handle before any timer gets
+    // its turn. The report must still leave within its longest wait, while
+    // the typing goes on, and never inside a change: in a task of its own.
+    evaluate(editor.page(), uR"((function () {
       const ed = document.querySelector('.ProseMirror').editor;
-      ed.commands.insertContentAt(1, 'a');
-      const first = performance.now();
-      for (;;) {
+      const channel = new MessageChannel();
+      window.__typed = false;
+      let first = 0;
+      channel.port1.onmessage = () => {
         const next = performance.now() + 100;
         while (performance.now() < next) {}
         const changedAt = performance.now();
+        window.__changing = true;
         ed.commands.insertContentAt(1, 'a');
-        if (changedAt - first >= 5500) return window.__contentReports;
-      } })())"_s);
-    QCOMPARE(reportedWhileTyping.toInt(), 1);
+        window.__changing = false;
+        if (!first) first = changedAt;
+        if (changedAt - first >= 5500) {
+          window.__reportedWhileTyping = window.__contentReports;
+          window.__typed = true;
+        } else {
+          channel.port2.postMessage(null);
+        }
+      };
+      channel.port2.postMessage(null);
+      return 0; })())"_s);
+    QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); }, pageAnswerWaitMs));
+    QCOMPARE(evaluate(editor.page(), u"window.__reportedWhileTyping"_s).toInt(), 1);
+    QCOMPARE(evaluate(editor.page(), u"window.__reportsInsideAChange"_s).toInt(), 0);
     // The words typed since go with the next report as ever.
     QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>aaa"_s));
