@@ -173,8 +173,17 @@ private slots:
 
         QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
         QCOMPARE(*running->exitCode, 0);
-        const SheetPtr holder = sheetHolding(*running->project, {u"first stopped"_s, u"held"_s});
+        // " held" was typed after the click on the other sheet: it follows
+        // the writer there when the switch got its turn before the end, and
+        // stays with the sheet the quit saved when it did not. Either way it
+        // is saved once.
+        QVERIFY(sheetHolding(*running->project, {u"first stopped"_s}));
+        const SheetPtr holder = sheetHolding(*running->project, {u"held"_s});
         QVERIFY2(holder, qPrintable(bodyOf(*running->shownSheet(), *running->project)));
+        qsizetype copies = 0;
+        for (const SheetPtr& sheet : running->project->allSheets())
+            copies += bodyOf(*sheet, *running->project).count(u"held"_s);
+        QCOMPARE(copies, 1);
         QVERIFY2(archivedBody(*running->project, *holder).contains(u"held"_s),
                  qPrintable(archivedBody(*running->project, *holder)));
     }
