@@ -79,6 +79,7 @@ TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
 {
     const QString project = path("Library/Novel");
     TestFiles::write(project + "/project.json", R"({"id": "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", "title": "Novel"})");
+    TestFiles::write(project + "/.tarnwicket/activity.json", "[]");
     for (int i = 0; i < 300; ++i)
         TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(i), TestFiles::noise(64 * 1024, i));
     const Backups::ArchiveResult archive =

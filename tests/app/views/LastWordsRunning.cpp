@@ -238,4 +238,28 @@ const std::array<QuitRoad, 4>& quitRoads()
     return roads;
 }
 
+void quitRounds(int road, Typing typing)
+{
+    for (int round = 1; round <= rounds; ++round) {
+        const auto& [name, quit] = quitRoads()[road < 0 ? round % std::size(quitRoads()) : std::size_t(road)];
+        QDir(Backups::defaultBackupsFolder()).removeRecursively();
+        auto running = startApp();
+        QVERIFY(running->project);
+        running->app->quitCoordinator().installSignalHandlers();
+        QVERIFY(readyForTyping(*running, typing));
+        const SheetPtr sheet = running->shownSheet();
+        const QString word = u"quitword%1"_s.arg(round);
+
+        type(*running, typing, word);
+        quit(*running);
+        QVERIFY2(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000), name);
+        QCOMPARE(*running->exitCode, 0);
+        const QString where = u"round %1, %2: "_s.arg(round).arg(QLatin1String(name));
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(word),
+                 qPrintable(where + bodyOf(*sheet, *running->project)));
+        const QString archived = archivedBody(*running->project, *sheet);
+        QVERIFY2(archived.contains(word), qPrintable(where + archived));
+    }
+}
+
 }  // namespace LastWords

@@ -112,6 +112,11 @@ using QuitRoad = std::pair<const char*, std::function<void(RunningApp&)>>;
 // Every road by which the writer ends the program.
 const std::array<QuitRoad, 4>& quitRoads();
 
+// Rounds of typing and quitting by the road of that index in quitRoads(),
+// or by every road in turn when none: each quit is a program of its own,
+// and the sheet's file and the archive made on the way out hold the word.
+void quitRounds(int road, Typing typing);
+
 }  // namespace LastWords
 
 Q_DECLARE_METATYPE(LastWords::Typing)
