@@ -222,6 +222,23 @@ QSize BinderRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return {width, int(std::ceil(SheetRowLayout::height(content)))};
 }
 
+bool BinderRowDelegate::measure(const QModelIndex& index) const
+{
+    if (m_mode == Mode::trash || index.data(BinderRoles::isPlaceholder).toBool()
+        || index.data(BinderRoles::isGroup).toBool())
+        return false;
+    const auto [sheet, project] = m_lookup(index);
+    if (!sheet || !project)
+        return false;
+    const bool hasSecondLine = !SheetRowContent::of(*sheet, *project).secondLine.isEmpty();
+    if (m_hasSecondLine.value(sheet->id()) == hasSecondLine) {
+        m_hasSecondLine.insert(sheet->id(), hasSecondLine);
+        return false;
+    }
+    m_hasSecondLine.insert(sheet->id(), hasSecondLine);
+    return true;
+}
+
 void BinderRowDelegate::noteSecondLine(const QModelIndex& index, const QUuid& id, bool hasSecondLine) const
 {
     const auto known = m_hasSecondLine.constFind(id);

@@ -2,6 +2,7 @@
 
 #include "BinderDragItem.h"
 #include "BinderItemModels.h"
+#include "BinderRowDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -22,6 +23,40 @@ BinderTreeView::BinderTreeView(QWidget* parent) : QTreeView(parent)
     setFrameShape(QFrame::NoFrame);
     setAnimated(false);
     setUniformRowHeights(false);
+}
+
+void BinderTreeView::reveal(const QModelIndex& index)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    for (QModelIndex group = index.parent(); group.isValid(); group = group.parent())
+        expand(group);
+    executeDelayedItemsLayout();
+    measureUpwardsFrom(index);
+    // The rows at the end bound how far the list scrolls.
+    QModelIndex last = model()->index(model()->rowCount() - 1, 0);
+    while (last.isValid() && isExpanded(last) && model()->rowCount(last) > 0)
+        last = model()->index(model()->rowCount(last) - 1, 0, last);
+    measureUpwardsFrom(last);
+    // Measured, the rows are where they will be painted; the view's own test
+    // of "already shown" goes by the rows at the end, so it is not asked.
+    const QRect row = visualRect(index);
+    if (viewport()->rect().contains(row))
+        return;
+    scrollTo(index, row.top() < 0 ? PositionAtTop : PositionAtBottom);
+}
+
+void BinderTreeView::measureUpwardsFrom(const QModelIndex& from)
+{
+    auto* rows = qobject_cast<BinderRowDelegate*>(itemDelegate());
+    if (!rows)
+        return;
+    int filled = 0;
+    for (QModelIndex row = from; row.isValid() && filled < viewport()->height(); row = indexAbove(row)) {
+        if (rows->measure(row))
+            dataChanged(row, row);
+        filled += rowHeight(row);
+    }
 }
 
 void BinderTreeView::startDrag(Qt::DropActions)

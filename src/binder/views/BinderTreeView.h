@@ -26,10 +26,19 @@ public:
     std::function<bool(const QMimeData&, const DropSpot&)> onDrop;
     std::function<void()> onDelete;
 
+    // Shows the row whole, its groups opened. A row learns its height when
+    // first painted: the rows that will show beside it are measured first,
+    // so that no paint afterwards pushes it out of view.
+    void reveal(const QModelIndex& index);
+
 protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Measures the rows from `from` upwards until they fill the view.
+    void measureUpwardsFrom(const QModelIndex& from);
 };

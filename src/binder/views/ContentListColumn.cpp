@@ -206,7 +206,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
     m_backgroundSearch = new BackgroundSearch(this);
     connect(m_backgroundSearch, &BackgroundSearch::finished, this, [this](const SearchHits& hits) {
         m_search->setHits(hits);
-        m_search->setSelectedSheetIDs(m_selected);
+        m_search->setSelectedSheetIDs(m_selected, SearchResultsList::Reveal::no);
     });
     connect(m_goal, &QToolButton::clicked, this, [this] {
         const ProjectPtr project = BinderColumn::selectedProject(m_selection, m_workspace);
@@ -275,7 +275,7 @@ void ContentListColumn::setSelectedSheetIDs(const QSet<QUuid>& ids)
     // Chosen elsewhere (a new or split sheet, say): the list shows it.
     m_scrollToSelection = true;
     showSelectionInView();
-    m_search->setSelectedSheetIDs(ids);
+    m_search->setSelectedSheetIDs(ids, SearchResultsList::Reveal::yes);
     refreshFooter();
 }
 
@@ -498,7 +498,9 @@ void ContentListColumn::buildFilterMenu()
     menu->addSeparator();
     for (const StatusDef& status : BinderColumn::scopeStatuses(m_selection, m_workspace))
         add(status.displayName(), StatusFilter::status(status.id));
-    delete m_filterButton->menu();
+    // The old menu may be the one whose item runs this: it goes once that is over.
+    if (QMenu* old = m_filterButton->menu())
+        old->deleteLater();
     m_filterButton->setMenu(menu);
 }
 
@@ -514,7 +516,8 @@ void ContentListColumn::buildSortMenu()
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, order] { setSortOrder(order); });
     }
-    delete m_sortButton->menu();
+    if (QMenu* old = m_sortButton->menu())
+        old->deleteLater();
     m_sortButton->setMenu(menu);
 }
 
@@ -685,7 +688,7 @@ void ContentListColumn::showSelectionInView()
             view->selectionModel()->setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
         if (m_scrollToSelection && !selection.isEmpty() && view == m_stack->currentWidget()) {
             // Its row may come with the next rebuild; until then it is looked for.
-            view->scrollTo(selection.first().topLeft());
+            view->reveal(selection.first().topLeft());
             m_scrollToSelection = false;
         }
     }

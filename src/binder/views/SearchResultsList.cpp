@@ -205,14 +205,26 @@ SearchHits SearchResultsList::hits() const
     return m_model->hits();
 }
 
-void SearchResultsList::setSelectedSheetIDs(const QSet<QUuid>& ids)
+void SearchResultsList::setSelectedSheetIDs(const QSet<QUuid>& ids, Reveal reveal)
 {
     m_syncing = true;
     QItemSelection selection;
+    QModelIndex first;
     for (const qsizetype row : m_model->hits().rowsOf(ids)) {
         const QModelIndex index = m_model->index(int(row));
         selection.select(index, index);
+        if (!first.isValid() || index.row() < first.row())
+            first = index;
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first.isValid() && !selectionModel()->isSelected(currentIndex())) {
+        // A new current row scrolls itself into view unless told not to.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(reveal == Reveal::yes);
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
+    if (first.isValid() && reveal == Reveal::yes)
+        scrollTo(first);
     m_syncing = false;
 }

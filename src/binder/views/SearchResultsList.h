@@ -20,7 +20,10 @@ public:
 
     void setHits(const SearchHits& hits);
     SearchHits hits() const;
-    void setSelectedSheetIDs(const QSet<QUuid>& ids);
+    // Highlights the hits of those sheets, the first of them the current row
+    // (the keys go on from there); revealed, it is scrolled into view.
+    enum class Reveal { no, yes };
+    void setSelectedSheetIDs(const QSet<QUuid>& ids, Reveal reveal);
 
 signals:
     void selectedSheetIDsChanged(const QSet<QUuid>& ids);
