@@ -59,7 +59,10 @@ function(tw_add_qtest name)
     target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets tw_test_support ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     math(EXPR watchdog "${TW_QTEST_TIMEOUT} * 1000")
-    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${TW_QTEST_TIMEOUT}
+    # A window test runs the program's own threads and, with a web view, the
+    # engine's browser and renderer processes: it counts as two processors,
+    # so that a parallel run does not crowd them out of their time.
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT ${TW_QTEST_TIMEOUT} PROCESSORS 2
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTEST_FUNCTION_TIMEOUT=${watchdog};TW_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
