@@ -143,7 +143,7 @@ QWidget* DetailColumn::makeView(const Shown& shown)
 {
     if (std::holds_alternative<Board>(shown)) {
         ContentView& content = m_content;
-        auto* board = new IndexCardsView(
+        return new IndexCardsView(
             content.workspace(), *content.boardLocation(),
             {.locate = [&content] { return content.boardLocation(); },
              .select = [&content](const QSet<QUuid>& sheets, const QSet<QUuid>& groups) { content.selectOnCards(sheets, groups); },
@@ -153,9 +153,6 @@ QWidget* DetailColumn::makeView(const Shown& shown)
              .newSheet = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createSheet(project, group); },
              .newGroup = [&content](const ProjectPtr& project, const GroupPtr& group) { content.createGroup(project, group); }},
             this);
-        // Opaque over the editor set aside under it.
-        board->setAutoFillBackground(true);
-        return board;
     }
     if (std::holds_alternative<Editor>(shown)) {
         const auto sheet = m_content.editorSheet();
@@ -191,20 +188,14 @@ void DetailColumn::setEditorAside()
     m_view = nullptr;
     m_setAside = editor;
     editor->stepAside();
-    // It stays shown under the board rather than hidden: each time a web
-    // view is hidden and shown again its engine maps shared memory it never
-    // gives back. Disabled, no key, click or Tab reaches it there.
-    layout()->removeWidget(editor);
-    editor->setEnabled(false);
-    editor->lower();
+    editor->hide();
 }
 
 void DetailColumn::bringEditorBack()
 {
     EditorView* editor = std::exchange(m_setAside, nullptr);
     m_view = editor;
-    layout()->addWidget(editor);
-    editor->setEnabled(true);
+    editor->show();
     const auto sheet = m_content.editorSheet();
     editor->stepBack(sheet->sheet, sheet->project);
     m_content.rememberEditedSheet(sheet->sheet, sheet->project);

@@ -15,10 +15,9 @@ class ContentUnavailableView;
 // for the one selected sheet, "No Document Selected", or the summary of
 // several selected sheets, decided in that order. Another sheet, another
 // sidebar row or another trail makes a new view, except that the editor
-// stays for another sheet, and steps aside, under the board with its page
-// loaded and out of reach, while a board shows, so that the next sheet opens
-// as fast as any switch; a change of the card selection alone keeps the
-// board.
+// stays for another sheet, and steps aside, hidden with its page loaded,
+// while a board shows, so that the next sheet opens as fast as any switch; a
+// change of the card selection alone keeps the board.
 class DetailColumn final : public QWidget {
     Q_OBJECT
 public:

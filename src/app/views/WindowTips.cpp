@@ -82,14 +82,13 @@ QWidget* WindowTips::anchorFor(Tip tip)
     }
     QWidget* shown = nullptr;
     for (QWidget* candidate : std::as_const(candidates)) {
-        // An anchor that shows, hides or steps aside later asks again.
+        // An anchor that shows or hides later asks again.
         if (!m_watchedAnchors.contains(candidate)) {
             m_watchedAnchors.insert(candidate);
             candidate->installEventFilter(this);
             connect(candidate, &QObject::destroyed, this, [this, candidate] { m_watchedAnchors.remove(candidate); });
         }
-        // An editor set aside under a board is shown but disabled.
-        if (!shown && candidate->isVisibleTo(&m_window) && candidate->isEnabledTo(&m_window))
+        if (!shown && candidate->isVisibleTo(&m_window))
             shown = candidate;
     }
     return shown;
@@ -116,9 +115,7 @@ void WindowTips::refreshPopover(Tip tip)
 
 bool WindowTips::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::EnabledChange)
-        && m_watchedAnchors.contains(watched))
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && m_watchedAnchors.contains(watched))
         scheduleRefresh();
     return QObject::eventFilter(watched, event);
 }

@@ -143,12 +143,11 @@ private slots:
 
         Walk::click(editor->findChild<DetailModePicker*>()->cardsButton());
         QTRY_VERIFY(boardShown());
-        // The editor waits under the board, its words saved, out of sight
-        // and out of reach of every command, click and key.
+        // The editor waits hidden beside the board, its words saved, out of
+        // reach of every command and key.
         QVERIFY2(editor, "the editor went when the board came");
         QCOMPARE(detail.setAsideEditor(), editor.data());
-        QVERIFY(!editor->isEnabled());
-        QVERIFY(detail.currentView()->isAncestorOf(detail.childAt(editor->geometry().center())));
+        QVERIFY(!editor->isVisible());
         QVERIFY(!controller.hasActiveEditor());
         QCOMPARE(controller.activeBridge(), nullptr);
         QTRY_VERIFY(detail.currentView()->isAncestorOf(QApplication::focusWidget()));
