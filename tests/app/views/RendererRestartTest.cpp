@@ -2,6 +2,7 @@
 // running out), in the running program: the page comes back with the sheet
 // as the application holds it, says so once, and takes the keys again; a
 // second end soon after leaves a Reload button rather than a loop.
+#include "AutoNaming.h"
 #include "DetailColumn.h"
 #include "EditorPane.h"
 #include "EditorView.h"
@@ -12,11 +13,13 @@
 #include "SheetRef.h"
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
+#include "UserDefaults.h"
 #include "WritersWalk.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -67,6 +70,12 @@ public:
     static void initMain() { WritersWalk::prepareProcess(); }
 
 private slots:
+    // The tests find the sheet by the title they gave it.
+    void initTestCase()
+    {
+        UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+    }
+
     void aKilledPageComesBackWithTheSheetAndTakesTheKeys()
     {
         {
@@ -85,11 +94,15 @@ private slots:
         // The page reported the words; the end comes before they need be saved.
         QTRY_VERIFY(page->bridge()->latestHtml().contains(u"Typed"));
         const qint64 firstRenderer = page->page()->renderProcessPid();
+        // The page is asked for its text only once it is up again: a script
+        // sent while it loads is never answered.
+        QSignalSpy pageReady(page->bridge(), &TiptapBridge::ready);
         QVERIFY(killRenderer(editor));
 
         // The same editor loads its page again with the sheet the
         // application held, says so, and the keys go on into it.
         QTRY_COMPARE_WITH_TIMEOUT(editor->noticeText(), restartedNotice, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageReady.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(walk.editorText().contains(u"Typed First words."), 20000);
         QCOMPARE(walk.readyEditor(), editor.data());
         QCOMPARE(editor->webView(), page.data());
@@ -103,7 +116,9 @@ private slots:
         QVERIFY(killRenderer(editor));
         QTRY_VERIFY_WITH_TIMEOUT(shownButton(editor, u"Reload"_s), 10000);
         QVERIFY2(editor->noticeText().contains(u"Your text is safe"), qPrintable(editor->noticeText()));
+        pageReady.clear();
         Walk::click(shownButton(editor, u"Reload"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!pageReady.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(walk.editorText().contains(u"Typed Again First words."), 20000);
         QCOMPARE(editor->noticeText(), QString());
         QVERIFY(walk.readyEditor());
@@ -135,9 +150,11 @@ private slots:
         bool answered = false;
         walk.window().content().afterEditorFlush(FlushedCommand::saveVersion,
                                                  [&answered](EditorFlushQueue::Outcome) { answered = true; });
+        QSignalSpy pageReady(bridge, &TiptapBridge::ready);
         QVERIFY(killRenderer(editor));
         QTRY_VERIFY_WITH_TIMEOUT(answered, 10000);
         QVERIFY2(storedBody(walk, u"One"_s).contains(u"Held First words."), qPrintable(storedBody(walk, u"One"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(!pageReady.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(walk.editorText().contains(u"Held First words."), 20000);
     }
 };
