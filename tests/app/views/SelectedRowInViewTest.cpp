@@ -1,15 +1,19 @@
 // The row a road selects for the writer (a new sheet, a duplicate, an
 // import, a file handed over by a later launch) shows whole in the binder
-// list once the window has painted, in the real window driven by input
-// events.
+// list once the window has painted, and a sheet a command chooses while the
+// search shows has its hit current and in view; in the real window driven
+// by input events.
 #include "BinderItemModels.h"
 #include "ContentListColumn.h"
 #include "ContentView.h"
+#include "DetailColumn.h"
 #include "AutoNaming.h"
+#include "EditorPathBar.h"
 #include "EditorView.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
 #include "SearchResultsList.h"
+#include "SidebarColumn.h"
 #include "TarnwicketApp.h"
 #include "SingleInstance.h"
 #include "UserDefaults.h"
@@ -21,6 +25,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QScrollBar>
@@ -59,8 +65,55 @@ void settle(QAbstractItemView& view)
     }
 }
 
+// A project "Novel" of 54 acts and 54 verses ("Act 001" reads "Act 1
+// begins." and a second paragraph, which shows as a second line once a row
+// is painted); made before the walk starts. The sheets' ids by title.
+QHash<QString, QUuid> writeNovel()
+{
+    QHash<QString, QUuid> ids;
+    WalkLibrary library;
+    const ProjectPtr novel = library.addProject(u"Novel"_s);
+    for (const QString& kind : {u"Act"_s, u"Verse"_s}) {
+        for (int i = 1; i <= 54; ++i) {
+            const QString title = kind + u' ' + u"%1"_s.arg(i, 3, 10, QChar(u'0'));
+            ids.insert(title, library
+                                  .addSheet(novel, title,
+                                            u"<p>%1 %2 begins.</p><p>Words follow the %3, and more words.</p>"_s.arg(
+                                                kind, QString::number(i), kind.toLower()))
+                                  ->id());
+        }
+    }
+    return ids;
+}
+
+// Opens the button's menu with a click and answers it with keys, as a
+// writer does in a menu longer than the screen; the item the keys landed
+// on before the last key.
+QString chooseWithKeys(QToolButton* button, const QList<Qt::Key>& keys)
+{
+    QString chosen;
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        answer.stop();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (i == keys.size() - 1 && menu->activeAction())
+                chosen = menu->activeAction()->text();
+            QTest::keyClick(menu, keys[i]);
+        }
+        answered = true;
+    });
+    answer.start(20);
+    Walk::click(button);
+    EventLoopWait::until([&] { return answered; }, 5000);
+    return chosen;
+}
+
 // How the writer gets a row selected, in a list of 108 sheets of two
-// paragraphs each (the second shows as a second line once a row is painted).
+// paragraphs each.
 enum class Road { newSheet, newSheetSortedByTitle, duplicateAtTheBottom, importSeveral, handedOver };
 
 // The last row the list shows whole.
@@ -108,16 +161,7 @@ private slots:
     {
         QFETCH(Road, road);
         const NamingOff naming;
-        {
-            WalkLibrary library;
-            const ProjectPtr novel = library.addProject(u"Novel"_s);
-            for (int i = 1; i <= 54; ++i)
-                library.addSheet(novel, u"Act %1"_s.arg(i, 3, 10, QChar(u'0')),
-                                 u"<p>Act %1 begins.</p><p>Words follow the act, and more words.</p>"_s.arg(i));
-            for (int i = 1; i <= 54; ++i)
-                library.addSheet(novel, u"Verse %1"_s.arg(i, 3, 10, QChar(u'0')),
-                                 u"<p>Verse %1 begins.</p><p>Words follow the verse, and more words.</p>"_s.arg(i));
-        }
+        writeNovel();
         Walk walk;
         walk.clickSidebarRow(u"Novel"_s);
         if (road == Road::newSheetSortedByTitle || road == Road::importSeveral || road == Road::handedOver) {
@@ -190,6 +234,54 @@ private slots:
                                 .arg(list->visualRect(row).top())
                                 .arg(list->visualRect(row).bottom())
                                 .arg(list->viewport()->height())));
+    }
+
+    // With the search showing a hit for every sheet, a sheet chosen from the
+    // path bar's menu has its hit highlighted, current (the keys go on from
+    // there) and scrolled into view, far below where the list was.
+    void aHitACommandChoosesIsTheCurrentRowInView()
+    {
+        const QHash<QString, QUuid> sheets = writeNovel();
+        Walk walk;
+        SidebarColumn* sidebar = walk.window().sidebarColumn();
+        Walk::click(sidebar->searchButton());
+        QTRY_VERIFY(sidebar->searchField()->hasFocus());
+        Walk::type(u"begins"_s);
+        SearchResultsList* hits = walk.window().listColumn()->searchList();
+        QTRY_VERIFY(hits->isVisible() && hits->hits().size() == sheets.size());
+        settle(*hits);
+        // The first hit, clicked, opens its sheet in the editor.
+        Walk::click(hits->viewport(), hits->visualRect(hits->model()->index(0, 0)).center());
+        QToolButton* others = nullptr;
+        QVERIFY(EventLoopWait::until(
+            [&] {
+                EditorView* editor = walk.window().detail().editorView();
+                others = nullptr;
+                for (QToolButton* button : editor ? editor->pathBar()->findChildren<QToolButton*>()
+                                                  : QList<QToolButton*>()) {
+                    if (button->isVisible() && button->menu() && button->text().startsWith(u"Act 1 begins."_s))
+                        others = button;
+                }
+                return others != nullptr;
+            },
+            20000));
+
+        // The path bar's menu of the sheets beside it: up from the bottom to
+        // the verse before the last.
+        QCOMPARE(chooseWithKeys(others, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Return}), u"Verse 53 begins."_s);
+        QTRY_COMPARE(walk.window().content().selectedSheetIDs(), QSet<QUuid>{sheets.value(u"Verse 053"_s)});
+        const QModelIndexList selected = hits->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        const QModelIndex row = selected.first();
+        QCOMPARE(hits->hits().at(row.row()).sheet->id(), sheets.value(u"Verse 053"_s));
+        settle(*hits);
+        QCOMPARE(hits->currentIndex(), row);
+        // Whole from top to bottom; across, a hit takes the list's width.
+        const QRect shown = hits->visualRect(row);
+        QVERIFY2(shown.top() >= 0 && shown.bottom() < hits->viewport()->height(),
+                 qPrintable(u"the hit lies at %1–%2, the list shows 0–%3"_s.arg(shown.top())
+                                .arg(shown.bottom())
+                                .arg(hits->viewport()->height())));
     }
 };
 
