@@ -158,6 +158,10 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
     // Each worker writes a sheet's outcome in its place, so that none is
     // handed over or copied on its way to the findings.
     struct Search {
+        Search(SearchQuery searched, QList<SearchableSheet> all, SearchStop stopped)
+            : query(std::move(searched)), sheets(std::move(all)), stop(std::move(stopped))
+        {
+        }
         SearchQuery query;
         QList<SearchableSheet> sheets;
         SearchStop stop;
