@@ -23,10 +23,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QScrollBar>
@@ -194,9 +196,17 @@ private slots:
                 auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (panel && panel->isVisible()) {
                     answer.stop();
+                    // Typed into the name field and confirmed with the button, as a
+                    // writer does: the panel's folder list fills in later, so
+                    // choosing by selection would depend on how far it got.
                     panel->setDirectory(WritersWalk::home());
-                    panel->selectFile(u"\"%1\" \"%2\""_s.arg(files[0], files[1]));
-                    static_cast<QDialog*>(panel)->done(QDialog::Accepted);
+                    auto* name = panel->findChild<QLineEdit*>(u"fileNameEdit"_s);
+                    auto* buttons = panel->findChild<QDialogButtonBox*>(u"buttonBox"_s);
+                    QVERIFY(name && buttons);
+                    name->setText(u"\"%1\" \"%2\""_s.arg(QFileInfo(files[0]).fileName(), QFileInfo(files[1]).fileName()));
+                    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+                    QVERIFY(open && open->isEnabled());
+                    QTest::mouseClick(open, Qt::LeftButton);
                 }
             });
             answer.start(20);
