@@ -53,39 +53,57 @@ ProjectPtr restoredProject(const QString& folder, const QByteArray& manifestByte
     return project;
 }
 
-// Moves the unpacked project into the library and loads it.
-Result place(const RestoreFiles::Unpacked& unpacked, const QString& title, Workspace& workspace)
+struct Staged {
+    QString destination;  // the folder the project takes in the library
+    QString error;        // for the writer; empty when it is ready to move
+};
+
+// Gives the unpacked manifest the new title before the folder enters the
+// library: a restore cut off after the move still leaves the restored
+// project, never a second one under the archived title. One file: quick
+// enough for the main thread, where the model lives.
+Staged stage(const RestoreFiles::Unpacked& unpacked, const QString& title, const Workspace& workspace)
 {
     const QString destination = ProjectStore::uniqueProjectFolder(workspace.rootURL(), title);
-    const QString libraryName = QFileInfo(destination).fileName();
-    const QString notAProject = QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage);
-
-    // The manifest carries the new title before the folder enters the
-    // library: a restore cut off after the move still leaves the restored
-    // project, never a second one under the archived title.
     const std::optional<QByteArray> archived = FileBytes::read(ProjectPaths::manifest(unpacked.folder));
     if (!archived)
-        return {nullptr, notAProject};
-    const ProjectPtr staged = restoredProject(unpacked.folder, *archived, title, libraryName);
+        return {{}, QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage)};
+    const ProjectPtr staged = restoredProject(unpacked.folder, *archived, title, QFileInfo(destination).fileName());
     if (const AtomicFile::Result saved = ProjectStore::saveManifest(*staged); !saved)
-        return {nullptr, saved.error};
+        return {{}, saved.error};
+    return {destination, {}};
+}
 
-    // The folder is whole on disk before it takes its place in the library.
-    FolderTree::syncFileSystem(unpacked.folder);
-    if (const QString error = FolderTree::move(unpacked.folder, destination); !error.isEmpty())
-        return {nullptr, error};
+// Off the main thread, as it takes as long as the whole project's bytes: the
+// folder is whole on disk before it takes its place in the library (from
+// another disk it is copied there), and the temporary folder goes. The
+// failure, or empty.
+QString settle(const RestoreFiles::Unpacked& unpacked, const Staged& staged)
+{
+    QString error = staged.error;
+    if (error.isEmpty()) {
+        FolderTree::syncFileSystem(unpacked.folder);
+        error = FolderTree::move(unpacked.folder, staged.destination);
+    }
+    FolderTree::remove(unpacked.temporary);
+    return error;
+}
 
+// Loads the project that has taken its place in the library.
+Result load(const QString& destination, const QString& title, const QMap<QString, QString>& archivedColors,
+            Workspace& workspace)
+{
     const std::optional<QByteArray> bytes = FileBytes::read(ProjectPaths::manifest(destination));
     if (!bytes)
-        return {nullptr, notAProject};
-    const ProjectPtr project = restoredProject(destination, *bytes, title, libraryName);
+        return {nullptr, QCoreApplication::translate("Restore", RestoreFiles::NotAProjectMessage)};
+    const ProjectPtr project = restoredProject(destination, *bytes, title, QFileInfo(destination).fileName());
     ProjectStore::reconcileSheets(*project);
     ProjectStore::saveManifest(*project);
     workspace.appendProject(project);
 
     QMap<QString, QString> colors = workspace.tagColors();
     bool added = false;
-    for (auto it = unpacked.tagColors.cbegin(); it != unpacked.tagColors.cend(); ++it) {
+    for (auto it = archivedColors.cbegin(); it != archivedColors.cend(); ++it) {
         if (!colors.contains(it.key())) {
             colors.insert(it.key(), it.value());
             added = true;
@@ -96,6 +114,21 @@ Result place(const RestoreFiles::Unpacked& unpacked, const QString& title, Works
         ProjectStore::saveTagColors(workspace);
     }
     return {project, {}};
+}
+
+// Runs the work on the shared pool and hands its answer to `then` on the
+// context's thread, from the event loop (never inside this call, even when
+// the work is over before it is watched); never once the context has gone.
+template <typename T>
+void onPool(QObject* context, std::function<T()> work, std::function<void(const T&)> then)
+{
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, context, [watcher, then = std::move(then)] {
+        const T answer = watcher->result();
+        watcher->deleteLater();
+        then(answer);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(work)));
 }
 
 }  // namespace
@@ -112,21 +145,23 @@ void restore(const QString& archive, const WorkspacePtr& workspace, QObject* con
 {
     options.library = workspace->rootURL();
     const QDateTime date = backupDateOf(archive);
-    // A watcher answers from the event loop, never inside this call, even
-    // when the unpacking is over before it is watched.
-    auto* watcher = new QFutureWatcher<RestoreFiles::Result>(context);
-    QObject::connect(watcher, &QFutureWatcher<RestoreFiles::Result>::finished, context, [=] {
-        const RestoreFiles::Result unpacked = watcher->result();
-        watcher->deleteLater();
-        if (!unpacked.unpacked) {
-            done({nullptr, unpacked.failure.message});
-            return;
-        }
-        const Result result = place(*unpacked.unpacked, restoredTitle(unpacked.unpacked->title, date), *workspace);
-        FolderTree::remove(unpacked.unpacked->temporary);
-        done(result);
-    });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [archive, options] { return RestoreFiles::unpack(archive, options); }));
+    onPool<RestoreFiles::Result>(
+        context, [archive, options] { return RestoreFiles::unpack(archive, options); },
+        [=](const RestoreFiles::Result& unpacked) {
+            if (!unpacked.unpacked) {
+                done({nullptr, unpacked.failure.message});
+                return;
+            }
+            const RestoreFiles::Unpacked files = *unpacked.unpacked;
+            const QString title = restoredTitle(files.title, date);
+            const Staged staged = stage(files, title, *workspace);
+            onPool<QString>(
+                context, [files, staged] { return settle(files, staged); },
+                [=](const QString& error) {
+                    done(error.isEmpty() ? load(staged.destination, title, files.tagColors, *workspace)
+                                         : Result{nullptr, error});
+                });
+        });
 }
 
 }  // namespace BackupRestore

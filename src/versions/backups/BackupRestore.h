@@ -24,9 +24,10 @@ struct Result {
 // The title a project restored from a backup of this date takes.
 QString restoredTitle(const QString& archivedTitle, const QDateTime& backupDate);
 
-// Unpacks on the shared pool, then finishes on the main thread and calls
-// `done` there (never when `context` has gone). The library of `options` is
-// the workspace's.
+// Unpacks, then syncs the files and moves them into the library, on the
+// shared pool; stages the new title in between and loads the project on the
+// main thread, and calls `done` there (never when `context` has gone). The
+// library of `options` is the workspace's.
 void restore(const QString& archive, const WorkspacePtr& workspace, QObject* context,
              std::function<void(Result)> done, RestoreFiles::Options options = {});
 

@@ -24,6 +24,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <functional>
 
@@ -341,6 +345,42 @@ TEST_F(BackupRestoreTest, ATemporaryFolderOnAnotherFileSystemStillRestores)
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(QFileInfo(result.project->folderURL() + "/project.json").isFile());
     EXPECT_EQ(entryNames(shm.path()), QStringList{});
+}
+
+// Syncing the restored files and moving them into the library (a copy from
+// another disk) take as long as the project is large: they run on the
+// shared pool, and the main thread stays free for the window meanwhile.
+// With the pool's one thread held right after the unpacking, the restore
+// must wait for it rather than end on the main thread.
+TEST_F(BackupRestoreTest, TheRestoredFilesAreSyncedAndMovedOffTheMainThread)
+{
+    const QString archive = backUp(makeSavedProject("Held"));
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto restoreThreads = qScopeGuard([&] { pool.setMaxThreadCount(threads); });
+
+    std::optional<BackupRestore::Result> result;
+    QObject context;
+    BackupRestore::restore(archive, workspace, &context, [&](BackupRestore::Result answer) { result = answer; });
+    // Queued behind the unpacking: what it posts reaches the main thread
+    // after the unpacking's answer has been handled there.
+    QSemaphore release;
+    std::optional<bool> overWhileHeld;
+    QFuture<void> holder = QtConcurrent::run(&pool, [&] {
+        QMetaObject::invokeMethod(&context, [&] { overWhileHeld = result.has_value(); }, Qt::QueuedConnection);
+        release.acquire();
+    });
+    ASSERT_TRUE(EventLoopWait::until([&] { return overWhileHeld.has_value(); }, 10000));
+    EXPECT_FALSE(*overWhileHeld) << "the files were synced and moved on the main thread";
+    release.release();
+    holder.waitForFinished();
+
+    ASSERT_TRUE(EventLoopWait::until([&] { return result.has_value(); }, 10000));
+    ASSERT_EQ(result->error, "");
+    EXPECT_TRUE(QFileInfo(result->project->folderURL() + "/project.json").isFile());
+    EXPECT_EQ(workspace->projects().last(), result->project);
+    EXPECT_EQ(restoreFolders(), QStringList{});
 }
 
 // A project past the 65,534 entries of a plain archive: 70,000 snapshots of
