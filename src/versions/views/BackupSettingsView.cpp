@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +95,10 @@ BackupSettingsView::BackupSettingsView(BackupScheduler& scheduler, UserDefaults&
     auto* lastRow = new QFormLayout;
     m_lastBackup = new QLabel(statusBox);
     lastRow->addRow(tr("Last backup"), m_lastBackup);
+    // "12 seconds ago" goes on counting while the tab is open.
+    m_lastBackupTick = new QTimer(this);
+    m_lastBackupTick->setInterval(1000);
+    connect(m_lastBackupTick, &QTimer::timeout, this, &BackupSettingsView::refreshLastBackup);
     statusLayout->addLayout(lastRow);
     m_lastError = new OutcomeLine(statusBox);
     statusLayout->addWidget(m_lastError);
@@ -171,11 +176,29 @@ void BackupSettingsView::refreshFolder()
     m_reset->setVisible(Backups::hasChosenBackupsFolder());
 }
 
-void BackupSettingsView::refreshStatus()
+void BackupSettingsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshLastBackup();
+    m_lastBackupTick->start();
+}
+
+void BackupSettingsView::hideEvent(QHideEvent* event)
+{
+    m_lastBackupTick->stop();
+    QWidget::hideEvent(event);
+}
+
+void BackupSettingsView::refreshLastBackup()
 {
     const QDateTime last = m_scheduler.lastBackupDate();
     m_lastBackup->setText(last.isValid() ? LocaleDates::relative(last, Clock::current().now()) : tr("None yet"));
     TextStyles::setTextTone(m_lastBackup, last.isValid() ? TextTone::primary : TextTone::secondary);
+}
+
+void BackupSettingsView::refreshStatus()
+{
+    refreshLastBackup();
     if (m_scheduler.lastError().isEmpty())
         m_lastError->clear();
     else

@@ -12,6 +12,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class UserDefaults;
 
 // The Backups tab of the settings window: automatic backups on or off, how
@@ -38,10 +39,15 @@ public:
     // The backups folder as shown: the home folder as "~".
     static QString displayedPath(const QString& path, const QString& home);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void refreshSettings();
     void refreshFolder();
     void refreshStatus();
+    void refreshLastBackup();
     QString folder() const;
 
     BackupScheduler& m_scheduler;
@@ -58,6 +64,7 @@ private:
     OutcomeLine* m_folderRefusal;
     QPushButton* m_reset;
     QLabel* m_lastBackup;
+    QTimer* m_lastBackupTick;
     OutcomeLine* m_lastError;
     QPushButton* m_backUpNow;
     QProgressBar* m_progress;

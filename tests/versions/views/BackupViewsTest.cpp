@@ -273,6 +273,11 @@ TEST_F(BackupViewsTest, SettingsTabBacksUpNowAndShowsTheOutcome)
     EXPECT_TRUE(labelTexts(&tab).contains("now")) << qPrintable(labelTexts(&tab).join(" | "));
     grab(tab, "backups-tab-backed-up.png");
 
+    // Left open, the tab keeps the time since then as it passes.
+    clock.advanceSeconds(10 * 60);
+    EXPECT_TRUE(EventLoopWait::until([&] { return labelTexts(&tab).contains("10 minutes ago"); }, 5000))
+        << qPrintable(labelTexts(&tab).join(" | "));
+
     // A failure: no text of its own, the error in orange.
     QDir(library + "/Novel").removeRecursively();
     button(&tab, "Back Up Now")->click();
