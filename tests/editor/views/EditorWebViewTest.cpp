@@ -1490,6 +1490,9 @@ void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
     // Told once that the page is gone, and never that it failed to answer.
     QCOMPARE(log.linesStartingWith(u"[Tiptap] "_s),
              QStringList{u"[Tiptap] the editor page's renderer ended; flushes keep the text the application holds"_s});
+    // The view starts its page again; it is let finish before the view goes,
+    // so that the next page made does not start in a renderer being torn down.
+    QVERIFY(EventLoopWait::until([&] { return editor->bridge()->isEditorReady(); }, readyTimeoutMs));
 }
 
 void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
