@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QHideEvent>
 #include <QMenu>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -238,6 +239,18 @@ void TiptapWebView::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void TiptapWebView::hideEvent(QHideEvent* event)
+{
+    // Hidden by the program, as the editor set aside for the board is, the
+    // page stays visible to the engine: each time the engine hides a page
+    // and shows it again it maps shared memory it never gives back. Hidden
+    // with its minimised window, it is hidden to the engine too.
+    if (event->spontaneous())
+        QWebEngineView::hideEvent(event);
+    else
+        QWidget::hideEvent(event);
 }
 
 void TiptapWebView::setReadAloud(const QString& voiceName, double rate)

@@ -69,14 +69,28 @@ int sharedMemoryMappings(qint64 pid)
     return int(procFile(pid, "maps").count("/dev/shm/"));
 }
 
+// A field of the process's proportional set size, in MB.
+double rollupMB(qint64 pid, QByteArrayView field)
+{
+    for (const QByteArray& line : procFile(pid, "smaps_rollup").split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 // The process's proportional set size, in MB.
 double pssMB(qint64 pid)
 {
-    for (const QByteArray& line : procFile(pid, "smaps_rollup").split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
+    return rollupMB(pid, "Pss:");
+}
+
+// The part of it the process holds itself, its heap and shared memory: the
+// rest, the pages of the libraries it maps, grows and shrinks with what
+// other processes on the machine map of the same libraries.
+double heldMB(qint64 pid)
+{
+    return rollupMB(pid, "Pss_Anon:") + rollupMB(pid, "Pss_Shmem:");
 }
 
 qint64 parentOf(qint64 pid)
@@ -113,6 +127,7 @@ QList<qint64> descendants(qint64 pid)
 struct Sample {
     int mappings = 0;
     double mainMB = 0;
+    double mainHeldMB = 0;
     double renderersMB = 0;
     int renderers = 0;
 };
@@ -120,7 +135,7 @@ struct Sample {
 Sample sample()
 {
     const qint64 self = QCoreApplication::applicationPid();
-    Sample now{sharedMemoryMappings(self), pssMB(self), 0, 0};
+    Sample now{sharedMemoryMappings(self), pssMB(self), heldMB(self), 0, 0};
     for (qint64 child : descendants(self)) {
         // The engine's renderers are forked by its zygote and keep its command line.
         if (!procFile(parentOf(child), "cmdline").contains("--type=zygote"))
@@ -133,22 +148,23 @@ Sample sample()
 
 void printHeader(const char* what)
 {
-    std::printf("%10s %14s %12s %16s %10s\n", what, "/dev/shm maps", "main PSS MB", "renderers PSS MB",
-                "renderers");
+    std::printf("%10s %14s %12s %14s %16s %10s\n", what, "/dev/shm maps", "main PSS MB", "of it held MB",
+                "renderers PSS MB", "renderers");
 }
 
 void printSample(int count, const Sample& now)
 {
-    std::printf("%10d %14d %12.1f %16.1f %10d\n", count, now.mappings, now.mainMB, now.renderersMB, now.renderers);
+    std::printf("%10d %14d %12.1f %14.1f %16.1f %10d\n", count, now.mappings, now.mainMB, now.mainHeldMB,
+                now.renderersMB, now.renderers);
     std::fflush(stdout);
 }
 
 void printGrowth(const char* what, int count, const Sample& halfway, const Sample& end)
 {
-    std::printf("over the last %d %s: /dev/shm mappings %+d (target: none), main PSS %+.1f MB, renderers' PSS "
-                "%+.1f MB (target: each under %+.0f MB)\n",
+    std::printf("over the last %d %s: /dev/shm mappings %+d (target: none), main PSS %+.1f MB (held by it %+.1f "
+                "MB), renderers' PSS %+.1f MB (target: each under %+.0f MB)\n",
                 count, what, end.mappings - halfway.mappings, end.mainMB - halfway.mainMB,
-                end.renderersMB - halfway.renderersMB, targetGrowthMB);
+                end.mainHeldMB - halfway.mainHeldMB, end.renderersMB - halfway.renderersMB, targetGrowthMB);
     std::fflush(stdout);
 }
 
@@ -268,7 +284,9 @@ int main(int argc, char** argv)
     printGrowth("reloads", reloads - reloads / 2, halfway, sample());
     // What of the main process's growth is freed heap the allocator kept.
     malloc_trim(0);
-    std::printf("main PSS with the free heap given back: %.1f MB\n", sample().mainMB);
+    const Sample trimmed = sample();
+    std::printf("main PSS with the free heap given back: %.1f MB (held by it %.1f MB)\n", trimmed.mainMB,
+                trimmed.mainHeldMB);
     if (missed > 0)
         std::printf("%d steps did not show what they should\n", missed);
     return missed == 0 ? 0 : 1;

@@ -148,6 +148,9 @@ private slots:
         QVERIFY2(editor, "the editor went when the board came");
         QCOMPARE(detail.setAsideEditor(), editor.data());
         QVERIFY(!editor->isVisible());
+        // Its page stays awake to the engine: every time the engine hid a
+        // page and showed it again, it mapped shared memory it never gave back.
+        QVERIFY(page->page()->isVisible());
         QVERIFY(!controller.hasActiveEditor());
         QCOMPARE(controller.activeBridge(), nullptr);
         QTRY_VERIFY(detail.currentView()->isAncestorOf(QApplication::focusWidget()));

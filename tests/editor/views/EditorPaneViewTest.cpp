@@ -145,9 +145,21 @@ private:
     static bool waitUntilShown(EditorView& view, const QString& html)
     {
         TiptapBridge* bridge = view.webView()->bridge();
-        return EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, readyTimeoutMs)
-               && EventLoopWait::until([&] { return documentHtmlOf(bridge) == html; }, 5000)
-               && waitForEditorFocus(view.webView()->page(), 5000);
+        if (!EventLoopWait::until([bridge] { return bridge->isEditorReady(); }, readyTimeoutMs)) {
+            qWarning("the page did not become ready");
+            return false;
+        }
+        if (!EventLoopWait::until([&] { return documentHtmlOf(bridge) == html; }, 5000)) {
+            qWarning("the page shows %s", qPrintable(documentHtmlOf(bridge)));
+            return false;
+        }
+        if (!waitForEditorFocus(view.webView()->page(), 5000)) {
+            qWarning("the keyboard is not in the page: %s, window active %d, focus widget %s",
+                     qPrintable(evaluate(view.webView()->page(), u"document.activeElement && document.activeElement.className"_s).toString()),
+                     int(view.isActiveWindow()), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            return false;
+        }
+        return true;
     }
     static void typeAtEnd(EditorView& view, const QString& text)
     {

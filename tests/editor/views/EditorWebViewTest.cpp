@@ -1076,9 +1076,11 @@ void EditorWebViewTest::aReportTheHostCannotApplyIsSentWholeAgain()
     QCOMPARE(sent[2].toMap().value(u"whole"_s).toBool(), true);
 }
 
-// Switching sheets right after an edit: the page's last report on the sheet
-// left, an edit of the one before, reaches the host once it shows the next
-// sheet, and gives that sheet's road its whole text.
+// Switching sheets right after an edit: the page's last reports on the sheet
+// left, each an edit of the one before, reach the host once it shows the
+// next sheet, and give that sheet's road its whole text, the last of them
+// the last words. Keys that reach the page in frames of their own (as on a
+// busy machine) are reported one frame at a time: here they come in two.
 void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
 {
     OpenEditor& editor = sharedEditor();
@@ -1090,7 +1092,10 @@ void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
     QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
 
     holdMessages(editor);
-    QTest::keyClicks(keys, u" last"_s);
+    QTest::keyClicks(keys, u" la"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        evaluate(editor.page(), u"window.__held.some((body) => body.type === 'contentChanged')"_s).toBool(), 5000);
+    QTest::keyClicks(keys, u"st"_s);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(editor.page(), u"document.querySelector('.ProseMirror').editor.getHTML()"_s)
                                   .toString(),
                               u"<p>one</p><p>two and last</p>"_s, 5000);
@@ -1101,10 +1106,15 @@ void EditorWebViewTest::theLastEditsOfASheetLeftReachItsRoadWhole()
         [&](const QString& id, const QString& html, const QString& json) { reported.append({id, html, json}); });
     const auto guard = qScopeGuard([&] { QObject::disconnect(connection); });
     loadShared(u"<p>next</p>"_s);
-    QVERIFY(releaseHeldMessages(editor).contains(u"contentChanged edit"_s));
+    const QStringList held = releaseHeldMessages(editor);
+    QVERIFY(held.contains(u"contentChanged edit"_s));
+    const qsizetype reports = held.filter(u"contentChanged"_s).size();
+    QVERIFY2(reports >= 2, qPrintable(held.join(u", "_s)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), 1, 5000);
-    QCOMPARE(reported.first(), (QStringList{left, lastWords[0].toString(), lastWords[1].toString()}));
+    QTRY_COMPARE_WITH_TIMEOUT(reported.size(), reports, 5000);
+    for (const QStringList& report : std::as_const(reported))
+        QCOMPARE(report.first(), left);
+    QCOMPARE(reported.last(), (QStringList{left, lastWords[0].toString(), lastWords[1].toString()}));
     QCOMPARE(editor.bridge()->latestHtml(), u"<p>next</p>"_s);
 }
 
