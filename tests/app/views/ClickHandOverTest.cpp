@@ -305,6 +305,7 @@ private slots:
 
         // The menu opened by its key: Tags, then Edit Tags…; the tags sheet
         // it opens runs its own event loop, and is read and closed from it.
+        bool tagsClicked = false;
         bool chosen = false;
         QStringList texts;
         QTimer pick;
@@ -319,7 +320,10 @@ private slots:
             if (!menu)
                 return;
             for (QAction* action : menu->actions()) {
-                if (action->text() == u"Tags"_s && action->menu() && !action->menu()->isVisible()) {
+                // Clicked once: on a busy machine the submenu shows some turns
+                // after the click, and a second click then closed it again.
+                if (action->text() == u"Tags"_s && action->menu() && !tagsClicked) {
+                    tagsClicked = true;
                     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
                     return;
                 }
