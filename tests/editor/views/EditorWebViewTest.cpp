@@ -1491,6 +1491,7 @@ void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
     QTRY_COMPARE_WITH_TIMEOUT(editor->bridge()->latestHtml(), u"<p>Kept words</p>"_s, 5000);
 
     LogCapture log;
+    QSignalSpy ready(editor->bridge(), &TiptapBridge::ready);
     QSignalSpy ended(editor->page(), &QWebEnginePage::renderProcessTerminated);
     QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
     QVERIFY(ended.wait(10000));
@@ -1502,7 +1503,7 @@ void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
              QStringList{u"[Tiptap] the editor page's renderer ended; flushes keep the text the application holds"_s});
     // The view starts its page again; it is let finish before the view goes,
     // so that the next page made does not start in a renderer being torn down.
-    QVERIFY(EventLoopWait::until([&] { return editor->bridge()->isEditorReady(); }, readyTimeoutMs));
+    QVERIFY(EventLoopWait::until([&] { return !ready.isEmpty(); }, readyTimeoutMs));
 }
 
 void EditorWebViewTest::aTableIsInsertedAndEditedFromItsBar()
