@@ -10,6 +10,7 @@
 #include "EditorSettings.h"
 #include "EditorToolbar.h"
 #include "EditorView.h"
+#include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
 #include "InspectorRowButton.h"
 #include "LinkSheet.h"
@@ -21,6 +22,7 @@
 #include "SheetNotes.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
+#include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
 #include "WindowContext.h"
@@ -631,9 +633,17 @@ void EditorPaneViewTest::theFindBarHasAPlaceOfItsOwn()
     QTRY_VERIFY_WITH_TIMEOUT(neighbours.last()->isVisibleTo(view.get()), 5000);
 }
 
-QObject* makeEditorPaneViewTest()
+int main(int argc, char** argv)
 {
-    return new EditorPaneViewTest;
+    qunsetenv("TARNWICKET_WEB_INSPECTOR_PORT");
+    EditorWebRuntime::prepareProcess();
+    // Where the flushed words go is under test, not how soon a page on a
+    // loaded machine answers.
+    TiptapBridge::setPatientFlushWait(std::chrono::seconds(60));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    EditorPaneViewTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "EditorPaneViewTest.moc"

@@ -1785,7 +1785,6 @@ void EditorWebViewTest::withNoVoicesThePageSaysSo()
 }
 
 // The editor pane's cases, in EditorPaneViewTest.cpp, share this process.
-QObject* makeEditorPaneViewTest();
 
 namespace {
 
@@ -1831,8 +1830,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     EditorWebViewTest webView;
-    const std::unique_ptr<QObject> pane(makeEditorPaneViewTest());
-    return runTests({&webView, pane.get()}, argc, argv);
+    return runTests({&webView}, argc, argv);
 }
 
 #include "EditorWebViewTest.moc"
