@@ -53,6 +53,16 @@ inline QString documentHtmlOf(TiptapBridge* bridge)
     return *html.value();
 }
 
+// The text of every block of the editor, a blank line between blocks. Not
+// the editor's innerText: that leaves out the blocks the engine skips while
+// they are out of sight.
+inline QString editorTextOf(QWebEnginePage* page)
+{
+    return evaluate(page, QStringLiteral("Array.from(document.querySelector('.ProseMirror').children,"
+                                         " (block) => block.textContent).join('\\n\\n')"))
+        .toString();
+}
+
 // Waits until the editor holds the keyboard: it takes it a moment after
 // "ready", and keys typed before that reach no editor.
 inline bool waitForEditorFocus(QWebEnginePage* page, int timeoutMs)

@@ -439,8 +439,7 @@ QString Walk::editorText() const
     EditorView* editor = window().detail().editorView();
     if (!editor)
         return QString();
-    return evaluate(editor->webView()->page(), QStringLiteral("document.querySelector('.ProseMirror').innerText"))
-        .toString();
+    return editorTextOf(editor->webView()->page());
 }
 
 bool Walk::flushEditor() const

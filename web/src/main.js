@@ -20,6 +20,7 @@ import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
 import { ContentReports, Reporter } from './reports.js';
+import { createSettledScrollPlugin } from './settle.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
@@ -53,7 +54,7 @@ function tableReference(view) {
 // sentence being read aloud.
 const PagePlugins = Extension.create({
   name: 'pagePlugins',
-  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin()],
+  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin(), createSettledScrollPlugin()],
 });
 
 const editor = new Editor({

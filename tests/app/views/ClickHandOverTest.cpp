@@ -200,7 +200,7 @@ private slots:
             XTestInput::type(word);
             const QString wanted = u"Before %1 after."_s.arg(word);
             QVERIFY2(EventLoopWait::until([&] { return walk.editorText().count(word) == 1; }, 10000),
-                     qPrintable(u"%1 never reached the page"_s.arg(word)));
+                     qPrintable(u"%1 never reached the page: %2"_s.arg(word, walk.editorText().right(300))));
             QVERIFY2(walk.editorText().contains(wanted),
                      qPrintable(u"%1 went elsewhere: the page begins %2"_s.arg(word, walk.editorText().left(80))));
         }

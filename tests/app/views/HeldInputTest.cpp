@@ -27,8 +27,7 @@ namespace {
 
 QString pageText(const RunningApp& running)
 {
-    return evaluate(running.editor()->webView()->page(), u"document.querySelector('.ProseMirror').innerText"_s)
-        .toString();
+    return editorTextOf(running.editor()->webView()->page());
 }
 
 // Keys to the widget that has the keyboard now, as the desktop sends them.
