@@ -28,12 +28,6 @@ TiptapPage::TiptapPage(QObject* parent)
     });
 }
 
-void TiptapPage::loadAgain()
-{
-    m_startLoadAccepted = false;
-    load(EditorWebRuntime::editorStartUrl());
-}
-
 bool TiptapPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     Q_UNUSED(type);

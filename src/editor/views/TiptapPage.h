@@ -6,16 +6,12 @@
 // nothing else: every later navigation (a clicked link, a script changing the
 // location, a dropped file, a reload by script or by the engine's action) is
 // refused, since a reloaded page starts empty and would report an empty
-// sheet. Only after its renderer ended, when the page is gone anyway, is it
-// loaded once more (loadAgain()); the host then gives it the sheet again.
-// Pop-up windows are never made.
+// sheet. A page whose renderer ended is replaced by a new one, which the host
+// gives the sheet again. Pop-up windows are never made.
 class TiptapPage : public QWebEnginePage {
     Q_OBJECT
 public:
     explicit TiptapPage(QObject* parent = nullptr);
-
-    // Loads the editor page anew, the one navigation allowed again.
-    void loadAgain();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -142,27 +142,13 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     , m_readAloud(new ReadAloudHost(m_bridge, EditorWebRuntime::sharedSpeaker, this))
     , m_imageChooser(chooseImageFile)
 {
-    auto* page = new TiptapPage(this);
-    setPage(page);
-
     m_receiver = new PageMessageReceiver(m_bridge, m_readAloud, this);
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QLatin1String(EditorPageScripts::receiverName), m_receiver);
-    page->setWebChannel(m_channel);
-
-    QWebEngineScriptCollection& scripts = page->scripts();
-    scripts.insert(documentStartScript(u"tarnwicket-message-handlers"_s, EditorPageScripts::messageHandlers()));
-    scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
-
-    auto* fence = new PageInputFence(this);
-    m_handOver = new PageKeyHandOver(this, fence);
-    m_bridge->setScriptSink(new PageScriptSink(page, fence));
-    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
-    // A page that ended, or came anew, answers no hand-over it was sent.
-    connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
+    m_fence = new PageInputFence(this);
+    m_handOver = new PageKeyHandOver(this, m_fence);
     connect(m_bridge, &TiptapBridge::ready, m_handOver, &PageKeyHandOver::deliver);
     connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
     // Where the keys were before a renderer's end took the page's own
     // widget, and with it the focus, away.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -179,7 +165,32 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     // Plain Tab stays the page's (a list item in a level, the next table
     // cell); Ctrl+Tab leaves the page wherever the caret is.
     CtrlTabLeaves::install(this);
-    load(EditorWebRuntime::editorStartUrl());
+    startNewPage();
+}
+
+// The page, its channel and start scripts, the bridge's sink in it; the page
+// before, if any, goes.
+void TiptapWebView::startNewPage()
+{
+    TiptapPage* old = std::exchange(m_page, new TiptapPage(this));
+    TiptapPage* page = m_page;
+    setPage(page);
+    delete old;
+    page->setWebChannel(m_channel);
+
+    QWebEngineScriptCollection& scripts = page->scripts();
+    scripts.insert(documentStartScript(u"tarnwicket-message-handlers"_s, EditorPageScripts::messageHandlers()));
+    scripts.insert(documentStartScript(u"tarnwicket-ui-strings"_s, EditorUIStrings::script()));
+    // The new document starts in the look the last one had.
+    if (std::exchange(m_startTheme, std::nullopt))
+        paintThemeFromTheStart();
+
+    m_bridge->setScriptSink(new PageScriptSink(page, m_fence));
+    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
+    // A page that ended, or came anew, answers no hand-over it was sent.
+    connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
+    page->load(EditorWebRuntime::editorStartUrl());
 }
 
 TiptapWebView::~TiptapWebView()
@@ -324,8 +335,11 @@ void TiptapWebView::renderProcessEnded()
 
 void TiptapWebView::reloadPage()
 {
-    if (!m_takenDown)
-        restartPage();
+    if (m_takenDown)
+        return;
+    restartPage();
+    // The writer asked for the page again: it takes the keys once it is back.
+    m_heldKeys = true;
 }
 
 void TiptapWebView::restartPage()
@@ -334,8 +348,12 @@ void TiptapWebView::restartPage()
         return;
     m_sinceRestart.start();
     m_restarting = true;
-    // The bridge gives the new page's "ready" the sheet as last set or reported.
-    static_cast<TiptapPage*>(page())->loadAgain();
+    // A new page rather than the ended one loaded again: the engine, when a
+    // page it had loaded again after its renderer ended went, let the next
+    // editor page made at once start without its start scripts, and that
+    // page never said "ready". The bridge gives the new page's "ready" the
+    // sheet as last set or reported.
+    startNewPage();
 }
 
 void TiptapWebView::enterDocument()

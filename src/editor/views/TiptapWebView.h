@@ -11,10 +11,12 @@
 
 #include <functional>
 
+class PageInputFence;
 class PageKeyHandOver;
 class PageMessageReceiver;
 class QMenu;
 class QWebChannel;
+class TiptapPage;
 
 // The editor on screen: a web view showing the editor page, with the bridge
 // that talks to it. Made once per appearance of the editor; each new state
@@ -117,6 +119,7 @@ private:
     void editorDidBecomeReady();
     void renderProcessEnded();
     void restartPage();
+    void startNewPage();
     void stopDocument();
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
@@ -129,6 +132,8 @@ private:
     QWebChannel* m_channel;
     ReadAloudHost* m_readAloud;
     PageMessageReceiver* m_receiver;
+    TiptapPage* m_page = nullptr;
+    PageInputFence* m_fence;
     PageKeyHandOver* m_handOver;
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;

@@ -472,7 +472,8 @@ private slots:
     void withNoVoicesThePageSaysSo();
     void aDarkEditorIsDarkFromItsFirstFrame();
     void noInspectorPortIsOpenedByDefault();
-    // Ends the page's renderer: keep it last.
+    // These end the page's renderer: keep them last.
+    void anEditorMadeRightAfterARestartedOneWentStarts();
     void aFlushWaitsForNoPageWhoseRendererEnded();
 };
 
@@ -1463,6 +1464,36 @@ void EditorWebViewTest::noInspectorPortIsOpenedByDefault()
     QVERIFY(qEnvironmentVariableIsEmpty("QTWEBENGINE_REMOTE_DEBUGGING"));
     QVERIFY(sharedEditor().bridge()->isEditorReady());
     QCOMPARE(listeningSocketsOfThisProcess(), 0);
+}
+
+// An editor whose page came back after its renderer ended goes, and the
+// next editor is made at once, as a pane makes its new one: that editor's
+// page starts as any other and shows its sheet. Each round ends the renderer
+// of the page the round before made, as soon as it says it is ready; a page
+// that failed to start did so in about one round of eight.
+void EditorWebViewTest::anEditorMadeRightAfterARestartedOneWentStarts()
+{
+    m_shared.reset();  // its page may share the renderer
+    auto editor = openEditor(u"<p>Round 0</p>"_s, u"ROUND#0"_s);
+    QString sheet;
+    for (int round = 1; round <= 12; ++round) {
+        QSignalSpy restarted(editor->bridge(), &TiptapBridge::ready);
+        QSignalSpy ended(editor->page(), &QWebEnginePage::renderProcessTerminated);
+        QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
+        QVERIFY(ended.wait(10000));
+        QVERIFY(EventLoopWait::until([&] { return !restarted.isEmpty(); }, readyTimeoutMs));
+
+        editor.reset();
+        editor = std::make_unique<OpenEditor>();
+        editor->view = std::make_unique<TiptapWebView>();
+        editor->view->resize(800, 600);
+        editor->view->show();
+        sheet = u"<p>Round %1</p>"_s.arg(round);
+        editor->view->updateEditor(sheet, u"ROUND#%1"_s.arg(round), {});
+        QVERIFY2(EventLoopWait::until([&] { return editor->bridge()->isEditorReady(); }, readyTimeoutMs),
+                 qPrintable(u"round %1: the new editor's page never said it was ready"_s.arg(round)));
+    }
+    QCOMPARE(documentHtmlOf(editor->bridge()), sheet);
 }
 
 void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
