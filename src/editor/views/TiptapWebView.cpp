@@ -175,6 +175,9 @@ void TiptapWebView::startNewPage()
     TiptapPage* old = std::exchange(m_page, new TiptapPage(this));
     TiptapPage* page = m_page;
     setPage(page);
+    // The bridge's sink lives in its page: the new one's comes before the
+    // old page goes.
+    m_bridge->setScriptSink(new PageScriptSink(page, m_fence));
     delete old;
     page->setWebChannel(m_channel);
 
@@ -185,7 +188,6 @@ void TiptapWebView::startNewPage()
     if (std::exchange(m_startTheme, std::nullopt))
         paintThemeFromTheStart();
 
-    m_bridge->setScriptSink(new PageScriptSink(page, m_fence));
     connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
     // A page that ended, or came anew, answers no hand-over it was sent.
     connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
