@@ -1701,6 +1701,26 @@ void EditorWebViewTest::typewriterFocusModeAndDropCapChangeThePage()
     send("setDropCap", false);
     QCOMPARE(valueOf(editor, firstLetter).toString(), u"none"_s);
     QCOMPARE(documentHtml(editor), html);  // looks only
+
+    // Under a drop cap, a short first paragraph's cap reaches into the next
+    // one, whose first line goes beside the cap and whose later lines go
+    // back to the column's edge.
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += u" word"_s;
+    loadShared(u"<p>Short.</p><p>Next"_s + words + u"</p>"_s);
+    send("setDropCap", true);
+    const QString lineStarts = u"(() => { const text = document.querySelectorAll('.ProseMirror > p')[1].firstChild;"
+                               " const range = document.createRange(); range.selectNodeContents(text);"
+                               " const lines = [...range.getClientRects()].map((r) => Math.round(r.left));"
+                               " const column = Math.round(document.querySelector('.ProseMirror').getBoundingClientRect().left);"
+                               " return [lines[0] - column, lines[lines.length - 1] - column, lines.length]; })()"_s;
+    const QVariantList starts = valueOf(editor, lineStarts).toList();
+    QCOMPARE(starts.size(), 3);
+    QVERIFY2(starts[2].toInt() >= 3, "the paragraph should wrap");
+    QVERIFY2(starts[0].toInt() > 20, "the next paragraph's first line should stand beside the cap");
+    QCOMPARE(starts[1].toInt(), 0);
+    send("setDropCap", false);
 }
 
 void EditorWebViewTest::aMisspelledWordIsFlaggedWhileSpellCheckingIsOn()
