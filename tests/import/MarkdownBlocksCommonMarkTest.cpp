@@ -1,0 +1,125 @@
+// Where lists begin and end, what an item's code holds and what a code span
+// keeps, read by the Markdown reader and by the CommonMark reference reader:
+// the same blocks, words and inline marks, and every code block to the
+// character. Shapes of real files: running text wrapped before a number,
+// a program with blank lines between its functions under a numbered step,
+// a code span with a space at one end, lists of different bullets.
+#include "CommonMarkReference.h"
+#include "ImportText.h"
+#include "MarkdownReader.h"
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CommonMarkReference::decoded;
+
+bool isBlockToken(const QString& token)
+{
+    return token.startsWith(u'[');
+}
+
+// The blocks and inline marks of the HTML among its words: "[ol 38]",
+// "[li]", "[/li]", "{em}" and so on, and "|" between two paragraphs. A list
+// item's text in a paragraph of its own reads as the same text without one,
+// as the reader's items always hold paragraphs where the reference's tight
+// ones hold none.
+QStringList blocksAndMarksOf(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(<(/?)([a-zA-Z0-9]+)([^>]*)>)"));
+    static const QRegularExpression start(QStringLiteral(R"re(start="(\d+)")re"));
+    static const QRegularExpression white(QStringLiteral("\\s+"));
+    static const QStringList inlineTags{"strong", "em", "code", "a"};
+    QStringList tokens;
+    qsizetype copied = 0;
+    const auto addText = [&](qsizetype end) {
+        tokens += decoded(html.sliced(copied, end - copied)).split(white, Qt::SkipEmptyParts);
+    };
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        addText(m.capturedStart());
+        copied = m.capturedEnd();
+        const QString name = m.captured(2).toLower();
+        if (name == u"p") {
+            tokens += QStringLiteral("|");
+        } else if (inlineTags.contains(name)) {
+            tokens += u'{' + m.captured(1) + name + u'}';
+        } else {
+            const QRegularExpressionMatch number = start.match(m.captured(3));
+            tokens += u'[' + m.captured(1) + name + (number.hasMatch() ? u' ' + number.captured(1) : QString()) + u']';
+        }
+    }
+    addText(html.size());
+    // Paragraph bounds count only between words and marks.
+    QStringList shaped;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != u"|") {
+            shaped += tokens[i];
+            continue;
+        }
+        const bool afterText = !shaped.isEmpty() && shaped.last() != u"|" && !isBlockToken(shaped.last());
+        const bool beforeText = i + 1 < tokens.size() && tokens[i + 1] != u"|" && !isBlockToken(tokens[i + 1]);
+        if (afterText && beforeText)
+            shaped += tokens[i];
+    }
+    return shaped;
+}
+
+// The text of every code block, to the character; the reference ends each
+// with a line end that the reader leaves out.
+QStringList codeBlocksOf(const QString& html)
+{
+    static const QRegularExpression block(QStringLiteral(R"(<pre><code[^>]*>(.*?)</code></pre>)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList blocks;
+    for (QRegularExpressionMatchIterator it = block.globalMatch(html); it.hasNext();) {
+        QString code = decoded(it.next().captured(1));
+        if (code.endsWith(u'\n'))
+            code.chop(1);
+        blocks += code;
+    }
+    return blocks;
+}
+
+using Cases = QList<std::pair<QString, QString>>;
+
+void expectReadAsTheReferenceReads(const Cases& cases)
+{
+    for (const auto& [name, markdown] : cases) {
+        const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
+        const QString theirs = CommonMarkReference::html(markdown);
+        const auto context = [&] {
+            return name.toStdString() + "\nmarkdown: " + markdown.toStdString() + "\nours:  " + ours.toStdString()
+                + "\ncmark: " + theirs.toStdString();
+        };
+        EXPECT_EQ(CommonMarkReference::wordsOf(ours), CommonMarkReference::wordsOf(theirs)) << context();
+        EXPECT_EQ(blocksAndMarksOf(ours), blocksAndMarksOf(theirs)) << context();
+        EXPECT_EQ(codeBlocksOf(ours), codeBlocksOf(theirs)) << context();
+    }
+}
+
+Cases table(std::initializer_list<std::pair<const char*, const char*>> rows)
+{
+    Cases cases;
+    for (const auto& [name, markdown] : rows)
+        cases.append({QString::fromUtf8(name), QString::fromUtf8(markdown)});
+    return cases;
+}
+
+TEST(MarkdownBlocksCommonMark, ACodeSpanLosesASpaceOnlyFromBothEnds)
+{
+    TW_REQUIRE_CMARK();
+    expectReadAsTheReferenceReads(table({
+        {"a space at the end", "When the `lamp `lights, the room wakes.\n"},
+        {"a space at the start", "It ran on` fire`wood and hope.\n"},
+        {"two spaces at one end", "the `lamp  `lights\n"},
+        {"a space at the end in a heading", "# The `lamp `lights\n"},
+        {"a space at the end in an item", "- the `lamp `lights\n"},
+        {"a space at the end over a line end", "the `lamp\n`lights\n"},
+        {"a space at each end", "a ` b ` c and `` `tick` ``\n"},
+        {"only spaces", "a `  ` b\n"},
+    }));
+}
+
+}  // namespace
