@@ -100,7 +100,7 @@ qsizetype writeList(Lines lines, qsizetype first, const MarkdownReader::ListItem
     const int limit = head.contentColumn;
     const bool ordered = head.ordered;
     const auto belongs = [&](const std::optional<MarkdownReader::ListItem>& item) {
-        return item && item->indent < limit && item->ordered == ordered;
+        return item && item->indent < limit && item->ordered == ordered && item->mark == head.mark;
     };
 
     if (ordered)
@@ -155,6 +155,7 @@ std::optional<ListItem> listItem(QStringView line)
     ListItem item;
     item.indent = MarkdownText::graphemeCount(match.capturedView(1));
     item.ordered = !(markerText.size() == 1 && QStringView(u"-*+").contains(markerText.front()));
+    item.mark = markerText.back();
     if (item.ordered) {
         bool ok = false;
         const int number = markerText.chopped(1).toInt(&ok);
@@ -163,6 +164,11 @@ std::optional<ListItem> listItem(QStringView line)
     item.contentColumn = MarkdownText::graphemeCount(line.first(match.capturedEnd()));
     item.text = line.sliced(match.capturedEnd());
     return item;
+}
+
+bool ListItem::mayInterruptParagraph() const
+{
+    return !MarkdownText::trimmedView(text).isEmpty() && (!ordered || start == 1);
 }
 
 qsizetype writeList(const QStringList& lines, qsizetype first, MarkdownHtmlSink& sink)

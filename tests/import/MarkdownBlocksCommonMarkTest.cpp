@@ -107,6 +107,51 @@ Cases table(std::initializer_list<std::pair<const char*, const char*>> rows)
     return cases;
 }
 
+// Inside a paragraph only a list whose first item has text and, numbered,
+// is numbered 1 may begin; running text wrapped before a year, an amount or
+// a chapter's number runs on.
+TEST(MarkdownBlocksCommonMark, NumbersThatWrapOntoALineStayInTheirParagraph)
+{
+    TW_REQUIRE_CMARK();
+    expectReadAsTheReferenceReads(table({
+        {"a number and a full stop", "He said the number he wrote this time was\n38. Nobody believed him.\n"},
+        {"a year", "The house was built in\n1887. It burned down in\n1923. Nobody rebuilt it.\n"},
+        {"a number of nine digits", "The sum came to\n123456789. That was all.\n"},
+        {"nought", "The score stood at\n0. Then it rained.\n"},
+        {"a number and a parenthesis", "See the second rule, rule\n2) which says nothing.\n"},
+        {"a chapter's number in an item", "- Read the book up to chapter\n  12. Then stop.\n"},
+        {"a number in a numbered item", "1. Count to\n   10. Then open your eyes.\n2. Hide.\n"},
+        {"a number in a quote", "> He was born in\n> 1950. Or so he said.\n"},
+        {"a number in a quote in an item", "- > The year was\n  > 1066. A battle.\n"},
+        {"a number in an item in a quote", "> 1. The year was\n>    1066. A battle.\n"},
+        {"an empty numbered item", "The list ends with\n2)\n"},
+        {"an empty item numbered 1", "Counting starts at\n1.\n"},
+        {"an empty item numbered 1 with a parenthesis", "Counting starts at\n1)\n"},
+        {"an empty item with spaces after it", "A number alone:\n3.   \n"},
+        {"an empty star item", "A star alone\n*\n"},
+        {"an empty plus item", "A plus alone\n+\n"},
+    }));
+}
+
+// What began a list before and still does: an item with text and a number 1
+// or a bullet after a paragraph line, and any item after the lazy line of
+// another list or of a quote.
+TEST(MarkdownBlocksCommonMark, ItemsThatBeginAListAfterAParagraphStillDo)
+{
+    TW_REQUIRE_CMARK();
+    expectReadAsTheReferenceReads(table({
+        {"an item numbered 1", "Steps:\n1. Open the file.\n2. Read it.\n"},
+        {"an item numbered 1 with a parenthesis", "Steps:\n1) Open the file.\n"},
+        {"a dash item", "Things:\n- a lamp\n- a key\n"},
+        {"a plus item", "Things:\n+ a lamp\n"},
+        {"a number after a bullet list", "- a\n38. b\n"},
+        {"a number after a lazy line of a list", "- a\nlazy\n38. b\n"},
+        {"a number after a quote", "> a\n38. b\n"},
+        {"a number at a numbered list's indent", "1. a\n38. b\n"},
+        {"a number after a blank line", "Text.\n\n38. b\n"},
+    }));
+}
+
 TEST(MarkdownBlocksCommonMark, ACodeSpanLosesASpaceOnlyFromBothEnds)
 {
     TW_REQUIRE_CMARK();
@@ -119,6 +164,20 @@ TEST(MarkdownBlocksCommonMark, ACodeSpanLosesASpaceOnlyFromBothEnds)
         {"a space at the end over a line end", "the `lamp\n`lights\n"},
         {"a space at each end", "a ` b ` c and `` `tick` ``\n"},
         {"only spaces", "a `  ` b\n"},
+    }));
+}
+
+// A new bullet, or a new "." or ")" after the numbers, begins a new list.
+TEST(MarkdownBlocksCommonMark, ANewBulletBeginsANewList)
+{
+    TW_REQUIRE_CMARK();
+    expectReadAsTheReferenceReads(table({
+        {"stars then pluses", "* a\n* b\n+ c\n+ d\n"},
+        {"a dash then a plus", "- a\n+ b\n"},
+        {"a plus then a star after a blank line", "+ a\n\n* b\n"},
+        {"full stops then parentheses", "1. a\n2. b\n3) c\n"},
+        {"parentheses then full stops", "1) a\n2. b\n"},
+        {"nested bullets", "- a\n  * b\n  + c\n- d\n"},
     }));
 }
 
