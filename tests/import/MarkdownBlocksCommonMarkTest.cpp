@@ -152,6 +152,57 @@ TEST(MarkdownBlocksCommonMark, ItemsThatBeginAListAfterAParagraphStillDo)
     }));
 }
 
+// A program under an item, with blank lines between its functions.
+QString stepsWithCode(const QString& marker, const QString& fence, int markerIndent, int blankLines)
+{
+    const QString pad(markerIndent, u' ');
+    const QString code(markerIndent + int(marker.size()) + 1, u' ');
+    const bool ordered = marker.front().isDigit();
+    const QString second = ordered ? QStringLiteral("2") + marker.back() : marker;
+    const QString third = ordered ? QStringLiteral("3") + marker.back() : marker;
+    QString markdown = pad + marker + QStringLiteral(" Write `app.py`:\n");
+    markdown += code + fence + QStringLiteral("python\n") + code + QStringLiteral("def first():\n") + code
+        + QStringLiteral("    return 1\n");
+    markdown += QString(blankLines, u'\n');
+    markdown += code + QStringLiteral("def second():\n") + code + QStringLiteral("    # - not an item\n") + code
+        + QStringLiteral("    return 2\n") + code + fence + u'\n';
+    markdown += pad + second + QStringLiteral(" Run it with `python app.py`.\n") + pad + third + QStringLiteral(" *Done*.\n");
+    return markdown;
+}
+
+TEST(MarkdownBlocksCommonMark, AnItemsCodeKeepsItsBlankLines)
+{
+    TW_REQUIRE_CMARK();
+    Cases cases;
+    for (const QString& marker : {QStringLiteral("1."), QStringLiteral("1)"), QStringLiteral("-"), QStringLiteral("*"),
+                                  QStringLiteral("+")}) {
+        for (const QString& fence : {QStringLiteral("```"), QStringLiteral("~~~")}) {
+            for (int indent = 0; indent <= 3; ++indent) {
+                for (int blankLines = 2; blankLines <= 3; ++blankLines) {
+                    cases.append({QStringLiteral("%1 blank lines in a %2 fence under \"%3\" at indent %4")
+                                      .arg(blankLines)
+                                      .arg(fence, marker)
+                                      .arg(indent),
+                                  stepsWithCode(marker, fence, indent, blankLines)});
+                }
+            }
+        }
+    }
+    cases += table({
+        {"code in a nested item", "1. Step\n   - Write:\n     ```\n     a\n\n\n     b\n     ```\n   - Save.\n2. Run.\n"},
+        {"code opened on a nested item's line", "- a\n  - ```\n    x\n\n\n    y\n    ```\n  - b\n- c\n"},
+        {"code opened on an item's line", "- ```\n  x\n\n\n  y\n  ```\n- b\n"},
+        {"an item's code after a blank line", "1. Write:\n\n   ```\n   a\n\n\n   b\n   ```\n\n2. Run.\n"},
+        {"a longer fence around a shorter one", "- a\n  ````\n  ```\n\n\n  ```\n  ````\n- b\n"},
+        {"tildes inside backticks", "- a\n  ```\n  ~~~\n\n\n  ~~~\n  ```\n- b\n"},
+        {"backticks inside tildes", "- a\n  ~~~\n  ```\n\n\n  ```\n  ~~~\n- b\n"},
+        {"a nested item's unclosed code ends with its item", "- a\n  - b\n    ```\n    x\n  - c\nlazy\n"},
+        {"code in a quote", "> ```\n> a\n>\n>\n> b\n> ```\n"},
+        {"code at the top", "```\na\n\n\nb\n```\n- after\n"},
+    });
+    expectReadAsTheReferenceReads(cases);
+}
+
 TEST(MarkdownBlocksCommonMark, ACodeSpanLosesASpaceOnlyFromBothEnds)
 {
     TW_REQUIRE_CMARK();
