@@ -68,14 +68,14 @@ QStringList blocksAndMarksOf(const QString& html)
 
 // The text of every code block, to the character; the reference ends each
 // with a line end that the reader leaves out.
-QStringList codeBlocksOf(const QString& html)
+QStringList codeBlocksOf(const QString& html, bool fromReference)
 {
     static const QRegularExpression block(QStringLiteral(R"(<pre><code[^>]*>(.*?)</code></pre>)"),
                                           QRegularExpression::DotMatchesEverythingOption);
     QStringList blocks;
     for (QRegularExpressionMatchIterator it = block.globalMatch(html); it.hasNext();) {
         QString code = decoded(it.next().captured(1));
-        if (code.endsWith(u'\n'))
+        if (fromReference && code.endsWith(u'\n'))
             code.chop(1);
         blocks += code;
     }
@@ -95,7 +95,7 @@ void expectReadAsTheReferenceReads(const Cases& cases)
         };
         EXPECT_EQ(CommonMarkReference::wordsOf(ours), CommonMarkReference::wordsOf(theirs)) << context();
         EXPECT_EQ(blocksAndMarksOf(ours), blocksAndMarksOf(theirs)) << context();
-        EXPECT_EQ(codeBlocksOf(ours), codeBlocksOf(theirs)) << context();
+        EXPECT_EQ(codeBlocksOf(ours, false), codeBlocksOf(theirs, true)) << context();
     }
 }
 
@@ -119,6 +119,7 @@ TEST(MarkdownBlocksCommonMark, NumbersThatWrapOntoALineStayInTheirParagraph)
         {"a number of nine digits", "The sum came to\n123456789. That was all.\n"},
         {"nought", "The score stood at\n0. Then it rained.\n"},
         {"a number and a parenthesis", "See the second rule, rule\n2) which says nothing.\n"},
+        {"a two-digit number and a parenthesis", "Counted to\n10) and stopped.\n"},
         {"a chapter's number in an item", "- Read the book up to chapter\n  12. Then stop.\n"},
         {"a number in a numbered item", "1. Count to\n   10. Then open your eyes.\n2. Hide.\n"},
         {"a number in a quote", "> He was born in\n> 1950. Or so he said.\n"},
@@ -199,6 +200,10 @@ TEST(MarkdownBlocksCommonMark, AnItemsCodeKeepsItsBlankLines)
         {"a nested item's unclosed code ends with its item", "- a\n  - b\n    ```\n    x\n  - c\nlazy\n"},
         {"code in a quote", "> ```\n> a\n>\n>\n> b\n> ```\n"},
         {"code at the top", "```\na\n\n\nb\n```\n- after\n"},
+        {"code still open when the next item comes", "- a\n  ```\n  x\n\n\n- b\n"},
+        {"code opened on an item's line in a nested numbered item", "1. a\n   1) ```\n      x\n\n\n      y\n      ```\n2. b\n"},
+        {"code in an item in a quote", "> 1. a\n>    ```\n>    x\n>\n>\n>    y\n>    ```\n> 2. b\n"},
+        {"a blank line before the closing fence", "- a\n  ```\n  x\n\n\n  ```\n- b\n"},
     });
     expectReadAsTheReferenceReads(cases);
 }
