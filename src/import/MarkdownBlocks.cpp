@@ -177,7 +177,8 @@ void write(Lines lines, int depth, MarkdownHtmlSink& out)
             continue;
         }
         if (nestingAllowed) {
-            if (const auto item = MarkdownReader::listItem(line)) {
+            const auto item = MarkdownReader::listItem(line);
+            if (item && (paragraph.isEmpty() || item->mayInterruptParagraph())) {
                 paragraph.flushInto(out);
                 i = writeList(lines, i, *item, depth, out);
                 continue;

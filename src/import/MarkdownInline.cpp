@@ -107,6 +107,19 @@ QString replaceCodeSpans(const QString& text, const std::function<QString(QStrin
     return out;
 }
 
+// The text of a code span: one space comes off each end only where both ends
+// have one and the text is not all spaces, so that "`` `x` ``" holds "`x`"
+// while the space in "the `lamp `lights" stays between the words.
+QString codeSpanText(QString content)
+{
+    const bool padded = content.size() >= 2 && content.front() == u' ' && content.back() == u' ';
+    if (padded && !MarkdownText::consistsOnlyOf(content, u' ')) {
+        content.chop(1);
+        content.remove(0, 1);
+    }
+    return content;
+}
+
 // An optional link or image title: white space, then a quoted text. Accepted
 // and dropped.
 #define TW_MARKDOWN_TITLE R"((?:\s+"[^"]*")?)"
@@ -130,7 +143,7 @@ QString convert(const QString& line, MarkdownPlaceholders& placeholders)
     const QString lineBreak = mark(Mark::Br);
     QString text = replaceCodeSpans(line, [&](QStringView content) -> QString {
         // Inside code a line end is a space, and a backslash before it is text.
-        const QString code = HtmlEscape::text(MarkdownText::trimmed(content.toString().replace(lineBreak, QStringLiteral(" "))));
+        const QString code = HtmlEscape::text(codeSpanText(content.toString().replace(lineBreak, QStringLiteral(" "))));
         return placeholders.setAside(mark(Mark::CodeOpen) + code + mark(Mark::CodeClose), code, Overflow::AsMarkup);
     });
     if (text.contains(lineBreak))

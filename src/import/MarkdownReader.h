@@ -22,8 +22,14 @@ struct ListItem {
     int indent = 0;         // characters before the marker
     bool ordered = false;   // the marker begins with a digit
     int start = 1;          // the number of an ordered marker; 1 for a bullet
+    QChar mark;             // the bullet, or the "." or ")" after the number: a new one starts a new list
     int contentColumn = 0;  // characters up to the end of the marker and the white space after it
     QStringView text;       // the rest of the line, within the line given
+
+    // Whether the item may end a paragraph that runs on into its line: only
+    // one with text, and for a number only 1, so that running text wrapped
+    // before a year or an amount stays running text.
+    bool mayInterruptParagraph() const;
 };
 
 struct ImageLine {

@@ -4,51 +4,17 @@
 // elements; it drops no character the writer typed. Code under list items,
 // emphasis and code spans read as the reference reads them, to where each
 // mark begins and ends.
-#include "ExternalTool.h"
+#include "CommonMarkReference.h"
 #include "ImportText.h"
 #include "MarkdownReader.h"
 #include "QStringPrinter.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The words of the HTML: inline elements join what they hold to the text
-// around them, every other tag parts words.
-QStringList wordsOf(QString html)
-{
-    static const QRegularExpression inlineTag(QStringLiteral("</?(strong|em|code|a|s|del|mark|u)\\b[^>]*>"));
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    html.remove(inlineTag).replace(tag, QStringLiteral(" "));
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-// The words of the HTML with its inline elements among them, each opening
-// and closing tag a token of its own, such as "{em}", without attributes:
-// where emphasis, code and links begin and end.
-QStringList marksOf(QString html)
-{
-    static const QRegularExpression inlineTag(QStringLiteral("<(/?)(strong|em|code|a)\\b[^>]*>"));
-    return wordsOf(html.replace(inlineTag, QStringLiteral(" {\\1\\2} ")));
-}
-
-QString cmarkHtml(const QString& markdown)
-{
-    const ExternalTool::Output reference = ExternalTool::run(QStringLiteral("cmark"), {}, markdown.toUtf8());
-    EXPECT_TRUE(reference.ok()) << reference.err.toStdString();
-    return QString::fromUtf8(reference.out);
-}
-
-#define TW_REQUIRE_CMARK()                                                                                             \
-    if (!ExternalTool::available(QStringLiteral("cmark"))) {                                                           \
-        if (ExternalTool::missingIsFailure())                                                                          \
-            FAIL() << "cmark is missing";                                                                              \
-        GTEST_SKIP() << "cmark is not installed";                                                                      \
-    }
+using CommonMarkReference::marksOf;
+using CommonMarkReference::wordsOf;
 
 TEST(MarkdownCommonMark, FencesAndMarkersKeepEveryCharacter)
 {
@@ -92,7 +58,7 @@ TEST(MarkdownCommonMark, FencesAndMarkersKeepEveryCharacter)
     for (const auto& c : cases) {
         const QString markdown = QString::fromUtf8(c.markdown);
         const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
-        const QString theirs = cmarkHtml(markdown);
+        const QString theirs = CommonMarkReference::html(markdown);
         EXPECT_EQ(wordsOf(ours), wordsOf(theirs)) << c.name << "\nours:  " << ours.toStdString()
                                                   << "\ncmark: " << theirs.toStdString();
     }
@@ -165,7 +131,7 @@ TEST(MarkdownCommonMark, WordsAndInlineMarksAsTheReferenceReadsThem)
         cases.append({QString::fromUtf8(shape.name), QString::fromUtf8(shape.markdown)});
     for (const auto& [name, markdown] : cases) {
         const QString ours = MarkdownReader::html(DocumentImporter::markdownLines(markdown));
-        const QString theirs = cmarkHtml(markdown);
+        const QString theirs = CommonMarkReference::html(markdown);
         EXPECT_EQ(marksOf(ours), marksOf(theirs)) << name.toStdString() << "\nours:  " << ours.toStdString()
                                                   << "\ncmark: " << theirs.toStdString();
     }
