@@ -171,8 +171,10 @@ void ExportDispatcher::cancel()
 {
     if (m_cancelled)
         *m_cancelled = true;
-    if (m_busy)
-        end();
+    if (!m_busy)
+        return;
+    end();
+    emit cancelled(m_cancelledText);
 }
 
 QString ExportDispatcher::exportingText(const QString& destination)
@@ -181,20 +183,29 @@ QString ExportDispatcher::exportingText(const QString& destination)
         .arg(QFileInfo(destination).fileName());
 }
 
-void ExportDispatcher::begin(const QString& progressText)
+QString ExportDispatcher::cancelledText(const QString& destination)
+{
+    return QCoreApplication::translate("ExportDispatcher",
+                                       "The export of \u201C%1\u201D was cancelled. Nothing was written.")
+        .arg(QFileInfo(destination).fileName());
+}
+
+void ExportDispatcher::begin(const QString& progressText, const QString& cancelledText)
 {
     if (m_cancelled)
         *m_cancelled = true;  // work still running is given up
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_busy = true;
     m_progressText = progressText;
+    m_cancelledText = cancelledText;
     m_progressTimer.start();
 }
 
 std::shared_ptr<const std::atomic<bool>> ExportDispatcher::beginPrinting(const QString& title)
 {
-    begin(QCoreApplication::translate("ExportDispatcher", "Preparing \u201C%1\u201D for printing\u2026")
-              .arg(title.isEmpty() ? QCoreApplication::translate("ExportDispatcher", "Untitled") : title));
+    const QString shownTitle = title.isEmpty() ? QCoreApplication::translate("ExportDispatcher", "Untitled") : title;
+    begin(QCoreApplication::translate("ExportDispatcher", "Preparing \u201C%1\u201D for printing\u2026").arg(shownTitle),
+          QCoreApplication::translate("ExportDispatcher", "Printing \u201C%1\u201D was cancelled.").arg(shownTitle));
     return m_cancelled;
 }
 
@@ -222,7 +233,7 @@ ExportDispatcher::Built ExportDispatcher::Built::failed(QString error)
 void ExportDispatcher::runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                                    Failure onFailure)
 {
-    begin(exportingText(destination));
+    begin(exportingText(destination), cancelledText(destination));
     writeOnWorker(std::move(build), destination, m_cancelled, std::move(onSuccess), std::move(onFailure));
 }
 
@@ -257,7 +268,7 @@ void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString
 void ExportDispatcher::exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
                                  const QString& destination, Success onSuccess, Failure onFailure)
 {
-    begin(exportingText(destination));
+    begin(exportingText(destination), cancelledText(destination));
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     auto* watcher = new QFutureWatcher<PdfPage>(this);
     connect(watcher, &QFutureWatcher<PdfPage>::finished, this,

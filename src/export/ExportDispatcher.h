@@ -22,7 +22,8 @@ struct ManuscriptDocument;
 // chosen format and writes it. Files are built on a worker and written
 // atomically there, or laid out by the PDF renderer; the outcome comes back
 // once, on the main thread. Past half a second the work asks for a progress
-// window with Cancel; a cancelled export writes nothing and reports nothing.
+// window with Cancel; a cancelled export writes nothing, calls neither
+// action and says that it was cancelled.
 class ExportDispatcher final : public QObject {
     Q_OBJECT
 public:
@@ -47,7 +48,8 @@ public:
 
     bool isBusy() const { return m_busy; }
     // Stops the work at its next step: the bytes built are dropped before
-    // they are written, and neither action is called.
+    // they are written, neither action is called, and cancelled() tells
+    // the writer so.
     void cancel();
 
     // The save panel's request for a format and a title: "Export PDF",
@@ -66,6 +68,9 @@ signals:
     // Asks for the progress window ("Exporting “My Book.pdf”…").
     void progressShown(const QString& text);
     void progressHidden();
+    // The writer cancelled the work under way: "The export of “My
+    // Book.pdf” was cancelled. Nothing was written."
+    void cancelled(const QString& text);
 
 private:
     // A file's bytes, or why they could not be made.
@@ -94,14 +99,16 @@ private:
     void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
                           const ExportOptions& options, const QString& destination, Success onSuccess,
                           Failure onFailure);
-    void begin(const QString& progressText);
+    void begin(const QString& progressText, const QString& cancelledText);
     static QString exportingText(const QString& destination);
+    static QString cancelledText(const QString& destination);
     void end();
 
     SavePanel& m_savePanel;
     PdfRenderer& m_renderer;
     QTimer m_progressTimer;
     QString m_progressText;
+    QString m_cancelledText;
     bool m_busy = false;
     std::shared_ptr<std::atomic<bool>> m_cancelled;
 };

@@ -87,7 +87,7 @@ void QuitCoordinator::installSignalHandlers()
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
-        requestQuit();
+        requestQuitBySignal();
     });
     struct sigaction action {};
     action.sa_handler = onQuitSignal;
@@ -112,13 +112,30 @@ std::chrono::milliseconds QuitCoordinator::editorFlushBound() const
 
 void QuitCoordinator::requestQuit()
 {
-    if (m_state != State::Running)
+    if (m_state == State::Running)
+        startQuit();
+}
+
+void QuitCoordinator::requestQuitBySignal()
+{
+    m_signalled = true;
+    if (m_state == State::Running) {
+        startQuit();
         return;
+    }
+    // The session is ending, or someone ends the program: the page at work
+    // is waited for no longer, its last report is saved.
+    if (m_waitingForWorkingPage)
+        stopWaitingForPage();
+}
+
+void QuitCoordinator::startQuit()
+{
     m_state = State::DeliveringEdits;
     const QPointer<QuitCoordinator> self(this);
     scheduleEnd(m_hooks.backupWait);
     // Edits first, whatever happens to the backup: nothing typed is lost.
-    if (!m_hooks.pageIsWorking) {
+    if (!m_hooks.pageIsWorking || !m_hooks.showStillSaving || m_signalled) {
         m_hooks.flushEditor(editorFlushBound(), [self] {
             if (self)
                 self->startBackup();
@@ -157,6 +174,12 @@ void QuitCoordinator::flushShareOver()
 {
     if (m_state != State::DeliveringEdits)
         return;
+    if (m_signalled) {
+        Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms; ending on a signal with the text "
+                                  u"the application holds"_s.arg(editorFlushBound().count()));
+        stopWaitingForPage();
+        return;
+    }
     if (!m_hooks.pageIsWorking()) {
         Log::warning(Log::Tiptap, u"the editor page did not answer within %1 ms and is not at work; quitting with "
                                   u"the text the application holds"_s.arg(editorFlushBound().count()));

@@ -13,8 +13,8 @@ class QGuiApplication;
 class QSocketNotifier;
 
 // The one road by which Tarnwicket ends. Every quit path (File ▸ Quit,
-// closing the last main window, SIGTERM, SIGINT) calls requestQuit(), which
-// answers one quit request once:
+// closing the last main window; SIGTERM, SIGINT by requestQuitBySignal())
+// comes here, which answers one quit request once:
 //  1. the editor's page hands over the writer's last words, within what the
 //     backup leaves of the 8 seconds below, nothing waiting meanwhile. A
 //     page still at work then (taking in a long paste) is waited for as long
@@ -31,7 +31,8 @@ class QSocketNotifier;
 //     archive itself. Exit code 0 either way; the quit is never cancelled.
 //     A modal dialog open at the time does not hold it up.
 // Any backup still under way as the program ends is stopped likewise.
-// When the desktop session ends, pending edits are delivered at once.
+// When the desktop session asks to save, pending edits are delivered and
+// nothing else changes: the editor stays and the input held stays held.
 //
 // Widget-free; main thread only. Time runs through Scheduler::mainQueue().
 class QuitCoordinator final : public QObject {
@@ -70,7 +71,8 @@ public:
         // answered within the flush's share is given up on.
         std::function<bool()> pageIsWorking;
         // Shows that the quit waits for a page at work, with a way to stop
-        // waiting (`quitNow`).
+        // waiting (`quitNow`). The quit waits for such a page only while
+        // this shows; without it, it does not wait.
         std::function<void(std::function<void()> quitNow)> showStillSaving;
         // The longest wait for a page at work, and how often it is asked.
         std::chrono::milliseconds workingPageCap{120000};
@@ -92,8 +94,13 @@ public:
     // that must outlive the quit).
     void setExit(std::function<void(int exitCode, bool backupStillRunning)> exit) { m_hooks.exit = std::move(exit); }
 
-    // Asks to quit; only the first request counts.
+    // The writer asks to quit (File ▸ Quit, closing the last window), who
+    // sees the notice and may be kept waiting for a page at work; only the
+    // first request counts.
     void requestQuit();
+    // A signal asks (SIGTERM, SIGINT), which is never kept waiting for a
+    // page at work: it quits, or cuts short a quit's wait for such a page.
+    void requestQuitBySignal();
     // Writes pending edits without quitting (the session is ending), once
     // the editor's page handed over its last words.
     void deliverPendingEdits();
@@ -109,6 +116,7 @@ signals:
 private:
     enum class State { Running, DeliveringEdits, WaitingForBackup, Ended };
 
+    void startQuit();
     void startBackup();
     void end(bool backupStillRunning);
     // The flush's share is over without an answer: wait on for a page at work.
@@ -122,6 +130,8 @@ private:
     Hooks m_hooks;
     State m_state = State::Running;
     bool m_waitingForWorkingPage = false;
+    // A signal asked: the page at work is not waited for.
+    bool m_signalled = false;
     Scheduler::TaskId m_stopTask = 0;
     Scheduler::TaskId m_endTask = 0;
     std::shared_ptr<bool> m_waiting;  // shared with the backup's reply

@@ -352,7 +352,13 @@ void MainWindow::presentExport()
         },
         this);
     m_exportSheet->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_exportSheet, &QDialog::finished, this, [this] { m_content->setExportRequest(std::nullopt); });
+    connect(m_exportSheet, &QDialog::finished, this, [this] {
+        m_content->setExportRequest(std::nullopt);
+        // The keyboard comes back to the window at once, where the writer
+        // types on while the export runs; a desktop without a window
+        // manager would leave it nowhere.
+        activateWindow();
+    });
     m_exportSheet->open();
 }
 

@@ -27,6 +27,7 @@
 #include "QuitCoordinator.h"
 #include "ReviewRules.h"
 #include "SettingsView.h"
+#include "StillSavingNotice.h"
 #include "ProjectStore.h"
 #include "Updater.h"
 #include "UserDefaults.h"
@@ -62,9 +63,10 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     // left to hear that keys may be missing, so they are waited for as long
     // as the page's answer.
     hooks.flushEditor = [this](std::chrono::milliseconds bound, std::function<void()> done) {
-        // What the window held back for a command still waiting goes to
-        // the page first, so that its flush takes it in too.
-        if (m_mainWindow)
+        // On the way out, what the window held back for a command still
+        // waiting goes to the page first, so that its flush takes it in
+        // too. A session's save request changes nothing of that.
+        if (m_mainWindow && m_quit->isQuitting())
             m_mainWindow->handOverHeldInput();
         m_editorController->flushActiveEditor(
             bound, [done = std::move(done)](TiptapBridge::FlushOutcome) { done(); },
@@ -73,8 +75,9 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     hooks.deliverPendingEdits = [this] {
         // What the host holds of a page it stopped waiting for.
         m_editorController->deliverHeldChange();
-        // The editor pane goes, and with it whatever its editors still hold.
-        if (m_mainWindow)
+        // On the way out the editor pane goes, and with it whatever its
+        // editors still hold; a session's save request leaves it be.
+        if (m_mainWindow && m_quit->isQuitting())
             m_mainWindow->takeDownEditor();
         // Manifests and snapshots still being written on the writer's thread
         // reach the disk before anything (the backup on quit) reads the library.
@@ -159,14 +162,8 @@ qint64 TarnwicketApp::editorRendererPid() const
 
 void TarnwicketApp::showStillSaving(std::function<void()> quitNow)
 {
-    auto* notice = new QMessageBox(QMessageBox::Information, tr("Quitting Tarnwicket"), tr("Saving your last change…"),
-                                   QMessageBox::NoButton, firstWindow());
-    notice->setInformativeText(
-        tr("The editor is still taking in what you did last. Tarnwicket quits as soon as it is saved."));
-    QPushButton* now = notice->addButton(tr("Quit Now"), QMessageBox::DestructiveRole);
-    connect(now, &QPushButton::clicked, this, [quitNow = std::move(quitNow)] { quitNow(); });
+    auto* notice = new StillSavingNotice(std::move(quitNow), firstWindow());
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setWindowModality(Qt::NonModal);
     notice->show();
 }
 

@@ -59,6 +59,7 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     , m_noticeText(new QLabel(m_notice))
     , m_retry(new QPushButton(tr("Try Again"), m_notice))
     , m_reload(new QPushButton(tr("Reload"), m_notice))
+    , m_closeNotice(new QPushButton(tr("Close"), m_notice))
 {
     // The toolbar over the editor and, beside it, the inspector column.
     auto* column = new QVBoxLayout(this);
@@ -89,6 +90,11 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
     noticeRow->addWidget(m_noticeText, 1);
     noticeRow->addWidget(m_retry);
     noticeRow->addWidget(m_reload);
+    noticeRow->addWidget(m_closeNotice);
+    // A click on the page's notice leaves the keyboard with the page: what
+    // the writer types on goes into it (or waits for it while it restarts).
+    for (QPushButton* button : {m_reload, m_closeNotice})
+        button->setFocusPolicy(Qt::NoFocus);
     m_notice->setAutoFillBackground(true);
     m_notice->setBackgroundRole(QPalette::ToolTipBase);
     m_notice->hide();
@@ -105,6 +111,10 @@ EditorView::EditorView(SheetPtr sheet, ProjectPtr project, Environment environme
         m_pageNotice = PageNotice::none;
         showNotice();
         m_webView->reloadPage();
+    });
+    connect(m_closeNotice, &QPushButton::clicked, this, [this] {
+        m_pageNotice = PageNotice::none;
+        showNotice();
     });
     connect(m_environment.settings, &EditorSettings::changed, this, [this] {
         // Writing tools can only be chosen when a web view is made; one set
@@ -378,6 +388,8 @@ void EditorView::showNotice()
     m_noticeText->setText(lines.join(u'\n'));
     m_retry->setVisible(!saveProblem.isEmpty());
     m_reload->setVisible(m_pageNotice == PageNotice::stopped);
+    // A stopped page's notice stays until Reload: it is the way back.
+    m_closeNotice->setVisible(m_pageNotice == PageNotice::restarted);
     m_notice->setVisible(!lines.isEmpty());
 }
 

@@ -114,6 +114,7 @@ private:
     enum class PageNotice { none, restarted, stopped };
     PageNotice m_pageNotice = PageNotice::none;
     QPushButton* m_reload;
+    QPushButton* m_closeNotice;
     QPointer<QWidget> m_linkSheet;
     QPointer<QWidget> m_annotationSheet;
     QPointer<QWidget> m_hint;

@@ -2,6 +2,7 @@
 
 #include "PageInputFence.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -41,17 +42,9 @@ QWidget* PageKeyHandOver::keyTarget() const
 
 qint64 PageKeyHandOver::begin(QList<std::shared_ptr<const QEvent>> first)
 {
-    if (!m_holding) {
-        m_holding = true;
-        m_watched = keyTarget();
-        // Installed last, so it sees the keys before anyone else there.
-        m_watched->installEventFilter(this);
-    } else if (QWidget* target = keyTarget(); target != m_watched) {
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = target;
-        m_watched->installEventFilter(this);
-    }
+    m_holding = true;
+    // Installed last, so it sees the keys before anyone else there.
+    watch(keyTarget());
     for (std::shared_ptr<const QEvent>& event : first) {
         if (m_held.size() < maxHeldEvents)
             m_held.append(std::move(event));
@@ -62,9 +55,44 @@ qint64 PageKeyHandOver::begin(QList<std::shared_ptr<const QEvent>> first)
     return ++m_latest;
 }
 
+void PageKeyHandOver::holdForNextPage()
+{
+    m_holding = true;
+    m_bound.stop();
+    if (std::exchange(m_waitingForPage, true))
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+    // The page's widget goes and the next one comes: whatever widget of the
+    // view the keys go to meanwhile, they are held.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void PageKeyHandOver::watch(QWidget* target)
+{
+    if (std::exchange(m_waitingForPage, false))
+        QCoreApplication::instance()->removeEventFilter(this);
+    if (target == m_watched)
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = target;
+    m_watched->installEventFilter(this);
+}
+
+void PageKeyHandOver::stopWatching()
+{
+    if (std::exchange(m_waitingForPage, false))
+        QCoreApplication::instance()->removeEventFilter(this);
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = nullptr;
+}
+
 void PageKeyHandOver::answered(qint64 id)
 {
-    if (m_holding && id == m_latest)
+    if (m_holding && !m_waitingForPage && id == m_latest)
         deliver();
 }
 
@@ -74,8 +102,7 @@ void PageKeyHandOver::deliver()
         return;
     m_holding = false;
     m_bound.stop();
-    if (m_watched)
-        m_watched->removeEventFilter(this);
+    stopWatching();
     QWidget* target = keyTarget();
     for (const std::shared_ptr<const QEvent>& held : std::exchange(m_held, {})) {
         std::unique_ptr<QEvent> again(held->clone());
@@ -91,9 +118,17 @@ void PageKeyHandOver::hold(const QEvent& event)
         m_fence->noteHeldInput();
 }
 
+bool PageKeyHandOver::isForTheView(QObject* receiver) const
+{
+    if (!receiver->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    return widget == m_view || m_view->isAncestorOf(widget);
+}
+
 bool PageKeyHandOver::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_holding && watched == m_watched && isInput(*event)) {
+    if (m_holding && isInput(*event) && (m_waitingForPage ? isForTheView(watched) : watched == m_watched)) {
         hold(*event);
         return true;
     }

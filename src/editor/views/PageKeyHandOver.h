@@ -21,6 +21,11 @@ class QWidget;
 // event on its way to the page waits here, behind the keys a list held for
 // the page before; then all of them go to the page in the order they came,
 // on the road later keys take too, so that none overtakes another.
+//
+// When the page goes (its renderer ended), what it holds and what comes for
+// the view from then on waits for the page that replaces it, however long
+// that takes to load or the writer takes to ask for it again; the new
+// page's first hand-over ends that wait as any other.
 class PageKeyHandOver final : public QObject {
     Q_OBJECT
 public:
@@ -39,7 +44,12 @@ public:
     void answered(qint64 id);
     // No answer is coming (no page, or a new one): what is held goes now.
     void deliver();
+    // The page went: everything for the view (the page's own widget, the
+    // view, the widget of the page that comes) is held until begin() is
+    // called for the page that replaces it, with no bound meanwhile.
+    void holdForNextPage();
     bool isHolding() const { return m_holding; }
+    bool isWaitingForNextPage() const { return m_waitingForPage; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +57,9 @@ protected:
 private:
     QWidget* keyTarget() const;
     void hold(const QEvent& event);
+    void watch(QWidget* target);
+    void stopWatching();
+    bool isForTheView(QObject* receiver) const;
 
     QWidget* m_view;
     QPointer<PageInputFence> m_fence;
@@ -54,5 +67,6 @@ private:
     QList<std::shared_ptr<const QEvent>> m_held;
     qint64 m_latest = 0;
     bool m_holding = false;
+    bool m_waitingForPage = false;
     QTimer m_bound;
 };

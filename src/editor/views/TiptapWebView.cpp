@@ -147,7 +147,12 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     m_channel->registerObject(QLatin1String(EditorPageScripts::receiverName), m_receiver);
     m_fence = new PageInputFence(this);
     m_handOver = new PageKeyHandOver(this, m_fence);
-    connect(m_bridge, &TiptapBridge::ready, m_handOver, &PageKeyHandOver::deliver);
+    // A hand-over sent before the page was ready is never answered; the
+    // keys that wait for a restarted page wait on for its own hand-over.
+    connect(m_bridge, &TiptapBridge::ready, m_handOver, [this] {
+        if (!m_handOver->isWaitingForNextPage())
+            m_handOver->deliver();
+    });
     connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
     // Where the keys were before a renderer's end took the page's own
     // widget, and with it the focus, away.
@@ -189,8 +194,6 @@ void TiptapWebView::startNewPage()
         paintThemeFromTheStart();
 
     connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
-    // A page that ended, or came anew, answers no hand-over it was sent.
-    connect(page, &QWebEnginePage::renderProcessTerminated, m_handOver, &PageKeyHandOver::deliver);
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
     page->load(EditorWebRuntime::editorStartUrl());
 }
@@ -312,7 +315,9 @@ void TiptapWebView::editorDidBecomeReady()
 {
     applyAppearance();
     if (std::exchange(m_restarting, false) && !m_heldKeys) {
-        // Back after its renderer ended: the keys stay where the writer put them.
+        // Back after its renderer ended: the keys stay where the writer put
+        // them since, and those typed for the page before go into it.
+        m_handOver->deliver();
         m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
         m_keyboardComing = false;
         return;
@@ -322,8 +327,24 @@ void TiptapWebView::editorDidBecomeReady()
 
 void TiptapWebView::renderProcessEnded()
 {
-    if (m_takenDown)
+    if (m_takenDown) {
+        m_handOver->deliver();
         return;
+    }
+    // The page answers no hand-over now. The keys it had, those held for it
+    // and those the writer types on wait for the page that comes, in the
+    // view, which keeps the keyboard meanwhile.
+    if (m_heldKeys || m_handOver->isHolding()) {
+        m_heldKeys = true;
+        m_handOver->holdForNextPage();
+        keepKeyboard();
+        // The engine takes the ended page's widget, and the keyboard with it,
+        // away a moment later.
+        QTimer::singleShot(0, this, [this] {
+            if (m_handOver->isWaitingForNextPage())
+                keepKeyboard();
+        });
+    }
     if (m_sinceRestart.isValid() && m_sinceRestart.elapsed() < std::chrono::milliseconds(restartWindow).count()) {
         // Ending again so soon, it would likely end again: the writer decides.
         m_restarting = false;
@@ -339,9 +360,11 @@ void TiptapWebView::reloadPage()
 {
     if (m_takenDown)
         return;
-    restartPage();
-    // The writer asked for the page again: it takes the keys once it is back.
+    // The writer asked for the page again: it takes the keys once it is
+    // back, and what is typed until then waits for it.
     m_heldKeys = true;
+    m_handOver->holdForNextPage();
+    restartPage();
 }
 
 void TiptapWebView::restartPage()
@@ -350,12 +373,25 @@ void TiptapWebView::restartPage()
         return;
     m_sinceRestart.start();
     m_restarting = true;
+    const bool keys = m_handOver->isWaitingForNextPage();
     // A new page rather than the ended one loaded again: the engine, when a
     // page it had loaded again after its renderer ended went, let the next
     // editor page made at once start without its start scripts, and that
     // page never said "ready". The bridge gives the new page's "ready" the
     // sheet as last set or reported.
     startNewPage();
+    // The old page's widget, hidden as it goes, passed the keyboard on.
+    if (keys)
+        keepKeyboard();
+}
+
+void TiptapWebView::keepKeyboard()
+{
+    if (!isVisible())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != this && !isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TiptapWebView::enterDocument()

@@ -92,8 +92,10 @@ public:
 
     // A page whose renderer ends (a crash, a kill, memory running out) is
     // loaded again with the sheet as the application holds it, its last
-    // report included, and takes the keys back if it had them. One that ends
-    // again this soon after its restart is left stopped until reloadPage().
+    // report included, and takes the keys back if it had them: those typed
+    // until it is ready wait for it and go in, in order, once it is. One
+    // that ends again this soon after its restart is left stopped until
+    // reloadPage(), the keys typed meanwhile waiting likewise.
     static constexpr std::chrono::seconds restartWindow{30};
     // Loads the stopped page again, as after its first end.
     void reloadPage();
@@ -119,6 +121,9 @@ private:
     void editorDidBecomeReady();
     void renderProcessEnded();
     void restartPage();
+    // The keyboard stays with the view (its page's widget, or the view
+    // while it has none) while its keys wait for the next page.
+    void keepKeyboard();
     void startNewPage();
     void stopDocument();
     void insertImageFromChooser();

@@ -259,7 +259,9 @@ TEST(QuitProbe, ABackupCutOffInsideOneLargeFileTakesAwayItsCopyAndPartialArchive
 // on; one at work is waited for, with the notice and Quit Now, until it
 // answers, stops working, or the writer quits now. Each row: when the page
 // stops working (never: it works till it answers), when it answers (never),
-// when the writer chooses Quit Now (never), and when the program ends.
+// when the writer chooses Quit Now (never), when a signal asks to quit (at
+// 0: the signal is the quit's first request), and when the program ends. A
+// signal never waits for a page at work, nor lets a quit go on waiting.
 TEST_F(QuitCoordinatorTest, APageAtWorkIsWaitedForAndAHungOneIsNot)
 {
     constexpr auto never = std::chrono::milliseconds::max();
@@ -268,15 +270,19 @@ TEST_F(QuitCoordinatorTest, APageAtWorkIsWaitedForAndAHungOneIsNot)
         std::chrono::milliseconds stopsWorking;
         std::chrono::milliseconds answers;
         std::chrono::milliseconds quitNow;
+        std::chrono::milliseconds signal;
         bool noticeShown;
         std::chrono::milliseconds ends;
     };
     const Case cases[] = {
-        {"hung from the start", 0ms, never, never, false, 8000ms},
-        {"at work, then answers", never, 20000ms, never, true, 23000ms},
-        {"at work, then hangs", 12000ms, never, never, true, 16000ms},
-        {"at work, Quit Now", never, never, 9000ms, true, 12000ms},
-        {"at work past the cap", never, never, never, true, 123000ms},
+        {"hung from the start", 0ms, never, never, never, false, 8000ms},
+        {"at work, then answers", never, 20000ms, never, never, true, 23000ms},
+        {"at work, then hangs", 12000ms, never, never, never, true, 16000ms},
+        {"at work, Quit Now", never, never, 9000ms, never, true, 12000ms},
+        {"at work past the cap", never, never, never, never, true, 123000ms},
+        {"at work, SIGTERM asks", never, never, never, 0ms, false, 8000ms},
+        {"at work, SIGTERM while the quit waits", never, never, never, 30000ms, true, 33000ms},
+        {"at work, SIGTERM within the flush's share", never, never, never, 2000ms, false, 8000ms},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -299,12 +305,17 @@ TEST_F(QuitCoordinatorTest, APageAtWorkIsWaitedForAndAHungOneIsNot)
             quitNow = std::move(quit);
         };
         QuitCoordinator coordinator(hooks);
-        coordinator.requestQuit();
+        if (row.signal == 0ms)
+            coordinator.requestQuitBySignal();
+        else
+            coordinator.requestQuit();
         for (; now < 200s && !events.contains("exit 0 cut off") && !events.contains("exit 0"); now += 100ms) {
             if (now == row.answers && *flushed)
                 std::exchange(*flushed, {})();
             if (now == row.quitNow && quitNow)
                 quitNow();
+            if (now == row.signal && now > 0ms)
+                coordinator.requestQuitBySignal();
             timers.advance(100ms);
         }
         EXPECT_EQ(events.contains("notice"), row.noticeShown);

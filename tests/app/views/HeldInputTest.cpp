@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
@@ -191,16 +192,21 @@ private slots:
     // script that keeps it busy for longer than the quit's cut-off): the
     // quit says it is saving and waits for the page, and the word is kept;
     // or the writer chooses Quit Now and the program ends at once.
+    // Escape on the notice is not Quit Now: the notice stays and the
+    // change is kept.
     void aPageAtWorkIsWaitedForOnQuit_data()
     {
         QTest::addColumn<bool>("quitNow");
-        QTest::newRow("waited for") << false;
-        QTest::newRow("Quit Now") << true;
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("waited for") << false << false;
+        QTest::newRow("Quit Now") << true << false;
+        QTest::newRow("Escape, then waited for") << false << true;
     }
 
     void aPageAtWorkIsWaitedForOnQuit()
     {
         QFETCH(bool, quitNow);
+        QFETCH(bool, escape);
         auto running = startApp();
         QVERIFY(running->project);
         QVERIFY(readyForTyping(*running, Typing::keys));
@@ -211,6 +217,12 @@ private slots:
         QMessageBox* notice = nullptr;
         QVERIFY(EventLoopWait::until([&] { return (notice = stillSavingNotice()) != nullptr; }, 12000));
         QVERIFY(!running->exitCode);
+        if (escape) {
+            QTest::keyClick(notice, Qt::Key_Escape);
+            QTest::qWait(0);
+            QVERIFY(stillSavingNotice());
+            QVERIFY(!running->exitCode);
+        }
 
         if (quitNow) {
             QPushButton* button = nullptr;
@@ -230,6 +242,95 @@ private slots:
                  qPrintable(bodyOf(*sheet, *running->project)));
         QVERIFY2(archivedBody(*running->project, *sheet).contains(u"lateword"_s),
                  qPrintable(archivedBody(*running->project, *sheet)));
+    }
+
+    // SIGTERM or SIGINT while a script loop keeps the page at work for
+    // good: the program ends within 20 seconds, with the words the page
+    // reported before in the file and in the backup made on the way out.
+    void aSignalEndsTheProgramWhateverThePageDoes_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+
+    void aSignalEndsTheProgramWhateverThePageDoes()
+    {
+        QFETCH(int, signal);
+        auto running = startApp();
+        QVERIFY(running->project);
+        running->app->quitCoordinator().installSignalHandlers();
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+        type(*running, Typing::keys, u"reportedword"_s);
+        TiptapBridge* bridge = running->editor()->webView()->bridge();
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"reportedword"_s); }, 10000));
+
+        running->editor()->webView()->page()->runJavaScript(u"for (;;) {}"_s);
+        std::raise(signal);
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
+        QCOMPARE(*running->exitCode, 0);
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"reportedword"_s),
+                 qPrintable(bodyOf(*sheet, *running->project)));
+        QVERIFY2(archivedBody(*running->project, *sheet).contains(u"reportedword"_s),
+                 qPrintable(archivedBody(*running->project, *sheet)));
+    }
+
+    // A signal that comes while Ctrl+Q waits for a page at work ends the
+    // wait: the program ends within 20 seconds of it.
+    void aSignalEndsTheWaitOfAQuit()
+    {
+        auto running = startApp();
+        QVERIFY(running->project);
+        running->app->quitCoordinator().installSignalHandlers();
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+        type(*running, Typing::keys, u"reportedword"_s);
+        TiptapBridge* bridge = running->editor()->webView()->bridge();
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"reportedword"_s); }, 10000));
+
+        running->editor()->webView()->page()->runJavaScript(u"for (;;) {}"_s);
+        press(*running, QKeySequence(u"Ctrl+Q"_s));
+        QVERIFY(EventLoopWait::until([&] { return stillSavingNotice() != nullptr; }, 12000));
+        std::raise(SIGTERM);
+        QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"reportedword"_s),
+                 qPrintable(bodyOf(*sheet, *running->project)));
+    }
+
+    // The desktop session asks the program to save (and goes on): the
+    // words are saved, the editor stays, and input typed while a switch
+    // waits for the page is held and follows the writer as before.
+    void aSessionSaveChangesNothingAboutHeldInput()
+    {
+        auto running = startApp();
+        QVERIFY(running->project);
+        QVERIFY(readyForTyping(*running, Typing::keys));
+        const SheetPtr sheet = running->shownSheet();
+        const SheetPtr other = otherSheet(*running);
+        const QPointer<EditorView> editor = running->editor();
+        type(*running, Typing::keys, u"savedword"_s);
+        TiptapBridge* bridge = editor->webView()->bridge();
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"savedword"_s); }, 10000));
+
+        // What the program does when the session manager asks it to save.
+        running->app->quitCoordinator().deliverPendingEdits();
+        QVERIFY(EventLoopWait::until([&] { return bodyOf(*sheet, *running->project).contains(u"savedword"_s); },
+                                     10000));
+        QVERIFY(!running->app->quitCoordinator().isQuitting());
+        QTest::qWait(0);
+        QCOMPARE(running->editor(), editor.data());
+
+        StoppedRenderer busy(*running);
+        QVERIFY(busy.stopped());
+        QVERIFY(clickSheetInList(*running, *other));
+        typeWhereTheKeyboardIs(u" held"_s);
+        busy.resume();
+        QVERIFY(EventLoopWait::until([&] { return running->shownSheet() == other; }, readyTimeoutMs));
+        QVERIFY2(EventLoopWait::until([&] { return bodyOf(*other, *running->project).contains(u"held"_s); },
+                                      readyTimeoutMs),
+                 qPrintable(bodyOf(*other, *running->project)));
+        QVERIFY(!bodyOf(*sheet, *running->project).contains(u"held"_s));
     }
 };
 

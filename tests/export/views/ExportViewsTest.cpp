@@ -242,6 +242,40 @@ private slots:
         emit dispatcher.progressHidden();
         QVERIFY(!window.isVisible());
     }
+
+    // The window never takes the keyboard, and a click on Cancel stops the
+    // work and says so until the window is closed.
+    void progressWindowSaysItWasCancelled()
+    {
+        NoSavePanel panel;
+        PdfRenderer renderer(std::make_unique<FakePdfEngine>(), 0);
+        ExportDispatcher dispatcher(panel, renderer);
+        ExportProgressWindow window(dispatcher);
+        QVERIFY(!window.isModal());
+        QVERIFY(window.testAttribute(Qt::WA_ShowWithoutActivating));
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        const auto cancelled = dispatcher.beginPrinting(QStringLiteral("My Book"));
+        QTRY_VERIFY(window.isVisible());
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Cancel") && button->isVisible())
+                cancel = button;
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(*cancelled);
+        QVERIFY(!dispatcher.isBusy());
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.text(), QString::fromUtf8("Printing \u201CMy Book\u201D was cancelled."));
+        grab(window, "export-cancelled");
+        QPushButton* close = nullptr;
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Close") && button->isVisible())
+                close = button;
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
 };
 
 QObject* makeExportViewsTest()
