@@ -12,9 +12,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -40,6 +42,12 @@ constexpr int readAttempts = 4;
 // after them the archive stays as it is rather than fail.
 constexpr int maxRounds = 20;
 
+// How long the manifest is waited for while it names a sheet file that is
+// not there, first and at most between two reads, and in all.
+constexpr std::chrono::milliseconds firstPause{2};
+constexpr std::chrono::milliseconds longestPause{100};
+constexpr std::chrono::milliseconds maxWait{1500};
+
 // The most threads that read and compress: beyond them the disk and the
 // one writing thread set the pace.
 constexpr int maxThreads = 4;
@@ -57,6 +65,11 @@ QDateTime modifiedAt(const struct stat& status)
 bool sameTimes(const struct timespec& a, const struct timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool laterThan(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 int readingThreads()
@@ -99,6 +112,7 @@ struct FileRead {
     QDateTime modified;                            // Large
     QString error;                                 // Failed
     QByteArray content;                            // Ready, when asked for
+    struct timespec changed {};                    // Ready: when the file last changed
 
     qint64 weight() const { return prepared ? prepared->storedSize() : 0; }
 };
@@ -179,6 +193,7 @@ FileRead readFile(const QString& path, bool replaceable, qint64 wholeLimit = who
                                                 modifiedAt(after));
         if (keepContent)
             read.content = content.toByteArray();
+        read.changed = after.st_mtim;
         // A rare large file's memory is not kept for the next ones.
         if (buffer.capacity() > 2 * wholeFileLimit)
             buffer = QByteArray();
@@ -254,6 +269,7 @@ QString addManifestLast(ZipWriter& zip, const QString& project, const QString& t
     std::optional<FileRead> manifestRead;
     QStringList sheetNames;              // the sheet files the last manifest read names
     std::optional<QSet<QString>> named;  // those with their sidecars
+    std::chrono::milliseconds waited{0};
     for (int round = 0; round < maxRounds; ++round) {
         FileRead read = readFile(manifestPath, true, manifestLimit, true);
         if (read.outcome == FileRead::Outcome::Failed)
@@ -298,6 +314,18 @@ QString addManifestLast(ZipWriter& zip, const QString& project, const QString& t
         }
         if (settled)
             break;
+        // A sheet file the manifest names is not there. Nothing in the
+        // sheets folder changed after the manifest was written: the sheet's
+        // file is missing, as a sheet's may be. Else auto-naming has moved
+        // it and the manifest that says so is being saved: it is given a
+        // moment, a little longer each round, within a bound.
+        struct stat folder {};
+        if (::stat(QFile::encodeName(liveSheets).constData(), &folder) != 0
+            || !laterThan(folder.st_mtim, manifestRead->changed) || waited >= maxWait)
+            break;
+        const auto pause = std::min(firstPause * (1 << std::min(round, 8)), longestPause);
+        std::this_thread::sleep_for(pause);
+        waited += pause;
     }
     // What moved away while the folder was read stays out of the archive.
     if (named) {
