@@ -17,6 +17,10 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,9 +74,8 @@ public:
         thread_local Current current;
         if (current.store != this || current.search != m_id || current.end - current.next < text.size()) {
             const qsizetype size = std::max(blockUnits, text.size());
-            // Left unset: the pages are taken only as snippets fill them.
-            std::unique_ptr<char16_t[]> block(new char16_t[size_t(size)]);
-            QChar* const start = reinterpret_cast<QChar*>(block.get());
+            Block block(size);
+            QChar* const start = block.start();
             current = {this, m_id, start, start + size};
             const QMutexLocker locker(&m_mutex);
             m_blocks.push_back(std::move(block));
@@ -85,6 +88,33 @@ public:
 
 private:
     static constexpr qsizetype blockUnits = qsizetype(1) << 16;
+
+    // Memory mapped with its pages made at once: one system call where the
+    // snippets would otherwise fault their way in a page at a time.
+    class Block {
+    public:
+        explicit Block(qsizetype units) : m_bytes(size_t(units) * sizeof(QChar))
+        {
+            m_memory = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (m_memory == MAP_FAILED)
+                throw std::bad_alloc();
+        }
+        Block(Block&& other) noexcept
+            : m_memory(std::exchange(other.m_memory, MAP_FAILED)), m_bytes(other.m_bytes)
+        {
+        }
+        Block& operator=(Block&&) = delete;
+        ~Block()
+        {
+            if (m_memory != MAP_FAILED)
+                ::munmap(m_memory, m_bytes);
+        }
+        QChar* start() const { return static_cast<QChar*>(m_memory); }
+
+    private:
+        void* m_memory = MAP_FAILED;
+        size_t m_bytes = 0;
+    };
     static quint64 nextID()
     {
         static std::atomic<quint64> last = 0;
@@ -93,7 +123,7 @@ private:
 
     const quint64 m_id = nextID();
     QMutex m_mutex;
-    std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+    std::vector<Block> m_blocks;
 };
 
 // A sheet's outcome as the search keeps it, its snippet in the store.
@@ -135,6 +165,16 @@ SearchFindings searchFindings(const std::vector<Examined>& examined)
     SearchFindings findings;
     findings.found.reserve(found);
     findings.snippets.reserve(snippetsLength);
+#ifdef MADV_POPULATE_WRITE
+    // Its pages made in one step, not a fault each as the snippets come.
+    if (const qsizetype bytes = snippetsLength * qsizetype(sizeof(QChar)); bytes >= (qsizetype(1) << 16)) {
+        const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+        const auto from = (quintptr(findings.snippets.data()) + page - 1) & ~(page - 1);
+        const auto to = (quintptr(findings.snippets.data()) + quintptr(bytes)) & ~(page - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+#endif
     for (const bool meta : {true, false}) {
         for (const Examined& sheet : examined) {
             if (sheet.outcome.found && sheet.outcome.meta == meta) {
