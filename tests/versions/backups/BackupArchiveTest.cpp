@@ -260,6 +260,12 @@ TEST_F(BackupArchiveTest, AStoppedBackupLeavesNothingBehind)
     const QString project = makeProject("Stopped");
     for (int i = 0; i < 200; ++i)
         TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(i), QByteArray(4096, 'x'));
+    // A sparse file of 16 GiB near the top of the sheets: the backup is
+    // still at work on it, whatever the machine's load, when it is stopped,
+    // which costs no disk.
+    QFile huge(project + "/sheets/Huge.bin");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(16) << 30));
+    huge.close();
     QDir().mkpath(backups);
     // Stopped before it starts, and while it runs, wherever it has got to.
     std::atomic<bool> stop = true;
