@@ -70,6 +70,47 @@ QByteArray Compressor::run(QByteArrayView input, int flush)
     return output;
 }
 
+QByteArray compressWhole(QByteArrayView input)
+{
+    // Made once a thread; deflateReset() clears it for the next input
+    // without giving back its buffers.
+    struct ThreadStream {
+        ThreadStream()
+        {
+            if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, RawWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                throw std::bad_alloc();
+        }
+        ~ThreadStream() { deflateEnd(&z); }
+        z_stream z{};
+    };
+    thread_local ThreadStream stream;
+    z_stream& z = stream.z;
+    deflateReset(&z);
+    QByteArray output;
+    qsizetype consumed = 0;
+    int status = Z_OK;
+    // One pass with room for the worst case, in 32-bit slices for zlib.
+    output.resize(qsizetype(deflateBound(&z, uLong(std::min<qsizetype>(input.size(), 1 << 30)))) + 64);
+    qsizetype produced = 0;
+    while (status != Z_STREAM_END) {
+        const qsizetype slice = std::min<qsizetype>(input.size() - consumed, 1 << 30);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data() + consumed));
+        z.avail_in = uInt(slice);
+        if (output.size() - produced < ChunkSize)
+            output.resize(output.size() + std::max<qsizetype>(ChunkSize, output.size() / 2));
+        z.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
+        z.avail_out = uInt(std::min<qsizetype>(output.size() - produced, 1 << 30));
+        const uInt before = z.avail_out;
+        status = deflate(&z, consumed + slice == input.size() ? Z_FINISH : Z_NO_FLUSH);
+        produced += before - z.avail_out;
+        consumed += slice - z.avail_in;
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            throw std::bad_alloc();
+    }
+    output.resize(produced);
+    return output;
+}
+
 std::optional<QByteArray> inflateExactly(QByteArrayView compressed, qint64 size)
 {
     if (size <= 0)

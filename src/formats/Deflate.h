@@ -31,6 +31,12 @@ private:
     std::unique_ptr<Stream> m_stream;
 };
 
+// The whole of `input` as one raw DEFLATE stream at the default level, the
+// same as a Compressor fed it at once would give. Each thread keeps its
+// compressor from call to call, so that many small files cost no setting up
+// of zlib each.
+QByteArray compressWhole(QByteArrayView input);
+
 // DEFLATE cannot expand data by more than this factor: a 258-byte match
 // costs at least two bits.
 inline constexpr qint64 maxExpansion = 1032;

@@ -284,6 +284,59 @@ void ZipWriter::addFile(const QString& name, QFile& file, Compression compressio
         endEntry(entry);
 }
 
+ZipWriter::Prepared ZipWriter::Prepared::of(QByteArrayView content, Compression compression, quint32 unixMode,
+                                            const QDateTime& modified)
+{
+    Prepared prepared;
+    prepared.m_crc = crc32(content);
+    prepared.m_size = content.size();
+    prepared.m_compression = compression;
+    prepared.m_stored = compression == Compression::Deflated ? Deflate::compressWhole(content) : content.toByteArray();
+    prepared.m_mode = UnixFileType | (unixMode & 0777);
+    if (modified.isValid())
+        setDosTime(prepared.m_dosTime, prepared.m_dosDate, modified);
+    return prepared;
+}
+
+void ZipWriter::addPrepared(const QString& name, const Prepared& prepared)
+{
+    Entry entry;
+    entry.mode = prepared.m_mode;
+    entry.dosTime = prepared.m_dosTime;
+    entry.dosDate = prepared.m_dosDate;
+    // Known before the header is written: no patching afterwards.
+    entry.crc = prepared.m_crc;
+    entry.uncompressedSize = prepared.m_size;
+    entry.compressedSize = prepared.m_stored.size();
+    if (!beginEntry(entry, name, prepared.m_compression, prepared.m_size))
+        return;
+    if (entry.compressedSize > m_limits.field && !entry.zip64Sizes) {
+        fail(grew(entry.name));
+        return;
+    }
+    if (write(prepared.m_stored))
+        m_entries.append(entry);
+}
+
+void ZipWriter::moveLastEntry(qsizetype to)
+{
+    if (m_entries.isEmpty() || to < 0 || to >= m_entries.size())
+        return;
+    m_entries.move(m_entries.size() - 1, to);
+}
+
+bool ZipWriter::removeEntry(const QString& name)
+{
+    const QByteArray wanted = name.toUtf8();
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (m_entries[i].name == wanted) {
+            m_entries.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 ZipWriter::Result ZipWriter::finish()
 {
     if (!m_error.isEmpty())

@@ -71,6 +71,37 @@ public:
     // Records a folder; `name` ends in "/".
     void addFolder(const QString& name, const QDateTime& modified = {});
 
+    // A file's entry made ready on any thread (checksummed, and deflated when
+    // asked), so that a folder archive compresses on several threads while
+    // one writes the entries in order with addPrepared().
+    class Prepared {
+    public:
+        // `unixMode` gives the file's permission bits (st_mode & 0777).
+        static Prepared of(QByteArrayView content, Compression compression, quint32 unixMode,
+                           const QDateTime& modified = {});
+        qint64 storedSize() const { return m_stored.size(); }
+
+    private:
+        friend class ZipWriter;
+        QByteArray m_stored;  // the content as the archive holds it
+        quint32 m_crc = 0;
+        qint64 m_size = 0;
+        Compression m_compression = Compression::Stored;
+        quint32 m_mode = 0;
+        quint16 m_dosTime = 0;
+        quint16 m_dosDate = 0x0021;
+    };
+    void addPrepared(const QString& name, const Prepared& prepared);
+
+    // The central directory lists the entries in the order they were added.
+    // A caller that writes one entry later than its place (one whose content
+    // must be taken last) moves its record back there, and one that finds
+    // an entry should not have been archived after all takes its record out
+    // (its bytes stay behind, unlisted, as readers expect of unlisted space).
+    qsizetype entryCount() const { return m_entries.size(); }
+    void moveLastEntry(qsizetype to);
+    bool removeEntry(const QString& name);
+
     // Once `stop` is set (on any thread), the writer fails as soon as it has
     // written the chunk at hand, inside a large file too.
     void setStopRequest(const std::atomic<bool>* stop) { m_stop = stop; }

@@ -1,23 +1,26 @@
 #include "LibrarySearch.h"
 
 #include "FileBytes.h"
-#include "ProjectDoc.h"
 #include "SearchFolders.h"
 #include "SearchQuery.h"
 #include "SearchText.h"
-#include "SheetFileStore.h"
-#include "SheetNotes.h"
-#include "SheetRef.h"
 #include "StrictUtf8.h"
 #include "WorkerThreads.h"
-#include "Workspace.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <utility>
+
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,6 +54,88 @@ struct SheetOutcome {
     bool inNotes = false;
 };
 
+// The snippets of one search, copied out of the strings they were made in
+// into large blocks as the workers find them. A common word finds every
+// sheet: one small string kept per sheet would grow each worker's heap a
+// page at a time, each step a system call that stops every thread of the
+// program, where these take a few allocations and give the strings back for
+// the next sheet at once.
+class SnippetStore {
+public:
+    // Any thread; valid as long as the store.
+    QStringView keep(QStringView text)
+    {
+        struct Current {
+            const SnippetStore* store = nullptr;
+            quint64 search = 0;
+            QChar* next = nullptr;
+            QChar* end = nullptr;
+        };
+        thread_local Current current;
+        if (current.store != this || current.search != m_id || current.end - current.next < text.size()) {
+            const qsizetype size = std::max(blockUnits, text.size());
+            Block block(size);
+            QChar* const start = block.start();
+            current = {this, m_id, start, start + size};
+            const QMutexLocker locker(&m_mutex);
+            m_blocks.push_back(std::move(block));
+        }
+        QChar* const start = current.next;
+        std::copy(text.begin(), text.end(), start);
+        current.next += text.size();
+        return {start, text.size()};
+    }
+
+private:
+    static constexpr qsizetype blockUnits = qsizetype(1) << 16;
+
+    // Memory mapped with its pages made at once: one system call where the
+    // snippets would otherwise fault their way in a page at a time.
+    class Block {
+    public:
+        explicit Block(qsizetype units) : m_bytes(size_t(units) * sizeof(QChar))
+        {
+            m_memory = ::mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (m_memory == MAP_FAILED)
+                throw std::bad_alloc();
+        }
+        Block(Block&& other) noexcept
+            : m_memory(std::exchange(other.m_memory, MAP_FAILED)), m_bytes(other.m_bytes)
+        {
+        }
+        Block& operator=(Block&&) = delete;
+        ~Block()
+        {
+            if (m_memory != MAP_FAILED)
+                ::munmap(m_memory, m_bytes);
+        }
+        QChar* start() const { return static_cast<QChar*>(m_memory); }
+
+    private:
+        void* m_memory = MAP_FAILED;
+        size_t m_bytes = 0;
+    };
+    static quint64 nextID()
+    {
+        static std::atomic<quint64> last = 0;
+        return ++last;
+    }
+
+    const quint64 m_id = nextID();
+    QMutex m_mutex;
+    std::vector<Block> m_blocks;
+};
+
+// A sheet's outcome as the search keeps it, its snippet in the store.
+struct KeptOutcome {
+    bool found = false;
+    bool meta = false;
+    bool inNotes = false;
+    bool cutBefore = false;
+    bool cutAfter = false;
+    QStringView snippet;
+};
+
 std::atomic<qint64> orderedOnMainThread = 0;
 
 // The search's workers ask for long time slices on a pool of their own, so
@@ -61,7 +146,7 @@ Q_GLOBAL_STATIC(QThreadPool, searchWorkers)
 // One sheet of a search and what was found in it.
 struct Examined {
     qsizetype index = 0;
-    SheetOutcome outcome;
+    KeptOutcome outcome;
 };
 
 // The outcomes in result order: the sheets found by title, tags or synopsis
@@ -75,15 +160,29 @@ SearchFindings searchFindings(const std::vector<Examined>& examined)
     qsizetype snippetsLength = 0;
     for (const Examined& sheet : examined) {
         found += sheet.outcome.found ? 1 : 0;
-        snippetsLength += sheet.outcome.snippet.text.size();
+        snippetsLength += sheet.outcome.snippet.size();
     }
     SearchFindings findings;
     findings.found.reserve(found);
     findings.snippets.reserve(snippetsLength);
+#ifdef MADV_POPULATE_WRITE
+    // Its pages made in one step, not a fault each as the snippets come.
+    if (const qsizetype bytes = snippetsLength * qsizetype(sizeof(QChar)); bytes >= (qsizetype(1) << 16)) {
+        const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+        const auto from = (quintptr(findings.snippets.data()) + page - 1) & ~(page - 1);
+        const auto to = (quintptr(findings.snippets.data()) + quintptr(bytes)) & ~(page - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+#endif
     for (const bool meta : {true, false}) {
         for (const Examined& sheet : examined) {
-            if (sheet.outcome.found && sheet.outcome.meta == meta)
-                findings.append(sheet.index, sheet.outcome.snippet, sheet.outcome.inNotes);
+            if (sheet.outcome.found && sheet.outcome.meta == meta) {
+                const KeptOutcome& outcome = sheet.outcome;
+                findings.found.append({sheet.index, findings.snippets.size(), outcome.snippet.size(), outcome.inNotes,
+                                       outcome.cutBefore, outcome.cutAfter});
+                findings.snippets += outcome.snippet;
+            }
         }
     }
     return findings;
@@ -118,33 +217,6 @@ SheetOutcome examine(const SearchQuery& query, const SearchableSheet& sheet, Sea
 
 }  // namespace
 
-namespace {
-SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project, const QSet<QUuid>& noted)
-{
-    return {sheet.title(), sheet.tags(), sheet.synopsis(), sheetFileURL(sheet, project),
-            noted.contains(sheet.id()) ? sheetNotesURL(sheet, project) : QString()};
-}
-}  // namespace
-
-SearchSnapshot takeSearchSnapshot(const Workspace& workspace)
-{
-    SearchSnapshot snapshot;
-    for (const ProjectPtr& project : workspace.projects()) {
-        const QSet<QUuid> noted = project->notedSheetIDs();
-        for (const SheetPtr& sheet : project->allSheets()) {
-            snapshot.sheets.append(searchableSheet(*sheet, *project, noted));
-            snapshot.entriesOf.insert(sheet->id(), snapshot.owners.size());
-            snapshot.owners.append({sheet, project});
-        }
-    }
-    return snapshot;
-}
-
-SearchableSheet searchableSheet(const SheetRef& sheet, const ProjectDoc& project)
-{
-    return searchableSheet(sheet, project, project.notedSheetIDs());
-}
-
 QThreadPool& librarySearchPool()
 {
     return *searchWorkers();
@@ -167,6 +239,7 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
         SearchStop stop;
         std::vector<Examined> examined{};
         SearchFolders folders{};
+        SnippetStore snippets{};
     };
     const auto search = std::make_shared<Search>(std::move(searchQuery), sheets, std::move(stop));
     search->examined.resize(size_t(sheets.size()));
@@ -178,7 +251,14 @@ QFuture<SearchFindings> startSearch(const QString& query, const QList<Searchable
                                  if (search->stop && search->stop->load(std::memory_order_relaxed))
                                      return;
                                  const SearchableSheet& searchable = search->sheets.at(sheet.index);
-                                 sheet.outcome = examine(search->query, searchable, search->folders);
+                                 const SheetOutcome outcome = examine(search->query, searchable, search->folders);
+                                 sheet.outcome = {outcome.found,
+                                                  outcome.meta,
+                                                  outcome.inNotes,
+                                                  outcome.snippet.cutBefore,
+                                                  outcome.snippet.cutAfter,
+                                                  outcome.found ? search->snippets.keep(outcome.snippet.text)
+                                                                : QStringView()};
                              })
         .then(&librarySearchPool(), [search] { return searchFindings(search->examined); });
 }
@@ -191,10 +271,4 @@ SearchFindings searchSheets(const QString& query, const QList<SearchableSheet>& 
 qint64 sheetsOrderedOnMainThread()
 {
     return orderedOnMainThread;
-}
-
-QList<SearchHit> searchWorkspace(const QString& query, const Workspace& workspace)
-{
-    const SearchSnapshot snapshot = takeSearchSnapshot(workspace);
-    return SearchHits(searchSheets(query, snapshot.sheets), snapshot).toList();
 }

@@ -316,7 +316,9 @@ Zip64Archive writeWithLimits(ZipWriter& zip, const QTemporaryDir& dir)
                        {QStringLiteral("Novel/file-stored.txt"), text},
                        {QStringLiteral("Novel/file-deflated.txt"), text},
                        {QStringLiteral("Novel/small.txt"), "tiny"},
-                       {QStringLiteral("Novel/empty.txt"), {}}};
+                       {QStringLiteral("Novel/empty.txt"), {}},
+                       {QStringLiteral("Novel/prepared-stored.txt"), text},
+                       {QStringLiteral("Novel/prepared-deflated.txt"), text}};
     zip.addFolder(QStringLiteral("Novel/"));
     zip.addData(QStringLiteral("Novel/stored.txt"), text);
     zip.addData(QStringLiteral("Novel/deflated.txt"), text, Compression::Deflated);
@@ -324,6 +326,9 @@ Zip64Archive writeWithLimits(ZipWriter& zip, const QTemporaryDir& dir)
     zip.addFile(QStringLiteral("Novel/file-deflated.txt"), source, Compression::Deflated);
     zip.addData(QStringLiteral("Novel/small.txt"), "tiny");
     zip.addData(QStringLiteral("Novel/empty.txt"), {}, Compression::Deflated);
+    zip.addPrepared(QStringLiteral("Novel/prepared-stored.txt"), ZipWriter::Prepared::of(text, Compression::Stored, 0644));
+    zip.addPrepared(QStringLiteral("Novel/prepared-deflated.txt"),
+                    ZipWriter::Prepared::of(text, Compression::Deflated, 0644));
     return archive;
 }
 
@@ -446,6 +451,48 @@ TEST_F(ZipWriterTest, ReportsAFailedWrite)
 }
 
 }  // namespace
+
+// A folder archive made ahead on several threads: entries prepared apart
+// carry their modes and times, one written late takes its place in the
+// directory, and one taken out of it is gone for every reader though its
+// bytes stay in the file.
+TEST_F(ZipWriterTest, PreparedEntriesTakeTheirPlaceInTheDirectory)
+{
+    const ScopedTimeZone zone("Europe/Paris");
+    const QDateTime noon(QDate(2025, 6, 1), QTime(12, 0, 2));
+    QByteArray prose;
+    for (int i = 0; i < 200; ++i)
+        prose += "The river turned north beneath a sky of ash, line " + QByteArray::number(i) + ".\n";
+    ZipWriter zip;
+    zip.addFolder(QStringLiteral("Book/"), noon);
+    const qsizetype manifestPlace = zip.entryCount();
+    zip.addPrepared(QStringLiteral("Book/a.html"), ZipWriter::Prepared::of(prose, Compression::Deflated, 0600, noon));
+    zip.addPrepared(QStringLiteral("Book/gone.html"), ZipWriter::Prepared::of("renamed away", Compression::Deflated, 0644));
+    zip.addPrepared(QStringLiteral("Book/run.sh"), ZipWriter::Prepared::of("#!/bin/sh\n", Compression::Stored, 0755));
+    EXPECT_TRUE(zip.removeEntry(QStringLiteral("Book/gone.html")));
+    EXPECT_FALSE(zip.removeEntry(QStringLiteral("Book/never.html")));
+    zip.addPrepared(QStringLiteral("Book/project.json"), ZipWriter::Prepared::of("{}", Compression::Deflated, 0644));
+    zip.moveLastEntry(manifestPlace);
+    const auto result = zip.finish();
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const QString path = save(result.bytes);
+    expectRealReadersAccept(path);
+    if (!ExternalTool::available(QStringLiteral("python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const auto run = ExternalTool::run(QStringLiteral("python3"),
+        {QStringLiteral("-c"), QStringLiteral(
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "for i in z.infolist():\n"
+            "    print(i.filename, i.compress_type, oct(i.external_attr >> 16), *i.date_time, len(z.read(i)))\n"),
+         path});
+    EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("Book/ 0 0o40755 2025 6 1 12 0 2 0\n"
+                                                         "Book/project.json 8 0o100644 1980 1 1 0 0 0 2\n"
+                                                         "Book/a.html 8 0o100600 2025 6 1 12 0 2 %1\n"
+                                                         "Book/run.sh 0 0o100755 1980 1 1 0 0 0 10\n")
+                                              .arg(prose.size()))
+        << run.out.constData() << run.err.constData();
+}
 
 TEST_F(ZipWriterTest, FolderArchivesCarryTimesAndUnixModes)
 {

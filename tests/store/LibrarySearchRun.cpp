@@ -26,24 +26,33 @@ int main(int argc, char** argv)
     const QByteArray lines = list.readAll();
     QList<SearchableSheet> sheets;
     sheets.reserve(lines.count('\n') + 1);
+    // Each field straight into its place: the list is this program's own
+    // stand-in for what the window hands the search, and costs no more than
+    // its strings.
     for (qsizetype start = 0; start < lines.size();) {
         const qsizetype end = lines.indexOf('\n', start);
         const QByteArrayView line = QByteArrayView(lines).sliced(start, (end < 0 ? lines.size() : end) - start);
         start = end < 0 ? lines.size() : end + 1;
-        QStringList fields;
-        for (qsizetype from = 0;;) {
+        QByteArrayView fields[5];
+        qsizetype count = 0;
+        for (qsizetype from = 0; count < 5;) {
             const qsizetype tab = line.indexOf('\t', from);
-            fields.append(QString::fromUtf8(line.sliced(from, (tab < 0 ? line.size() : tab) - from)));
+            fields[count++] = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
             if (tab < 0)
                 break;
             from = tab + 1;
         }
-        if (fields.size() != 5) {
-            std::fprintf(stderr, "a line of %s has %lld fields\n", argv[1], static_cast<long long>(fields.size()));
+        if (count != 5 || line.count('\t') != 4) {
+            std::fprintf(stderr, "a line of %s has not 5 fields\n", argv[1]);
             return 2;
         }
-        sheets.append({fields[0], fields[1].isEmpty() ? QStringList() : fields[1].split(u'\x1F'), fields[2], fields[3],
-                       fields[4]});
+        SearchableSheet& sheet = sheets.emplace_back();
+        sheet.title = QString::fromUtf8(fields[0]);
+        if (!fields[1].isEmpty())
+            sheet.tags = QString::fromUtf8(fields[1]).split(u'\x1F');
+        sheet.synopsis = QString::fromUtf8(fields[2]);
+        sheet.sheetFile = QString::fromUtf8(fields[3]);
+        sheet.notesFile = QString::fromUtf8(fields[4]);
     }
     const SearchFindings findings = searchSheets(QString::fromUtf8(argv[2]), sheets);
     std::printf("%lld\n", static_cast<long long>(findings.found.size()));

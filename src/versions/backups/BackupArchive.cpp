@@ -3,8 +3,6 @@
 #include "BackupsFolder.h"
 #include "FileMove.h"
 #include "FileNames.h"
-#include "FolderTree.h"
-#include "ProjectCopy.h"
 #include "ProjectLinks.h"
 #include "TemporaryWork.h"
 #include "AtomicFile.h"
@@ -44,22 +42,6 @@ QString zipPath(const QString& folder, const QString& base)
     return QDir(folder).filePath(base + QStringLiteral(".zip"));
 }
 
-QString copyLibraryTags(const QString& libraryTags, const QString& copy)
-{
-    if (libraryTags.isEmpty() || !QFileInfo(libraryTags).isFile())
-        return {};
-    const QString hidden = ProjectPaths::hiddenFolder(copy);
-    if (const QString error = ProjectStore::createDirectory(hidden); !error.isEmpty())
-        return QStringLiteral("cannot make %1: %2").arg(hidden, error);
-    // It takes the place of one that a project unpacked by hand from an
-    // earlier backup may already hold.
-    const QString target = QDir(hidden).filePath(QStringLiteral("library-tags.json"));
-    QFile source(libraryTags);
-    if (!source.copy(target))
-        return QStringLiteral("cannot copy %1: %2").arg(libraryTags, source.errorString());
-    return {};
-}
-
 }  // namespace
 
 QString backupArchiveName(const QString& title, const QDateTime& date, const QString& folder)
@@ -96,29 +78,21 @@ std::optional<QDateTime> backupDate(const QString& archivePath)
 }
 
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
-                         const QString& destination, const QDateTime& copyStarted, const std::atomic<bool>* stop)
+                         const QString& destination, const QDateTime& started, const std::atomic<bool>* stop)
 {
-    // The copy would follow the link out of the library, as the loader will not.
+    // Reading would follow the link out of the library, as the loader will not.
     if (const auto linked = ProjectStore::linkedEntry(projectFolder))
         return {{}, QStringLiteral("cannot back up %1: %2 in %3 is a symbolic link")
                         .arg(projectFolder, *linked, QFileInfo(projectFolder).fileName())};
-    const TemporaryWork::Folder temporary = TemporaryWork::makeTemporaryFolder(TemporaryWork::Kind::Backup);
-    if (temporary.path.isEmpty())
-        return {{}, QStringLiteral("cannot make the temporary folder: ") + temporary.error};
-    const auto removeTemporary = qScopeGuard([&] { FolderTree::remove(temporary.path); });
-
-    const QString copy = QDir(temporary.path).filePath(QFileInfo(projectFolder).fileName());
-    if (const QString error = copyManifestAndSheets(projectFolder, copy, stop); !error.isEmpty())
-        return {{}, QStringLiteral("cannot copy the project: ") + error};
-    if (const QString error = copyLibraryTags(libraryTags, copy); !error.isEmpty())
-        return {{}, error};
-
+    if (stop && stop->load())
+        return {{}, QStringLiteral("the backup was stopped")};
+    const QString tags = !libraryTags.isEmpty() && QFileInfo(libraryTags).isFile() ? libraryTags : QString();
     const QString archive = QDir(destination).filePath(name);
     const QString partial = TemporaryWork::partialPath(archive);
     auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
-    // Dated when the copy began: edits saved while it was made are newer than
-    // the archive, so the next change test finds them.
-    if (const QString error = writeProjectZip(projectFolder, copy, partial, copyStarted, stop); !error.isEmpty())
+    // Dated when the backup began: edits saved while it was made are newer
+    // than the archive, so the next change test finds them.
+    if (const QString error = writeProjectZip(projectFolder, tags, partial, started, stop); !error.isEmpty())
         return {{}, error};
     if (const int error = FileMove::renameWithoutReplacing(partial, archive); error != 0)
         return {{}, QStringLiteral("cannot put %1 in place: %2").arg(archive, QString::fromLocal8Bit(std::strerror(error)))};

@@ -37,15 +37,16 @@ struct ArchiveResult {
     QString error;    // empty on success
 };
 
-// Archives the project folder as `destination`/`name`: its manifest and
-// sheets are copied, while the writer may be saving into them, into a
-// temporary folder (with the library's tag file, when there is one, as
-// ".tarnwicket/library-tags.json"); the copy and the rest of the folder are
-// streamed into a partial file beside the destination, synced, dated
-// `copyStarted` and renamed into place without replacing anything. On
-// failure, or once `stop` is set, nothing new stays behind.
+// Archives the project folder as `destination`/`name`, reading its files
+// straight from the project while the writer may be saving into them (see
+// writeProjectZip: the archive's manifest names only sheets it holds), with
+// the library's tag file, when there is one, as
+// ".tarnwicket/library-tags.json". The archive is streamed into a partial
+// file beside the destination, synced, dated `started` and renamed into
+// place without replacing anything. On failure, or once `stop` is set,
+// nothing new stays behind.
 ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTags, const QString& name,
-                         const QString& destination, const QDateTime& copyStarted,
+                         const QString& destination, const QDateTime& started,
                          const std::atomic<bool>* stop = nullptr);
 
 // Removes the partial archives that backups cut off (a killed process, a

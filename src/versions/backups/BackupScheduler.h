@@ -89,7 +89,7 @@ public:
     bool backUpOnQuit(QuitReply reply);
 
     // Stops every backup under way, on the pool or at quit: each takes away
-    // its copy and partial archive, and their runs record nothing. For a
+    // its partial archive, and their runs record nothing. For a
     // program that is ending; backups asked for later go ahead.
     void stopBackups();
 

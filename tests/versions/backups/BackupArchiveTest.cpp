@@ -44,17 +44,18 @@ QPair<quint16, quint16> entryTime(const QByteArray& archive, const QString& name
     return {0, 0};
 }
 
-// What this thread has read and written through the system, from the
-// kernel's count: bytes (copies between files included) and calls.
-struct ThreadIo {
+// What this process (every thread of it) has read and written through the
+// system, from the kernel's count: bytes (copies between files included) and
+// calls.
+struct ProcessIo {
     qint64 bytesRead = 0;
     qint64 bytesWritten = 0;
     qint64 writeCalls = 0;
 
-    static ThreadIo now()
+    static ProcessIo now()
     {
-        QFile file("/proc/thread-self/io");
-        ThreadIo io;
+        QFile file("/proc/self/io");
+        ProcessIo io;
         if (!file.open(QIODevice::ReadOnly))
             return io;
         for (const QByteArray& line : file.readAll().split('\n')) {
@@ -152,35 +153,41 @@ TEST_F(BackupArchiveTest, TheArchiveHoldsTheProjectFolderAndTheLibraryTags)
 }
 
 // The work of a backup is reading the project once and writing its archive:
-// only the manifest and the sheets, which must agree with each other, go
-// through a copy first. The archive leaves in large writes.
+// nothing is copied first, and only the manifest, read last, may be read
+// twice. The archive leaves in large writes.
 TEST_F(BackupArchiveTest, EachFileIsReadOnceAndTheArchiveIsWrittenInLargeWrites)
 {
     REQUIRE_TOOL("unzip");
     const QString project = makeProject("Counted");
     QRandomGenerator random(7);
     const QList<QByteArray> words = {"river", "north", "ash", "remembered", "father", "quiet", "sky", "said"};
-    for (int version = 0; version < 300; ++version) {
+    const auto text = [&](qsizetype size) {
         QByteArray text;
-        while (text.size() < 16 * 1024)
+        while (text.size() < size)
             text += words[random.bounded(words.size())] + ' ';
-        TestFiles::write(project + QStringLiteral("/versions/%1/2025-01-01 10.00.00.html").arg(version), text);
+        return text;
+    };
+    for (int version = 0; version < 300; ++version)
+        TestFiles::write(project + QStringLiteral("/versions/%1/2025-01-01 10.00.00.html").arg(version), text(16 * 1024));
+    for (int sheet = 0; sheet < 100; ++sheet) {
+        TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(sheet), text(4 * 1024));
+        TestFiles::write(project + QStringLiteral("/sheets/Scene %1.tiptap.json").arg(sheet), text(6 * 1024));
     }
     const qint64 projectBytes = folderBytes(project);
-    const qint64 sheetBytes = folderBytes(project + "/sheets") + QFileInfo(project + "/project.json").size();
+    const qint64 manifestBytes = QFileInfo(project + "/project.json").size();
     QDir().mkpath(backups);
 
-    const ThreadIo before = ThreadIo::now();
+    const ProcessIo before = ProcessIo::now();
     const ArchiveResult result = zipProject(project, {}, "Counted.zip", backups, QDateTime::currentDateTime());
-    const ThreadIo after = ThreadIo::now();
+    const ProcessIo after = ProcessIo::now();
     ASSERT_EQ(result.error, "");
     EXPECT_TRUE(ExternalTool::run("unzip", {"-tq", result.archive}).ok());
 
     const qint64 archiveBytes = QFileInfo(result.archive).size();
     const qint64 slack = 64 * 1024;
-    EXPECT_LT(after.bytesRead - before.bytesRead, projectBytes + 3 * sheetBytes + slack)
+    EXPECT_LT(after.bytesRead - before.bytesRead, projectBytes + manifestBytes + slack)
         << "the project holds " << projectBytes << " bytes";
-    EXPECT_LT(after.bytesWritten - before.bytesWritten, archiveBytes + 2 * sheetBytes + slack)
+    EXPECT_LT(after.bytesWritten - before.bytesWritten, archiveBytes + slack)
         << "the archive holds " << archiveBytes << " bytes";
     EXPECT_LT(after.writeCalls - before.writeCalls, 64) << "for " << 300 << " versions";
 }
@@ -253,6 +260,12 @@ TEST_F(BackupArchiveTest, AStoppedBackupLeavesNothingBehind)
     const QString project = makeProject("Stopped");
     for (int i = 0; i < 200; ++i)
         TestFiles::write(project + QStringLiteral("/sheets/Scene %1.html").arg(i), QByteArray(4096, 'x'));
+    // A sparse file of 16 GiB near the top of the sheets: the backup is
+    // still at work on it, whatever the machine's load, when it is stopped,
+    // which costs no disk.
+    QFile huge(project + "/sheets/Huge.bin");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(16) << 30));
+    huge.close();
     QDir().mkpath(backups);
     // Stopped before it starts, and while it runs, wherever it has got to.
     std::atomic<bool> stop = true;

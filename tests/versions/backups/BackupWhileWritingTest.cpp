@@ -1,19 +1,27 @@
 // Backups taken while the writer works: every save makes and renames a
 // temporary beside its sheet, and auto-naming renames sheets and rewrites
-// the manifest, all while the backup copies the folder.
+// the manifest, all while the backup reads the folder. Each archive must
+// hold every sheet its manifest names, each the file of that sheet, and no
+// sheet file the manifest has let go of; restored, it is the project of that
+// manifest.
+#include "BackupRestore.h"
 #include "BackupTestSupport.h"
 #include "EventLoopWait.h"
 #include "ProjectBackup.h"
 #include "ProjectDoc.h"
 #include "ProjectManifest.h"
+#include "ProjectPaths.h"
 #include "ProjectStore.h"
 #include "SheetFileStore.h"
+#include "SheetMeta.h"
 #include "SheetRef.h"
 #include "TestFiles.h"
+#include "Workspace.h"
 #include "ZipReader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -57,8 +65,11 @@ protected:
         ++step;
     }
 
-    // The sheet files the archive's manifest names that the archive lacks.
-    static QStringList missingSheets(const QString& archive)
+    // Where the archive and its own manifest disagree: a sheet file the
+    // manifest names that the archive lacks or that holds another sheet, and
+    // a sheet file in the archive that the manifest does not name. The
+    // number of sheets the manifest names goes to `sheetCount`.
+    static QStringList disagreements(const QString& archive, qsizetype& sheetCount)
     {
         const std::optional<ZipReader> zip = ZipReader::fromData(TestFiles::read(archive));
         if (!zip)
@@ -68,16 +79,49 @@ protected:
             manifestBytes ? ProjectManifest::decode(*manifestBytes) : std::nullopt;
         if (!manifest)
             return {"(no manifest)"};
-        QStringList missing;
-        for (const QString& name : manifest->sheetFileNames()) {
-            if (!zip->entries().contains("Busy/sheets/" + name))
-                missing.append(name);
+        QStringList found;
+        QSet<QString> named;
+        for (const ProjectManifest::Node& node : manifest->items) {
+            named.insert("Busy/sheets/" + node.fileName);
+            named.insert("Busy/sheets/" + ProjectPaths::withoutExtension(node.fileName) + ".tiptap.json");
+            const std::optional<QByteArray> html = zip->data("Busy/sheets/" + node.fileName);
+            if (!html)
+                found.append("missing: " + node.fileName);
+            else if (readMetaID(QString::fromUtf8(*html)) != node.id)
+                found.append("another sheet's file: " + node.fileName);
         }
-        return missing;
+        for (const QString& name : zip->names()) {
+            if (name.startsWith("Busy/sheets/") && name != "Busy/sheets/" && !named.contains(name))
+                found.append("not in the manifest: " + name);
+        }
+        sheetCount = manifest->items.size();
+        return found;
+    }
+
+    // The archive restored as a new project: its sheets, each with its file.
+    QStringList restoreDisagreements(const QString& archive, qsizetype sheetCount)
+    {
+        std::optional<BackupRestore::Result> result;
+        QObject context;
+        BackupRestore::restore(archive, workspace, &context, [&](BackupRestore::Result answer) { result = answer; });
+        if (!EventLoopWait::until([&] { return result.has_value(); }, 30000))
+            return {"(the restore did not end)"};
+        if (!result->error.isEmpty())
+            return {"restore: " + result->error};
+        QStringList found;
+        const QList<SheetPtr> restored = result->project->allSheets();
+        if (restored.size() != sheetCount)
+            found.append(QStringLiteral("restored %1 sheets of %2").arg(restored.size()).arg(sheetCount));
+        for (const SheetPtr& sheet : restored) {
+            if (sheet->isMissing())
+                found.append("restored without its file: " + sheet->fileName());
+        }
+        return found;
     }
 
     ProjectPtr project;
     QList<SheetPtr> sheets;
+    WorkspacePtr workspace = Workspace::create(library);
     int step = 0;
 };
 
@@ -100,11 +144,15 @@ TEST_F(BackupWhileWritingTest, EveryBackupSucceedsWithEverySheetOfItsManifest)
             failures.append(outcome.error);
             continue;
         }
-        const QStringList missing = missingSheets(outcome.archive);
-        if (missing.isEmpty())
+        qsizetype sheetCount = 0;
+        QStringList found = disagreements(outcome.archive, sheetCount);
+        // Restoring each would take long; every tenth shows the road whole.
+        if (found.isEmpty() && run % 10 == 0)
+            found = restoreDisagreements(outcome.archive, sheetCount);
+        if (found.isEmpty())
             ++succeeded;
         else
-            failures.append("missing from the archive: " + missing.join(", "));
+            failures.append(QStringLiteral("archive %1: ").arg(run) + found.join(", "));
         QFile::remove(outcome.archive);
     }
     writer.stop();

@@ -93,10 +93,7 @@ TEST_F(ProjectBackupTest, AFailedArchiveWriteLeavesNoZipAndNoPartial)
     const QUuid id = QUuid::createUuid();
     const QString project = makeProject("My Novel", id);
     // Incompressible content, larger than the limit.
-    QByteArray noise(256 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < noise.size(); ++i)
-        noise[i] = char((i * 7919 + (i >> 8) * 104729) & 0xff);
-    TestFiles::write(project + "/sheets/noise.bin", noise);
+    TestFiles::write(project + "/sheets/noise.bin", TestFiles::noise(256 * 1024, 1));
     const QString folder = projectBackupFolder(id, "My Novel", backups).folder;
     TestFiles::write(folder + "/My Novel 2020-01-01 10.00.zip", "earlier");
 
@@ -119,7 +116,7 @@ TEST_F(ProjectBackupTest, AFullDiskIsNamedWithTheFileAndTheSystemsReason)
         qsizetype bytes;
         const char* failing;  // where the failure shows
     } cases[] = {
-        {"a sheet larger than the disk takes fails the copy", 1, 96 * 1024, "Large 0.bin"},
+        {"a sheet larger than the disk takes fails the archive", 1, 96 * 1024, ".zip"},
         {"sheets that fit one by one fail the archive", 12, 12 * 1024, ".zip"},
     };
     for (const auto& [name, files, bytes, failing] : cases) {
