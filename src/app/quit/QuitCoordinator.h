@@ -27,8 +27,8 @@ class QSocketNotifier;
 //     ends at once;
 //  4. otherwise it ends when the backup reports back, or 8 seconds after the
 //     request, whichever comes first. A backup still at work a second
-//     before then is stopped, so that it takes away its copy and partial
-//     archive itself. Exit code 0 either way; the quit is never cancelled.
+//     before then is stopped, so that it takes away its partial archive
+//     itself. Exit code 0 either way; the quit is never cancelled.
 //     A modal dialog open at the time does not hold it up.
 // Any backup still under way as the program ends is stopped likewise.
 // When the desktop session asks to save, pending edits are delivered and
