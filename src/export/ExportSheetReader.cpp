@@ -1,6 +1,7 @@
 #include "ExportSheetReader.h"
 
 #include "ProjectDoc.h"
+#include "SheetAsRead.h"
 #include "SheetRef.h"
 
 ExportSheetSource ExportSheetSource::of(const SheetRef& sheet, const ProjectDoc& project)
@@ -30,8 +31,21 @@ void ExportSheetReader::appendText(const SheetRef& sheet, const ProjectDoc& proj
     else if (const auto span = m_spans.constFind(sheet.id()); span != m_spans.cend())
         body.append(body.sliced(span->start, span->length));
     else
-        noteUnreadable(readerFor(project.folderURL()).appendTo(sheet.fileName(), body), sheet.title());
+        appendRead(sheet, project, body);
     m_spans.insert(sheet.id(), {start, body.size() - start});
+}
+
+void ExportSheetReader::appendRead(const SheetRef& sheet, const ProjectDoc& project, QString& body)
+{
+    const qsizetype start = body.size();
+    noteUnreadable(readerFor(project.folderURL()).appendTo(sheet.fileName(), body), sheet.title());
+    // Read as the editor reads it, the sheet ends within its section: a
+    // comment or a raw-text element it leaves open takes in nothing after it.
+    if (!SheetAsRead::readsAsWritten(QStringView(body).sliced(start))) {
+        const QString read = SheetAsRead::markup(body.sliced(start));
+        body.truncate(start);
+        body.append(read);
+    }
 }
 
 const SheetTextReader& ExportSheetReader::readerFor(const QString& projectFolder)
@@ -46,7 +60,7 @@ QString ExportSheetReader::read(const ExportSheetSource& sheet)
 {
     const SheetTextForEditor read = readerFor(sheet.projectFolder).read(sheet.fileName);
     noteUnreadable(read, sheet.title);
-    return read.html;
+    return SheetAsRead::forReaders(read.html);
 }
 
 void ExportSheetReader::noteUnreadable(const SheetTextForEditor& read, const QString& title)

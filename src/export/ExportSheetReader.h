@@ -31,7 +31,8 @@ struct TextSpan {
 };
 
 // The export text of sheets (the file as the editor reads it, without the
-// meta block), each file read once however often a request asks for it.
+// meta block, SheetAsRead::forReaders), each file read once however often a
+// request asks for it.
 // A sheet whose file is missing or cannot be read exports empty, and its
 // title is remembered so the writer can be told.
 class ExportSheetReader {
@@ -56,6 +57,7 @@ public:
 
 private:
     QString read(const ExportSheetSource& sheet);
+    void appendRead(const SheetRef& sheet, const ProjectDoc& project, QString& body);
     void noteUnreadable(const SheetTextForEditor& read, const QString& title);
     const SheetTextReader& readerFor(const QString& projectFolder);
 

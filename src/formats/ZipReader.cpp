@@ -290,11 +290,16 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
     const Opened notAnArchive{std::nullopt, tr("This is not a ZIP archive that can be read."), Opened::Refusal::NotAnArchive};
     const Opened damaged{std::nullopt, tr("The archive is damaged: its ZIP64 records do not fit it."),
                          Opened::Refusal::NotAnArchive};
+    // An archive's first entry starts it, its directory's end record ends
+    // it: with the start and no end, the file was cut short.
+    const Opened incomplete{std::nullopt, tr("The archive is incomplete: its end is missing."),
+                            Opened::Refusal::Incomplete};
+    const bool startsAsArchive = hasSignature(data, 0, LocalSignature);
     if (data.size() < EndRecordSize)
-        return notAnArchive;
+        return startsAsArchive ? incomplete : notAnArchive;
     const qint64 end = findEndRecord(data);
     if (end < 0)
-        return notAnArchive;
+        return startsAsArchive ? incomplete : notAnArchive;
     const std::optional<Directory> directory = findDirectory(data, end);
     if (!directory)
         return damaged;
@@ -302,6 +307,7 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
     qint64 at = directory->offset;
     QHash<QString, Entry> entries;
     QList<Entry> records;
+    QStringList repeated;
     qint64 unpacked = 0;
     for (qint64 i = 0; i < directory->count; ++i) {
         // One damaged record refuses the whole archive.
@@ -321,7 +327,10 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
             return {std::nullopt, tr("The archive is too large: it would unpack to more than %1.").arg(gibibytes(budget)),
                     Opened::Refusal::TooLarge};
         records.append(entry);
-        entries.insert(centralName(data, entry), entry);
+        const QString name = centralName(data, entry);
+        if (entries.contains(name) && !repeated.contains(name))
+            repeated.append(name);
+        entries.insert(name, entry);
         at += CentralRecordSize + nameLength + extraLength + read16(data, at + 32);
     }
     if (const std::optional<Entry> overlapping = overlappingEntry(data, records)) {
@@ -337,7 +346,9 @@ ZipReader::Opened ZipReader::open(QByteArray data, qint64 budget)
         if (entries.value(name).nameAt == record.nameAt)
             names.append(name);
     }
-    return {ZipReader(std::move(data), std::move(entries), std::move(names)), QString()};
+    ZipReader reader(std::move(data), std::move(entries), std::move(names));
+    reader.m_repeatedNames = std::move(repeated);
+    return {std::move(reader), QString()};
 }
 
 ZipReader::EntryData ZipReader::read(const QString& name) const

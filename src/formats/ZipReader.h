@@ -69,6 +69,9 @@ public:
     // The same names in the order of the central directory (a name listed
     // twice where it was listed last).
     const QStringList& names() const { return m_names; }
+    // The names the central directory lists more than once, in the order
+    // first repeated: an archive that no writer of whole archives makes.
+    const QStringList& repeatedNames() const { return m_repeatedNames; }
 
     // An entry's uncompressed bytes, or the reason there are none, naming
     // the entry: it is encrypted, uses a compression method this reader
@@ -93,14 +96,15 @@ private:
     QByteArray m_data;
     QHash<QString, Entry> m_entries;
     QStringList m_names;
+    QStringList m_repeatedNames;
 };
 
 struct ZipReader::Opened {
     // Why there is no reader: the bytes are no archive this reader reads
-    // (damaged ZIP64 records among them), or the archive would unpack to
-    // more than it may (past the budget, or with entries that share their
-    // data).
-    enum class Refusal { None, NotAnArchive, TooLarge };
+    // (damaged ZIP64 records among them), they start as an archive but were
+    // cut short before its end, or the archive would unpack to more than it
+    // may (past the budget, or with entries that share their data).
+    enum class Refusal { None, NotAnArchive, Incomplete, TooLarge };
 
     std::optional<ZipReader> reader;
     QString error;  // empty with a reader

@@ -3,6 +3,7 @@
 #include "BookLength.h"
 #include "ProjectDoc.h"
 #include "ProjectProgress.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
@@ -32,7 +33,9 @@ std::optional<WritingPace> pace(const ProjectDoc& project, const QDateTime& now)
 // thread gets only their paths.
 QFuture<BookLength> BookLength::compute(const ProjectDoc& project)
 {
-    return compute(manuscriptSheets(project), stripMetaTags);
+    // The characters the editor shows, as the stored word counts are.
+    return compute(manuscriptSheets(project),
+                   [](const QString& html) { return SheetAsRead::forReaders(stripMetaTags(html)); });
 }
 
 QString projectProgressCaption(const ProjectDoc& project, const QLocale& locale)

@@ -3,6 +3,7 @@
 #include "ContainedFiles.h"
 #include "DurationText.h"
 #include "ProjectDoc.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
@@ -63,7 +64,7 @@ DocumentStats ofSavedSheet(const SheetRef& sheet, const ProjectDoc& project)
     const auto text = ContainedFiles::readUtf8(sheetFileURL(sheet, project), project.folderURL());
     if (!text)
         return DocumentStats();
-    return DocumentStats(stripMetaTags(*text));
+    return DocumentStats(SheetAsRead::forReaders(stripMetaTags(*text)));
 }
 
 }  // namespace InspectorStatistics

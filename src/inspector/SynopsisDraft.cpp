@@ -4,6 +4,7 @@
 #include "ContainedFiles.h"
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
@@ -65,7 +66,8 @@ bool SynopsisDraft::useFirstParagraph(const std::function<void()>& flushEditor)
         flushEditor();
     const QString html = ContainedFiles::readUtf8(sheetFileURL(*m_sheet, *m_project), m_project->folderURL())
                              .value_or(QString());
-    const std::optional<QString> summary = DocumentActions::firstParagraphSummary(stripMetaTags(html), firstParagraphLength);
+    const std::optional<QString> summary =
+        DocumentActions::firstParagraphSummary(SheetAsRead::forReaders(stripMetaTags(html)), firstParagraphLength);
     if (!summary) {
         Beep::play();
         return false;

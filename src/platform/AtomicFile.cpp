@@ -1,8 +1,9 @@
 #include "AtomicFile.h"
 
+#include "TemporaryWork.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace AtomicFile {
 
 namespace {
 
-const char temporaryLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// How long one name may be on the file systems Tarnwicket writes to, in bytes.
+constexpr qsizetype longestName = 255;
 
 QString systemReason(int error)
 {
@@ -29,14 +31,25 @@ Result failure(const QString& what, const QString& path, int error)
     return {QStringLiteral("cannot %1 %2: %3").arg(what, path, systemReason(error))};
 }
 
+// The temporary beside the target: its name and the maker's tag
+// (TemporaryWork::partialSuffix), so that the next start knows it for what a
+// write cut off left behind. A long name is cut, at a character's start, to
+// leave room for the tag.
+QByteArray temporaryPathFor(const QByteArray& target)
+{
+    const QByteArray suffix = QFile::encodeName(TemporaryWork::partialSuffix());
+    const qsizetype nameStart = target.lastIndexOf('/') + 1;
+    qsizetype kept = std::min(target.size() - nameStart, longestName - suffix.size());
+    while (kept > 0 && nameStart + kept < target.size() && (uchar(target[nameStart + kept]) & 0xC0) == 0x80)
+        --kept;
+    return target.left(nameStart + kept) + suffix;
+}
+
 // Opens a new temporary file beside the target; the descriptor, or -1 with errno set.
 int openTemporary(const QByteArray& target, QByteArray& temporaryPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray suffix(6, 'x');
-        for (char& letter : suffix)
-            letter = temporaryLetters[QRandomGenerator::global()->bounded(int(sizeof(temporaryLetters) - 1))];
-        temporaryPath = target + '.' + suffix;
+        temporaryPath = temporaryPathFor(target);
         // 0666 less the umask, as any new file; an existing target's mode is copied below.
         const int fd = ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -117,9 +130,12 @@ bool syncFolder(const QString& folderPath)
 
 bool isTemporaryName(const QString& fileName)
 {
+    // "<name>.partial-<maker>-<UUID>", or, as Tarnwicket named them before,
     // "<name>.<6 letters or digits>", where the six are not all lower-case
     // letters, so that a writer's "Draft.html.backup" never counts. A library
     // load asks this of every sheet file: most names fail at the dot.
+    if (isNamedTemporary(fileName))
+        return true;
     if (fileName.size() < 8 || fileName[fileName.size() - 7] != u'.')
         return false;
     static const QRegularExpression pattern(QStringLiteral("^.+\\.([A-Za-z0-9]{6})$"));
@@ -128,6 +144,16 @@ bool isTemporaryName(const QString& fileName)
         return false;
     const QString suffix = match.captured(1);
     return std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return !c.isLower(); });
+}
+
+bool isNamedTemporary(const QString& fileName)
+{
+    // The UUID's last group stands after the last hyphen.
+    constexpr qsizetype uuidLength = 36;
+    if (fileName.size() <= uuidLength || fileName[fileName.size() - 13] != u'-'
+        || !fileName.contains(QLatin1String(".partial-")))
+        return false;
+    return TemporaryWork::makerOf(fileName).value_or(0) > 0;
 }
 
 }  // namespace AtomicFile

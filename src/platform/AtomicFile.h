@@ -4,9 +4,9 @@
 #include <QString>
 
 // The one way Tarnwicket writes a file: the new bytes go to a temporary file
-// beside the target ("<name>.XXXXXX"), which replaces the target only once it
-// is complete and synced; the folder is then synced too, so the rename
-// survives a crash. A failed write leaves the old file byte for byte as it
+// beside the target ("<name>.partial-<maker>-<UUID>", TemporaryWork), which
+// replaces the target only once it is complete and synced; the folder is
+// then synced too, so the rename survives a crash. A failed write leaves the old file byte for byte as it
 // was. A target that is a symbolic link is refused: writing would reach
 // whatever it points to, perhaps outside the library.
 namespace AtomicFile {
@@ -24,7 +24,11 @@ struct Result {
 bool syncFolder(const QString& folderPath);
 
 // Whether a file name is one of the temporaries write() makes beside a
-// target (a crash can leave one behind).
+// target (a crash can leave one behind), or made before their names carried
+// their maker.
 bool isTemporaryName(const QString& fileName);
+// Whether it is one whose name carries its maker: TemporaryWork's clean-up
+// removes it once that process has ended.
+bool isNamedTemporary(const QString& fileName);
 
 }  // namespace AtomicFile

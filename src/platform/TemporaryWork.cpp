@@ -74,7 +74,7 @@ QString stagingPath(const QString& destination)
 
 QString partialPath(const QString& path)
 {
-    return path + QStringLiteral(".partial-") + workTag();
+    return path + partialSuffix();
 }
 
 std::optional<qint64> makerOf(const QString& name)
@@ -95,12 +95,21 @@ std::optional<qint64> makerOf(const QString& name)
     return std::nullopt;
 }
 
+QString partialSuffix()
+{
+    return QStringLiteral(".partial-") + workTag();
+}
+
 QStringList removeLeftovers(const QString& folder)
+{
+    return removeLeftovers(folder,
+                           QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+QStringList removeLeftovers(const QString& folder, const QStringList& names)
 {
     QStringList removed;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const std::optional<qint64> maker = makerOf(name);
         if (!maker)

@@ -12,7 +12,8 @@
 // maker's process id and a fresh UUID in its name:
 //   in the temporary folder:  "Tarnwicket Backup 4242-<UUID>", "ScrivenerImport-4242-<UUID>"
 //   beside what it becomes:   ".<name>.partial-4242-<UUID>" (a folder put together),
-//                             "<name>.partial-4242-<UUID>" (a file written)
+//                             "<name>.partial-4242-<UUID>" (a file written, an
+//                             atomic write's among them)
 // A process that is cut off (killed, a quit that could wait no longer)
 // leaves them where they are; removeLeftovers() takes them away at the next
 // start once their maker has ended, or a day after they last changed (a
@@ -39,6 +40,10 @@ QString stagingPath(const QString& destination);
 // extension that no reader of the finished files takes.
 QString partialPath(const QString& path);
 
+// What partialPath() puts after a path: ".partial-<maker>-<UUID>". The
+// atomic writer (AtomicFile) names its temporaries so.
+QString partialSuffix();
+
 // For a name given by this file (or by Tarnwicket before makers were
 // named), the maker's process id, 0 when the name does not say; nothing for
 // any other name.
@@ -48,5 +53,7 @@ std::optional<qint64> makerOf(const QString& name);
 // maker has ended or that have not changed for a day, never through a link
 // and never another user's. Returns the paths removed.
 QStringList removeLeftovers(const QString& folder);
+// The same among these names of `folder`, for a caller that has listed it.
+QStringList removeLeftovers(const QString& folder, const QStringList& names);
 
 }  // namespace TemporaryWork

@@ -3,6 +3,7 @@
 #include "ContainedFiles.h"
 #include "ProjectStore.h"
 #include "Scheduler.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "TextHelpers.h"
@@ -64,7 +65,7 @@ void applyAutoName(SheetRef& sheet, ProjectDoc& project)
         return;
     const QString text =
         ContainedFiles::readUtf8(sheetFileURL(sheet, project), project.folderURL()).value_or(QString());
-    const std::optional<QString> title = titleFromHTML(stripMetaTags(text), maxTitleLength);
+    const std::optional<QString> title = titleFromHTML(SheetAsRead::forReaders(stripMetaTags(text)), maxTitleLength);
     if (!title || *title == sheet.title())
         return;
     renameSheet(sheet, project, *title);

@@ -20,7 +20,8 @@ namespace {
 // Linux file systems cap one name at 255 bytes of UTF-8. A name chosen here
 // must leave room for what is appended to it later: a space and a number,
 // the longest sibling suffix (a sheet's ".tiptap.json" sidecar) and the
-// ".XXXXXX" of the temporary file an atomic write puts beside its target.
+// seven bytes the temporary file of an atomic write once added (it now cuts
+// the name it is given to fit; names keep the length they always had).
 constexpr qsizetype maxNameBytes = 255;
 constexpr qsizetype numberBytes = 11;  // " " and any int
 constexpr qsizetype temporarySuffixBytes = 7;

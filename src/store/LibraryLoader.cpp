@@ -10,6 +10,7 @@
 #include "ProjectPaths.h"
 #include "SheetReconciler.h"
 #include "TagLibrary.h"
+#include "TemporaryWork.h"
 #include "WorkspaceModels.h"
 
 #include <QDir>
@@ -32,25 +33,46 @@ struct FolderScan {
     SheetsListing sheets;
 };
 
-// How long a temporary of the atomic writer must lie unchanged before it
-// counts as left behind by a crash rather than a write under way.
+// How long a temporary of the atomic writer whose name does not say its
+// maker must lie unchanged before it counts as left behind by a crash rather
+// than a write under way.
 constexpr qint64 staleTemporarySeconds = 24 * 60 * 60;
 
-// Removes the atomic writer's temporaries among the names of a folder once
-// they are a day old; never a link or a folder.
+// Removes the atomic writer's temporaries among the names of a folder that a
+// write cut off left behind: those whose maker has ended (TemporaryWork), and
+// those named before temporaries carried their maker once they are a day
+// old; never a link or a folder.
 void removeStaleTemporaries(const QString& folder, const QStringList& names)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    QStringList named;
     for (const QString& name : names) {
         if (!AtomicFile::isTemporaryName(name))
             continue;
         const QFileInfo entry(QDir(folder).filePath(name));
-        if (entry.isSymLink() || !entry.isFile()
-            || entry.lastModified().toUTC().secsTo(now) < staleTemporarySeconds)
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        if (AtomicFile::isNamedTemporary(name)) {
+            named.append(name);
+            continue;
+        }
+        if (entry.lastModified().toUTC().secsTo(now) < staleTemporarySeconds)
             continue;
         if (QFile::remove(entry.filePath()))
             Log::warning(Log::ProjectStore, QStringLiteral("removed a stale temporary file: ") + entry.filePath());
     }
+    if (named.isEmpty())
+        return;
+    for (const QString& path : TemporaryWork::removeLeftovers(folder, named))
+        Log::warning(Log::ProjectStore, QStringLiteral("removed a temporary file a write cut off left behind: ") + path);
+}
+
+// The same for a folder not yet listed; most hold no temporary at all.
+void removeStaleTemporaries(const QString& folder)
+{
+    const QStringList names = FolderNames(folder).temporaryNames();
+    if (!names.isEmpty())
+        removeStaleTemporaries(folder, names);
 }
 
 FolderScan scanFolder(const QString& folder)
@@ -73,11 +95,9 @@ FolderScan scanFolder(const QString& folder)
     if (scan.manifest) {
         scan.sheets = listSheetsFolder(folder, scan.manifest->sheetFileNames());
         removeStaleTemporaries(ProjectPaths::sheetsFolder(folder), scan.sheets.temporaries);
-        // The hidden folder is listed in full, and in QDir's order, only
-        // when it holds a temporary at all.
-        const QString hidden = ProjectPaths::hiddenFolder(folder);
-        if (!FolderNames(hidden).temporaryNames().isEmpty())
-            removeStaleTemporaries(hidden, QDir(hidden).entryList(QDir::Files | QDir::Hidden | QDir::System));
+        removeStaleTemporaries(folder);
+        removeStaleTemporaries(ProjectPaths::hiddenFolder(folder));
+        removeStaleTemporaries(ProjectPaths::notesFolder(folder));
     }
     return scan;
 }
@@ -139,6 +159,7 @@ QStringList projectFolders(const QString& root)
 
 QMap<QString, QString> loadTagColors(const QString& root)
 {
+    removeStaleTemporaries(ProjectPaths::hiddenFolder(root));
     QFile file(ProjectPaths::tagLibrary(root));
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -1,6 +1,7 @@
 #include "SearchText.h"
 
 #include "Graphemes.h"
+#include "SheetAsRead.h"
 #include "SheetMeta.h"
 #include "StrictUtf8.h"
 #include "TextHelpers.h"
@@ -238,8 +239,8 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
     return SheetText{std::nullopt, cutOpening(writer.written())};
 }
 
-// searchSheetText for the sheet's HTML, its meta block removed.
-SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
+// searchSheetText for HTML that reads as written.
+SheetText readHtmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
 {
     if (query.isPlain()) {
         if (std::optional<SheetText> found = plainSheetText(query, html, openingWanted, prospect))
@@ -249,6 +250,16 @@ SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWante
     if (const std::optional<TextMatch> match = query.find(text))
         return {cutSnippet(match->text, match->range), {}};
     return {std::nullopt, openingWanted ? cutOpening(text) : Snippet()};
+}
+
+// searchSheetText for the sheet's HTML, its meta block removed: the search
+// finds the words the editor shows, and none that it leaves out.
+SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
+{
+    if (SheetAsRead::readsAsWritten(html))
+        return readHtmlText(query, html, openingWanted, prospect);
+    const QString read = SheetAsRead::markup(html.toString());
+    return readHtmlText(query, read, openingWanted, Prospect::unknown);
 }
 
 // A part of a file is decoded strictly, and a byte order mark at its start

@@ -3,6 +3,7 @@
 #include "ProjectDoc.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
+#include "SheetAsRead.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 
@@ -36,8 +37,9 @@ QStringList previewBlocks(const SheetRef& sheet, const ProjectDoc& project)
         && cached->modified == sheet.lastModifiedDate() && cached->revision == sheet.contentRevision())
         return cached->blocks;
 
-    const QString html = StrictUtf8::readFile(path).value_or(QString());
-    Preview preview{path, sheet.lastModifiedDate(), sheet.contentRevision(), previewBlocksOf(stripMetaTags(html))};
+    // The card and the row show the words the editor shows.
+    const QString html = SheetAsRead::forReaders(stripMetaTags(StrictUtf8::readFile(path).value_or(QString())));
+    Preview preview{path, sheet.lastModifiedDate(), sheet.contentRevision(), previewBlocksOf(html)};
     cache.insert(sheet.id(), preview);
     return preview.blocks;
 }

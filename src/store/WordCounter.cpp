@@ -1,6 +1,7 @@
 #include "WordCounter.h"
 
 #include "Formulas.h"
+#include "SheetAsRead.h"
 
 #include <unicode/uchar.h>
 
@@ -111,9 +112,23 @@ QString replaceTagsWithSpaces(QStringView html)
     return text;
 }
 
-qsizetype countWordsInHTML(QStringView html)
+namespace {
+
+qsizetype countWordsOfTags(QStringView html)
 {
     if (const std::optional<QString> written = formulasAsWritten(html))
         return countWords(replaceTagsWithSpaces(*written));
     return countWords(replaceTagsWithSpaces(html));
+}
+
+}  // namespace
+
+qsizetype countWordsInHTML(QStringView html)
+{
+    // The words the editor shows: what it leaves out of a file from
+    // elsewhere (a noscript, a comment, an unclosed raw-text element) is
+    // no word of the sheet.
+    if (!SheetAsRead::readsAsWritten(html))
+        return countWordsOfTags(SheetAsRead::markup(html.toString()));
+    return countWordsOfTags(html);
 }

@@ -17,10 +17,11 @@ QStringList splitWords(QStringView text);
 // How many words splitWords would give, without making them.
 qsizetype countWords(QStringView text);
 
-// The stored word count of a sheet: a formula counts as its source, once
+// The stored word count of a sheet, of its HTML as every reader reads it
+// (SheetAsRead::forReaders): a formula counts as its source, once
 // (formulasAsWritten); every tag ("<" … ">") of the HTML becomes one space,
-// then the words are counted. Character references stay as they are ("&amp;"
-// is a word of its own, "a&nbsp;b" is one word).
+// then the words are counted. Character references stay as they are
+// ("&amp;" is a word of its own, "a&nbsp;b" is one word).
 qsizetype countWordsInHTML(QStringView html);
 
 // html with every match of "<[^>]+>" replaced by a single space.

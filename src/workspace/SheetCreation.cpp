@@ -12,6 +12,7 @@
 #include "ProjectDoc.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetNotes.h"
@@ -192,7 +193,10 @@ Creation<SheetPtr> mergeSheets(const QList<SheetInProject>& sheets, const FlushP
     QStringList texts;
     QStringList synopses;
     for (const SheetInProject& pair : sheets) {
-        texts.append(stripMetaTags(readTextOrEmpty(sheetFileURL(*pair.sheet, *pair.project), *pair.project)));
+        // Each read as the editor reads it: a comment or a raw-text element
+        // one sheet leaves open would take in the sheets after it.
+        texts.append(SheetAsRead::forReaders(
+            stripMetaTags(readTextOrEmpty(sheetFileURL(*pair.sheet, *pair.project), *pair.project))));
         if (!pair.sheet->synopsis().isEmpty())
             synopses.append(pair.sheet->synopsis());
     }

@@ -252,6 +252,34 @@ TEST(ZipReader, RefusesOverlappingAndTooLargeArchives)
     EXPECT_TRUE(ZipReader::open(archive({a, big}), 4100).reader);
 }
 
+// An archive whose last bytes never came is told from bytes that are no
+// archive at all; a name listed twice is told to the caller, which cannot
+// know which copy is the one meant.
+TEST(ZipReader, TellsAnArchiveCutShortAndANameListedTwice)
+{
+    FixtureEntry a;
+    a.name = "a.txt";
+    a.payload = "aaaa";
+    FixtureEntry b = a;
+    b.name = "b.txt";
+    const QByteArray whole = archive({a, b});
+    for (const QByteArray& cut : {whole.chopped(1), whole.chopped(22), whole.left(whole.size() / 2), whole.left(4)}) {
+        const ZipReader::Opened opened = ZipReader::open(cut);
+        EXPECT_FALSE(opened.reader) << cut.size();
+        EXPECT_EQ(opened.refusal, ZipReader::Opened::Refusal::Incomplete) << cut.size();
+        EXPECT_EQ(opened.error, "The archive is incomplete: its end is missing.");
+    }
+    for (const QByteArray& other : {QByteArray("plain text, long enough to hold an end record"), QByteArray("PK")})
+        EXPECT_EQ(ZipReader::open(other).refusal, ZipReader::Opened::Refusal::NotAnArchive) << other.constData();
+
+    EXPECT_EQ(ZipReader::open(whole).reader->repeatedNames(), QStringList());
+    FixtureEntry again = a;
+    again.payload = "other";
+    const std::optional<ZipReader> twice = ZipReader::fromData(archive({a, b, again, b}));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->repeatedNames(), QStringList({"a.txt", "b.txt"}));
+}
+
 // A ZIP64 archive as the writer makes it with its plain limits lowered, so
 // that a few bytes carry every ZIP64 record: "b.txt" has its sizes and
 // offset in a ZIP64 extra field, "c/" its offset, and the count and the

@@ -106,9 +106,30 @@ TEST(AtomicFile, TellsItsTemporariesFromTheWritersFiles)
         {"Chapter.html.a1B2c3", true}, {"project.json.QWERTY", true}, {"tags.json.x9y8z7", true},
         {"Draft.html.backup", false},  {"Chapter.html", false},        {".a1B2c3", false},
         {"notes.txt.a1B2c", false},
+        {"Chapter.html.partial-4242-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", true},
+        {"project.json.partial-17-9f0c1b2a-3d4e-4f60-8a7b-0c1d2e3f4a5b", true},
+        {"Chapter.html.partial", false},
+        {"Chapter.html.partial-4242-draft", false},
+        {"Chapter.html.partial-draft-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AtomicFile::isTemporaryName(c.name), c.temporary) << c.name;
+}
+
+// The temporary of a write carries its maker's tag, which is long: beside a
+// name near the longest a file system takes, it cuts that name to fit.
+TEST(AtomicFile, ItsTemporaryFitsBesideALongName)
+{
+    QTemporaryDir folder;
+    const QString longName = QString(60, QChar(0x00E9)) + QString(120, u'a') + QStringLiteral(".html");  // 245 bytes
+    ASSERT_EQ(longName.toUtf8().size(), 245);
+    for (const QString& name : {QStringLiteral("Sheet 2.html"), longName}) {
+        const QString target = folder.filePath(name);
+        ASSERT_TRUE(AtomicFile::write(target, "first").ok()) << name.toStdString();
+        ASSERT_TRUE(AtomicFile::write(target, "second").ok()) << name.toStdString();
+        EXPECT_EQ(TestFiles::read(target), "second");
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "AtomicFile.h"
 #include "JsonText.h"
 #include "LogCapture.h"
 #include "ModelQueries.h"
@@ -7,6 +8,7 @@
 #include "StoreTestSupport.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,6 +16,11 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +178,85 @@ TEST_F(LibraryLinksTest, StaleTemporariesOfTheWriterAreRemovedAtLoad)
         EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+}
+
+// A write killed half-way (here by the file-size limit's signal, whose
+// default is to end the process) leaves its temporary beside the file. The
+// next start removes it at once, as its maker has ended, and nothing of a
+// name alike: the writer's own files, a temporary of a maker still running,
+// one of a kind whose maker is not known until it is a day old.
+TEST_F(LibraryLinksTest, WritesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
+{
+    const ProjectPtr project = makeProject("Novel", "Novel", {"Sheet 2"});
+    const QList<QString> targets = {path("Novel/sheets/Sheet 2.html"), path("Novel/project.json"),
+                                    path("Novel/.tarnwicket/project.backup.json"), path("Novel/notes/Sheet 2.txt"),
+                                    path(".tarnwicket/tags.json")};
+    QDir().mkpath(path("Novel/notes"));
+    QDir().mkpath(path(".tarnwicket"));
+    const auto folderOf = [](const QString& file) { return QFileInfo(file).absolutePath(); };
+    const auto namesIn = [](const QString& folder) {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        names.sort();
+        return names;
+    };
+    QMap<QString, QStringList> before;
+    for (const QString& target : targets)
+        before[folderOf(target)] = namesIn(folderOf(target));
+
+    for (const QString& target : targets) {
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            const rlimit limit{4096, 4096};
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::signal(SIGXFSZ, SIG_DFL);
+            (void)AtomicFile::write(target, QByteArray(1 << 20, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << target.toStdString();
+    }
+    QStringList leftovers;
+    for (auto folder = before.cbegin(); folder != before.cend(); ++folder) {
+        for (const QString& name : namesIn(folder.key())) {
+            if (!folder.value().contains(name))
+                leftovers.append(QDir(folder.key()).filePath(name));
+        }
+    }
+    ASSERT_EQ(leftovers.size(), targets.size()) << leftovers.join(", ").toStdString();
+    for (const QString& leftover : std::as_const(leftovers))
+        EXPECT_EQ(QFileInfo(leftover).size(), 4096) << leftover.toStdString();
+
+    // Alike, but not left by a write that was cut off.
+    const QString uuid = "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B";
+    const QStringList decoys = {
+        "Novel/sheets/Sheet 2.html.aB3kQz",
+        "Novel/sheets/Sheet 2.html.partial-" + QString::number(QCoreApplication::applicationPid()) + "-" + uuid,
+        "Novel/sheets/Sheet 2.html.partial",
+        "Novel/sheets/Sheet 2.html.partial-12-draft",
+        "Novel/project.json.PrB46E",
+        "Novel/notes/Sheet 2.txt.partial-" + QString::number(QCoreApplication::applicationPid()) + "-" + uuid,
+    };
+    for (const QString& decoy : decoys)
+        TestFiles::write(path(decoy), "mine");
+
+    ProjectStore::loadWorkspace(root());
+
+    for (const QString& leftover : std::as_const(leftovers))
+        EXPECT_FALSE(QFileInfo::exists(leftover)) << leftover.toStdString();
+    for (const QString& decoy : decoys)
+        EXPECT_EQ(TestFiles::read(path(decoy)), "mine") << decoy.toStdString();
+    for (auto folder = before.cbegin(); folder != before.cend(); ++folder) {
+        QStringList expected = folder.value();
+        for (const QString& decoy : decoys) {
+            if (folderOf(path(decoy)) == folder.key())
+                expected.append(QFileInfo(decoy).fileName());
+        }
+        expected.sort();
+        EXPECT_EQ(namesIn(folder.key()), expected) << folder.key().toStdString();
+    }
 }
 
 }  // namespace

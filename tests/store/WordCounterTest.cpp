@@ -1,5 +1,6 @@
 #include "EditorFormula.h"
 #include "GraphemeWords.h"
+#include "SheetAsRead.h"
 #include "WordCounter.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST_P(WordCountOfHTML, FollowsTheStoredWordCountRule)
 {
     const QString html = QString::fromUtf16(GetParam().html);
     EXPECT_EQ(countWordsInHTML(html), GetParam().words) << html.toStdString();
-    EXPECT_EQ(splitWords(replaceTagsWithSpaces(html)).size(), GetParam().words);
+    EXPECT_EQ(splitWords(replaceTagsWithSpaces(SheetAsRead::forReaders(html))).size(), GetParam().words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WordCountOfHTML, ::testing::Values(
@@ -29,11 +30,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordCountOfHTML, ::testing::Values(
     HtmlCount{u"<p class=\"x\" data-a='1'>one two</p>", 2},
     HtmlCount{u"", 0},
     HtmlCount{u"<p></p><br/><hr>", 0},
-    // A "<" without a later ">", and "<>", are text.
+    // A "<" without a later ">", and "<>", are text. The HTML is read as the
+    // editor reads it first: a tag left unfinished at the end is none of the
+    // text, and a "<" that is text stands apart from the tag after it.
     HtmlCount{u"a < b", 3},
-    HtmlCount{u"a <b", 2},
+    HtmlCount{u"a <b", 1},
     HtmlCount{u"a<>b", 1},
-    HtmlCount{u"<<b>x", 1},
+    HtmlCount{u"<<b>x", 2},
+    HtmlCount{u"a < b and c > d", 7},
+    // What the editor leaves out of a file from elsewhere is no word of it.
+    HtmlCount{u"<p>one</p><!-- two --><noscript>three</noscript><template>four</template><p>five</p>", 2},
+    HtmlCount{u"<p>one</p><title>two <p>three</p>", 1},
     // Only the space, the line feed and the tab separate, as whole characters.
     HtmlCount{u"one\r\ntwo", 1},
     HtmlCount{u"one\ntwo", 2},

@@ -60,6 +60,21 @@ TEST_F(MergeSheetsTest, JoinsTheTextsWithARuleBetweenEachTwo)
     EXPECT_EQ(count(CreationCounts::sheetKey), 0);
 }
 
+// A sheet from elsewhere that leaves a comment or a raw-text element open
+// joins the merged sheet as the editor reads it: the sheets after it stay
+// text of the merged sheet, to the editor and to every other reader.
+TEST_F(MergeSheetsTest, ASheetLeavingACommentOpenTakesInNoSheetAfterIt)
+{
+    const SheetPtr open = addSheet(novel, "Open", "<p>one</p><!-- note never closed <p>x</p>", part);
+    const SheetPtr raw = addSheet(novel, "Raw", "<p>two</p><title>never closed", part);
+
+    const SheetPtr merged = mergeSheets(pairs({open, raw, b}, novel), {}).made;
+
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(bodyOf(merged, novel), "<p>one</p><hr><p>two</p><hr><p>b</p>");
+    EXPECT_EQ(merged->wordCount(), 3);
+}
+
 TEST_F(MergeSheetsTest, JoinsSynopsesStatusesTagsAndNotes)
 {
     a->setSynopsis("Opening");

@@ -210,6 +210,8 @@ struct Layout {
     QList<std::pair<QString, QString>> files;  // path, entry name; in the directory's order
     QHash<QString, QString> entryOf;           // path to entry name
     QSet<QString> folders;
+    // The first path two entries take ("a//b" and "a/b"): the restore is refused.
+    std::optional<QString> takenTwice;
 
     explicit Layout(const ZipReader& zip)
     {
@@ -225,6 +227,8 @@ struct Layout {
                 folders.insert(path);
                 continue;
             }
+            if (entryOf.contains(path) && !takenTwice)
+                takenTwice = path;
             if (entryOf.contains(path))
                 files.removeIf([&](const auto& file) { return file.first == path; });
             files.append({path, name});
@@ -442,11 +446,18 @@ Result unpack(const QString& archive, const Options& options)
     if (!opened.reader) {
         if (!opened.entry.isEmpty())
             return failed(Failure::Kind::EntryTooLarge, tr(EntryTooLargeMessage).arg(opened.entry));
+        if (opened.refusal == ZipReader::Opened::Refusal::Incomplete)
+            return failed(Failure::Kind::Incomplete, tr(IncompleteMessage));
         return unreadable();
     }
     const ZipReader& zip = *opened.reader;
+    // Which of two entries of one name is the project's cannot be told.
+    if (!zip.repeatedNames().isEmpty())
+        return failed(Failure::Kind::RepeatedEntry, tr(RepeatedEntryMessage).arg(zip.repeatedNames().first()));
 
     const Layout layout(zip);
+    if (layout.takenTwice)
+        return failed(Failure::Kind::RepeatedEntry, tr(RepeatedEntryMessage).arg(*layout.takenTwice));
     ArchiveReading reading{zip, layout, std::nullopt};
     const std::optional<QString> prefix = reading.projectPrefix();
     if (reading.damagedEntry)

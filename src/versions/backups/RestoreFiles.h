@@ -27,11 +27,18 @@ inline constexpr char NoSpaceMessage[] =
 // The damaged entry's name in the archive.
 inline constexpr char DamagedEntryMessage[] =
     "The backup is damaged: “%1” is not as it was saved, so nothing was restored.";
+// A file that starts as a zip but whose end is missing: cut off while it was
+// written or copied.
+inline constexpr char IncompleteMessage[] =
+    "The backup is damaged or incomplete: its end is missing, so nothing was restored.";
+// An entry name the archive lists twice, whose two copies cannot both be right.
+inline constexpr char RepeatedEntryMessage[] =
+    "The backup is damaged: it holds “%1” twice, so nothing was restored.";
 inline constexpr char EntryTooLargeMessage[] =
     "The backup is damaged: “%1” claims more than its data can hold, so nothing was restored.";
 
 struct Failure {
-    enum class Kind { Unreadable, NotAProject, NoSpace, DamagedEntry, EntryTooLarge, File };
+    enum class Kind { Unreadable, Incomplete, NotAProject, NoSpace, DamagedEntry, RepeatedEntry, EntryTooLarge, File };
     Kind kind = Kind::File;
     QString message;  // for the writer
 };

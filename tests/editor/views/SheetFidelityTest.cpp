@@ -1,6 +1,8 @@
 // The editor pane with the real page holds what the sheet's file holds: the
 // text every reader of the file finds, the spaces the writer typed, and the
-// word count the sheet stores.
+// word count the sheet stores; and every other reader of the file (the card,
+// the row, the search, the word count, the export) finds the words the page
+// shows.
 #include "ActiveContent.h"
 #include "EditorController.h"
 #include "EditorFormula.h"
@@ -9,10 +11,14 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "ExportRequest.h"
+#include "HiddenSheetText.h"
 #include "HostileHtml.h"
 #include "HTMLTree.h"
+#include "LibrarySearch.h"
 #include "ProjectDoc.h"
 #include "SheetFileStore.h"
+#include "SheetPreviews.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
 #include "StrictUtf8.h"
@@ -20,6 +26,7 @@
 #include "UserDefaults.h"
 #include "WindowContext.h"
 #include "WordCounter.h"
+#include "Workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,6 +208,8 @@ private slots:
     void theSpacesTypedOutliveTheSheetsReopening();
     void thePageCountsTheWordsTheSheetStores_data();
     void thePageCountsTheWordsTheSheetStores();
+    void everyReaderFindsTheWordsThePageShows_data();
+    void everyReaderFindsTheWordsThePageShows();
 };
 
 void SheetFidelityTest::thePageHoldsAndSavesEveryWordOfTheFile_data()
@@ -324,6 +333,53 @@ void SheetFidelityTest::thePageCountsTheWordsTheSheetStores()
     QTRY_VERIFY_WITH_TIMEOUT(bodyOf(sheet).contains(u"data-annotation=\"x "_s), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), countWordsInHTML(bodyOf(sheet)), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), sheet->wordCount(), 5000);
+}
+
+void SheetFidelityTest::everyReaderFindsTheWordsThePageShows_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hidden");
+    for (const HiddenSheetText::Shape& shape : HiddenSheetText::shapes) {
+        QTest::newRow(shape.name) << QString::fromUtf8(shape.html) << QString::fromUtf8(shape.shown)
+                                  << QString::fromUtf8(shape.hidden);
+    }
+}
+
+void SheetFidelityTest::everyReaderFindsTheWordsThePageShows()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    const SheetPtr sheet = addSheet(html);
+    EditorView& view = showShared(sheet);
+    QVERIFY(waitUntilLoaded(view));
+    const QString page = pageWords(view).join(u' ');
+    QCOMPARE(page, shown);
+
+    const auto words = [](const QString& text) {
+        return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts).join(u' ');
+    };
+    // The card and the row.
+    QCOMPARE(words(DocumentActions::previewBlocks(*sheet, *m_project).join(u' ')), page);
+    const DocumentActions::PreviewText row = DocumentActions::previewText(*sheet, *m_project, 200);
+    QCOMPARE(words(row.first + u' ' + row.rest), page);
+    // The search finds the sheet by its words, shows them all around the
+    // match (the sheet is short), and never finds it by what the page hides.
+    WorkspacePtr workspace = Workspace::create(m_folder.filePath(u"Library"_s));
+    workspace->appendProject(m_project);
+    const QList<SearchHit> found = searchWorkspace(shown.section(u' ', 0, 0), *workspace);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(words(found.first().snippet), page);
+    QCOMPARE(searchWorkspace(hidden, *workspace).size(), 0);
+    // The word count a sheet adopted from its file stores, and the pane's.
+    QCOMPARE(countWordsInHTML(bodyOf(sheet)), qsizetype(page.split(u' ').size()));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), qint64(page.split(u' ').size()), 5000);
+    // What an export compiles, alone and beside another sheet.
+    const SheetPtr other = addSheet(u"<p>OTHERSHEET</p>"_s);
+    QCOMPARE(exportedWords(ExportRequest::forSheets({{sheet, m_project}}).bodyHTML).join(u' '), page);
+    QCOMPARE(exportedWords(ExportRequest::forSheets({{sheet, m_project}, {other, m_project}}).bodyHTML).join(u' '),
+             page + u" OTHERSHEET"_s);
 }
 
 int main(int argc, char** argv)

@@ -528,6 +528,56 @@ TEST_F(BackupRestoreTest, ADamagedEntryRefusesTheWholeRestoreAndIsNamed)
     EXPECT_EQ(TestFiles::read(result.project->folderURL() + "/research/Harbour.txt"), text);
 }
 
+// A backup whose last bytes were never written (a copy cut off, a full
+// disk) is reported damaged or incomplete, never as something that may not
+// be a backup; one holding a file twice, in two entries of one name or of
+// one path, is refused rather than restored from either copy.
+TEST_F(BackupRestoreTest, ABackupCutShortOrHoldingAFileTwiceIsRefusedAsDamaged)
+{
+    const ProjectPtr source = makeSavedProject("Damp");
+    const QString archive = backUp(source);
+    const QByteArray whole = TestFiles::read(archive);
+    const QString cutShort = "The backup is damaged or incomplete: its end is missing, so nothing was restored.";
+    const QList<CraftedZip::FixtureEntry> entries = BackupTestSupport::rebuiltEntries(archive);
+    const QByteArray sheet = "Damp/sheets/Chapter.html";
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == sheet; });
+    ASSERT_NE(entry, entries.end());
+    const auto withSecond = [&](const QByteArray& name) {
+        QList<CraftedZip::FixtureEntry> twice = entries;
+        CraftedZip::FixtureEntry other;
+        other.name = name;
+        other.payload = "<p>Another text.</p>";
+        twice.append(other);
+        return CraftedZip::archive(twice);
+    };
+    const QString heldTwice = "The backup is damaged: it holds “Damp/sheets/Chapter.html” twice, so nothing was restored.";
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString error;
+    } cases[] = {
+        {"the last byte cut off", whole.chopped(1), cutShort},
+        {"the end record cut off", whole.chopped(22), cutShort},
+        {"cut in half", whole.left(whole.size() / 2), cutShort},
+        {"only its first bytes", whole.left(10), cutShort},
+        {"a name listed twice", withSecond(sheet), heldTwice},
+        {"a path taken twice", withSecond("Damp//sheets/Chapter.html"), heldTwice},
+    };
+    const QStringList libraryBefore = entryNames(library);
+    for (const auto& c : cases) {
+        TestFiles::write(path("Damp 2025-12-13 17.04.zip"), c.bytes);
+        const BackupRestore::Result result = restore(path("Damp 2025-12-13 17.04.zip"));
+        EXPECT_EQ(result.error, c.error) << c.name;
+        EXPECT_EQ(result.project, nullptr) << c.name;
+        EXPECT_EQ(restoreFolders(), QStringList{}) << c.name;
+        EXPECT_EQ(entryNames(library), libraryBefore) << c.name;
+        EXPECT_EQ(workspace->projects().size(), 1) << c.name;
+    }
+    TestFiles::write(path("Damp 2025-12-13 17.04.zip"), CraftedZip::archive(entries));
+    ASSERT_EQ(restore(path("Damp 2025-12-13 17.04.zip")).error, "");
+}
+
 TEST(RestoreIdentifiers, ReplacesKnownIdentifiersInAnyCase)
 {
     const QHash<QByteArray, QByteArray> map = {{"AAAAAAAA-0000-0000-0000-000000000001", "BBBBBBBB-0000-0000-0000-000000000002"}};
