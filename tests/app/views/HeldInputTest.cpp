@@ -8,6 +8,7 @@
 #include "EbookPreviewView.h"
 #include "EditorPageProbe.h"
 #include "QuitCoordinator.h"
+#include "ReaderWebView.h"
 #include "WritersWalk.h"
 
 #include <QApplication>
@@ -88,9 +89,11 @@ private slots:
 
     void init() { QDir(Backups::defaultBackupsFolder()).removeRecursively(); }
 
-    // Preview as eBook asked while the page is busy waits for it; the keys
-    // typed meanwhile go into the page, as typed, and never into the
-    // preview window that opens once the page answered.
+    // Preview as eBook asked while the page is busy waits for it: the book
+    // the preview window shows holds the word the page was still busy with
+    // when the command came. The keys typed meanwhile go into the page, as
+    // typed, and never into the preview window that opens once the page
+    // answered.
     void keysTypedWhileAPreviewWaitsGoIntoThePage()
     {
         auto running = startApp();
@@ -102,7 +105,24 @@ private slots:
         press(*running, QKeySequence(u"Ctrl+Alt+P"_s));
         typeWhereTheKeyboardIs(u" Pv1 Pv2"_s);
 
-        QVERIFY(WritersWalk::shown<EbookPreviewView>(30000));
+        EbookPreviewView* preview = WritersWalk::shown<EbookPreviewView>(30000);
+        QVERIFY(preview);
+        // What the reader in the window shows, once it shows a book.
+        const auto shownBook = [&] {
+            ReaderWebView* reader = preview->reader();
+            if (!reader || !reader->isVisible())
+                return QString();
+            return evaluate(reader->page(), u"(() => { const book = document.getElementById('book');"
+                                            u" const shown = book && book.contentDocument;"
+                                            u" return shown && shown.body ? shown.body.textContent : ''; })()"_s)
+                .toString();
+        };
+        QString book;
+        QVERIFY2(EventLoopWait::until([&] { return (book = shownBook()).contains(u"busyword"_s); }, 30000),
+                 qPrintable(u"the preview shows: "_s + book.left(300)));
+        // No key went to a field or button of the preview window.
+        for (QWidget* widget : preview->window()->findChildren<QWidget*>())
+            QVERIFY2(!widget->property("text").toString().contains(u"Pv"_s), qPrintable(widget->objectName()));
         QVERIFY2(EventLoopWait::until([&] { return pageText(*running).contains(u" Pv1 Pv2"_s); }, 10000),
                  qPrintable(pageText(*running)));
         QCOMPARE(pageText(*running).count(u"Pv1"_s), 1);
