@@ -292,11 +292,19 @@ private slots:
         QTRY_VERIFY(column.selectedSheetIDs().size() == 1 && column.selectedSheetIDs() != gamma);
         QVERIFY(walk.readyEditor());
 
+        // Back to the list with Shift+Tab, each press once the one before
+        // has moved the keyboard. The page hands a Shift+Tab it does not
+        // take back to the window on its own time: a press sent before the
+        // last one came back moved the keyboard on past the list after the
+        // test had seen it there, and the keys after it went elsewhere.
         QAbstractItemView* list = walk.listView();
         for (int pressed = 0; QApplication::focusWidget() != list; ++pressed) {
             QVERIFY2(pressed < 40, "Shift+Tab never reached the list");
+            QWidget* const before = QApplication::focusWidget();
             XTestInput::press(Qt::Key_Tab, Qt::ShiftModifier);
-            QTest::qWait(30);
+            QVERIFY2(EventLoopWait::until([&] { return QApplication::focusWidget() != before; }, 10000),
+                     qPrintable(u"Shift+Tab left the keyboard in %1"_s.arg(
+                         before ? QString::fromLatin1(before->metaObject()->className()) : u"nothing"_s)));
         }
         XTestInput::press(Qt::Key_Up);
         QTRY_COMPARE(column.selectedSheetIDs(), gamma);
