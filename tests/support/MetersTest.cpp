@@ -1,6 +1,7 @@
 // The benchmarks' meters: they must see the stall or the processor time they
 // claim to, in the process they claim to.
 #include "CpuClock.h"
+#include "EngineMemory.h"
 #include "EventLoopWait.h"
 #include "LateAnswer.h"
 #include "MainLoopGapMeter.h"
@@ -17,6 +18,9 @@ private slots:
     void schedstatLinesAreRead_data();
     void schedstatLinesAreRead();
     void rendererTimeIsTheRenderersNotOurs();
+    void engineKindsAreRead_data();
+    void engineKindsAreRead();
+    void engineMemoryHoldsThePagesRendererAndNotUs();
 };
 
 void MetersTest::gapMeterSeesABlockedLoop()
@@ -89,6 +93,62 @@ void MetersTest::rendererTimeIsTheRenderersNotOurs()
     // time out of the later sum.
     QVERIFY(after->allThreads >= after->mainThread);
     QVERIFY(!SchedulerCpu::of(-5));
+}
+
+void MetersTest::engineKindsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("commandLine");
+    QTest::addColumn<bool>("parentIsZygote");
+    QTest::addColumn<QString>("kind");
+    // The arguments as /proc/<pid>/cmdline holds them, each ended by a NUL.
+    const auto commandLine = [](const QByteArrayList& arguments) {
+        QByteArray line;
+        for (const QByteArray& argument : arguments)
+            line += argument + '\0';
+        return line;
+    };
+    const QByteArray program("/usr/lib/qt6/libexec/QtWebEngineProcess");
+    QTest::newRow("zygote") << commandLine({program, "--type=zygote", "--lang=en"}) << false << QStringLiteral("zygote");
+    QTest::newRow("forked by a zygote") << commandLine({program, "--type=zygote"}) << true << QStringLiteral("renderer");
+    QTest::newRow("renderer started apart") << commandLine({program, "--type=renderer"}) << false
+                                            << QStringLiteral("renderer");
+    QTest::newRow("gpu") << commandLine({program, "--type=gpu-process", "--no-sandbox"}) << false
+                         << QStringLiteral("gpu-process");
+    QTest::newRow("utility") << commandLine({program, "--type=utility", "--utility-sub-type=network.mojom.NetworkService"})
+                             << false << QStringLiteral("utility: network.mojom.NetworkService");
+    QTest::newRow("another program") << commandLine({"/bin/sh", "-c", "true"}) << false << QString();
+    QTest::newRow("gone") << QByteArray() << false << QString();
+}
+
+void MetersTest::engineKindsAreRead()
+{
+    QFETCH(QByteArray, commandLine);
+    QFETCH(bool, parentIsZygote);
+    QFETCH(QString, kind);
+    QCOMPARE(EngineMemory::kindOf(commandLine, parentIsZygote), kind);
+}
+
+// The engine's processes listed for a page hold its renderer, with memory,
+// and never this process, whose memory is not the engine's.
+void MetersTest::engineMemoryHoldsThePagesRendererAndNotUs()
+{
+    QWebEnginePage page;
+    bool loaded = false;
+    connect(&page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page.setHtml(QStringLiteral("<p>a page</p>"));
+    QVERIFY(EventLoopWait::until([&] { return loaded && page.renderProcessPid() > 0; }, 20000));
+    const QList<EngineMemory::Process> processes = EngineMemory::processes();
+    const auto renderer = std::find_if(processes.cbegin(), processes.cend(), [&](const EngineMemory::Process& process) {
+        return process.pid == page.renderProcessPid();
+    });
+    QVERIFY(renderer != processes.cend());
+    QCOMPARE(renderer->kind, QStringLiteral("renderer"));
+    QVERIFY(renderer->pssMb > 1);
+    for (const EngineMemory::Process& process : processes)
+        QVERIFY(process.pid != QCoreApplication::applicationPid());
+    QVERIFY(EngineMemory::totalMb(processes) >= renderer->pssMb);
+    QVERIFY(EngineMemory::pssMb(QCoreApplication::applicationPid()) > 1);
+    QCOMPARE(EngineMemory::pssMb(-5), 0.0);
 }
 
 QTEST_MAIN(MetersTest)

@@ -22,6 +22,9 @@
 // a save under 16 ms of stall at the median; each at 10,000 sheets no more
 // than 1.5 times the same at 1,000; the first sheet after the board no more
 // than 1.5 times another switch.
+// It runs to its figures on a machine at rest and beside a load that keeps
+// every core busy (`stress-ng --cpu 16`): the stalls stretch there, the
+// processor times do not.
 #include "AtomicFile.h"
 #include "BackgroundSearch.h"
 #include "BinderItemModels.h"
@@ -162,15 +165,44 @@ bool boardShown(MainWindow& window)
     return qobject_cast<IndexCardsView*>(window.detail().currentView()) != nullptr;
 }
 
-// Clicks the row of the list until its text is shown; how long that took.
+// The rows of the list wholly on screen, top to bottom, as a writer sees
+// them. All Sheets comes scrolled to the row of the sheet open before it (the
+// list's current row), wherever that sorts, so a row is chosen among those on
+// screen, never by its number alone.
+std::vector<int> rowsOnScreen(QTreeView* list)
+{
+    std::vector<int> rows;
+    const QRect screen = list->viewport()->rect();
+    for (QModelIndex row = list->indexAt(QPoint(1, 1)); row.isValid(); row = list->indexBelow(row)) {
+        if (!screen.contains(list->visualRect(row)))
+            break;
+        rows.push_back(row.row());
+    }
+    return rows;
+}
+
+// The `n`th row wholly on screen after the first, counting from 0.
+int rowOnScreen(MainWindow& window, int n)
+{
+    const std::vector<int> rows = rowsOnScreen(window.listColumn()->flatView());
+    if (int(rows.size()) < n + 2)
+        qFatal("the list shows %zu whole rows, not %d", rows.size(), n + 2);
+    return rows[size_t(n) + 1];
+}
+
+// Clicks the row of the list, which is on screen, until its text is shown;
+// how long that took.
 double openRow(MainWindow& window, int rowNumber)
 {
     QTreeView* list = window.listColumn()->flatView();
     const QModelIndex row = list->model()->index(rowNumber, 0);
     const QUuid id = row.data(BinderRoles::itemID).toUuid();
+    const QRect rect = list->visualRect(row);
+    if (!list->viewport()->rect().contains(rect))
+        qFatal("row %d (%s) is not on screen: the writer could not click it", rowNumber, qPrintable(row.data().toString()));
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     if (!EventLoopWait::until([&] { return showsText(window, id); }, 60000)) {
         EditorView* editor = window.detail().editorView();
         qFatal("row %d (%s) was clicked but its sheet was not shown (selected: %lld, editor on: %s with %d words, "
@@ -214,8 +246,10 @@ void timeFirstSheetsAfterBoard(MainWindow& window, Figures& figures)
         if (i > 0)
             showBoard(window);
         lookAtBoard(window);
-        // Rows 1 to 6, all on screen; a row never opened in this window yet.
-        figures.afterBoard.push_back(openRow(window, 1 + i));
+        // The second to the fifth row on screen, never opened in this window
+        // yet: the launch sheet's row, which the list scrolled to, is at the
+        // top or the bottom of the screen.
+        figures.afterBoard.push_back(openRow(window, rowOnScreen(window, i)));
     }
 }
 
@@ -224,8 +258,8 @@ void timeSwitches(MainWindow& window, Figures& figures)
 {
     QTreeView* list = window.listColumn()->flatView();
     for (int i = 0; i < switches; ++i) {
-        // Rows 1 to 6, all on screen, never the one open.
-        const int row = 1 + i % 6;
+        // Six rows on screen in turn, never the one open.
+        const int row = rowOnScreen(window, i % 6);
         if (showsText(window, list->model()->index(row, 0).data(BinderRoles::itemID).toUuid()))
             continue;
         figures.switches.push_back(openRow(window, row));

@@ -57,7 +57,7 @@ public:
     QString latest;
 };
 
-BareEditablePage::BareEditablePage(const QString& bodyHtml, const QTemporaryDir& folder)
+BareEditablePage::BareEditablePage(const QString& bodyHtml, const QTemporaryDir& folder, const Layout& layout)
     : m_receiver(new Receiver(this))
 {
     auto* channel = new QWebChannel(this);
@@ -74,9 +74,14 @@ BareEditablePage::BareEditablePage(const QString& bodyHtml, const QTemporaryDir&
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write the bare page");
+    // A block not yet seen stands in as a few lines tall, as the engine
+    // needs some height for it.
+    const QString skipping = layout.skipsBlocksOutOfSight
+                                 ? u"#text > * { content-visibility: auto; contain-intrinsic-size: auto 7em; }"_s
+                                 : QString();
     file.write((u"<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><style>"
-                "body { margin: 0; } #text { max-width: 44em; margin: 2em auto; font: 17px/1.6 serif; outline: none; }"
-                "</style></head><body><div id=\"text\" contenteditable=\"true\">"_s
+                "body { margin: 0; padding: 48px 24px 96px; } #text { margin: 0 auto; outline: none; "_s
+                + layout.textStyle + u" } "_s + skipping + u"</style></head><body><div id=\"text\" contenteditable=\"true\">"_s
                 + bodyHtml + u"</div></body></html>"_s)
                    .toUtf8());
     file.close();

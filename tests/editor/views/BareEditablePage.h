@@ -15,8 +15,18 @@ class QTemporaryDir;
 class BareEditablePage : public QWebEngineView {
     Q_OBJECT
 public:
+    struct Layout {
+        // CSS declarations for the editable element: the editor's white-space
+        // handling, font and width, so that both lay out the same lines.
+        QString textStyle;
+        // Whether the engine may skip laying out and drawing the element's
+        // top-level blocks while they are out of sight (content-visibility:
+        // auto), or lays out every block at every change.
+        bool skipsBlocksOutOfSight = false;
+    };
+
     // The page is written into `folder` and loaded from there.
-    BareEditablePage(const QString& bodyHtml, const QTemporaryDir& folder);
+    BareEditablePage(const QString& bodyHtml, const QTemporaryDir& folder, const Layout& layout);
 
     // Loaded, with the keyboard in the editable element.
     bool waitUntilEditable(int timeoutMs);

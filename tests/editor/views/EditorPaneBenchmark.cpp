@@ -15,11 +15,17 @@
 // is in the mean per key and in what each one costs the renderer beyond a key
 // (spread over more keys, and so read low, when the renderer is busy through
 // every key).
-// Beside the 200,000 words: a bare editable page of the same text (a plain
-// contenteditable element, its HTML reported on the same pacing) typed into
-// the same way, the part of the renderer's cost that any editable page pays.
-// The two take turns, each going first in every other turn, so that both
-// meet the same machine load; the medians of their turns are compared last.
+// The text is novel-like prose (GeneratedProse): sentences and paragraphs of
+// varied length, dialogue, a chapter heading now and then.
+// Beside the 200,000 words: two bare editable pages of the same text (a plain
+// contenteditable element, its HTML reported on the same pacing, with the
+// editor's white-space handling, font and width read from its page) typed
+// into the same way, the part of the renderer's cost that any editable page
+// pays: one that lays out every block at every key, and one that lets the
+// engine skip the blocks out of sight (content-visibility: auto on each
+// top-level block). What the editor's page gains or loses by skipping blocks
+// shows against each. The three take turns, each going first once, so that
+// all meet the same machine load; the medians of their turns are compared last.
 // Each key's round trip, from the host to the page and back: the host asks
 // the page, one question at a time, how many keys it has handled, and a key
 // has come back once an answer counts it. The slowest and the median are
@@ -28,8 +34,11 @@
 // Right after a 200,000-word sheet opens, before anything else asks the
 // page for its text, 10 s of keys at the same pace: the worst key of those
 // (its round trip and the renderer's time over it) beside the bare page's
-// right after it loaded; and the renderer's memory (proportional set size)
-// after the typing, beside the bare page's.
+// right after it loaded; and after the typing the memory (proportional set
+// size) of every process of the web engine then alive, which is only what
+// that page uses (its renderer, the GPU process, the utility processes and
+// the zygotes; the pages before it are gone with their renderers): each
+// process and their sum, beside the bare pages'.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
 // key <= 16 ms, no main-loop stall over 50 ms, the slowest round trip near the
 // bare page's; at 10,000 words renderer <= 8 ms.
@@ -41,7 +50,9 @@
 #include "EditorSettings.h"
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
+#include "EngineMemory.h"
 #include "EventLoopWait.h"
+#include "GeneratedProse.h"
 #include "MainLoopGapMeter.h"
 #include "PageFlushWait.h"
 #include "ProjectDoc.h"
@@ -60,6 +71,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -84,25 +96,13 @@ constexpr int keyIntervalMs = 80;
 // The keys of the first 10 s after a sheet opens.
 constexpr int firstKeys = 10000 / keyIntervalMs;
 constexpr int reportRounds = 15;
-// Turns of ours and of the bare page at 200,000 words.
-constexpr int barePageTurns = 4;
+// Turns of ours and of each bare page at 200,000 words: each goes first once.
+constexpr int pageTurns = 3;
 
-// Paragraphs of 100 words of prose each.
+// Novel-like prose of exactly that many words, the same in every run.
 QString sheetOfWords(int words)
 {
-    static const QStringList prose = QString(u"the rain had stopped by the time she reached the harbour and the "
-                                             "boats were coming in one by one with their lamps still lit"_s)
-                                         .split(u' ');
-    QString html;
-    html.reserve(words * 7);
-    for (int i = 0; i < words; ++i) {
-        if (i % 100 == 0)
-            html += i == 0 ? u"<p>"_s : u"</p><p>"_s;
-        else
-            html += u' ';
-        html += prose[i % prose.size()];
-    }
-    return html + u"</p>"_s;
+    return GeneratedProse::html(words);
 }
 
 double milliseconds(const QElapsedTimer& timer)
@@ -288,27 +288,60 @@ Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports,
     return keys;
 }
 
-// The proportional set size of a process in MB: its share of the memory
-// it maps, shared pages divided among their users.
-double pssMb(qint64 pid)
-{
-    QFile file(u"/proc/%1/smaps_rollup"_s.arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // One turn at 200,000 words: the first 10 s of keys, the keys after, and the
-// renderer's memory after them.
+// memory of the engine's processes after them, the page's renderer apart.
 struct Turn {
     Keys first;
     Keys typing;
     double rendererPssMb = 0;
+    QList<EngineMemory::Process> engine;
 };
+
+// The renderers of the pages before are gone: the engine's processes left
+// are what the next page uses and what it starts for itself.
+void waitForEarlierRenderers()
+{
+    const auto renderers = [] {
+        int count = 0;
+        for (const EngineMemory::Process& process : EngineMemory::processes())
+            count += process.kind == u"renderer"_s;
+        return count;
+    };
+    if (!EventLoopWait::until([&] { return renderers() == 0; }, 20000))
+        std::printf("  (%d renderers of earlier pages still alive, counted with this page's)\n", renderers());
+}
+
+// The memory of every process of the engine alive now, which is what the
+// page on screen uses, printed one by one.
+void measureMemory(Turn& turn, qint64 rendererPid)
+{
+    turn.engine = EngineMemory::processes();
+    turn.rendererPssMb = 0;
+    for (const EngineMemory::Process& process : turn.engine)
+        if (process.pid == rendererPid)
+            turn.rendererPssMb = process.pssMb;
+    std::printf("  memory (PSS) of the web engine's processes: %.1f MB in all; the page's renderer %.1f MB\n",
+                EngineMemory::totalMb(turn.engine), turn.rendererPssMb);
+    for (const EngineMemory::Process& process : turn.engine)
+        std::printf("    %-45s pid %-7lld %6.1f MB\n", qPrintable(process.kind), process.pid, process.pssMb);
+    // The engine's browser side runs in this process, with its GPU and
+    // network service: not the page's alone, and not set beside the others.
+    std::printf("    (this process, the engine's browser side with its GPU and network service: %.1f MB)\n",
+                EngineMemory::pssMb(QCoreApplication::applicationPid()));
+}
+
+// The declarations that make the editor lay out its text as it does: its
+// white-space handling (as the editor library sets it), font and width, read
+// from the text element of an editor page.
+QString editorTextStyle(QWebEnginePage* page)
+{
+    return evaluate(page, uR"JS((function () {
+  const style = getComputedStyle(document.querySelector('.ProseMirror'));
+  return ['white-space', 'overflow-wrap', 'word-break', 'font-family', 'font-size', 'line-height',
+          'font-variant-ligatures', 'font-feature-settings', 'max-width']
+    .map((name) => name + ': ' + style.getPropertyValue(name)).join('; ');
+})())JS"_s).toString();
+}
 
 void printFirstKeys(const Keys& first)
 {
@@ -462,7 +495,8 @@ Span saveOnce(EditorPane& pane, const QString& html, const QString& json)
 }
 
 // The keys' figures on our editor, or nothing when the page did not show the sheet.
-std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::Environment environment)
+std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::Environment environment,
+                            QString* textStyle = nullptr)
 {
     static int sheetsMade = 0;
     const QString html = sheetOfWords(words);
@@ -473,6 +507,7 @@ std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::En
         std::printf("could not write the sheet\n");
     project->appendItem(BinderItem(sheet));
 
+    waitForEarlierRenderers();
     QElapsedTimer timer;
     timer.start();
     auto view = std::make_unique<EditorView>(sheet, project, environment);
@@ -490,6 +525,8 @@ std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::En
     }
     std::printf("%7d words (%.1f MB of HTML): ready %.0f ms, text shown %.0f ms\n", words,
                 double(html.toUtf8().size()) / 1e6, toReady, toContent);
+    if (textStyle)
+        *textStyle = editorTextStyle(view->webView()->page());
     Turn turn;
     if (words >= 200000) {
         waitForEditorFocus(view->webView()->page(), timeoutMs);
@@ -514,8 +551,7 @@ std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::En
     const bool typed = EventLoopWait::until([&] { return pane.stats().words > before; }, timeoutMs);
     printKeys(typing, idle, typed);
     turn.typing = typing;
-    turn.rendererPssMb = pssMb(page->renderProcessPid());
-    std::printf("  renderer memory (PSS) %.1f MB\n", turn.rendererPssMb);
+    measureMemory(turn, page->renderProcessPid());
     printReportCost(*bridge, view->webView()->focusProxy(), page);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
@@ -530,17 +566,19 @@ std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::En
 }
 
 // The same keys into a bare editable page of the same text.
-std::optional<Turn> measureBarePage(int words)
+std::optional<Turn> measureBarePage(int words, const BareEditablePage::Layout& layout)
 {
+    waitForEarlierRenderers();
     QTemporaryDir folder;
-    BareEditablePage page(sheetOfWords(words), folder);
+    BareEditablePage page(sheetOfWords(words), folder, layout);
     page.resize(1000, 800);
     page.show();
     if (!page.waitUntilEditable(timeoutMs)) {
         std::printf("%d words: the bare page did not load\n", words);
         return std::nullopt;
     }
-    std::printf("%7d words in a bare editable page:\n", words);
+    std::printf("%7d words in a bare editable page %s:\n", words,
+                layout.skipsBlocksOutOfSight ? "that skips blocks out of sight" : "that lays out every block");
     const ReportCount reports = [&page] { return page.reportsReceived(); };
     Turn turn;
     turn.first = typeKeys(page.focusProxy(), page.page(), reports, firstKeys);
@@ -550,59 +588,111 @@ std::optional<Turn> measureBarePage(int words)
     const bool typed = EventLoopWait::until([&] { return page.reportsReceived() > 0; }, timeoutMs);
     printKeys(typing, idle, typed);
     turn.typing = typing;
-    turn.rendererPssMb = pssMb(page.page()->renderProcessPid());
-    std::printf("  renderer memory (PSS) %.1f MB\n", turn.rendererPssMb);
+    measureMemory(turn, page.page()->renderProcessPid());
     std::fflush(stdout);
     return turn;
 }
 
-// The turns' medians of ours and of the bare page, side by side.
-void compareTurns(const std::vector<Turn>& ourTurns, const std::vector<Turn>& bareTurns)
+// The turns of one page at 200,000 words, and its name in the figures.
+struct PageTurns {
+    const char* name;
+    std::vector<Turn> turns;
+};
+
+// The median over a page's turns of one figure of its keys.
+double medianOf(const PageTurns& page, const std::function<double(const Keys&)>& figure, bool firstKeys = false)
 {
-    const auto medianOf = [](const std::vector<Keys>& turns, const std::function<double(const Keys&)>& figure) {
-        std::vector<double> values;
-        for (const Keys& keys : turns)
-            values.push_back(figure(keys));
-        return median(values);
+    std::vector<double> values;
+    for (const Turn& turn : page.turns)
+        values.push_back(figure(firstKeys ? turn.first : turn.typing));
+    return median(values);
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+// A page's memory by kind of process (the median of its turns' sums of
+// each kind), and in all.
+QMap<QString, double> memoryByKind(const PageTurns& page)
+{
+    QMap<QString, std::vector<double>> turns;
+    for (const Turn& turn : page.turns) {
+        QMap<QString, double> sums;
+        for (const EngineMemory::Process& process : turn.engine)
+            sums[process.kind] += process.pssMb;
+        sums[u"all processes"_s] = EngineMemory::totalMb(turn.engine);
+        sums[u"the page's own renderer"_s] = turn.rendererPssMb;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            turns[it.key()].push_back(it.value());
+    }
+    QMap<QString, double> medians;
+    for (auto it = turns.cbegin(); it != turns.cend(); ++it)
+        medians[it.key()] = median(it.value());
+    return medians;
+}
+
+// The turns' medians of ours and of each bare page, side by side.
+void compareTurns(const PageTurns& ours, const std::vector<PageTurns>& bare)
+{
+    std::vector<const PageTurns*> pages{&ours};
+    for (const PageTurns& page : bare)
+        pages.push_back(&page);
+    const auto row = [&](const char* what, const std::function<double(const Keys&)>& figure, bool firstKeys,
+                         const char* target) {
+        std::printf("  %-36s", what);
+        for (const PageTurns* page : pages)
+            std::printf(" %13.1f", medianOf(*page, figure, firstKeys));
+        const double our = medianOf(ours, figure, firstKeys);
+        for (const PageTurns& page : bare)
+            std::printf(" %16.2fx", ratio(our, medianOf(page, figure, firstKeys)));
+        std::printf("   %s\n", target);
     };
-    std::vector<Keys> ours, bare, oursFirst, bareFirst;
-    std::vector<double> oursPss, barePss;
-    for (const Turn& turn : ourTurns) {
-        ours.push_back(turn.typing);
-        oursFirst.push_back(turn.first);
-        oursPss.push_back(turn.rendererPssMb);
-    }
-    for (const Turn& turn : bareTurns) {
-        bare.push_back(turn.typing);
-        bareFirst.push_back(turn.first);
-        barePss.push_back(turn.rendererPssMb);
-    }
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    std::printf("200000 words, ours against the bare pages (medians of the turns; ms):\n");
+    std::printf("  %-36s", "");
+    for (const PageTurns* page : pages)
+        std::printf(" %13s", page->name);
+    for (const PageTurns& page : bare)
+        std::printf(" %17s", (u"ours/"_s + QString::fromLatin1(page.name)).toLatin1().constData());
+    std::printf("   target\n");
+    std::printf("  %-36s", "turns");
+    for (const PageTurns* page : pages)
+        std::printf(" %13zu", page->turns.size());
+    std::printf("\n");
     const auto rendererMedian = [](const Keys& keys) { return median(keys.renderer); };
     const auto rendererMean = [](const Keys& keys) { return keys.rendererMean(); };
     const auto rendererWorst = [](const Keys& keys) { return worst(keys.renderer); };
-    std::printf("200000 words, ours against the bare page over %zu and %zu turns (medians of the turns):\n",
-                ours.size(), bare.size());
-    std::printf("  renderer per key: median %.1f against %.1f ms, mean %.1f against %.1f ms, worst %.1f against "
-                "%.1f ms\n",
-                medianOf(ours, rendererMedian), medianOf(bare, rendererMedian), medianOf(ours, rendererMean),
-                medianOf(bare, rendererMean), medianOf(ours, rendererWorst), medianOf(bare, rendererWorst));
     const auto roundTripMedian = [](const Keys& keys) { return median(keys.roundTrips); };
     const auto roundTripWorst = [](const Keys& keys) { return worst(keys.roundTrips); };
-    std::printf("  key round trip: median %.1f against %.1f ms, slowest %.1f against %.1f ms\n",
-                medianOf(ours, roundTripMedian), medianOf(bare, roundTripMedian), medianOf(ours, roundTripWorst),
-                medianOf(bare, roundTripWorst));
-    std::printf("  renderer per key, ours / bare: median %.2fx, mean %.2fx (target 1.2x)\n",
-                ratio(medianOf(ours, rendererMedian), medianOf(bare, rendererMedian)),
-                ratio(medianOf(ours, rendererMean), medianOf(bare, rendererMean)));
-    const double oursWorstFirst = medianOf(oursFirst, roundTripWorst);
-    const double bareWorstFirst = medianOf(bareFirst, roundTripWorst);
-    std::printf("  worst key of the first %.0f s after opening: %.1f against %.1f ms (%.2fx, target 2x); "
-                "renderer's worst key then %.1f against %.1f ms\n",
-                firstKeys * keyIntervalMs / 1000.0, oursWorstFirst, bareWorstFirst, ratio(oursWorstFirst, bareWorstFirst),
-                medianOf(oursFirst, rendererWorst), medianOf(bareFirst, rendererWorst));
-    std::printf("  renderer memory (PSS): %.1f against %.1f MB (%.2fx, target 1.5x)\n", median(oursPss),
-                median(barePss), ratio(median(oursPss), median(barePss)));
+    row("renderer per key: median", rendererMedian, false, "1.2x");
+    row("  mean, with the content reports", rendererMean, false, "1.2x");
+    row("  worst", rendererWorst, false, "");
+    row("key round trip: median", roundTripMedian, false, "");
+    row("  slowest", roundTripWorst, false, "near 1x");
+    std::printf("  the first %.0f s after opening:\n", firstKeys * keyIntervalMs / 1000.0);
+    row("  worst key round trip", roundTripWorst, true, "2x");
+    row("  renderer's worst key", rendererWorst, true, "");
+    std::printf("  memory (PSS, MB) of the web engine's processes:\n");
+    std::vector<QMap<QString, double>> memory;
+    QStringList kinds;
+    for (const PageTurns* page : pages) {
+        memory.push_back(memoryByKind(*page));
+        for (const QString& kind : memory.back().keys())
+            if (!kinds.contains(kind) && kind != u"all processes"_s && kind != u"the page's own renderer"_s)
+                kinds.append(kind);
+    }
+    kinds.sort();
+    kinds.append(u"all processes"_s);
+    kinds.append(u"the page's own renderer"_s);
+    for (const QString& kind : kinds) {
+        std::printf("  %-36s", qPrintable(u"  "_s + kind.left(34)));
+        for (const QMap<QString, double>& figures : memory)
+            std::printf(" %13.1f", figures.value(kind));
+        for (size_t page = 1; page < memory.size(); ++page)
+            std::printf(" %16.2fx", ratio(memory.front().value(kind), memory[page].value(kind)));
+        std::printf("   %s\n", kind == u"all processes"_s ? "1.5x" : "");
+    }
     std::fflush(stdout);
 }
 
@@ -646,27 +736,33 @@ int main(int argc, char** argv)
     environment.controller = &controller;
     environment.settings = &settings;
     std::printf("project of %d sheets; %d keys typed %d ms apart\n", librarySheets + 1, typedKeys, keyIntervalMs);
-    for (const int words : {100, 10000})
-        measure(words, project, environment);
-    std::vector<Turn> ours;
-    std::vector<Turn> bare;
-    const auto oursOnce = [&] {
-        if (std::optional<Turn> turn = measure(200000, project, environment))
-            ours.push_back(*turn);
-    };
-    const auto bareOnce = [&] {
-        if (std::optional<Turn> turn = measureBarePage(200000))
-            bare.push_back(*turn);
-    };
-    for (int turn = 0; turn < barePageTurns; ++turn) {
-        if (turn % 2 == 0) {
-            oursOnce();
-            bareOnce();
-        } else {
-            bareOnce();
-            oursOnce();
-        }
-    }
+    // The editor's white-space handling, font and width, which the bare
+    // pages take on.
+    BareEditablePage::Layout everyBlock;
+    measure(100, project, environment, &everyBlock.textStyle);
+    std::printf("  the bare pages' text: %s\n", qPrintable(everyBlock.textStyle));
+    measure(10000, project, environment);
+    BareEditablePage::Layout skipping = everyBlock;
+    skipping.skipsBlocksOutOfSight = true;
+    PageTurns ours{"ours", {}};
+    std::vector<PageTurns> bare{{"every block", {}}, {"skipping", {}}};
+    const std::vector<std::function<void()>> pages{
+        [&] {
+            if (std::optional<Turn> turn = measure(200000, project, environment))
+                ours.turns.push_back(*turn);
+        },
+        [&] {
+            if (std::optional<Turn> turn = measureBarePage(200000, everyBlock))
+                bare[0].turns.push_back(*turn);
+        },
+        [&] {
+            if (std::optional<Turn> turn = measureBarePage(200000, skipping))
+                bare[1].turns.push_back(*turn);
+        }};
+    // Each page goes first in one turn.
+    for (int turn = 0; turn < pageTurns; ++turn)
+        for (size_t page = 0; page < pages.size(); ++page)
+            pages[(page + size_t(turn)) % pages.size()]();
     compareTurns(ours, bare);
     std::printf("project of %d sheets\n", smallerProjectSheets + 1);
     measure(200000, smallerProject, environment);
