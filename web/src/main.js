@@ -12,7 +12,8 @@ import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
-import { createFindBar, createFindPlugin } from './find.js';
+import { createFindBar } from './find.js';
+import { createFindPlugin } from './findstate.js';
 import { listenForInputFence } from './fence.js';
 import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
@@ -54,7 +55,12 @@ function tableReference(view) {
 // sentence being read aloud.
 const PagePlugins = Extension.create({
   name: 'pagePlugins',
-  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin(), createSettledScrollPlugin()],
+  addProseMirrorPlugins: () => [
+    createFindPlugin(() => page.findBar?.searchChanged()),
+    createFocusPlugin(),
+    createSentencePlugin(),
+    createSettledScrollPlugin(),
+  ],
 });
 
 const editor = new Editor({
