@@ -14,6 +14,7 @@ import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar } from './find.js';
 import { createFindPlugin } from './findstate.js';
 import { listenForInputFence } from './fence.js';
+import { listenForFormatKeys } from './formatkeys.js';
 import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
 import { placeCaretOnClickBesideText } from './marginclick.js';
@@ -171,6 +172,7 @@ dock.append(...page.readAloud.elements, page.findBar.element);
 document.body.append(createMoreMenu(page.spellCheck), dock);
 
 runCommand = createCommands(editor, page);
+listenForFormatKeys((command) => runCommand(command));
 
 // The one entry point for commands: the JSON text of one command.
 window.__tiptapReceive = (text) => {
