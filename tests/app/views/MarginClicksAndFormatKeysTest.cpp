@@ -9,6 +9,7 @@
 #include "AutoNaming.h"
 #include "DetailColumn.h"
 #include "EditorPageProbe.h"
+#include "EditorPane.h"
 #include "EditorView.h"
 #include "EventLoopWait.h"
 #include "MainWindow.h"
@@ -247,6 +248,22 @@ private slots:
                          qPrintable(u"%1: the paragraph reads \"%2\", not \"%3\""_s.arg(name, after, expected)));
             }
         }
+
+        // Split at Cursor right after a click left of a line cuts there.
+        const QString cutBlock = blockText(walk, 30);
+        const QPoint at = besideLine(walk, 30, u"rects[0]"_s, true);
+        QVERIFY(!at.isNull());
+        const SheetPtr whole = walk.window().detail().editorView()->pane().sheet();
+        XTestInput::click(webView(walk)->focusProxy(), at);
+        XTestInput::press(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);  // Split at Cursor
+        QVERIFY2(EventLoopWait::until(
+            [&] {
+                EditorView* editor = walk.window().detail().editorView();
+                return editor && editor->pane().sheet() != whole;
+            },
+            20000), qPrintable(walk.listTitles().join(u", "_s) + u" / "_s + walk.editorText().left(60)));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().startsWith(cutBlock); }, 10000),
+                 qPrintable(u"the second part begins \"%1\", not \"%2\""_s.arg(walk.editorText().left(40), cutBlock)));
     }
 
     // "alpha", Ctrl+B, "BOLD", Ctrl+B, " plain", and Ctrl+B "sideways"
