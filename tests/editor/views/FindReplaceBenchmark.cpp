@@ -184,7 +184,12 @@ double mean(const std::vector<double>& values)
 // apart into the middle of the sheet.
 std::vector<double> typeKeys(TiptapWebView& view)
 {
-    const qint64 middle = evaluate(view.page(), u"Math.floor(document.querySelector('.ProseMirror').editor.state.doc.content.size / 2)"_s).toLongLong();
+    // Inside the middle paragraph's text.
+    const qint64 middle = evaluate(view.page(), u"(() => { const { doc } = document.querySelector('.ProseMirror').editor.state;"
+                                                " let at = 0; doc.forEach((block, offset, index) => {"
+                                                " if (index === Math.floor(doc.childCount / 2)) at = offset + 10; });"
+                                                " return at; })()"_s)
+                              .toLongLong();
     view.bridge()->send({{u"type"_s, u"reveal"_s}, {u"from"_s, middle}, {u"to"_s, middle}});
     waitForEditorFocus(view.page(), timeoutMs);
     QTest::qWait(500);
