@@ -1782,6 +1782,7 @@ void EditorWebViewTest::replaceAllIsOneEditThatKeepsTheMarksAndMakesNoLinks()
     QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"0/0"_s);
     // Undone with the keyboard in the sheet (in the find field, Undo is the field's).
     sendAndWait(editor, {{u"type"_s, u"focus"_s}});
+    QVERIFY(waitForEditorFocus(editor.page(), 5000));
     sendAndWait(editor, {{u"type"_s, u"undo"_s}});
     QCOMPARE(documentHtml(editor), sheet);
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"1/3"_s, 5000);
