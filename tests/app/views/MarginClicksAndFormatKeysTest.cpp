@@ -136,6 +136,39 @@ QPoint besideLine(Walk& walk, int index, const QString& lineOf, bool left)
     return {};
 }
 
+// Opens the menu bar's menu `title` with a real click and clicks through
+// `path` (a submenu's title, then its item), as a writer's mouse does;
+// whether every step opened and was clicked.
+bool chooseMenuItem(Walk& walk, const QString& title, const QStringList& path)
+{
+    QMenuBar* bar = walk.window().menuBar();
+    QAction* top = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text().remove(u'&') == title)
+            top = action;
+    }
+    if (!top || !top->menu())
+        return false;
+    XTestInput::click(bar, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (const QString& step : path) {
+        // Clicked once the server shows it: a click before would go to the window under it.
+        if (!EventLoopWait::until([&] { return menu->isVisible(); }, 5000) || !QTest::qWaitForWindowExposed(menu, 5000))
+            return false;
+        QAction* item = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == step)
+                item = action;
+        }
+        if (!item)
+            return false;
+        XTestInput::click(menu, menu->actionGeometry(item).center());
+        if (item->menu())
+            menu = item->menu();
+    }
+    return true;
+}
+
 // The page's renderer killed, and the page back with the sheet.
 bool restartRenderer(Walk& walk)
 {
@@ -317,7 +350,7 @@ private slots:
         // The menu's items still work when chosen: the last word made bold.
         XTestInput::press(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(EventLoopWait::until([&] { return walk.editorSelection() == u"end"_s; }, 5000));
-        walk.chooseMenuItem(u"Format"_s, u"Bold"_s);
+        QVERIFY(chooseMenuItem(walk, u"Format"_s, {u"Bold"_s}));
         QVERIFY2(EventLoopWait::until([&] { return blockHtml(walk, -1).endsWith(u"<strong>end</strong></p>"_s); }, 5000),
                  qPrintable(blockHtml(walk, -1)));
     }
@@ -384,13 +417,8 @@ private slots:
                      qPrintable(u"%1: its key did nothing"_s.arg(name)));
             QVERIFY2(selectWordOf(2), qPrintable(name));
             auto* menu = qobject_cast<QMenu*>(item->parent());
-            walk.chooseMenuItem(u"Format"_s, menu == format ? name : u"Highlight"_s);
-            if (menu != format) {
-                // The submenu's item.
-                QMenu* submenu = menu;
-                QVERIFY(EventLoopWait::until([&] { return submenu->isVisible(); }, 5000));
-                Walk::click(submenu, submenu->actionGeometry(item).center());
-            }
+            QVERIFY2(chooseMenuItem(walk, u"Format"_s, menu == format ? QStringList{name} : QStringList{menu->title(), name}),
+                     qPrintable(name));
             QVERIFY2(EventLoopWait::until([&] { return blockHtml(walk, -1) != before; }, 5000),
                      qPrintable(u"%1: its item did nothing"_s.arg(name)));
             QCOMPARE(blockHtml(walk, 0), blockHtml(walk, -1));
