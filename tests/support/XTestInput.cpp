@@ -39,6 +39,7 @@ KeySym keySymOf(int key)
     case Qt::Key_Menu: return XK_Menu;
     case Qt::Key_F10: return XK_F10;
     case Qt::Key_Space: return XK_space;
+    case Qt::Key_Slash: return XK_slash;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)

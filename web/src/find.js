@@ -1,88 +1,34 @@
-import { Plugin, PluginKey, TextSelection } from '@tiptap/pm/state';
-import { Decoration, DecorationSet } from '@tiptap/pm/view';
+import { TextSelection } from '@tiptap/pm/state';
 import { barButton } from './buttons.js';
+import { findKey, matchAfter, matchBefore } from './findstate.js';
 import { post } from './host.js';
+import { replaceAllTransaction } from './replaceall.js';
 import { scrollUntilSettled } from './settle.js';
 import { t } from './strings.js';
-
-const findKey = new PluginKey('find');
-
-// Every place the query occurs, ignoring case, as document ranges. Matches
-// stay inside one text block.
-export function findMatches(doc, query) {
-  const matches = [];
-  if (!query) return matches;
-  const needle = query.toLocaleLowerCase();
-  doc.descendants((node, pos) => {
-    if (!node.isTextblock) return true;
-    let text = '';
-    const positions = [];
-    node.forEach((child, offset) => {
-      const start = pos + 1 + offset;
-      if (child.isText) {
-        for (let i = 0; i < child.text.length; i += 1) positions.push(start + i);
-        text += child.text;
-      } else {
-        positions.push(start);
-        text += '\ufffc';
-      }
-    });
-    const haystack = text.toLocaleLowerCase();
-    // Lower-casing can change lengths; search the original text then.
-    const search = haystack.length === text.length ? haystack : text;
-    const wanted = haystack.length === text.length ? needle : query;
-    for (let at = search.indexOf(wanted); at !== -1; at = search.indexOf(wanted, at + wanted.length)) {
-      matches.push({ from: positions[at], to: positions[at + wanted.length - 1] + 1 });
-    }
-    return false;
-  });
-  return matches;
-}
-
-function decorate(doc, matches, current) {
-  return DecorationSet.create(doc, matches.map((match, index) => Decoration.inline(match.from, match.to, {
-    class: index === current ? 'find-match find-current' : 'find-match',
-  })));
-}
-
-// The search state lives in the editor; the bar only edits the query.
-export function createFindPlugin() {
-  return new Plugin({
-    key: findKey,
-    state: {
-      init: () => ({ query: '', matches: [], current: -1 }),
-      apply(tr, value, _old, state) {
-        const meta = tr.getMeta(findKey);
-        if (!meta && !tr.docChanged) return value;
-        const query = meta?.query ?? value.query;
-        const matches = findMatches(state.doc, query);
-        let current = meta?.current ?? value.current;
-        if (current >= matches.length) current = matches.length - 1;
-        if (current < 0 && matches.length > 0) current = 0;
-        return { query, matches, current };
-      },
-    },
-    props: {
-      decorations(state) {
-        const { matches, current } = findKey.getState(state);
-        return matches.length ? decorate(state.doc, matches, current) : DecorationSet.empty;
-      },
-    },
-  });
-}
 
 function searchState(editor) {
   return findKey.getState(editor.state);
 }
 
-function select(editor, index) {
-  const { matches } = searchState(editor);
-  if (matches.length === 0) return;
-  const current = (index + matches.length) % matches.length;
-  const { from, to } = matches[current];
-  editor.view.dispatch(editor.state.tr.setMeta(findKey, { current }).setSelection(
-    TextSelection.create(editor.state.doc, from, to),
+// Makes `match` ({ from, to, index }) the current match, selected.
+function select(editor, match) {
+  if (!match) return;
+  editor.view.dispatch(editor.state.tr.setMeta(findKey, { current: match }).setSelection(
+    TextSelection.create(editor.state.doc, match.from, match.to),
   ).scrollIntoView());
+}
+
+// The match `delta` (1 or -1) away from the current one, round the ends.
+function matchBeside(editor, delta) {
+  const { count, current, matchSet } = searchState(editor);
+  if (count === 0) return null;
+  const { doc } = editor.state;
+  if (delta > 0) {
+    const next = current && matchAfter(matchSet, doc, current.to);
+    return next ? { ...next, index: current.index + 1 } : { ...matchAfter(matchSet, doc, 0), index: 0 };
+  }
+  const previous = current && matchBefore(matchSet, current.from);
+  return previous ? { ...previous, index: current.index - 1 } : { ...matchBefore(matchSet, doc.content.size), index: count - 1 };
 }
 
 function field(label) {
@@ -100,8 +46,7 @@ function field(label) {
 // The editor does not scroll for a selection while the bar has the keyboard.
 function showCurrentMatch(editor, bar) {
   scrollUntilSettled('match', () => {
-    const { matches, current } = searchState(editor);
-    const match = matches[current];
+    const match = searchState(editor).current;
     if (!match || bar.hidden) return;
     const top = editor.view.coordsAtPos(match.from).top;
     const bottom = editor.view.coordsAtPos(match.to).bottom;
@@ -125,10 +70,11 @@ export function createFindBar(editor) {
   const count = document.createElement('span');
   count.className = 'find-count';
 
-  const setQuery = (text) => editor.view.dispatch(editor.state.tr.setMeta(findKey, { query: text, current: 0 }));
+  const setQuery = (text) => editor.view.dispatch(editor.state.tr.setMeta(findKey, { query: text }));
   const showCount = () => {
-    const { matches, current } = searchState(editor);
-    count.textContent = query.value === '' ? '' : `${matches.length ? current + 1 : 0}/${matches.length}`;
+    const { count: found, current } = searchState(editor);
+    const shown = query.value === '' ? '' : `${current ? current.index + 1 : 0}/${found}`;
+    if (count.textContent !== shown) count.textContent = shown;
   };
   const show = (shown) => {
     if (bar.hidden !== shown) return;
@@ -136,26 +82,24 @@ export function createFindBar(editor) {
     post({ type: 'findBar', shown });
   };
   const step = (delta) => {
-    const { current } = searchState(editor);
-    select(editor, current + delta);
+    select(editor, matchBeside(editor, delta));
     showCurrentMatch(editor, bar);
     showCount();
   };
+  // The next match becomes current once this one is replaced.
   const replaceOne = () => {
-    const { matches, current } = searchState(editor);
-    const match = matches[current];
+    const match = searchState(editor).current;
     if (!match) return;
-    editor.view.dispatch(editor.state.tr.insertText(replacement.value, match.from, match.to));
-    select(editor, current);
+    editor.view.dispatch(editor.state.tr.insertText(replacement.value, match.from, match.to)
+      .setMeta('preventAutolink', true));
+    select(editor, searchState(editor).current);
     showCurrentMatch(editor, bar);
     showCount();
   };
   const replaceAll = () => {
-    const { matches } = searchState(editor);
-    if (matches.length === 0) return;
-    const tr = editor.state.tr;
-    for (const match of [...matches].reverse()) tr.insertText(replacement.value, match.from, match.to);
-    editor.view.dispatch(tr);
+    const { query: text, count: found } = searchState(editor);
+    if (found === 0) return;
+    editor.view.dispatch(replaceAllTransaction(editor.state, text, replacement.value));
     showCount();
   };
   const close = () => {
@@ -178,6 +122,10 @@ export function createFindBar(editor) {
 
   return {
     element: bar,
+    // The search followed an edit of the document.
+    searchChanged() {
+      if (!bar.hidden) showCount();
+    },
     // The find field, when `element` (the page's focused one) is of the bar.
     fieldHolding(element) {
       return !bar.hidden && element && bar.contains(element) ? query : null;

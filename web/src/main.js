@@ -6,16 +6,18 @@ import Highlight from '@tiptap/extension-highlight';
 import { TableKit } from '@tiptap/extension-table';
 import BubbleMenu from '@tiptap/extension-bubble-menu';
 import { Annotation } from './annotation.js';
-import { placeCaretOnClickBelowText } from './clickbelow.js';
 import { Comment } from './comment.js';
 import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
 import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
-import { createFindBar, createFindPlugin } from './find.js';
+import { createFindBar } from './find.js';
+import { createFindPlugin } from './findstate.js';
 import { listenForInputFence } from './fence.js';
+import { listenForFormatKeys } from './formatkeys.js';
 import { OncePerFrame, PacedTask } from './frame.js';
 import { post, postError } from './host.js';
+import { placeCaretOnClickBesideText } from './marginclick.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
@@ -54,7 +56,12 @@ function tableReference(view) {
 // sentence being read aloud.
 const PagePlugins = Extension.create({
   name: 'pagePlugins',
-  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin(), createSettledScrollPlugin()],
+  addProseMirrorPlugins: () => [
+    createFindPlugin(() => page.findBar?.searchChanged()),
+    createFocusPlugin(),
+    createSentencePlugin(),
+    createSettledScrollPlugin(),
+  ],
 });
 
 const editor = new Editor({
@@ -152,7 +159,7 @@ new ResizeObserver(() => {
   editor.view.dispatch(editor.state.tr.setMeta('tableMenu', 'updatePosition'));
 }).observe(tableBarHolder);
 recordFieldHistory();
-placeCaretOnClickBelowText(editor, document.getElementById('editor'));
+placeCaretOnClickBesideText(editor, document.getElementById('editor'));
 page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);
@@ -165,6 +172,7 @@ dock.append(...page.readAloud.elements, page.findBar.element);
 document.body.append(createMoreMenu(page.spellCheck), dock);
 
 runCommand = createCommands(editor, page);
+listenForFormatKeys((command) => runCommand(command));
 
 // The one entry point for commands: the JSON text of one command.
 window.__tiptapReceive = (text) => {

@@ -3,6 +3,7 @@
 #include "EditorController.h"
 #include "FormatCommands.h"
 #include "MenuActions.h"
+#include "PageFormatKeys.h"
 
 #include <QAction>
 #include <QMenu>
@@ -38,6 +39,14 @@ FormatMenus::FormatMenus(EditorController& controller, QObject* parent)
         m_editActions.append(addItem(item, this));
     fill(m_insert, FormatCommands::insertItems());
     fill(m_format, FormatCommands::formatItems());
+    // Formatting keys typed in the flow of writing take effect among the
+    // letters around them.
+    for (QMenu* menu : {m_format, m_highlight}) {
+        for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+            if (!action->shortcut().isEmpty())
+                PageFormatKeys::routeThroughPage(action);
+        }
+    }
     connect(&m_controller, &EditorController::hasActiveEditorChanged, this, &FormatMenus::updateEnabled);
     updateEnabled();
 }

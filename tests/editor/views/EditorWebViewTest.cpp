@@ -465,6 +465,8 @@ private slots:
     void equationsAreRenderedWithKatex();
     void theTableOfContentsFollowsTheHeadings();
     void findAndReplaceWorkThroughTheFindBar();
+    void theFindBarFollowsEditsOfTheSheet();
+    void replaceAllIsOneEditThatKeepsTheMarksAndMakesNoLinks();
     void typewriterFocusModeAndDropCapChangeThePage();
     void aMisspelledWordIsFlaggedWhileSpellCheckingIsOn();
     void theSpellCheckSwitchOfThePageReachesTheHost();
@@ -1663,6 +1665,130 @@ void EditorWebViewTest::findAndReplaceWorkThroughTheFindBar()
     QTest::keyClick(editor.view->focusProxy(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool(), 5000);
     QCOMPARE(valueOf(editor, u"document.querySelectorAll('.ProseMirror .find-match').length"_s).toInt(), 0);
+}
+
+namespace {
+
+// Where the Find bar's current match is: the index of its block and its
+// offset in the block's text; and the count the bar shows.
+QString findState(OpenEditor& editor)
+{
+    return valueOf(editor, uR"((() => {
+        const current = document.querySelector('.ProseMirror .find-current');
+        const count = document.querySelector('.find-count').textContent;
+        const matches = document.querySelectorAll('.ProseMirror .find-match').length;
+        if (!current) return `${count} (${matches} shown), none current`;
+        const block = current.closest('.ProseMirror > *');
+        const range = document.createRange();
+        range.setStart(block, 0);
+        range.setEnd(current, 0);
+        const blocks = [...document.querySelector('.ProseMirror').children];
+        return `${count} (${matches} shown), current in block ${blocks.indexOf(block)} at ${range.toString().length}`;
+      })())"_s).toString();
+}
+
+// The document position of the `n`th (from 0) place `text` occurs.
+qint64 positionOf(OpenEditor& editor, const QString& text, int n)
+{
+    return valueOf(editor, uR"((() => {
+        const { doc } = document.querySelector('.ProseMirror').editor.state;
+        let found = -1;
+        let left = %2;
+        doc.descendants((node, pos) => {
+          if (found !== -1 || !node.isText) return found === -1;
+          for (let at = node.text.indexOf(%1); at !== -1; at = node.text.indexOf(%1, at + 1)) {
+            if (left-- === 0) { found = pos + at; break; }
+          }
+          return false;
+        });
+        return found; })())"_s.arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)).arg(n))
+        .toLongLong();
+}
+
+// The caret put at `from`..`to`, and the keyboard in the sheet (the editor
+// takes it a frame after the command).
+void revealAndFocus(OpenEditor& editor, qint64 from, qint64 to)
+{
+    reveal(editor, from, to);
+    QVERIFY(waitForEditorFocus(editor.page(), 5000));
+}
+
+}  // namespace
+
+// With the Find bar open, the writer edits the sheet: the matches, their
+// count and the current match follow each edit, before the current match,
+// in its block, of it and across blocks, and back through Undo. The current
+// match stays the one it was while it is there.
+void EditorWebViewTest::theFindBarFollowsEditsOfTheSheet()
+{
+    OpenEditor& editor = sharedEditor();
+    loadShared(u"<p>One cat.</p><p>Two cat and cat.</p><p>Three cat.</p>"_s);
+    sendAndWait(editor, {{u"type"_s, u"openFind"_s}});
+    QTest::keyClicks(editor.view->focusProxy(), u"cat"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"1/4 (4 shown), current in block 0 at 4"_s, 5000);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Return);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"3/4 (4 shown), current in block 1 at 12"_s, 5000);
+
+    // A match typed before the current one.
+    revealAndFocus(editor, 1, 1);
+    QTest::keyClicks(editor.view->focusProxy(), u"cat "_s);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"4/5 (5 shown), current in block 1 at 12"_s, 5000);
+    // A letter typed in the current match's block, before it.
+    revealAndFocus(editor, positionOf(editor, u"Two"_s, 0), positionOf(editor, u"Two"_s, 0));
+    QTest::keyClicks(editor.view->focusProxy(), u"x"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"4/5 (5 shown), current in block 1 at 13"_s, 5000);
+    // The current match itself deleted: the next one becomes current.
+    const qint64 current = positionOf(editor, u"cat"_s, 3);
+    revealAndFocus(editor, current, current + 3);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Delete);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"4/4 (4 shown), current in block 2 at 6"_s, 5000);
+    // The blocks joined: the current match moves with its text.
+    const qint64 three = positionOf(editor, u"Three"_s, 0);
+    revealAndFocus(editor, three, three);
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Backspace);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"4/4 (4 shown), current in block 1 at 20"_s, 5000);
+    // A match before the current one broken in two.
+    const qint64 broken = positionOf(editor, u"cat"_s, 1) + 1;
+    revealAndFocus(editor, broken, broken);
+    QTest::keyClicks(editor.view->focusProxy(), u"-"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(findState(editor), u"3/3 (3 shown), current in block 1 at 20"_s, 5000);
+    // All undone: the sheet and its matches as they were.
+    for (int step = 0; step < 8; ++step)
+        sendAndWait(editor, {{u"type"_s, u"undo"_s}});
+    QCOMPARE(documentHtml(editor), u"<p>One cat.</p><p>Two cat and cat.</p><p>Three cat.</p>"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-count').textContent.split('/')[1]"_s).toString(), u"4"_s, 5000);
+    QCOMPARE(valueOf(editor, u"document.querySelectorAll('.ProseMirror .find-match').length"_s).toInt(), 4);
+    sendAndWait(editor, {{u"type"_s, u"openFind"_s}});
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool(), 5000);
+}
+
+// Replace All keeps the marks of the text it replaces, makes no link of the
+// replacement (it is not typed text), and is undone in one step.
+void EditorWebViewTest::replaceAllIsOneEditThatKeepsTheMarksAndMakesNoLinks()
+{
+    OpenEditor& editor = sharedEditor();
+    const QString sheet = u"<p>Go to <strong>site</strong> now.</p><ul><li><p>A site, <em>site</em>.</p></li></ul>"_s;
+    loadShared(sheet);
+    sendAndWait(editor, {{u"type"_s, u"openFind"_s}});
+    QTest::keyClicks(editor.view->focusProxy(), u"site"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"1/3"_s, 5000);
+    evaluate(editor.page(), u"document.querySelector('.find-replacement').value = 'www.example.com '; 0"_s);
+    evaluate(editor.page(), u"document.querySelector('.find-bar [data-action=\"Replace All\"]').click(); 0"_s);
+    QCOMPARE(documentHtml(editor),
+             u"<p>Go to <strong>www.example.com </strong> now.</p>"
+             "<ul><li><p>A www.example.com , <em>www.example.com </em>.</p></li></ul>"_s);
+    QCOMPARE(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"0/0"_s);
+    // Undone with the keyboard in the sheet (in the find field, Undo is the field's).
+    sendAndWait(editor, {{u"type"_s, u"focus"_s}});
+    QVERIFY(waitForEditorFocus(editor.page(), 5000));
+    sendAndWait(editor, {{u"type"_s, u"undo"_s}});
+    QCOMPARE(documentHtml(editor), sheet);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-count').textContent"_s).toString(), u"1/3"_s, 5000);
+    sendAndWait(editor, {{u"type"_s, u"openFind"_s}});
+    QTest::keyClick(editor.view->focusProxy(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(editor, u"document.querySelector('.find-bar').hidden"_s).toBool(), 5000);
 }
 
 void EditorWebViewTest::typewriterFocusModeAndDropCapChangeThePage()
