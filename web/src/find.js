@@ -2,7 +2,6 @@ import { Plugin, PluginKey, TextSelection } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { barButton } from './buttons.js';
 import { post } from './host.js';
-import { scrollUntilSettled } from './settle.js';
 import { t } from './strings.js';
 
 const findKey = new PluginKey('find');
@@ -99,17 +98,15 @@ function field(label) {
 // is brought up above the bar; one above the view is brought down into it.
 // The editor does not scroll for a selection while the bar has the keyboard.
 function showCurrentMatch(editor, bar) {
-  scrollUntilSettled('match', () => {
-    const { matches, current } = searchState(editor);
-    const match = matches[current];
-    if (!match || bar.hidden) return;
-    const top = editor.view.coordsAtPos(match.from).top;
-    const bottom = editor.view.coordsAtPos(match.to).bottom;
-    const margin = 8;
-    const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - margin;
-    if (top < margin) window.scrollBy({ top: top - Math.max(margin, limit / 3), behavior: 'instant' });
-    else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
-  });
+  const { matches, current } = searchState(editor);
+  const match = matches[current];
+  if (!match || bar.hidden) return;
+  const top = editor.view.coordsAtPos(match.from).top;
+  const bottom = editor.view.coordsAtPos(match.to).bottom;
+  const margin = 8;
+  const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - margin;
+  if (top < margin) window.scrollBy({ top: top - Math.max(margin, limit / 3), behavior: 'instant' });
+  else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
 }
 
 // The find and replace bar, which the page places at its bottom. The host

@@ -20,7 +20,6 @@ import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
 import { ContentReports, Reporter } from './reports.js';
-import { createSettledScrollPlugin } from './settle.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
@@ -54,7 +53,7 @@ function tableReference(view) {
 // sentence being read aloud.
 const PagePlugins = Extension.create({
   name: 'pagePlugins',
-  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin(), createSettledScrollPlugin()],
+  addProseMirrorPlugins: () => [createFindPlugin(), createFocusPlugin(), createSentencePlugin()],
 });
 
 const editor = new Editor({
