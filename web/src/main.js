@@ -92,6 +92,9 @@ const editor = new Editor({
     }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
+  // Nothing here listens for the editor's "delete" events, which replay every
+  // change of the document after each key to find what it removed.
+  enableCoreExtensions: { delete: false },
   // Only changes of the document are reported; a caret that moves changes
   // the selection's figures alone.
   onUpdate: () => {

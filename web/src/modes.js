@@ -3,13 +3,18 @@ import { Decoration, DecorationSet } from '@tiptap/pm/view';
 
 const focusKey = new PluginKey('focusMode');
 
-// Marks the top-level block that holds the caret; the page's style dims the
-// others while focus mode is on.
+// Marks the top-level block that holds the caret while focus mode is on;
+// the page's style dims the others. Off, it marks nothing, so that the
+// editor has no decoration to carry from key to key. The mode outlives the
+// editor states that loading a sheet makes anew.
+let focusModeOn = false;
+
 export function createFocusPlugin() {
   return new Plugin({
     key: focusKey,
     props: {
       decorations(state) {
+        if (!focusModeOn) return DecorationSet.empty;
         const { $from } = state.selection;
         if ($from.depth === 0) {
           const node = state.doc.nodeAt($from.pos);
@@ -57,6 +62,10 @@ export class Modes {
 
   setFocusMode(enabled) {
     document.body.classList.toggle('focus-mode', enabled);
+    if (focusModeOn === enabled) return;
+    focusModeOn = enabled;
+    // The editor draws its decorations again.
+    this.editor.view.dispatch(this.editor.state.tr.setMeta(focusKey, enabled));
   }
 
   setDropCap(enabled) {
