@@ -161,7 +161,9 @@ export function createFindBar(editor) {
     editor.commands.focus();
   };
 
-  query.addEventListener('input', () => { setQuery(query.value); showCount(); });
+  // The current match shows as the writer types the query, so that the
+  // first Return goes on to the next.
+  query.addEventListener('input', () => { setQuery(query.value); showCurrentMatch(editor, bar); showCount(); });
   query.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') { event.preventDefault(); step(event.shiftKey ? -1 : 1); }
   });

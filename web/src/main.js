@@ -10,6 +10,7 @@ import { placeCaretOnClickBelowText } from './clickbelow.js';
 import { Comment } from './comment.js';
 import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
+import { DocumentEnds } from './documentends.js';
 import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar, createFindPlugin } from './find.js';
@@ -23,6 +24,7 @@ import { ContentReports, Reporter } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
+import { keepPlaceAcrossResizes } from './viewplace.js';
 import { IdleWriteOut } from './writeout.js';
 
 // State the page keeps between commands.
@@ -73,6 +75,7 @@ const editor = new Editor({
     Comment,
     Equation,
     TableOfContents,
+    DocumentEnds,
     PagePlugins,
     BubbleMenu.configure({
       element: selectionBar,
@@ -155,6 +158,7 @@ new ResizeObserver(() => {
 }).observe(tableBarHolder);
 recordFieldHistory();
 placeCaretOnClickBelowText(editor, document.getElementById('editor'));
+keepPlaceAcrossResizes(editor);
 page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);
