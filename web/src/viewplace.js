@@ -28,12 +28,20 @@ export function keepPlaceAcrossResizes(editor) {
   editor.on('transaction', measureLater);
   window.addEventListener('scroll', measureLater, { passive: true });
   window.addEventListener('resize', () => {
-    if (place && place.pos <= view.state.doc.content.size) {
-      try {
+    try {
+      if (frame) {
+        // The page changed or scrolled since the place was taken and has
+        // drawn no frame since (a busy machine): the caret is where the
+        // writer works, so it is what shows.
+        const caret = view.coordsAtPos(view.state.selection.head);
+        if (caret.top < 0 || caret.bottom > window.innerHeight) {
+          window.scrollBy({ top: caret.top - window.innerHeight / 3, behavior: 'instant' });
+        }
+      } else if (place && place.pos <= view.state.doc.content.size) {
         window.scrollBy({ top: view.coordsAtPos(place.pos).top - place.top, behavior: 'instant' });
-      } catch {
-        // The place is gone: the view stays as the engine left it.
       }
+    } catch {
+      // The place is gone: the view stays as the engine left it.
     }
     measureLater();
   });
