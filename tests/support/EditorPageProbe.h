@@ -71,3 +71,45 @@ inline bool waitForEditorFocus(QWebEnginePage* page, int timeoutMs)
         "document.activeElement !== null && document.activeElement.classList.contains('ProseMirror')");
     return EventLoopWait::until([&] { return evaluate(page, script).toBool(); }, timeoutMs);
 }
+
+// Where the editor's selection shows in the page's view: the top of its
+// first line and the bottom of its last, in the view's pixels, beside the
+// view's height; its document positions beside the document's size.
+struct SelectionOnScreen {
+    double top = 0;
+    double bottom = 0;
+    double viewHeight = 0;
+    int from = -1;
+    int to = -1;
+    int size = -1;
+    // How far the page is scrolled down.
+    double scrollTop = 0;
+
+    bool answered() const { return from >= 0; }
+    bool inView() const { return answered() && top >= 0 && bottom <= viewHeight; }
+    QString described() const
+    {
+        return QStringLiteral("positions %1–%2 of %3 shown at %4–%5 px in a view %6 px tall")
+            .arg(from)
+            .arg(to)
+            .arg(size)
+            .arg(qRound(top))
+            .arg(qRound(bottom))
+            .arg(qRound(viewHeight));
+    }
+};
+
+inline SelectionOnScreen selectionOnScreenOf(QWebEnginePage* page)
+{
+    const QVariantList values =
+        evaluate(page, QStringLiteral("(() => { const ed = document.querySelector('.ProseMirror').editor;"
+                                      " const { from, to } = ed.state.selection;"
+                                      " const first = ed.view.coordsAtPos(from), last = ed.view.coordsAtPos(to);"
+                                      " return [Math.min(first.top, last.top), Math.max(first.bottom, last.bottom),"
+                                      " window.innerHeight, from, to, ed.state.doc.content.size, window.scrollY]; })()"))
+            .toList();
+    if (values.size() != 7)
+        return {};
+    return {values[0].toDouble(), values[1].toDouble(), values[2].toDouble(), values[3].toInt(),
+            values[4].toInt(),    values[5].toInt(),    values[6].toDouble()};
+}

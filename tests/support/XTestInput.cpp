@@ -107,6 +107,37 @@ void click(QWidget* widget, QPoint at)
     sent();
 }
 
+namespace {
+QPoint pointerAt;
+}
+
+void pressButton(QWidget* widget, QPoint at)
+{
+    pointerAt = widget->mapToGlobal(at);
+    XTestFakeMotionEvent(display(), -1, pointerAt.x(), pointerAt.y(), CurrentTime);
+    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
+    sent();
+}
+
+void movePointer(QWidget* widget, QPoint to)
+{
+    const QPoint target = widget->mapToGlobal(to);
+    const QPoint from = pointerAt;
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        const QPoint next = from + (target - from) * step / steps;
+        XTestFakeMotionEvent(display(), -1, next.x(), next.y(), step == 1 ? CurrentTime : 10);
+    }
+    pointerAt = target;
+    sent();
+}
+
+void releaseButton()
+{
+    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    sent();
+}
+
 void type(const QString& text)
 {
     for (const QChar character : text) {

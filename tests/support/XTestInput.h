@@ -19,6 +19,12 @@ QString problem();
 
 // A left click at `at` in the widget (its centre when null).
 void click(QWidget* widget, QPoint at = {});
+// The left button pressed at `at` in the widget and held; the pointer moved
+// to `to` in the widget while it is held, in steps as a hand moves it; the
+// button let go where the pointer is. Apart, so that a test can hold a drag.
+void pressButton(QWidget* widget, QPoint at);
+void movePointer(QWidget* widget, QPoint to);
+void releaseButton();
 // Text typed key by key; Latin-1 characters the keyboard map has.
 void type(const QString& text);
 // One key with the modifiers held, as Qt names them (Qt::Key_Left,

@@ -2,7 +2,6 @@ import { EditorState } from '@tiptap/pm/state';
 import { focusedField, stepFieldHistory } from './fieldhistory.js';
 import { documentOf } from './loading.js';
 import { post } from './host.js';
-import { scrollUntilSettled } from './settle.js';
 import { splitAtCaret } from './split.js';
 import { writeOut } from './writeout.js';
 
@@ -56,12 +55,10 @@ function annotate(editor, note) {
 // its top and bottom.
 function showSelection(editor) {
   const { view } = editor;
-  scrollUntilSettled('shown', () => {
-    const caret = view.coordsAtPos(view.state.selection.from);
-    const margin = 48;
-    if (caret.top >= margin && caret.bottom <= window.innerHeight - margin) return;
-    window.scrollBy(0, caret.top - window.innerHeight / 3);
-  });
+  const caret = view.coordsAtPos(view.state.selection.from);
+  const margin = 48;
+  if (caret.top >= margin && caret.bottom <= window.innerHeight - margin) return;
+  window.scrollBy(0, caret.top - window.innerHeight / 3);
 }
 
 function selectClamped(editor, from, to) {

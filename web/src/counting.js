@@ -142,10 +142,76 @@ function countsOfBlock(node) {
   return counts;
 }
 
+// Whether a stretch ending in code unit `last` and one starting with `first`
+// join a surrogate pair between them (one character less than apart).
+const joins = (last, first) => isHigh(last) && isLow(first);
+
+// The counts of the blocks [from, to) of a node, one after the other.
+function countsOfChildren(node, from, to) {
+  const tally = new Tally();
+  for (let i = from; i < to; i++) tally.add(countsOfBlock(node.child(i)));
+  return tally.counts();
+}
+
+// The last code unit other than a line feed before block `index`, and the
+// first from block `index` on (none when there is none).
+function lastBefore(node, index) {
+  for (let i = index - 1; i >= 0; i--) {
+    const { last } = countsOfBlock(node.child(i));
+    if (last !== none) return last;
+  }
+  return none;
+}
+
+function firstFrom(node, index) {
+  for (let i = index; i < node.childCount; i++) {
+    const { first } = countsOfBlock(node.child(i));
+    if (first !== none) return first;
+  }
+  return none;
+}
+
+// The counts of a document from those of an earlier one: an edit shares
+// every block it left alone, so only the blocks between the first and the
+// last that differ are counted, and a surrogate pair joined across either
+// end of them is counted again. Words never join across blocks.
+function countsAfterEdit(before, beforeCounts, after) {
+  const shortest = Math.min(before.childCount, after.childCount);
+  let start = 0;
+  while (start < shortest && before.child(start) === after.child(start)) start++;
+  let endBefore = before.childCount;
+  let endAfter = after.childCount;
+  while (endBefore > start && endAfter > start && before.child(endBefore - 1) === after.child(endAfter - 1)) {
+    endBefore--;
+    endAfter--;
+  }
+  const removed = countsOfChildren(before, start, endBefore);
+  const added = countsOfChildren(after, start, endAfter);
+  const head = lastBefore(after, start);
+  const tail = firstFrom(after, endAfter);
+  const joinsAround = (middle) => Number(joins(head, middle.first))
+    + Number(joins(middle.first === none ? head : middle.last, tail));
+  return {
+    words: beforeCounts.words - removed.words + added.words,
+    chars: beforeCounts.chars - removed.chars + added.chars + joinsAround(removed) - joinsAround(added),
+    first: head !== none ? beforeCounts.first : (added.first !== none ? added.first : tail),
+    last: tail !== none ? beforeCounts.last : (added.last !== none ? added.last : head),
+  };
+}
+
+// The document counted last, from which the next one is counted.
+let lastCounted = null;
+
 // The counts of the whole document.
 export function countDocument(doc) {
-  const { words, chars } = countsOfBlock(doc);
-  return { words, chars };
+  let counts = blockCounts.get(doc);
+  if (!counts) {
+    const earlier = lastCounted;
+    counts = earlier && earlier.doc.type === doc.type ? countsAfterEdit(earlier.doc, earlier.counts, doc) : countsOfBlock(doc);
+    blockCounts.set(doc, counts);
+  }
+  lastCounted = { doc, counts };
+  return { words: counts.words, chars: counts.chars };
 }
 
 // The counts of the text between two document positions; blocks wholly

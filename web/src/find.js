@@ -3,7 +3,6 @@ import { barButton } from './buttons.js';
 import { findKey, matchAfter, matchBefore } from './findstate.js';
 import { post } from './host.js';
 import { replaceAllTransaction } from './replaceall.js';
-import { scrollUntilSettled } from './settle.js';
 import { t } from './strings.js';
 
 function searchState(editor) {
@@ -45,16 +44,14 @@ function field(label) {
 // is brought up above the bar; one above the view is brought down into it.
 // The editor does not scroll for a selection while the bar has the keyboard.
 function showCurrentMatch(editor, bar) {
-  scrollUntilSettled('match', () => {
-    const match = searchState(editor).current;
-    if (!match || bar.hidden) return;
-    const top = editor.view.coordsAtPos(match.from).top;
-    const bottom = editor.view.coordsAtPos(match.to).bottom;
-    const margin = 8;
-    const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - margin;
-    if (top < margin) window.scrollBy({ top: top - Math.max(margin, limit / 3), behavior: 'instant' });
-    else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
-  });
+  const match = searchState(editor).current;
+  if (!match || bar.hidden) return;
+  const top = editor.view.coordsAtPos(match.from).top;
+  const bottom = editor.view.coordsAtPos(match.to).bottom;
+  const margin = 8;
+  const limit = (bar.parentElement ?? bar).getBoundingClientRect().top - margin;
+  if (top < margin) window.scrollBy({ top: top - Math.max(margin, limit / 3), behavior: 'instant' });
+  else if (bottom > limit) window.scrollBy({ top: bottom - limit, behavior: 'instant' });
 }
 
 // The find and replace bar, which the page places at its bottom. The host
@@ -108,7 +105,9 @@ export function createFindBar(editor) {
     editor.commands.focus();
   };
 
-  query.addEventListener('input', () => { setQuery(query.value); showCount(); });
+  // The current match shows as the writer types the query, so that the
+  // first Return goes on to the next.
+  query.addEventListener('input', () => { setQuery(query.value); showCurrentMatch(editor, bar); showCount(); });
   query.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') { event.preventDefault(); step(event.shiftKey ? -1 : 1); }
   });

@@ -9,6 +9,7 @@ import { Annotation } from './annotation.js';
 import { Comment } from './comment.js';
 import { createCommands } from './commands.js';
 import { createSelectionBar } from './controls.js';
+import { DocumentEnds } from './documentends.js';
 import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar } from './find.js';
@@ -22,10 +23,10 @@ import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
 import { ContentReports, Reporter } from './reports.js';
-import { createSettledScrollPlugin } from './settle.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
+import { keepPlaceAcrossResizes } from './viewplace.js';
 import { IdleWriteOut } from './writeout.js';
 
 // State the page keeps between commands.
@@ -60,7 +61,6 @@ const PagePlugins = Extension.create({
     createFindPlugin(() => page.findBar?.searchChanged()),
     createFocusPlugin(),
     createSentencePlugin(),
-    createSettledScrollPlugin(),
   ],
 });
 
@@ -81,6 +81,7 @@ const editor = new Editor({
     Comment,
     Equation,
     TableOfContents,
+    DocumentEnds,
     PagePlugins,
     BubbleMenu.configure({
       element: selectionBar,
@@ -100,6 +101,9 @@ const editor = new Editor({
     }),
   ],
   editorProps: { attributes: { spellcheck: 'false' } },
+  // Nothing here listens for the editor's "delete" events, which replay every
+  // change of the document after each key to find what it removed.
+  enableCoreExtensions: { delete: false },
   // Only changes of the document are reported; a caret that moves changes
   // the selection's figures alone.
   onUpdate: () => {
@@ -160,6 +164,7 @@ new ResizeObserver(() => {
 }).observe(tableBarHolder);
 recordFieldHistory();
 placeCaretOnClickBesideText(editor, document.getElementById('editor'));
+keepPlaceAcrossResizes(editor);
 page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);

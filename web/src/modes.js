@@ -1,38 +1,28 @@
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { scrollUntilSettled } from './settle.js';
 
 const focusKey = new PluginKey('focusMode');
 
-// The top-level block at a position, as [from, to], or null.
-function topBlockAt(doc, $pos) {
-  if ($pos.depth === 0) {
-    const node = doc.nodeAt($pos.pos);
-    return node ? [$pos.pos, $pos.pos + node.nodeSize] : null;
-  }
-  const from = $pos.before(1);
-  return [from, from + $pos.node(1).nodeSize];
-}
+// Marks the top-level block that holds the caret while focus mode is on;
+// the page's style dims the others. Off, it marks nothing, so that the
+// editor has no decoration to carry from key to key. The mode outlives the
+// editor states that loading a sheet makes anew.
+let focusModeOn = false;
 
-// Marks the top-level block that holds the caret; the page's style dims the
-// others while focus mode is on. The blocks at both ends of the selection
-// are marked as holding it: the page's style never lets the engine skip
-// them as out of sight, so keys typed right after a jump edit them as laid
-// out.
 export function createFocusPlugin() {
   return new Plugin({
     key: focusKey,
     props: {
       decorations(state) {
-        const { $from, $to } = state.selection;
-        const first = topBlockAt(state.doc, $from);
-        const last = topBlockAt(state.doc, $to);
-        const decorations = [];
-        if (first) decorations.push(Decoration.node(first[0], first[1], { class: 'has-focus holds-selection' }));
-        if (last && (!first || last[0] !== first[0])) {
-          decorations.push(Decoration.node(last[0], last[1], { class: 'holds-selection' }));
+        if (!focusModeOn) return DecorationSet.empty;
+        const { $from } = state.selection;
+        if ($from.depth === 0) {
+          const node = state.doc.nodeAt($from.pos);
+          return node ? DecorationSet.create(state.doc, [Decoration.node($from.pos, $from.pos + node.nodeSize, { class: 'has-focus' })])
+            : DecorationSet.empty;
         }
-        return decorations.length ? DecorationSet.create(state.doc, decorations) : DecorationSet.empty;
+        const from = $from.before(1);
+        return DecorationSet.create(state.doc, [Decoration.node(from, from + $from.node(1).nodeSize, { class: 'has-focus' })]);
       },
     },
   });
@@ -60,18 +50,22 @@ export class Modes {
     this.editor = editor;
     this.typewriter = false;
     editor.on('transaction', () => {
-      if (this.typewriter) requestAnimationFrame(() => scrollUntilSettled('typewriter', () => keepCaretCentred(editor.view)));
+      if (this.typewriter) requestAnimationFrame(() => keepCaretCentred(editor.view));
     });
   }
 
   setTypewriter(enabled) {
     this.typewriter = enabled;
     document.body.classList.toggle('typewriter', enabled);
-    if (enabled) scrollUntilSettled('typewriter', () => keepCaretCentred(this.editor.view));
+    if (enabled) keepCaretCentred(this.editor.view);
   }
 
   setFocusMode(enabled) {
     document.body.classList.toggle('focus-mode', enabled);
+    if (focusModeOn === enabled) return;
+    focusModeOn = enabled;
+    // The editor draws its decorations again.
+    this.editor.view.dispatch(this.editor.state.tr.setMeta(focusKey, enabled));
   }
 
   setDropCap(enabled) {

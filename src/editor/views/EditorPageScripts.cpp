@@ -51,12 +51,6 @@ constexpr char handlersTemplate[] = R"JS(
     };
   });
   window.addEventListener('error', function (event) {
-    // The engine's own note that it measured some blocks coming into view
-    // a frame later than others: nothing failed.
-    if (!event.error && /^ResizeObserver loop/.test(event.message)) {
-      event.preventDefault();
-      return;
-    }
     forward('error', [event.message + ' @ ' + event.filename + ':' + event.lineno]);
   });
 

@@ -160,6 +160,9 @@ private slots:
             QVERIFY2(now == QStringList({expectedNorth, expectedSouth}),
                      qPrintable(u"round %1, a click on %2: the headings read %3"_s.arg(round)
                                     .arg(north ? u"North"_s : u"South"_s, now.join(u" / "))));
+            // The heading the letter went into shows.
+            const SelectionOnScreen shown = selectionOnScreenOf(page(walk));
+            QVERIFY2(shown.inView(), qPrintable(u"round %1: the caret is out of view: %2"_s.arg(round).arg(shown.described())));
         }
     }
 
@@ -203,6 +206,9 @@ private slots:
                      qPrintable(u"%1 never reached the page: %2"_s.arg(word, walk.editorText().right(300))));
             QVERIFY2(walk.editorText().contains(wanted),
                      qPrintable(u"%1 went elsewhere: the page begins %2"_s.arg(word, walk.editorText().left(80))));
+            // The passage the word went into shows.
+            const SelectionOnScreen shown = selectionOnScreenOf(page(walk));
+            QVERIFY2(shown.inView(), qPrintable(u"%1: the caret is out of view: %2"_s.arg(word, shown.described())));
         }
     }
 

@@ -719,6 +719,20 @@ void EditorWebViewTest::theStatisticsCountAsTheSheetIsCounted_data()
     QTest::newRow("everything selected") << manyBlocks << u"ed.commands.selectAll();"_s;
     QTest::newRow("one block of many edited") << manyBlocks
         << u"ed.commands.insertContentAt(20, ' new words '); ed.commands.setTextSelection({from: 8, to: 40});"_s;
+    // An edit made once the page counted the sheet: a block filled between
+    // two that end and start a surrogate pair parts it; one taken away from
+    // between them joins it.
+    const auto later = [](const QString& edit) {
+        return u"window.__editing = true; setTimeout(() => { %1; window.__editing = false; }, 150);"_s.arg(edit);
+    };
+    QTest::newRow("lone surrogates parted by a later edit") << QString()
+        << paragraphs({u"x"_s + QChar(0xD83D), QString(QChar(0xDE00)) + u"y"_s, QString(QChar(0xD83D)), QString(),
+                       QString(QChar(0xDE00))})
+               + later(u"ed.commands.insertContentAt(12, 'z')"_s);
+    QTest::newRow("lone surrogates joined by a later edit") << QString()
+        << paragraphs({u"x"_s + QChar(0xD83D), QString(QChar(0xDE00)) + u"y"_s, QString(QChar(0xD83D)), u"z"_s,
+                       QString(QChar(0xDE00))})
+               + later(u"ed.commands.deleteRange({from: 11, to: 14})"_s);
     QTest::newRow("blocks split and joined") << manyBlocks
         << u"ed.chain().setTextSelection(13).splitBlock().run(); ed.commands.setTextSelection(8); "
            "ed.commands.joinBackward(); ed.chain().setTextSelection({from: 3, to: 30}).deleteSelection().run();"_s;
@@ -731,6 +745,9 @@ void EditorWebViewTest::theStatisticsCountAsTheSheetIsCounted()
     OpenEditor& editor = sharedEditor();
     loadShared(html.isEmpty() ? u"<p></p>"_s : html);
     evaluate(editor.page(), u"(function () { const ed = document.querySelector('.ProseMirror').editor; %1 })(); 0"_s.arg(script));
+    // A script may go on editing later, each edit after the page counted the one before.
+    QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__editing !== true"_s).toBool(); },
+                                 pageAnswerWaitMs));
     const QVariantList counted = evaluate(editor.page(), QString::fromUtf8(statisticsCountedWhole)).toList();
     QCOMPARE(counted.size(), 4);
     const TiptapStats expected{countWordsInHTML(counted[0].toString()), counted[1].toLongLong(),
