@@ -141,7 +141,10 @@ Timed replaceAllInEditor(const QString& html, const QString& query)
 Timed replaceAllInBarePage(const QString& html, const QString& query)
 {
     QTemporaryDir folder;
-    BareEditablePage page(html, folder);
+    // The plain page the editor's benchmark started from: its own font and
+    // width, every block laid out.
+    const BareEditablePage::Layout layout{u"max-width: 44em; font: 17px/1.6 serif;"_s};
+    BareEditablePage page(html, folder, layout);
     page.resize(1000, 800);
     page.show();
     if (!page.waitUntilEditable(timeoutMs)) {
