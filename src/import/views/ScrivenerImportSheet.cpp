@@ -249,13 +249,21 @@ QWidget* ScrivenerImportSheet::readyView()
         layout->addLayout(notes);
     }
 
-    m_progressText = new QLabel(view);
+    m_progressText = new QLabel(m_model->importingText(), view);
     TextStyles::setTextTone(m_progressText, TextTone::secondary);
     layout->addWidget(m_progressText);
     m_progress = new QProgressBar(view);
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(false);
     layout->addWidget(m_progress);
+    // The progress rows keep their room while hidden: the dialog does not
+    // grow when Import is pressed, so Cancel stays under the pointer of a
+    // writer who aimed at it a moment before.
+    for (QWidget* row : {static_cast<QWidget*>(m_progressText), static_cast<QWidget*>(m_progress)}) {
+        QSizePolicy policy = row->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        row->setSizePolicy(policy);
+    }
     m_failures = wrappingLabel({}, TextStyle::callout, view);
     TextStyles::setTextColor(m_failures, warningOrange);
     layout->addWidget(m_failures);
