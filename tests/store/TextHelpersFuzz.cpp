@@ -1,6 +1,8 @@
 // Feeds arbitrary UTF-16 (lone surrogates included) to the text helpers and
-// checks the word counter's fast path against plain grapheme clusters.
+// checks the word counter's fast path against plain grapheme clusters, on
+// the sheet as the editor reads it.
 #include "GraphemeWords.h"
+#include "SheetAsRead.h"
 #include "TextHelpers.h"
 #include "WordCounter.h"
 
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (splitWords(text) != wordsByGraphemes(text))
         std::abort();
-    if (countWordsInHTML(text) != countWords(replaceTagsWithSpaces(text)))
+    if (countWordsInHTML(text) != countWords(replaceTagsWithSpaces(SheetAsRead::forReaders(text))))
         std::abort();
 
     for (const qsizetype maxLength : {0, 1, 7, 50}) {
