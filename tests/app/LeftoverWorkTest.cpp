@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -50,9 +51,9 @@ protected:
         return made;
     }
 
-    // Runs the probe until its work shows in `watched`, then kills it; the
-    // id of the killed process.
-    qint64 killMidway(const QStringList& arguments, const QString& watched)
+    // Runs the probe until its work shows in `watched` (a name holding
+    // `namePart`), then kills it; the id of the killed process.
+    qint64 killMidway(const QStringList& arguments, const QString& watched, const QString& namePart = {})
     {
         QProcess probe;
         probe.setProcessEnvironment(environment);
@@ -62,11 +63,12 @@ protected:
         const qint64 pid = probe.processId();
         QElapsedTimer waited;
         waited.start();
-        while (madeBy(watched, pid).isEmpty() && probe.state() == QProcess::Running && waited.elapsed() < 120000)
+        const auto shows = [&] { return !madeBy(watched, pid).filter(namePart).isEmpty(); };
+        while (!shows() && probe.state() == QProcess::Running && waited.elapsed() < 120000)
             QThread::usleep(500);
         ::kill(pid_t(pid), SIGKILL);
         probe.waitForFinished();
-        EXPECT_FALSE(madeBy(watched, pid).isEmpty())
+        EXPECT_TRUE(shows())
             << arguments.first().toStdString() << " ended before it was killed: " << probe.readAllStandardOutput().toStdString();
         return pid;
     }
@@ -90,7 +92,14 @@ TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
     for (const char* mine : {"tmp/Tarnwicket Notes/a.txt", "Library/.Drafts.partial/a.txt", "Backups/Novel/notes.txt"})
         TestFiles::write(path(mine), "mine");
 
-    const qint64 backup = killMidway({"backup", project, path("Backups")}, path("tmp"));
+    // A sparse file of 16 GiB among the sheets keeps the backup at work,
+    // whatever the machine's load, until it is killed; it costs no disk. A
+    // backup writes its partial archive straight among the backups, once
+    // the folder's marker is written.
+    QFile huge(project + "/sheets/Huge.bin");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(16) << 30));
+    huge.close();
+    const qint64 backup = killMidway({"backup", project, path("Backups")}, path("Backups/Probe"), ".zip.partial-");
     const qint64 restore = killMidway({"restore", archive.archive}, path("tmp"));
     const qint64 import = killMidway({"scrivener", scrivener, path("Library")}, path("Library"));
 
@@ -99,7 +108,7 @@ TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
     EXPECT_FALSE(removed.isEmpty());
     for (const qint64 pid : {backup, restore, import}) {
         for (const QString& folder : {path("tmp"), path("Library"), path("Backups"), path("Backups/Probe")})
-            EXPECT_TRUE(madeBy(folder, pid).isEmpty()) << pid << " in " << folder.toStdString();
+            EXPECT_TRUE(madeBy(folder, pid).isEmpty()) << pid << " in " << folder.toStdString() << ": " << madeBy(folder, pid).join(", ").toStdString();
     }
     EXPECT_TRUE(QFileInfo::exists(path("tmp/Tarnwicket Notes/a.txt")));
     EXPECT_TRUE(QFileInfo::exists(path("Library/.Drafts.partial/a.txt")));
