@@ -188,6 +188,8 @@ private slots:
         const auto maximum = [&] {
             return run(u"return document.documentElement.scrollHeight - window.innerHeight;"_s).toDouble();
         };
+        // The page follows the held thumb in its own time.
+        EventLoopWait::until(endShown, 15000);
         const double held = scrolled();
         QVERIFY2(endShown(), qPrintable(u"held at the bottom, the page shows %1 of %2 px"_s.arg(held).arg(maximum())));
         XTestInput::releaseButton();
