@@ -108,8 +108,15 @@ QStringList removeLeftovers(const QString& root)
     const QFileInfoList folders =
         QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::NoSort);
     for (const QFileInfo& folder : folders) {
-        if (!readMarker(folder.filePath()))
+        if (!readMarker(folder.filePath())) {
+            // A backup cut off while it wrote the marker of a new folder
+            // leaves only the marker's own partial file: that much is ours.
+            const QStringList markerLeftovers = QDir(folder.filePath())
+                                                    .entryList({QString::fromLatin1(MarkerName) + QStringLiteral(".partial-*")},
+                                                               QDir::Files | QDir::Hidden | QDir::System);
+            removed += TemporaryWork::removeLeftovers(folder.filePath(), markerLeftovers);
             continue;
+        }
         removed += TemporaryWork::removeLeftovers(folder.filePath());
         const QFileInfoList earlier = QDir(folder.filePath()).entryInfoList({QStringLiteral("*.zip.partial")}, QDir::Files);
         for (const QFileInfo& partial : earlier) {

@@ -53,7 +53,8 @@ ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTag
 // quit that could wait no longer) left in the per-project folders of the
 // backups root: those of makers no longer running (TemporaryWork), and a
 // day after they last changed those named "<archive>.partial" by earlier
-// versions. Returns the paths removed.
+// versions; and in a folder without its marker, only the marker's own
+// partial file. Returns the paths removed.
 QStringList removeLeftovers(const QString& root);
 
 // The ".zip" files (any letter case) of one folder, hidden ones left out.

@@ -299,9 +299,21 @@ TEST_F(BackupArchiveTest, PartialArchivesOfCutOffBackupsGoAndNothingElse)
     TestFiles::write(backups + "/Mine/Old 2025-05-02 10.00.zip.partial", "PK");
     setModified(backups + "/Mine/Old 2025-05-02 10.00.zip.partial", QDateTime::currentDateTime().addDays(-2));
 
+    // A folder whose marker was being written when the backup was cut off.
+    const QString unmarkedMarker =
+        QStringLiteral("/Poems/.tarnwicket-project.partial-%1-0B1C2D3E-4F50-4A6B-8C7D-9E0F1A2B3C4D").arg(ended);
+    TestFiles::write(backups + unmarkedMarker, "");
+    TestFiles::write(backups + "/Poems/Poems 2025-05-02 10.00.zip.partial-" + QString::number(ended)
+                         + "-1B1C2D3E-4F50-4A6B-8C7D-9E0F1A2B3C4D",
+                     "PK");
+
     QStringList removed = removeLeftovers(backups);
     removed.sort();
-    EXPECT_EQ(removed, (QStringList{novel + "/" + cutOff, novel + "/Novel 2025-05-02 10.00.zip.partial"}));
+    EXPECT_EQ(removed, (QStringList{novel + "/" + cutOff, novel + "/Novel 2025-05-02 10.00.zip.partial",
+                                    backups + unmarkedMarker}));
+    EXPECT_EQ(entryNames(backups + "/Poems"),
+              QStringList{"Poems 2025-05-02 10.00.zip.partial-" + QString::number(ended)
+                          + "-1B1C2D3E-4F50-4A6B-8C7D-9E0F1A2B3C4D"});
     EXPECT_EQ(entryNames(novel), (QStringList{".tarnwicket-project", "Novel 2025-05-01 09.00.zip",
                                               "Novel 2025-05-03 10.00.zip.partial"}));
     EXPECT_EQ(entryNames(backups + "/Mine"), QStringList{"Old 2025-05-02 10.00.zip.partial"});
