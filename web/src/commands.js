@@ -74,8 +74,14 @@ function reveal(editor, from, to) {
 }
 
 // A command that gave the page the keyboard answers once the caret is in
-// place: the application holds the keys typed meanwhile until then.
-function answerHandOver(cmd) {
+// place: the application holds the keys typed meanwhile until then, and
+// hands them over the moment the answer comes. The editor's own focus waits
+// for the next frame, which a page that has not painted yet (one loaded
+// again after its renderer ended, on a busy machine) may be far from: the
+// keys would come before the caret and type into nothing. So the document
+// takes the focus here, before the answer.
+function answerHandOver(editor, cmd) {
+  if (!editor.isDestroyed) editor.view.focus();
   if (Number.isInteger(cmd.handOver)) post({ type: 'keyboardTaken', handOver: cmd.handOver });
 }
 
@@ -145,7 +151,7 @@ export function createCommands(editor, page) {
     }],
     ['focus', (cmd) => {
       editor.commands.focus();
-      answerHandOver(cmd);
+      answerHandOver(editor, cmd);
     }],
     // A field of the page that holds the keyboard (find, replace, a
     // formula's source) takes Undo and Redo; the document only when it has
@@ -154,7 +160,7 @@ export function createCommands(editor, page) {
     ['redo', () => historyStep(false)],
     ['reveal', (cmd) => {
       reveal(editor, cmd.from, cmd.to);
-      answerHandOver(cmd);
+      answerHandOver(editor, cmd);
     }],
     ['applyTheme', (cmd) => applyTheme(cmd.vars)],
     ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],

@@ -320,7 +320,9 @@ private slots:
 
     // The desktop session asks the program to save (and goes on): the
     // words are saved, the editor stays, and input typed while a switch
-    // waits for the page is held and follows the writer as before.
+    // waits for the page is held and follows the writer as before. The
+    // cases share one library, and the case before may leave its " held" in
+    // either sheet: the word typed here is this case's own.
     void aSessionSaveChangesNothingAboutHeldInput()
     {
         auto running = startApp();
@@ -344,13 +346,15 @@ private slots:
         StoppedRenderer busy(*running);
         QVERIFY(busy.stopped());
         QVERIFY(clickSheetInList(*running, *other));
-        typeWhereTheKeyboardIs(u" held"_s);
+        typeWhereTheKeyboardIs(u" switchword"_s);
         busy.resume();
         QVERIFY(EventLoopWait::until([&] { return running->shownSheet() == other; }, readyTimeoutMs));
-        QVERIFY2(EventLoopWait::until([&] { return bodyOf(*other, *running->project).contains(u"held"_s); },
-                                      readyTimeoutMs),
+        QVERIFY2(EventLoopWait::until(
+                     [&] { return bodyOf(*other, *running->project).contains(u"switchword"_s); }, readyTimeoutMs),
                  qPrintable(bodyOf(*other, *running->project)));
-        QVERIFY(!bodyOf(*sheet, *running->project).contains(u"held"_s));
+        QCOMPARE(bodyOf(*other, *running->project).count(u"switchword"_s), 1);
+        QVERIFY2(!bodyOf(*sheet, *running->project).contains(u"switchword"_s),
+                 qPrintable(bodyOf(*sheet, *running->project)));
     }
 };
 

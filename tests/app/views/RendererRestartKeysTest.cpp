@@ -168,10 +168,6 @@ private slots:
     // The restart's notice closes with its button, and the keys stay in the page.
     void theRestartNoticeCloses()
     {
-        // On a loaded machine the keys typed after Close were seen not to
-        // reach the page (one full run in two): kept out until the race is
-        // found and the test made deterministic.
-        QSKIP("races on a loaded machine: the keys after Close do not always reach the page");
         {
             WalkLibrary library;
             library.addSheet(library.addProject(u"Novel"_s), u"One"_s, u"<p>Start.</p>"_s);
