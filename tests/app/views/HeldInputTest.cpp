@@ -60,6 +60,14 @@ private:
     qint64 m_pid;
 };
 
+// The cases share one library, and a case's word may stay in either sheet:
+// each case types a word no case before it typed.
+QString freshWord(const QString& stem)
+{
+    static int cases = 0;
+    return stem + u'x' + QString::number(++cases);
+}
+
 SheetPtr otherSheet(const RunningApp& running)
 {
     for (const SheetPtr& sheet : running.project->allSheets())
@@ -232,7 +240,8 @@ private slots:
         QVERIFY(readyForTyping(*running, Typing::keys));
         const SheetPtr sheet = running->shownSheet();
 
-        typeInBusyPage(*running, u"lateword"_s, quitNow ? 20s : 12s);
+        const QString word = freshWord(u"lateword"_s);
+        typeInBusyPage(*running, word, quitNow ? 20s : 12s);
         press(*running, QKeySequence(u"Ctrl+Q"_s));
         QMessageBox* notice = nullptr;
         QVERIFY(EventLoopWait::until([&] { return (notice = stillSavingNotice()) != nullptr; }, 12000));
@@ -258,9 +267,9 @@ private slots:
         }
         QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 60000));
         QCOMPARE(*running->exitCode, 0);
-        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"lateword"_s),
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(word),
                  qPrintable(bodyOf(*sheet, *running->project)));
-        QVERIFY2(archivedBody(*running->project, *sheet).contains(u"lateword"_s),
+        QVERIFY2(archivedBody(*running->project, *sheet).contains(word),
                  qPrintable(archivedBody(*running->project, *sheet)));
     }
 
@@ -282,17 +291,18 @@ private slots:
         running->app->quitCoordinator().installSignalHandlers();
         QVERIFY(readyForTyping(*running, Typing::keys));
         const SheetPtr sheet = running->shownSheet();
-        type(*running, Typing::keys, u"reportedword"_s);
+        const QString word = freshWord(u"reportedword"_s);
+        type(*running, Typing::keys, word);
         TiptapBridge* bridge = running->editor()->webView()->bridge();
-        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"reportedword"_s); }, 10000));
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(word); }, 10000));
 
         running->editor()->webView()->page()->runJavaScript(u"for (;;) {}"_s);
         std::raise(signal);
         QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
         QCOMPARE(*running->exitCode, 0);
-        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"reportedword"_s),
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(word),
                  qPrintable(bodyOf(*sheet, *running->project)));
-        QVERIFY2(archivedBody(*running->project, *sheet).contains(u"reportedword"_s),
+        QVERIFY2(archivedBody(*running->project, *sheet).contains(word),
                  qPrintable(archivedBody(*running->project, *sheet)));
     }
 
@@ -305,16 +315,17 @@ private slots:
         running->app->quitCoordinator().installSignalHandlers();
         QVERIFY(readyForTyping(*running, Typing::keys));
         const SheetPtr sheet = running->shownSheet();
-        type(*running, Typing::keys, u"reportedword"_s);
+        const QString word = freshWord(u"reportedword"_s);
+        type(*running, Typing::keys, word);
         TiptapBridge* bridge = running->editor()->webView()->bridge();
-        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(u"reportedword"_s); }, 10000));
+        QVERIFY(EventLoopWait::until([&] { return bridge->latestHtml().contains(word); }, 10000));
 
         running->editor()->webView()->page()->runJavaScript(u"for (;;) {}"_s);
         press(*running, QKeySequence(u"Ctrl+Q"_s));
         QVERIFY(EventLoopWait::until([&] { return stillSavingNotice() != nullptr; }, 12000));
         std::raise(SIGTERM);
         QVERIFY(EventLoopWait::until([&] { return running->exitCode.has_value(); }, 20000));
-        QVERIFY2(bodyOf(*sheet, *running->project).contains(u"reportedword"_s),
+        QVERIFY2(bodyOf(*sheet, *running->project).contains(word),
                  qPrintable(bodyOf(*sheet, *running->project)));
     }
 
