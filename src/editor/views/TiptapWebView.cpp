@@ -156,9 +156,16 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
     // Where the keys were before a renderer's end took the page's own
     // widget, and with it the focus, away.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now)
-            m_heldKeys = now == this || isAncestorOf(now);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now)
+            return;
+        m_heldKeys = now == this || isAncestorOf(now);
+        // The writer took the keyboard out of the page (Shift+Tab, Ctrl+Tab,
+        // a click elsewhere) before its delayed focus: it stays out. A menu
+        // popping up over the page is no such move.
+        const bool fromPage = old && (old == this || isAncestorOf(old));
+        if (fromPage && !m_heldKeys && now->window()->windowType() != Qt::Popup)
+            m_keyboardTakenOut = true;
     });
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
@@ -400,7 +407,13 @@ void TiptapWebView::enterDocument()
         return;
     m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
     m_keyboardComing = true;
-    QTimer::singleShot(focusDelay, this, &TiptapWebView::focusEditor);
+    m_keyboardTakenOut = false;
+    QTimer::singleShot(focusDelay, this, [this] {
+        if (std::exchange(m_keyboardTakenOut, false))
+            m_keyboardComing = false;
+        else
+            focusEditor();
+    });
 }
 
 void TiptapWebView::leaveDocument()

@@ -75,7 +75,8 @@ public:
 
     // How long after "ready" the editor takes the keyboard focus. It leaves
     // the keyboard where it is while the writer moves through a list with
-    // the keys (the list hands it over with takeKeyboard()).
+    // the keys (the list hands it over with takeKeyboard()), and where the
+    // writer moved it out of the page meanwhile (Shift+Tab back to the list).
     static constexpr std::chrono::milliseconds focusDelay{100};
     // The writer's keys go into the page, its caret where it was; the keys a
     // list held for it since a click on a row come first, and those typed
@@ -150,6 +151,9 @@ private:
     bool m_takenDown = false;
     // From a new document until the page takes the keyboard for it.
     bool m_keyboardComing = true;
+    // Since the new document came, the writer moved the keyboard from the
+    // page elsewhere; the page's delayed focus leaves it there.
+    bool m_keyboardTakenOut = false;
     bool m_busy = false;
     // Since the page was last loaded after its renderer ended.
     QElapsedTimer m_sinceRestart;

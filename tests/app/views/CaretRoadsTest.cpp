@@ -33,18 +33,9 @@ Q_DECLARE_METATYPE(Road)
 class CaretRoadsTest : public QObject, private TallSheetWalk {
     Q_OBJECT
 public:
-    static void initMain()
-    {
-        displayProblem() = VirtualDisplay::start();
-        WritersWalk::prepareProcess();
-    }
+    static void initMain() { prepareDisplay(); }
 
 private:
-    static QString& displayProblem()
-    {
-        static QString problem;
-        return problem;
-    }
     // The caret placed where a road starts, the view where a writer would
     // have it; whether the caret shows there.
     bool placeCaret(Start start)
@@ -77,9 +68,8 @@ private:
 private slots:
     void initTestCase()
     {
-        TW_REQUIRE_VIRTUAL_DISPLAY(displayProblem());
-        const QString xtest = XTestInput::problem();
-        TW_REQUIRE_VIRTUAL_DISPLAY(xtest);
+        const QString problem = startProblem();
+        TW_REQUIRE_VIRTUAL_DISPLAY(problem);
         start();
     }
 

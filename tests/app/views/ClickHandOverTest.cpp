@@ -28,9 +28,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +98,61 @@ QStringList tagSheetTexts(TagEditorSheet* sheet)
     for (QLabel* label : sheet->findChildren<QLabel*>())
         texts.append(label->text());
     return texts;
+}
+
+// Whether `widget` is the editor's web view or within it (its page's widget).
+bool inView(const QWidget* view, const QWidget* widget)
+{
+    return widget && (widget == view || view->isAncestorOf(widget));
+}
+
+// Every widget the keyboard goes to while this lives, in turn.
+class KeyboardTrail {
+public:
+    KeyboardTrail()
+    {
+        QObject::connect(qApp, &QApplication::focusChanged, &m_context, [this](QWidget*, QWidget* now) {
+            if (now)
+                m_went.append(now);
+        });
+    }
+    // Whether the keyboard, once out of `view`, went back into it.
+    bool cameBackInto(const QWidget* view) const
+    {
+        const auto out = std::find_if(m_went.cbegin(), m_went.cend(),
+                                      [view](const QPointer<QWidget>& widget) { return !inView(view, widget); });
+        return std::any_of(out, m_went.cend(), [view](const QPointer<QWidget>& widget) { return inView(view, widget); });
+    }
+
+private:
+    QObject m_context;
+    QList<QPointer<QWidget>> m_went;
+};
+
+// Ctrl+N, and the new sheet highlighted in `column` shows in the editor: its
+// page's delayed focus is on its way from then on.
+bool newSheetShown(Walk& walk, ContentListColumn& column)
+{
+    const QSet<QUuid> before = column.selectedSheetIDs();
+    Walk::press(QKeySequence(Qt::CTRL | Qt::Key_N));
+    return EventLoopWait::until(
+        [&] {
+            const QSet<QUuid> now = column.selectedSheetIDs();
+            EditorView* editor = walk.window().detail().editorView();
+            return now.size() == 1 && now != before && editor && now.contains(editor->pane().sheet()->id());
+        },
+        10000);
+}
+
+// Runs the events until the delayed focus of a page that showed its sheet
+// before this call is past: a timer of the same delay started now comes
+// after it.
+bool delayedFocusPassed()
+{
+    bool passed = false;
+    QObject context;
+    QTimer::singleShot(TiptapWebView::focusDelay, Qt::PreciseTimer, &context, [&] { passed = true; });
+    return EventLoopWait::until([&] { return passed; }, 10000);
 }
 
 }  // namespace
@@ -263,6 +321,44 @@ private slots:
                  qPrintable(u"the page holds \"%1\""_s.arg(walk.editorText().trimmed())));
     }
 
+    // A key that takes the keyboard out of the page, pressed at once after
+    // Ctrl+N made a sheet: through the page (Shift+Tab, which the page hands
+    // back on its own time) or past it (Ctrl+Shift+Tab). The keyboard stays
+    // where the key took it when the new sheet's page would take it.
+    void aKeyOutOfANewSheetsPageLeavesTheKeyboardOut_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("shift+tab") << int(Qt::ShiftModifier);
+        QTest::newRow("ctrl+shift+tab") << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void aKeyOutOfANewSheetsPageLeavesTheKeyboardOut()
+    {
+        QFETCH(int, modifiers);
+        const auto naming = withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Alpha"_s, u"<p>First.</p>"_s);
+        }
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Alpha"_s);
+        QVERIFY(walk.readyEditor());
+        ContentListColumn& column = *walk.window().findChild<ContentListColumn*>();
+        QVERIFY(newSheetShown(walk, column));
+        TiptapWebView* view = walk.window().detail().editorView()->webView();
+        QVERIFY(inView(view, QApplication::focusWidget()));
+        const KeyboardTrail trail;
+
+        XTestInput::press(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QVERIFY2(EventLoopWait::until([&] { return !inView(view, QApplication::focusWidget()); }, 10000),
+                 "the key left the keyboard in the page");
+        QWidget* const out = QApplication::focusWidget();
+        QVERIFY(delayedFocusPassed());
+        QVERIFY2(!trail.cameBackInto(view), "the keyboard went back into the page");
+        QCOMPARE(QApplication::focusWidget(), out);
+    }
+
     // With the keys in the list, ↑ moves the highlight (and the editor with
     // it) from the row a command highlighted to the row above, and the Edit
     // Tags of the menu its key opens (the Menu key, or Shift+F10) names that
@@ -294,16 +390,22 @@ private slots:
         // A new sheet, highlighted by the command that made it, not by a click.
         ContentListColumn& column = *walk.window().findChild<ContentListColumn*>();
         const QSet<QUuid> gamma = column.selectedSheetIDs();
-        Walk::press(QKeySequence(Qt::CTRL | Qt::Key_N));
-        QTRY_VERIFY(column.selectedSheetIDs().size() == 1 && column.selectedSheetIDs() != gamma);
-        QVERIFY(walk.readyEditor());
+        QVERIFY(newSheetShown(walk, column));
+        TiptapWebView* view = walk.window().detail().editorView()->webView();
+        QVERIFY(inView(view, QApplication::focusWidget()));
+        const KeyboardTrail trail;
 
-        // Back to the list with Shift+Tab, each press once the one before
-        // has moved the keyboard. The page hands a Shift+Tab it does not
-        // take back to the window on its own time: a press sent before the
-        // last one came back moved the keyboard on past the list after the
-        // test had seen it there, and the keys after it went elsewhere.
+        // Back to the list with Shift+Tab at once, as a writer who made the
+        // sheet and means to file it. The page hands a Shift+Tab it does not
+        // take back to the window on its own time; each press goes once the
+        // one before has moved the keyboard, which, once out of the page,
+        // stays where the writer's keys take it.
         QAbstractItemView* list = walk.listView();
+        XTestInput::press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY2(EventLoopWait::until([&] { return !inView(view, QApplication::focusWidget()); }, 10000),
+                 "Shift+Tab left the keyboard in the page");
+        QVERIFY(delayedFocusPassed());
+        QVERIFY2(!trail.cameBackInto(view), "the keyboard went back into the page after Shift+Tab took it out");
         for (int pressed = 0; QApplication::focusWidget() != list; ++pressed) {
             QVERIFY2(pressed < 40, "Shift+Tab never reached the list");
             QWidget* const before = QApplication::focusWidget();

@@ -116,6 +116,18 @@ inline const QString editorScript = u"const ed = document.querySelector('.ProseM
 
 class TallSheetWalk {
 public:
+    // Starts the private X display; for a test's initMain.
+    static void prepareDisplay()
+    {
+        displayProblem() = VirtualDisplay::start();
+        WritersWalk::prepareProcess();
+    }
+    // What keeps the walk from running (no private display, no X input on
+    // it), or nothing.
+    static QString startProblem()
+    {
+        return displayProblem().isEmpty() ? XTestInput::problem() : displayProblem();
+    }
     // Makes the library and starts the program on it; for a test's initTestCase.
     void start();
     void stop() { m_walk.reset(); }
@@ -177,6 +189,12 @@ protected:
                                     10000);
     }
 
+    static QString& displayProblem()
+    {
+        static QString problem;
+        return problem;
+    }
+
     // Checks `problem` 0.3 s, 1 s and 3 s after `since`; what it found, at
     // which moments, or nothing.
     static QString problemsOverTime(const QElapsedTimer& since, const std::function<QString()>& problem)
@@ -191,6 +209,15 @@ protected:
                 found.append(u"at %1 s: %2"_s.arg(at / 1000.0).arg(now));
         }
         return found.join(u"; "_s);
+    }
+
+    // What problemsOverTime() found for `what`, added to `problems`.
+    static void watch(QStringList& problems, const QString& what, const QElapsedTimer& since,
+                      const std::function<QString()>& problem)
+    {
+        const QString found = problemsOverTime(since, problem);
+        if (!found.isEmpty())
+            problems.append(what + u": "_s + found);
     }
 
     QString selectionOutOfView() const
