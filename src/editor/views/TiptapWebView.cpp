@@ -400,7 +400,12 @@ void TiptapWebView::enterDocument()
         return;
     m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
     m_keyboardComing = true;
-    QTimer::singleShot(focusDelay, this, &TiptapWebView::focusEditor);
+    // Unless the keyboard was settled on the page sooner: then the writer
+    // may be in the list again by now.
+    QTimer::singleShot(focusDelay, this, [this] {
+        if (m_keyboardComing)
+            focusEditor();
+    });
 }
 
 void TiptapWebView::leaveDocument()
