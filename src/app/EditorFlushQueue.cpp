@@ -72,6 +72,11 @@ void EditorFlushQueue::setMenuInput(MenuInput reachesMenus)
     m_reachesMenus = std::move(reachesMenus);
 }
 
+void EditorFlushQueue::setSettleKeyboard(std::function<void()> settle)
+{
+    m_settleKeyboard = std::move(settle);
+}
+
 std::shared_ptr<void> EditorFlushQueue::hold()
 {
     const quint64 id = ++m_holdCounter;
@@ -152,6 +157,8 @@ void EditorFlushQueue::startNext()
     }
     watchInput(!m_handedOver && holdsInput());
     m_flushing = true;
+    if (m_settleKeyboard)
+        m_settleKeyboard();
     m_controller.flushActiveEditor([self = QPointer<EditorFlushQueue>(this)](Outcome outcome) {
         if (self)
             self->flushed(outcome);
@@ -190,6 +197,11 @@ void EditorFlushQueue::flushed(Outcome outcome)
 void EditorFlushQueue::replayInput(bool keysOnly)
 {
     const QPointer<EditorFlushQueue> self(this);
+    if (!m_heldInput.empty() && m_settleKeyboard) {
+        m_settleKeyboard();
+        if (!self)
+            return;
+    }
     m_replaying = true;
     while (!m_heldInput.empty() && (keysOnly || (!m_flushing && m_holds.isEmpty() && m_entries.empty()))) {
         HeldEvent held = std::move(m_heldInput.front());
@@ -210,6 +222,9 @@ void EditorFlushQueue::replayInput(bool keysOnly)
             return;
     }
     m_replaying = false;
+    // A replayed click may have asked for a command meanwhile, which found
+    // the queue replaying: the input that comes now waits for it.
+    watchInput(!m_handedOver && holdsInput());
 }
 
 void EditorFlushQueue::watchInput(bool watch)

@@ -48,6 +48,12 @@ public:
     void run(FlushedCommand what, Command command);
     // The window says which input reaches its menus: that is never held.
     void setMenuInput(MenuInput reachesMenus);
+    // The window puts the keyboard where it is on its way to (the page of a
+    // sheet that just came takes it a moment later, with the keys a list
+    // holds for it): before the page is asked for the writer's words, and
+    // before held keys follow the writer, so that they go where the writer
+    // is and count among the words the page hands over.
+    void setSettleKeyboard(std::function<void()> settle);
     // For a command that goes on in a later answer of the page (a split):
     // the next commands and the writer's input wait until the hold is
     // dropped, for the patient flush wait at most.
@@ -94,6 +100,7 @@ private:
     // without another round trip.
     bool m_pageUnchanged = false;
     MenuInput m_reachesMenus;
+    std::function<void()> m_settleKeyboard;
     QSet<quint64> m_holds;
     quint64 m_holdCounter = 0;
     std::vector<HeldEvent> m_heldInput;

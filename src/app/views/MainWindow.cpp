@@ -161,6 +161,7 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
 
     fillContext();
     m_content->flushQueue().setMenuInput(reachesMenus);
+    m_content->flushQueue().setSettleKeyboard([this] { settleKeyboard(); });
     connect(m_content.get(), &ContentView::changed, this, &MainWindow::sync);
     m_content->restoreSavedLayout();
     sync();
@@ -188,6 +189,17 @@ void MainWindow::handOverHeldInput()
     EditorView* editor = m_detail->editorView();
     if (editor && focus && !editor->isAncestorOf(focus) && !KeyboardBrowsing::holdsKeys(focus))
         editor->webView()->takeKeyboard();
+}
+
+void MainWindow::settleKeyboard()
+{
+    // The page of a sheet that just came takes the keyboard now rather than
+    // a moment later; a list that the writer moves through with the keys
+    // keeps it.
+    EditorView* editor = m_detail->editorView();
+    TiptapWebView* page = editor ? editor->webView() : nullptr;
+    if (page && page->isKeyboardComing() && page->bridge() && page->bridge()->isEditorReady())
+        page->focusEditor();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

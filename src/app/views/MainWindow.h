@@ -69,6 +69,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The keyboard where it is on its way to, for the flush queue.
+    void settleKeyboard();
     void sync();
     void fillContext();
     void presentDialogs();

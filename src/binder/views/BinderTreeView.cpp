@@ -10,6 +10,7 @@
 #include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 
 BinderTreeView::BinderTreeView(QWidget* parent) : QTreeView(parent)
 {
@@ -114,6 +115,25 @@ void BinderTreeView::dropEvent(QDropEvent* event)
     stopAutoScroll();
     setState(NoState);
     viewport()->update();
+}
+
+void BinderTreeView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void BinderTreeView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Its press went nowhere: the end of a right-click is no click on a row.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void BinderTreeView::keyPressEvent(QKeyEvent* event)

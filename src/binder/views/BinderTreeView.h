@@ -37,6 +37,11 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A right-click opens the row's menu and selects nothing: the menu acts
+    // on that row alone, or on the selection it belongs to, and the sheet
+    // the writer is in stays the one highlighted.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Measures the rows from `from` upwards until they fill the view.

@@ -408,10 +408,12 @@ void TiptapWebView::enterDocument()
     m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
     m_keyboardComing = true;
     m_keyboardTakenOut = false;
+    // Unless the keyboard was settled on the page sooner (the writer may be
+    // in the list again by now), or the writer took it out of the page.
     QTimer::singleShot(focusDelay, this, [this] {
         if (std::exchange(m_keyboardTakenOut, false))
             m_keyboardComing = false;
-        else
+        else if (m_keyboardComing)
             focusEditor();
     });
 }

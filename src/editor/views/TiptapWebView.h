@@ -90,6 +90,9 @@ public:
     void takeKeyboardOnceShown();
     // takeKeyboard() now, unless the writer is moving through a list with the keys.
     void focusEditor();
+    // The page takes the keyboard a moment after its document came, unless
+    // it took it since (focusEditor() is on its way).
+    bool isKeyboardComing() const { return m_keyboardComing && !m_takenDown; }
 
     // A page whose renderer ends (a crash, a kill, memory running out) is
     // loaded again with the sheet as the application holds it, its last

@@ -174,7 +174,8 @@ bool KeyboardBrowsing::eventFilter(QObject* watched, QEvent* event)
             break;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        m_held.clear();
+        // Keys held since an earlier click stay: they were typed for the
+        // sheet it opens, whose page has not taken them yet.
         m_pressedAt = at;
         m_holding = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
                     && m_options.opensForTyping && m_options.opensForTyping(m_list->indexAt(at));
