@@ -70,8 +70,11 @@ bool reachesMenus(const QObject* receiver, const QEvent* event)
         return true;
     switch (event->type()) {
     case QEvent::Shortcut:
-        // The menu bar's own keys (Alt and a title's letter).
-        return isMenu(receiver);
+        // The menu bar's own keys (Alt and a title's letter) go to the bar
+        // itself. A command's key goes to its action, which lives in a menu
+        // too: that one waits behind the keys and commands typed before it,
+        // and acts on where they took the writer.
+        return qobject_cast<const QMenu*>(receiver) || qobject_cast<const QMenuBar*>(receiver);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
