@@ -701,7 +701,14 @@ void ContentView::splitAtCursor()
         // The sheet on screen once the editor's words are in.
         const auto target = splitTarget();
         TiptapBridge* bridge = m_editorController.activeBridge();
-        if (!target || !bridge) {
+        // A split chosen from the menu while an earlier one waits may come
+        // before the page has the sheet the first one made: the page's text
+        // is then another sheet's, and must never be split into this one.
+        const auto pageHolds = [&] {
+            return bridge->currentSheetId().section(u'#', 0, 0)
+                   == target->sheet->id().toString(QUuid::WithoutBraces).toUpper();
+        };
+        if (!target || !bridge || !pageHolds()) {
             Beep::play();
             return;
         }

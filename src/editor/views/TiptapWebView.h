@@ -91,8 +91,9 @@ public:
     // takeKeyboard() now, unless the writer is moving through a list with the keys.
     void focusEditor();
     // The page takes the keyboard a moment after its document came, unless
-    // it took it since (focusEditor() is on its way).
-    bool isKeyboardComing() const { return m_keyboardComing && !m_takenDown; }
+    // it took it since or the writer took it out of the page (focusEditor()
+    // is on its way).
+    bool isKeyboardComing() const { return m_keyboardComing && !m_takenDown && !m_keyboardTakenOut; }
 
     // A page whose renderer ends (a crash, a kill, memory running out) is
     // loaded again with the sheet as the application holds it, its last
