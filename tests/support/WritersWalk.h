@@ -87,13 +87,15 @@ private:
 };
 
 // Answers every save panel with a path in the walk's home, named after the
-// proposed name; remembers what it was asked.
+// proposed name; remembers what it was asked and which exports were written.
 class AnsweringSavePanel final : public SavePanel {
 public:
     std::optional<QString> chooseFile(const Request& request) override;
+    void exported(const QString& path) override { written.append(path); }
 
     QList<Request> requests;
     QStringList answers;
+    QStringList written;
 };
 
 // The program started on the walk's library, its main window on screen.

@@ -32,6 +32,13 @@ ExportPreviewPane::ExportPreviewPane(QWidget* parent) : QWidget(parent)
     setBackgroundRole(QPalette::Mid);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset, inset, inset, inset);
+    // The web view is here, blank, before the dialog first shows: a web view
+    // added to a window already on screen makes the toolkit remake that
+    // window, which loses the keyboard (on a desktop without a window
+    // manager, to nowhere) and drops keys typed into the dialog.
+    m_view = m_html = new HTMLPreview;
+    m_html->present(QString(), 0);
+    layout->addWidget(m_view);
 }
 
 void ExportPreviewPane::setContent(const ExportPreviewContent& content)
