@@ -166,12 +166,6 @@ private slots:
 
     void keysTypedThroughAPdfExportGoIntoThePage()
     {
-        // The lost Return (the dialog's window remade under the keyboard) is
-        // mended and tested below. Still kept out: on a machine loaded far
-        // past its cores (load 100 and more on 8) no typed word reaches the
-        // stored sheet, and the page does not answer a flush; the cause is
-        // not yet found.
-        QSKIP("on a machine loaded far past its cores no typed word reaches the stored sheet");
         UserDefaults::standard().setValue(u"export_last_format"_s, ExportFormats::rawValue(ExportFormat::pdf));
         {
             WalkLibrary library;
