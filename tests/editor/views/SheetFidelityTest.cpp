@@ -161,7 +161,13 @@ private:
     static void typeAtEnd(EditorView& view, const QString& text)
     {
         view.webView()->bridge()->send({{u"type"_s, u"reveal"_s}, {u"from"_s, 1 << 30}, {u"to"_s, 1 << 30}});
-        evaluate(view.webView()->page(), u"0"_s);
+        // The editor puts the caret back in the document once more at its
+        // next frame: the keys come after that frame, as a writer's do, or a
+        // selection they make could be put back under them.
+        evaluate(view.webView()->page(),
+                 u"window.twFramed = false; requestAnimationFrame(() => { window.twFramed = true; }); 0"_s);
+        QVERIFY(EventLoopWait::until([&] { return evaluate(view.webView()->page(), u"window.twFramed"_s).toBool(); },
+                                     5000));
         QTest::keyClicks(view.webView()->focusProxy(), text);
         // The keys are handled and their report is on its way.
         evaluate(view.webView()->page(), u"0"_s);
