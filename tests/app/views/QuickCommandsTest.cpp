@@ -15,6 +15,7 @@
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 #include "TarnwicketApp.h"
+#include "TypedMarkers.h"
 #include "TipCentre.h"
 #include "Tips.h"
 #include "UserDefaults.h"
@@ -39,22 +40,8 @@ QString displayProblem;
 
 enum class Scenario { splits, duplicateTwice, switchThenBoard };
 
-// The marker words the test types: two letters, a round, a "q". The texts
-// the sheets start with have no digits, so none of their words is one.
-const QRegularExpression markerPattern(u"\\b[a-z]{2}\\d+q\\b"_s);
-
-QString bodyOf(const SheetRef& sheet, const ProjectDoc& project)
-{
-    return stripMetaTags(StrictUtf8::readFile(sheetFileURL(sheet, project)).value_or(u"(unreadable)"_s));
-}
-
-QStringList markersIn(const QString& text)
-{
-    QStringList found;
-    for (auto match = markerPattern.globalMatch(text); match.hasNext();)
-        found.append(match.next().captured());
-    return found;
-}
+using TypedMarkers::bodyOf;
+using TypedMarkers::markersIn;
 
 // The marker words of each sheet's file, in the order they stand there, one
 // entry per sheet of the tree that holds any, sorted; the Trash apart.

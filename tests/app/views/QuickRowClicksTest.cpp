@@ -18,6 +18,7 @@
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 #include "TarnwicketApp.h"
+#include "TypedMarkers.h"
 #include "UserDefaults.h"
 #include "VirtualDisplay.h"
 #include "Workspace.h"
@@ -46,22 +47,8 @@ QString displayProblem;
 
 enum class Scenario { rowClicks, rowClicksAroundALongSheet, rightClickWhileASwitchWaits };
 
-// The marker words the test types: two letters, a round, a "q". The texts
-// the sheets start with have no digits, so none of their words is one.
-const QRegularExpression markerPattern(u"\\b[a-z]{2}\\d+q\\b"_s);
-
-QString bodyOf(const SheetRef& sheet, const ProjectDoc& project)
-{
-    return stripMetaTags(StrictUtf8::readFile(sheetFileURL(sheet, project)).value_or(u"(unreadable)"_s));
-}
-
-QStringList markersIn(const QString& text)
-{
-    QStringList found;
-    for (auto match = markerPattern.globalMatch(text); match.hasNext();)
-        found.append(match.next().captured());
-    return found;
-}
+using TypedMarkers::bodyOf;
+using TypedMarkers::markersIn;
 
 // The marker words of each sheet's file, in the order they stand there, by
 // sheet title; the Trash apart.
