@@ -78,7 +78,12 @@ private slots:
             };
             const auto typeAfter = [&](int key) {
                 XTestInput::press(key, Qt::ControlModifier);
-                XTestInput::type(u" "_s + freshWord(u"line"_s));
+                const QString word = freshWord(u"line"_s);
+                XTestInput::type(u" "_s + word);
+                // From the moment the page holds the word, not when it was sent.
+                QVERIFY(EventLoopWait::until([&] {
+                    return run(u"return ed.state.doc.textContent.endsWith('%1');"_s.arg(word)).toBool();
+                }, 10000));
                 since.start();
             };
             typeAfter(Qt::Key_End);
@@ -87,8 +92,24 @@ private slots:
             showInspectorTab(InspectorTab::outline);
             clickInspectorRow(chapterName(6));
             XTestInput::type(u"x"_s);
+            // The line is centred at the frame after the page has moved the
+            // caret, so the clock starts once the page has taken the second ↓
+            // and moved its caret: a busy machine may be slow to deliver it.
+            run(u"window.downsSeen = 0;"
+                " if (!window.downsCounted) {"
+                "   window.downsCounted = true;"
+                "   document.addEventListener('keydown', (event) => {"
+                "     if (event.key !== 'ArrowDown') return;"
+                "     window.downsSeen += 1;"
+                "     window.headAtDown = ed.state.selection.head;"
+                "   }, true);"
+                " }"
+                " return true;"_s);
             XTestInput::press(Qt::Key_Down);
             XTestInput::press(Qt::Key_Down);
+            QVERIFY(EventLoopWait::until([&] {
+                return run(u"return window.downsSeen >= 2 && ed.state.selection.head !== window.headAtDown;"_s).toBool();
+            }, 10000));
             since.start();
             watch(problems, u"a line below a heading"_s, since, centred);
             m_walk->chooseMenuItem(u"View"_s, u"Typewriter Mode"_s);
