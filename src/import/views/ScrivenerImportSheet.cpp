@@ -1,10 +1,10 @@
 #include "ScrivenerImportSheet.h"
 
+#include "RoundedPanel.h"
 #include "SymbolIcons.h"
 #include "TextStyles.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,11 +202,9 @@ QWidget* ScrivenerImportSheet::readyView()
     bold.setWeight(QFont::DemiBold);
     heading->setFont(bold);
     sections->addWidget(heading);
-    auto* box = new QFrame(view);
-    box->setObjectName(QStringLiteral("sectionList"));
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.06f);
-    box->setStyleSheet(QStringLiteral("#sectionList { background: %1; border-radius: 8px; }").arg(fill.name(QColor::HexArgb)));
+    // Painted rather than styled: a style sheet would fix the palette of the
+    // box and its labels, which then kept the old appearance's colours.
+    auto* box = new RoundedPanel(QColor(128, 128, 128, 30), 8, view);
     auto* list = new QVBoxLayout(box);
     list->setContentsMargins(10, 10, 10, 10);
     list->setSpacing(4);

@@ -24,6 +24,8 @@
 #include "SheetRowContent.h"
 #include "SheetRowLayout.h"
 #include "SidebarColumn.h"
+#include "ScrivenerFixture.h"
+#include "ScrivenerImportSheet.h"
 #include "SegmentedControl.h"
 #include "SynopsisEditor.h"
 #include "StatusFilter.h"
@@ -47,6 +49,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -402,6 +405,31 @@ private slots:
         }
         expectNone(found);
         defaults.setValue(QStringLiteral("onboarding_completed"), true);
+    }
+
+    // The Scrivener import dialog, open through a live switch to dark and
+    // back: its list of what to bring over and the counts beside each part.
+    void theScrivenerImportReadsThroughALiveSwitch()
+    {
+        QTemporaryDir source;
+        const QString project = ScrivenerFixture::writeLargeProject(source.path(), 2, 3);
+        UserDefaults::standard().setValue(QStringLiteral("app_appearance"), QStringLiteral("light"));
+        { WalkLibrary library; library.addProject(QStringLiteral("Novel")); }
+        Walk walk;
+        walk.window().openURL(project);
+        ScrivenerImportSheet* sheet = WritersWalk::shown<ScrivenerImportSheet>(10000);
+        QVERIFY(sheet);
+        QVERIFY(shownButton(sheet, QStringLiteral("Import")));
+        QVERIFY(QTest::qWaitForWindowExposed(sheet));
+        QStringList found;
+        for (const bool dark : {false, true, false}) {
+            walk.app().settings().setAppearance(dark ? AppAppearance::dark : AppAppearance::light);
+            QTRY_COMPARE(sheet->palette().color(QPalette::Window).lightnessF() < 0.5, dark);
+            found += faults(sheet, QStringLiteral("scrivener-import"), dark, everyLabelAndSymbol(sheet));
+        }
+        Walk::click(shownButton(sheet, QStringLiteral("Cancel")));
+        QTRY_VERIFY(!sheet->isVisible());
+        expectNone(found);
     }
 
     // The inspector's boxes, each on screen with words in it through a live
