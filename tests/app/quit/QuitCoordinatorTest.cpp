@@ -211,9 +211,11 @@ TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
     QTemporaryDir home;
     const QString library = home.filePath("Library");
     // Large enough that its backup is still at work when the quit stops it.
+    // Recordings rather than sheets: the library's load reads every sheet,
+    // which on a busy machine took longer than the quit it leads to.
     TestFiles::write(library + "/Big/project.json", bigManifest);
     for (int i = 0; i < 300; ++i)
-        TestFiles::write(library + QStringLiteral("/Big/sheets/Scene %1.html").arg(i), TestFiles::noise(160 * 1024, i));
+        TestFiles::write(library + QStringLiteral("/Big/research/Take %1.wav").arg(i), TestFiles::noise(160 * 1024, i));
     const QProcessEnvironment environment = probeHome(home);
 
     const ProbeRun run = runProbe("cut-off", 0, {library}, environment);
@@ -223,6 +225,8 @@ TEST(QuitProbe, ABackupCutOffAtQuitTakesAwayItsCopyAndPartialArchive)
     EXPECT_TRUE(namesIn(home.filePath("tmp")).isEmpty()) << qPrintable(namesIn(home.filePath("tmp")).join(", "));
     const QStringList backups = namesIn(home.filePath("data/Tarnwicket/Backups/Big"));
     EXPECT_TRUE(backups.filter(".partial").isEmpty()) << qPrintable(backups.join(", "));
+    EXPECT_TRUE(backups.filter(".zip").isEmpty()) << "the backup was done before the quit stopped it: "
+                                                  << qPrintable(backups.join(", "));
 }
 
 TEST(QuitProbe, ABackupCutOffInsideOneLargeFileTakesAwayItsCopyAndPartialArchive)
