@@ -38,7 +38,11 @@
 // size) of every process of the web engine then alive, which is only what
 // that page uses (its renderer, the GPU process, the utility processes and
 // the zygotes; the pages before it are gone with their renderers): each
-// process and their sum, beside the bare pages'.
+// process and their sum, beside the bare pages'. After each page's keys, the
+// engine's own walk of the page's whole text, which it makes at every key to
+// hand the input method the text around the caret: what that walk costs in
+// the page, a floor under every key that no editable page of the same text
+// escapes unless the engine skips its blocks.
 // Targets at 200,000 words: renderer <= 16 ms per key (median), host worst
 // key <= 16 ms, no main-loop stall over 50 ms, the slowest round trip near the
 // bare page's; at 10,000 words renderer <= 8 ms.
@@ -295,6 +299,7 @@ struct Turn {
     Keys typing;
     double rendererPssMb = 0;
     QList<EngineMemory::Process> engine;
+    double textWalkMs = 0;
 };
 
 // The renderers of the pages before are gone: the engine's processes left
@@ -328,6 +333,38 @@ void measureMemory(Turn& turn, qint64 rendererPid)
     // network service: not the page's alone, and not set beside the others.
     std::printf("    (this process, the engine's browser side with its GPU and network service: %.1f MB)\n",
                 EngineMemory::pssMb(QCoreApplication::applicationPid()));
+}
+
+// The engine's own walk of the whole text of the editable element, which it
+// makes at each key to hand the input method the text around the caret (the
+// text of the whole element, as the input method's surrounding text shows):
+// the time of one such walk in the page (the plain text of a selection of
+// everything, the median of five), beside the characters the input method
+// holds. A page pays it at every key whatever it does; blocks whose layout
+// the engine skips are left out of it. The caret goes back where it was.
+void measureTextWalk(Turn& turn, QWebEnginePage* page, QWidget* keys)
+{
+    const QString walk = evaluate(page, uR"JS((function () {
+  const root = document.querySelector('[contenteditable="true"]');
+  const selection = getSelection();
+  const caret = selection.rangeCount ? selection.getRangeAt(0).cloneRange() : null;
+  const times = [];
+  let length = 0;
+  for (let i = 0; i < 5; i++) {
+    selection.selectAllChildren(root);
+    const start = performance.now();
+    length = selection.toString().length;
+    times.push(performance.now() - start);
+  }
+  selection.removeAllRanges();
+  if (caret) selection.addRange(caret);
+  times.sort((a, b) => a - b);
+  return times[2] + ' ' + length;
+})())JS"_s).toString();
+    turn.textWalkMs = walk.section(u' ', 0, 0).toDouble();
+    std::printf("  the engine's walk of the text at each key: %.1f ms over %s characters; the input method holds %lld\n",
+                turn.textWalkMs, qPrintable(walk.section(u' ', 1, 1)),
+                static_cast<long long>(keys->inputMethodQuery(Qt::ImSurroundingText).toString().size()));
 }
 
 // The declarations that make the editor lay out its text as it does: its
@@ -552,6 +589,7 @@ std::optional<Turn> measure(int words, const ProjectPtr& project, EditorView::En
     printKeys(typing, idle, typed);
     turn.typing = typing;
     measureMemory(turn, page->renderProcessPid());
+    measureTextWalk(turn, page, view->webView()->focusProxy());
     printReportCost(*bridge, view->webView()->focusProxy(), page);
     EventLoopWait::until([&] { return !bridge->hasPendingChange() && !pane.isSaving(); }, timeoutMs);
 
@@ -589,6 +627,7 @@ std::optional<Turn> measureBarePage(int words, const BareEditablePage::Layout& l
     printKeys(typing, idle, typed);
     turn.typing = typing;
     measureMemory(turn, page.page()->renderProcessPid());
+    measureTextWalk(turn, page.page(), page.focusProxy());
     std::fflush(stdout);
     return turn;
 }
@@ -673,6 +712,21 @@ void compareTurns(const PageTurns& ours, const std::vector<PageTurns>& bare)
     std::printf("  the first %.0f s after opening:\n", firstKeys * keyIntervalMs / 1000.0);
     row("  worst key round trip", roundTripWorst, true, "2x");
     row("  renderer's worst key", rendererWorst, true, "");
+    {
+        // Not a figure of the keys: each page's own.
+        const auto walkOf = [](const PageTurns& page) {
+            std::vector<double> values;
+            for (const Turn& turn : page.turns)
+                values.push_back(turn.textWalkMs);
+            return median(values);
+        };
+        std::printf("  %-36s", "the engine's text walk at each key");
+        for (const PageTurns* page : pages)
+            std::printf(" %13.1f", walkOf(*page));
+        for (const PageTurns& page : bare)
+            std::printf(" %16.2fx", ratio(walkOf(ours), walkOf(page)));
+        std::printf("\n");
+    }
     std::printf("  memory (PSS, MB) of the web engine's processes:\n");
     std::vector<QMap<QString, double>> memory;
     QStringList kinds;
