@@ -3,10 +3,12 @@
 // PDF export runs long enough for its progress window to show, and every
 // key goes into the page, once and in order, none into the window; the
 // export writes its file. The dialog keeps its window, and the keyboard,
-// while its preview comes. An export or a print started while an export runs never ends the
+// while its preview comes, and so does the e-book preview while its book
+// comes. An export or a print started while an export runs never ends the
 // first without a word.
 #include "AutoNaming.h"
 #include "ContentView.h"
+#include "EbookPreviewView.h"
 #include "EditorView.h"
 #include "EventLoopWait.h"
 #include "ExportFormat.h"
@@ -17,6 +19,7 @@
 #include "MainWindow.h"
 #include "PrintDialog.h"
 #include "ProjectDoc.h"
+#include "ReaderWebView.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
@@ -338,6 +341,45 @@ private slots:
         QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, u"Long"_s).contains(u" g1q g2q g3q"_s); }, 15000),
                  qPrintable(storedBody(walk, u"Long"_s).right(300)));
         QCOMPARE(storedBody(walk, u"Long"_s).count(u"g1q"_s), 1);
+    }
+
+    // The e-book preview's book is built on a worker and comes after its
+    // window shows. A web view arriving in a window already on screen makes
+    // the toolkit remake that window, and the keyboard goes with the old
+    // one: the window's keys, page turns and Escape, went nowhere.
+    void theEbookPreviewKeepsItsWindowAndKeyboardAsItsBookComes()
+    {
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Short"_s, u"<p>The quay at dusk.</p>"_s);
+        }
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Short"_s);
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+
+        WindowsMade<EbookPreviewView> made;
+        XTestInput::press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QPointer<EbookPreviewView> preview = WritersWalk::shown<EbookPreviewView>(30000);
+        QVERIFY(preview);
+        QPointer<QWidget> previewWindow = activated(preview->window());
+        QVERIFY(previewWindow);
+        // A page turned at once, before the book is there, reaches the
+        // window and does nothing.
+        XTestInput::press(Qt::Key_Right);
+        QVERIFY(EventLoopWait::until(
+            [&] { return preview->model().showsReader() && preview->reader() && preview->reader()->isVisible(); },
+            30000));
+        QVERIFY(EventLoopWait::until([&] { return !preview->reader()->url().isEmpty(); }, 30000));
+        QTest::qWait(300);
+        QCOMPARE(made.windows, QList<WId>{previewWindow->winId()});
+        QVERIFY(previewWindow->isActiveWindow());
+
+        // The keyboard is still in the window: Escape closes it.
+        XTestInput::press(Qt::Key_Escape);
+        QVERIFY2(EventLoopWait::until([&] { return !previewWindow || !previewWindow->isVisible(); }, 10000),
+                 "Escape did not reach the e-book preview window");
     }
 
     // The dialog's preview comes after the dialog shows: its body is read on
