@@ -3,8 +3,8 @@
 // PDF export runs long enough for its progress window to show, and every
 // key goes into the page, once and in order, none into the window; the
 // export writes its file. The dialog keeps its window, and the keyboard,
-// while its preview comes, and so does the e-book preview while its book
-// comes. An export or a print started while an export runs never ends the
+// while its preview comes, and so do the e-book preview while its book
+// comes and the version history as its first version shows. An export or a print started while an export runs never ends the
 // first without a word.
 #include "AutoNaming.h"
 #include "ContentView.h"
@@ -26,6 +26,7 @@
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "VersionHistoryView.h"
 #include "VirtualDisplay.h"
 #include "WritersWalk.h"
 #include "XTestInput.h"
@@ -35,6 +36,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QAbstractItemView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -42,6 +45,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -380,6 +387,70 @@ private slots:
         XTestInput::press(Qt::Key_Escape);
         QVERIFY2(EventLoopWait::until([&] { return !previewWindow || !previewWindow->isVisible(); }, 10000),
                  "Escape did not reach the e-book preview window");
+    }
+
+    // The version history of a sheet with no versions shows no page until
+    // the writer saves one there; the page then loaded into a window on
+    // screen, and the toolkit remade it under the keyboard.
+    void theVersionHistoryKeepsItsWindowAndKeyboardAsItsFirstVersionShows()
+    {
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Short"_s, u"<p>The quay at dusk.</p>"_s);
+        }
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Short"_s);
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+
+        WindowsMade<VersionHistoryView> made;
+        walk.chooseMenuItem(u"File"_s, u"Version History…"_s);
+        QPointer<VersionHistoryView> history = activated(WritersWalk::shown<VersionHistoryView>());
+        QVERIFY(history);
+        auto* list = history->findChild<QListWidget*>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 0);
+        QAbstractButton* save = nullptr;
+        for (QAbstractButton* button : history->findChildren<QAbstractButton*>()) {
+            if (button->text() == u"Save Version…"_s)
+                save = button;
+        }
+        QVERIFY(save);
+        auto* page = history->findChild<QWebEngineView*>();
+        QVERIFY(page);
+        // Every page the history loaded, by its address.
+        QList<QUrl> loaded;
+        connect(page, &QWebEngineView::loadFinished, history, [&] { loaded.append(page->url()); });
+        // The name prompt runs its own event loop: it is answered from a
+        // timer, as the writer's keys come whatever loop runs.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &answer, [&answer] {
+            auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!prompt || !prompt->isVisible())
+                return;
+            if (!prompt->isActiveWindow()) {
+                prompt->activateWindow();
+                return;
+            }
+            answer.stop();
+            XTestInput::type(u"First"_s);
+            XTestInput::press(Qt::Key_Return);
+        });
+        answer.start(50);
+        XTestInput::click(save);
+        QVERIFY(EventLoopWait::until([&] { return list->count() == 1; }, 10000));
+        // The keyboard back in the history window, as a window manager gives it.
+        QVERIFY(activated(static_cast<QWidget*>(history.data())));
+        QVERIFY(EventLoopWait::until(
+            [&] { return std::any_of(loaded.cbegin(), loaded.cend(), [](const QUrl& url) { return url.scheme() != u"data"_s; }); },
+            30000));
+        QCOMPARE(made.windows, QList<WId>{history->winId()});
+        QVERIFY(history->isActiveWindow());
+
+        XTestInput::press(Qt::Key_Escape);
+        QVERIFY2(EventLoopWait::until([&] { return !history || !history->isVisible(); }, 10000),
+                 "Escape did not reach the version history");
     }
 
     // The dialog's preview comes after the dialog shows: its body is read on
