@@ -39,8 +39,8 @@ ExportDispatcher::ExportDispatcher(SavePanel& savePanel, PdfRenderer& renderer, 
 
 ExportDispatcher::~ExportDispatcher()
 {
-    if (m_cancelled)
-        *m_cancelled = true;
+    if (m_run)
+        m_run->stopped = true;
 }
 
 SavePanel::Request ExportDispatcher::panelRequest(ExportFormat format, const QString& title)
@@ -169,8 +169,8 @@ void ExportDispatcher::exportManuscript(ExportFormat format, const QString& titl
 
 void ExportDispatcher::cancel()
 {
-    if (m_cancelled)
-        *m_cancelled = true;
+    if (m_run)
+        m_run->stopped = true;
     if (!m_busy)
         return;
     end();
@@ -190,23 +190,65 @@ QString ExportDispatcher::cancelledText(const QString& destination)
         .arg(QFileInfo(destination).fileName());
 }
 
-void ExportDispatcher::begin(const QString& progressText, const QString& cancelledText)
+QString ExportDispatcher::supersededText(const QString& fileName, const QString& beginning)
 {
-    if (m_cancelled)
-        *m_cancelled = true;  // work still running is given up
-    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    return QCoreApplication::translate("ExportDispatcher",
+                                       "The export of \u201C%1\u201D was cancelled when %2 began. Nothing was written.")
+        .arg(fileName, beginning);
+}
+
+void ExportDispatcher::supersede(const QString& beginning)
+{
+    const std::shared_ptr<Run> run = std::exchange(m_run, nullptr);
+    if (!run)
+        return;
+    run->stopped = true;
+    // Work that ended, was cancelled or only prepared a print has nothing to tell.
+    if (!m_busy || !run->onFailure)
+        return;
+    const QString text = supersededText(run->fileName, beginning);
+    if (run->writing) {
+        run->supersededText = text;
+        return;
+    }
+    // Told on a later turn, like every outcome, once the new work has begun.
+    QMetaObject::invokeMethod(
+        this, [onFailure = run->onFailure, text] { onFailure(text); }, Qt::QueuedConnection);
+}
+
+void ExportDispatcher::begin(const QString& progressText, const QString& cancelledText, const QString& beginning,
+                             const QString& fileName, Failure onFailure)
+{
+    // The progress window already on screen names the new work at once.
+    const bool progressShowing = m_busy && !m_progressTimer.isActive();
+    supersede(beginning);
+    m_run = std::make_shared<Run>();
+    m_run->fileName = fileName;
+    m_run->onFailure = std::move(onFailure);
     m_busy = true;
     m_progressText = progressText;
     m_cancelledText = cancelledText;
-    m_progressTimer.start();
+    if (progressShowing)
+        emit progressShown(m_progressText);
+    else
+        m_progressTimer.start();
+}
+
+void ExportDispatcher::beginExport(const QString& destination, Failure onFailure)
+{
+    const QString fileName = QFileInfo(destination).fileName();
+    begin(exportingText(destination), cancelledText(destination),
+          QCoreApplication::translate("ExportDispatcher", "the export of \u201C%1\u201D").arg(fileName), fileName,
+          std::move(onFailure));
 }
 
 std::shared_ptr<const std::atomic<bool>> ExportDispatcher::beginPrinting(const QString& title)
 {
     const QString shownTitle = title.isEmpty() ? QCoreApplication::translate("ExportDispatcher", "Untitled") : title;
     begin(QCoreApplication::translate("ExportDispatcher", "Preparing \u201C%1\u201D for printing\u2026").arg(shownTitle),
-          QCoreApplication::translate("ExportDispatcher", "Printing \u201C%1\u201D was cancelled.").arg(shownTitle));
-    return m_cancelled;
+          QCoreApplication::translate("ExportDispatcher", "Printing \u201C%1\u201D was cancelled.").arg(shownTitle),
+          QCoreApplication::translate("ExportDispatcher", "printing \u201C%1\u201D").arg(shownTitle));
+    return {m_run, &m_run->stopped};
 }
 
 void ExportDispatcher::printingPrepared()
@@ -233,31 +275,42 @@ ExportDispatcher::Built ExportDispatcher::Built::failed(QString error)
 void ExportDispatcher::runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                                    Failure onFailure)
 {
-    begin(exportingText(destination), cancelledText(destination));
-    writeOnWorker(std::move(build), destination, m_cancelled, std::move(onSuccess), std::move(onFailure));
+    beginExport(destination, onFailure);
+    writeOnWorker(std::move(build), destination, m_run, std::move(onSuccess), std::move(onFailure));
 }
 
 void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString& destination,
-                                     const std::shared_ptr<std::atomic<bool>>& cancelled, Success onSuccess,
-                                     Failure onFailure)
+                                     const std::shared_ptr<Run>& run, Success onSuccess, Failure onFailure)
 {
+    run->writing = true;
     auto* watcher = new QFutureWatcher<WriteOutcome>(this);
     connect(watcher, &QFutureWatcher<WriteOutcome>::finished, this,
-            [this, watcher, cancelled, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
+            [this, watcher, run, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
                 const WriteOutcome outcome = watcher->result();
                 watcher->deleteLater();
-                if (outcome.cancelled || *cancelled)
+                if (run->stopped) {
+                    // Another work took its place while it wrote: what came
+                    // of the file is told; a cancelled one stays silent.
+                    if (run->supersededText.isEmpty())
+                        return;
+                    if (outcome.cancelled)
+                        onFailure(run->supersededText);
+                    else if (outcome.error.isEmpty())
+                        onSuccess();
+                    else
+                        onFailure(outcome.error);
                     return;
+                }
                 end();
                 if (outcome.error.isEmpty())
                     onSuccess();
                 else
                     onFailure(outcome.error);
             });
-    // The worker holds only the cancel flag and its own copies.
-    watcher->setFuture(QtConcurrent::run([build = std::move(build), destination, cancelled] {
+    // The worker holds only the stop flag and its own copies.
+    watcher->setFuture(QtConcurrent::run([build = std::move(build), destination, run] {
         const Built built = build();
-        if (*cancelled)
+        if (run->stopped)
             return WriteOutcome{QString(), true};
         if (!built.error.isEmpty())
             return WriteOutcome{built.error, false};
@@ -268,30 +321,32 @@ void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString
 void ExportDispatcher::exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
                                  const QString& destination, Success onSuccess, Failure onFailure)
 {
-    begin(exportingText(destination), cancelledText(destination));
-    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    beginExport(destination, onFailure);
+    // Until the PDF is laid out nothing can reach the file: a stop is
+    // silent here, the export it stopped already told.
+    const std::shared_ptr<Run> run = m_run;
     auto* watcher = new QFutureWatcher<PdfPage>(this);
     connect(watcher, &QFutureWatcher<PdfPage>::finished, this,
-            [this, watcher, cancelled, paper, margins, destination, onSuccess = std::move(onSuccess),
+            [this, watcher, run, paper, margins, destination, onSuccess = std::move(onSuccess),
              onFailure = std::move(onFailure)] {
                 const PdfPage page = watcher->result();
                 watcher->deleteLater();
-                if (*cancelled)
+                if (run->stopped)
                     return;
                 // The PDF comes back as bytes, so a cancelled export never
                 // reaches the file.
                 m_renderer.render(
                     page.html, paper, margins,
-                    PdfRenderer::Job::bytes([this, cancelled, destination, finish = page.finish, onSuccess,
+                    PdfRenderer::Job::bytes([this, run, destination, finish = page.finish, onSuccess,
                                              onFailure](const PdfRenderer::Outcome& outcome) {
-                        if (*cancelled)
+                        if (run->stopped)
                             return;
                         if (!outcome.ok()) {
                             end();
                             onFailure(outcome.error->message);
                             return;
                         }
-                        writeOnWorker([finish, pdf = outcome.pdf] { return finish(pdf); }, destination, cancelled,
+                        writeOnWorker([finish, pdf = outcome.pdf] { return finish(pdf); }, destination, run,
                                       onSuccess, onFailure);
                     }));
             });

@@ -23,7 +23,10 @@ struct ManuscriptDocument;
 // atomically there, or laid out by the PDF renderer; the outcome comes back
 // once, on the main thread. Past half a second the work asks for a progress
 // window with Cancel; a cancelled export writes nothing, calls neither
-// action and says that it was cancelled.
+// action and says that it was cancelled. One work at a time: an export or a
+// print started while an export runs takes its place, and the export it
+// stopped ends in its failure action, which says so (or, when its file was
+// already being written, in the outcome of that write).
 class ExportDispatcher final : public QObject {
     Q_OBJECT
 public:
@@ -86,10 +89,23 @@ private:
         std::function<Built(const QByteArray& pdf)> finish;
     };
 
+    // One export or print preparation under way.
+    struct Run {
+        // Set once the work is cancelled or another took its place; workers read it.
+        std::atomic<bool> stopped{false};
+        // The rest lives on the main thread.
+        QString fileName;  // an export's file; empty while printing prepares
+        Failure onFailure;  // an export's, told when another work takes its place
+        bool writing = false;  // its worker may be writing the file now
+        // Why it stopped, when another work took its place while it wrote:
+        // the write's end tells what came of the file.
+        QString supersededText;
+    };
+
     void runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,
                      Failure onFailure);
-    void writeOnWorker(std::function<Built()> build, const QString& destination,
-                       const std::shared_ptr<std::atomic<bool>>& cancelled, Success onSuccess, Failure onFailure);
+    void writeOnWorker(std::function<Built()> build, const QString& destination, const std::shared_ptr<Run>& run,
+                       Success onSuccess, Failure onFailure);
     // The page is made on a worker, laid out by the renderer on this thread,
     // and its PDF finished and written on a worker.
     void exportPdf(std::function<PdfPage()> makePage, PaperSize paper, const PageMarginsCm& margins,
@@ -99,9 +115,18 @@ private:
     void exportManuscript(ExportFormat format, const QString& title, const QString& bodyHTML,
                           const ExportOptions& options, const QString& destination, Success onSuccess,
                           Failure onFailure);
-    void begin(const QString& progressText, const QString& cancelledText);
+    // Starts an export (with the failure action to tell if another work
+    // takes its place) or a print preparation (none). `beginning` names the
+    // work for the export it may stop: "the export of “My Book.md”".
+    void begin(const QString& progressText, const QString& cancelledText, const QString& beginning,
+               const QString& fileName = {}, Failure onFailure = {});
+    void beginExport(const QString& destination, Failure onFailure);
+    // Stops the work under way for the one beginning; an export stopped so
+    // is told through its failure action.
+    void supersede(const QString& beginning);
     static QString exportingText(const QString& destination);
     static QString cancelledText(const QString& destination);
+    static QString supersededText(const QString& fileName, const QString& beginning);
     void end();
 
     SavePanel& m_savePanel;
@@ -110,5 +135,5 @@ private:
     QString m_progressText;
     QString m_cancelledText;
     bool m_busy = false;
-    std::shared_ptr<std::atomic<bool>> m_cancelled;
+    std::shared_ptr<Run> m_run;
 };

@@ -160,6 +160,65 @@ TEST_F(ExportDispatcherTest, ACancelledExportWritesNothingAndReportsNothing)
     EXPECT_FALSE(dispatcher->isBusy());
 }
 
+// An export started while another runs takes its place; the first ends once,
+// in its own actions: while its PDF is still laid out it is told at once
+// that it was cancelled, and nothing of it reaches the file later; while its
+// worker builds the file it is told what came of the file.
+TEST_F(ExportDispatcherTest, AnExportThatGivesWayToTheNextIsToldSo)
+{
+    struct Outcome {
+        int calls = 0;
+        QString text;
+    };
+    const auto start = [&](ExportFormat format, const QString& path, Outcome& outcome) {
+        panel.answer = path;
+        dispatcher->performExport(request, format, {}, [&outcome] { ++outcome.calls; outcome.text = "ok"; },
+                                  [&outcome](const QString& reason) { ++outcome.calls; outcome.text = reason; });
+    };
+
+    // A PDF still being laid out.
+    Outcome pdf;
+    Outcome next;
+    start(ExportFormat::pdf, folder.filePath("book.pdf"), pdf);
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdfEngine->loads.size() == 1; }, 3000));
+    start(ExportFormat::markdown, folder.filePath("book.md"), next);
+    ASSERT_TRUE(EventLoopWait::until([&] { return pdf.calls > 0 && next.calls > 0; }, 10000));
+    EXPECT_EQ(pdf.text, QString::fromUtf8("The export of \u201Cbook.pdf\u201D was cancelled when the export of "
+                                          "\u201Cbook.md\u201D began. Nothing was written."));
+    EXPECT_EQ(next.text, "ok");
+    pdfEngine->finishLoad(pdfEngine->loads[0].job);
+    EventLoopWait::until([&] { return pdfEngine->prints.size() == 1; }, 1000);
+    if (pdfEngine->prints.size() == 1)
+        pdfEngine->finishPrint(pdfEngine->prints[0], "%PDF-1.4 late");
+    EventLoopWait::until([] { return false; }, 200);
+    EXPECT_EQ(pdf.calls, 1);
+    EXPECT_FALSE(QFile::exists(folder.filePath("book.pdf")));
+    EXPECT_FALSE(dispatcher->isBusy());
+
+    // A file built on a worker, long enough to build that the next export
+    // usually comes first; if it did not, the file was written and said so.
+    const QString oldText = folder.filePath("old.md");
+    TestFiles::write(oldText, "old");
+    request.bodyHTML = exportBodySample(200000);
+    Outcome built;
+    next = {};
+    start(ExportFormat::markdown, oldText, built);
+    request.bodyHTML = "<p>Short.</p>";
+    start(ExportFormat::html, folder.filePath("book.html"), next);
+    ASSERT_TRUE(EventLoopWait::until([&] { return built.calls > 0 && next.calls > 0; }, 30000));
+    EventLoopWait::until([] { return false; }, 200);
+    EXPECT_EQ(built.calls, 1);
+    EXPECT_EQ(next.text, "ok");
+    if (built.text == "ok") {
+        EXPECT_NE(TestFiles::read(oldText), "old");
+    } else {
+        EXPECT_EQ(built.text, QString::fromUtf8("The export of \u201Cold.md\u201D was cancelled when the export of "
+                                                "\u201Cbook.html\u201D began. Nothing was written."));
+        EXPECT_EQ(TestFiles::read(oldText), "old");
+    }
+    EXPECT_FALSE(dispatcher->isBusy());
+}
+
 TEST_F(ExportDispatcherTest, PdfIsLaidOutByTheRendererAndWrittenWhenItEnds)
 {
     QSignalSpy shown(dispatcher.get(), &ExportDispatcher::progressShown);

@@ -49,6 +49,15 @@ EbookPreviewView::EbookPreviewView(const Workspace& workspace, std::optional<Ebo
     m_nothing = new ContentUnavailableView(u"book"_s, tr("Nothing to Preview"),
                                            tr("Write something first. Reference sheets aren't part of the book."));
     m_stack->addWidget(m_nothing);
+    // The reader is here, blank, before the window first shows: a web view
+    // added to a window already on screen makes the toolkit remake that
+    // window, which loses the keyboard (on a desktop without a window
+    // manager, to nowhere) and drops the keys typed into it.
+    addReader();
+    m_blankLoading = true;
+    connect(m_reader, &QWebEngineView::loadFinished, this, [this] { m_blankLoading = false; },
+            Qt::SingleShotConnection);
+    m_reader->clear();
     layout->addWidget(m_stack, 1);
 
     connect(&m_model, &EbookPreviewModel::changed, this, &EbookPreviewView::refresh);
@@ -197,12 +206,19 @@ void EbookPreviewView::fillContentsMenu()
         m_contentsMenu->addAction(entries[index], this, [this, index] { run(m_model.goToChapterScript(index)); });
 }
 
+void EbookPreviewView::addReader()
+{
+    m_reader = new ReaderWebView(m_stack);
+    m_stack->addWidget(m_reader);
+}
+
 void EbookPreviewView::showReader()
 {
     if (!m_reader) {
-        m_reader = new ReaderWebView(m_stack);
-        m_stack->addWidget(m_reader);
+        addReader();
+        m_blankLoading = false;
     }
+    m_readerShown = true;
     m_stack->setCurrentWidget(m_reader);
     const EbookPreviewModel::ReaderUpdate update = m_model.takeReaderUpdate();
     if (update.page)

@@ -28,8 +28,9 @@ public:
                      QWidget* parent = nullptr);
 
     EbookPreviewModel& model() { return m_model; }
-    // The reader's web view; null until a book with chapters was shown.
-    ReaderWebView* reader() const { return m_reader; }
+    // The reader's web view; null until a book with chapters was shown. It
+    // is there, blank, from the start, and its blank page is not a book.
+    ReaderWebView* reader() const { return m_readerShown && !m_blankLoading ? m_reader.data() : nullptr; }
 
     QAction* previousPageAction() const { return m_previousPage; }
     QAction* nextPageAction() const { return m_nextPage; }
@@ -47,6 +48,7 @@ private:
     void refresh();
     // One entry per chapter, made anew only for another book.
     void fillContentsMenu();
+    void addReader();
     void showReader();
     // Sends a call to the page when a reader shows; otherwise nothing.
     void run(const std::optional<QString>& script);
@@ -68,4 +70,6 @@ private:
     ContentUnavailableView* m_nothing = nullptr;
     // Commands sent after the web view is gone do nothing.
     QPointer<ReaderWebView> m_reader;
+    bool m_readerShown = false;
+    bool m_blankLoading = false;
 };

@@ -11,6 +11,12 @@ SnapshotPreview::SnapshotPreview(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+void SnapshotPreview::showBlank()
+{
+    if (m_loaded.isEmpty())
+        m_page->clear();
+}
+
 void SnapshotPreview::setDocument(const QString& page)
 {
     if (page == m_loaded)

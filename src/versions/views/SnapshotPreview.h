@@ -16,6 +16,11 @@ public:
     explicit SnapshotPreview(QWidget* parent = nullptr);
 
     void setDocument(const QString& page);
+    // An empty page, for a window that shows no version yet: the view is
+    // given its surface before its window first shows (a web view's first
+    // page in a window on screen makes the toolkit remake the window, and
+    // the keyboard goes with the old one).
+    void showBlank();
     const QString& document() const { return m_loaded; }
 
 private:

@@ -152,6 +152,9 @@ VersionHistoryView::VersionHistoryView(SheetPtr sheet, ProjectPtr project, Previ
 
     m_model.reload();
     refresh();
+    // Without a version to show, the preview still loads a page before the
+    // window shows.
+    m_preview->showBlank();
 }
 
 void VersionHistoryView::selectVersion(const QString& id)

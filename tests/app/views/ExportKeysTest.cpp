@@ -3,9 +3,12 @@
 // PDF export runs long enough for its progress window to show, and every
 // key goes into the page, once and in order, none into the window; the
 // export writes its file. The dialog keeps its window, and the keyboard,
-// while its preview comes.
+// while its preview comes, and so do the e-book preview while its book
+// comes and the version history as its first version shows. An export or a print started while an export runs never ends the
+// first without a word.
 #include "AutoNaming.h"
 #include "ContentView.h"
+#include "EbookPreviewView.h"
 #include "EditorView.h"
 #include "EventLoopWait.h"
 #include "ExportFormat.h"
@@ -14,26 +17,38 @@
 #include "ExportProgressWindow.h"
 #include "ExportSheet.h"
 #include "MainWindow.h"
+#include "PrintDialog.h"
 #include "ProjectDoc.h"
+#include "ReaderWebView.h"
 #include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SheetRef.h"
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "VersionHistoryView.h"
 #include "VirtualDisplay.h"
 #include "WritersWalk.h"
 #include "XTestInput.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QAbstractItemView>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -99,36 +114,70 @@ protected:
     }
 };
 
-// Every native window the export dialog was given, from its first.
-class DialogWindowsMade final : public QObject {
+// Every native window a window of that kind was given, from its first:
+// the export dialog, or the window an e-book preview shows in.
+template <typename Shown>
+class WindowsMade final : public QObject {
 public:
-    DialogWindowsMade() { qApp->installEventFilter(this); }
+    WindowsMade() { qApp->installEventFilter(this); }
     QList<WId> windows;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WinIdChange && qobject_cast<ExportSheet*>(watched)) {
-            if (const WId made = static_cast<QWidget*>(watched)->internalWinId())
-                windows.append(made);
-        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::WinIdChange || !widget || !widget->isWindow())
+            return false;
+        const bool shows = qobject_cast<Shown*>(widget) || widget->findChild<Shown*>();
+        if (const WId made = widget->internalWinId(); shows && made)
+            windows.append(made);
         return false;
     }
 };
+
+// Confirms every print into a PDF file in the walk's home.
+class PdfFilePrintDialog final : public PrintDialog {
+public:
+    bool run(QPrinter& printer, QWidget*) override
+    {
+        path = QDir(WritersWalk::home()).filePath(u"printed.pdf"_s);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return true;
+    }
+
+    QString path;
+};
+
+// The window's "Export Failed" alert on screen, if one shows.
+QMessageBox* exportFailedAlert(MainWindow& window)
+{
+    for (QMessageBox* box : window.findChildren<QMessageBox*>()) {
+        if (box->isVisible() && box->windowTitle() == u"Export Failed"_s)
+            return box;
+    }
+    return nullptr;
+}
+
+// A window that came up given the keyboard, as a desktop's window manager
+// would: the private display has none.
+template <typename Window>
+Window* activated(Window* window)
+{
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
 
 // The export dialog, opened from the menu and given the keyboard as a
 // desktop's window manager would.
 ExportSheet* openExportDialog(Walk& walk)
 {
     walk.chooseMenuItem(u"File"_s, u"Export…"_s);
-    ExportSheet* dialog = WritersWalk::shown<ExportSheet>();
-    if (!dialog || !QTest::qWaitForWindowExposed(dialog))
-        return nullptr;
-    // The private display has no window manager to give a new window the
-    // keyboard; a desktop's does.
-    dialog->activateWindow();
-    return QTest::qWaitForWindowActive(dialog) ? dialog : nullptr;
+    return activated(WritersWalk::shown<ExportSheet>());
 }
+
 
 // The pane shows the preview of `format`: the Markdown text, or a page.
 bool previewShows(ExportSheet& dialog, ExportFormat format)
@@ -221,6 +270,189 @@ private slots:
         QCOMPARE(storedBody(walk, u"Long"_s).count(u"k1q"_s), 1);
     }
 
+    // The writer starts an export, types a few words and at once starts
+    // another export, or prints, while the first still lays its PDF out.
+    // The first gives way to the second; it never ends without a word: it
+    // has written its file or the "Export Failed" alert says it was
+    // cancelled. A Markdown export after it writes its file.
+    void anExportGivingWayToTheNextWorkSaysSo_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("nextFormat");
+        QTest::newRow("a second PDF export") << u"export"_s << ExportFormats::rawValue(ExportFormat::pdf);
+        QTest::newRow("a Markdown export") << u"export"_s << ExportFormats::rawValue(ExportFormat::markdown);
+        QTest::newRow("printing") << u"print"_s << QString();
+    }
+
+    void anExportGivingWayToTheNextWorkSaysSo()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, nextFormat);
+        UserDefaults::standard().setValue(u"export_last_format"_s, ExportFormats::rawValue(ExportFormat::pdf));
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Long"_s, longBook());
+        }
+        Walk walk;
+        AnsweringSavePanel panel;
+        PdfFilePrintDialog printDialog;
+        walk.window().setSavePanel(panel);
+        walk.window().setPrintDialog(printDialog);
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Long"_s);
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+
+        XTestInput::press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(activated(WritersWalk::shown<ExportSheet>()));
+        XTestInput::press(Qt::Key_Return);
+        QTest::qWait(200);
+        XTestInput::type(u" g1q g2q g3q"_s);
+        // The next dialog opens with the format chosen here; the first
+        // Export… stored its own before it closed.
+        if (!nextFormat.isEmpty())
+            UserDefaults::standard().setValue(u"export_last_format"_s, nextFormat);
+        if (next == u"export"_s) {
+            XTestInput::press(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+            QVERIFY(activated(WritersWalk::shown<ExportSheet>()));
+            QVERIFY2(panel.written.isEmpty(), "the first export ended before the next began: the book is too short");
+            XTestInput::press(Qt::Key_Return);
+        } else {
+            QVERIFY2(panel.written.isEmpty(), "the first export ended before the next began: the book is too short");
+            XTestInput::press(Qt::Key_P, Qt::ControlModifier);
+        }
+
+        MainWindow& window = walk.window();
+        // Both exports may be of "Long.pdf": the first wrote its file when
+        // more than the next one wrote is written.
+        const bool nextExports = next == u"export"_s;
+        const auto firstToldOrWritten = [&] {
+            const bool nextWritten = nextExports && panel.written.contains(panel.answers.value(1));
+            return exportFailedAlert(window) || panel.written.size() > (nextWritten ? 1 : 0);
+        };
+        // Only a guard against work that never ends: the renderer itself
+        // gives up on a page after minutes.
+        QVERIFY2(EventLoopWait::until(firstToldOrWritten, 90000),
+                 "the first export ended without a word: no file, no message");
+        if (QMessageBox* alert = exportFailedAlert(window)) {
+            QVERIFY2(alert->text().contains(u"\u201CLong.pdf\u201D"_s) && alert->text().contains(u"cancelled"_s),
+                     qPrintable(alert->text()));
+            WritersWalk::grab(alert, u"export-gave-way"_s);
+            XTestInput::click(alert->buttons().first());
+            QVERIFY(EventLoopWait::until([&] { return !exportFailedAlert(window); }, 10000));
+        }
+        // A Markdown file is written on a worker, beside the renderer.
+        if (nextFormat == ExportFormats::rawValue(ExportFormat::markdown))
+            QVERIFY(EventLoopWait::until([&] { return panel.written.contains(panel.answers.value(1)); }, 30000));
+        QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, u"Long"_s).contains(u" g1q g2q g3q"_s); }, 15000),
+                 qPrintable(storedBody(walk, u"Long"_s).right(300)));
+        QCOMPARE(storedBody(walk, u"Long"_s).count(u"g1q"_s), 1);
+    }
+
+    // The e-book preview's book is built on a worker and comes after its
+    // window shows. A web view arriving in a window already on screen makes
+    // the toolkit remake that window, and the keyboard goes with the old
+    // one: the window's keys, page turns and Escape, went nowhere.
+    void theEbookPreviewKeepsItsWindowAndKeyboardAsItsBookComes()
+    {
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Short"_s, u"<p>The quay at dusk.</p>"_s);
+        }
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Short"_s);
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+
+        WindowsMade<EbookPreviewView> made;
+        XTestInput::press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QPointer<EbookPreviewView> preview = WritersWalk::shown<EbookPreviewView>(30000);
+        QVERIFY(preview);
+        QPointer<QWidget> previewWindow = activated(preview->window());
+        QVERIFY(previewWindow);
+        // A page turned at once, before the book is there, reaches the
+        // window and does nothing.
+        XTestInput::press(Qt::Key_Right);
+        QVERIFY(EventLoopWait::until(
+            [&] { return preview->model().showsReader() && preview->reader() && preview->reader()->isVisible(); },
+            30000));
+        QVERIFY(EventLoopWait::until([&] { return !preview->reader()->url().isEmpty(); }, 30000));
+        QTest::qWait(300);
+        QCOMPARE(made.windows, QList<WId>{previewWindow->winId()});
+        QVERIFY(previewWindow->isActiveWindow());
+
+        // The keyboard is still in the window: Escape closes it.
+        XTestInput::press(Qt::Key_Escape);
+        QVERIFY2(EventLoopWait::until([&] { return !previewWindow || !previewWindow->isVisible(); }, 10000),
+                 "Escape did not reach the e-book preview window");
+    }
+
+    // The version history of a sheet with no versions shows no page until
+    // the writer saves one there; the page then loaded into a window on
+    // screen, and the toolkit remade it under the keyboard.
+    void theVersionHistoryKeepsItsWindowAndKeyboardAsItsFirstVersionShows()
+    {
+        {
+            WalkLibrary library;
+            library.addSheet(library.addProject(u"Novel"_s), u"Short"_s, u"<p>The quay at dusk.</p>"_s);
+        }
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Short"_s);
+        QVERIFY(walk.readyEditor());
+        walk.clickIntoEditor();
+
+        WindowsMade<VersionHistoryView> made;
+        walk.chooseMenuItem(u"File"_s, u"Version History…"_s);
+        QPointer<VersionHistoryView> history = activated(WritersWalk::shown<VersionHistoryView>());
+        QVERIFY(history);
+        auto* list = history->findChild<QListWidget*>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 0);
+        QAbstractButton* save = nullptr;
+        for (QAbstractButton* button : history->findChildren<QAbstractButton*>()) {
+            if (button->text() == u"Save Version…"_s)
+                save = button;
+        }
+        QVERIFY(save);
+        auto* page = history->findChild<QWebEngineView*>();
+        QVERIFY(page);
+        // Every page the history loaded, by its address.
+        QList<QUrl> loaded;
+        connect(page, &QWebEngineView::loadFinished, history, [&] { loaded.append(page->url()); });
+        // The name prompt runs its own event loop: it is answered from a
+        // timer, as the writer's keys come whatever loop runs.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &answer, [&answer] {
+            auto* prompt = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!prompt || !prompt->isVisible())
+                return;
+            if (!prompt->isActiveWindow()) {
+                prompt->activateWindow();
+                return;
+            }
+            answer.stop();
+            XTestInput::type(u"First"_s);
+            XTestInput::press(Qt::Key_Return);
+        });
+        answer.start(50);
+        XTestInput::click(save);
+        QVERIFY(EventLoopWait::until([&] { return list->count() == 1; }, 10000));
+        // The keyboard back in the history window, as a window manager gives it.
+        QVERIFY(activated(static_cast<QWidget*>(history.data())));
+        QVERIFY(EventLoopWait::until(
+            [&] { return std::any_of(loaded.cbegin(), loaded.cend(), [](const QUrl& url) { return url.scheme() != u"data"_s; }); },
+            30000));
+        QCOMPARE(made.windows, QList<WId>{history->winId()});
+        QVERIFY(history->isActiveWindow());
+
+        XTestInput::press(Qt::Key_Escape);
+        QVERIFY2(EventLoopWait::until([&] { return !history || !history->isVisible(); }, 10000),
+                 "Escape did not reach the version history");
+    }
+
     // The dialog's preview comes after the dialog shows: its body is read on
     // a worker. A web view arriving in a window already on screen makes the
     // toolkit remake that window, and the keyboard the dialog had goes with
@@ -249,7 +481,7 @@ private slots:
         QVERIFY(walk.readyEditor());
         walk.clickIntoEditor();
 
-        DialogWindowsMade made;
+        WindowsMade<ExportSheet> made;
         QPointer<ExportSheet> dialog = openExportDialog(walk);
         QVERIFY(dialog);
         QVERIFY(EventLoopWait::until([&] { return previewShows(*dialog, opensWith); }, 30000));

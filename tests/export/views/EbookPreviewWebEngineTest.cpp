@@ -354,8 +354,8 @@ private slots:
         QVERIFY(EventLoopWait::until([&] { return !view.model().isBuilding(); }, 30000));
         QCOMPARE(view.windowTitle(), u"Harbour Tales — eBook Preview"_s);
         QVERIFY(view.minimumSize() == QSize(460, 560));
+        QVERIFY(EventLoopWait::until([&] { return view.reader() != nullptr; }, 30000));
         ReaderWebView* reader = view.reader();
-        QVERIFY(reader);
         QSignalSpy loads(reader, &QWebEngineView::loadFinished);
         QVERIFY(EventLoopWait::until([&] { return !loads.isEmpty(); }, 30000));
         QVERIFY(state(reader).pages > 3);
