@@ -155,6 +155,8 @@ void EditorFlushQueue::startNext()
             return;  // a replayed click started a command
         m_entries.push_back({{}, FlushedCommand::sheetDetails, false, true});
     }
+    if (m_entries.front().settles && !m_pageSilent && waitForComingPage())
+        return;
     watchInput(!m_handedOver && holdsInput());
     m_flushing = true;
     if (m_settleKeyboard)
@@ -163,6 +165,22 @@ void EditorFlushQueue::startNext()
         if (self)
             self->flushed(outcome);
     });
+}
+
+bool EditorFlushQueue::waitForComingPage()
+{
+    // The command brought a new editor (a merged sheet where several were
+    // shown): the writer's input waits for its page, which takes the
+    // keyboard once it is ready. A page that never comes holds nothing for
+    // longer than a flush waits.
+    TiptapBridge* bridge = m_controller.activeBridge();
+    if (!bridge || !bridge->isPageComing())
+        return false;
+    auto held = std::make_shared<std::shared_ptr<void>>(hold());
+    const auto drop = [held] { held->reset(); };
+    connect(bridge, &TiptapBridge::ready, this, drop, Qt::SingleShotConnection);
+    connect(bridge, &QObject::destroyed, this, drop, Qt::SingleShotConnection);
+    return true;
 }
 
 void EditorFlushQueue::flushed(Outcome outcome)

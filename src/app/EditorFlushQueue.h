@@ -30,9 +30,10 @@ class QEvent;
 // made, keys to whatever has the keyboard once the other sheet shows.
 //
 // Held input follows as soon as the command ran and the page took what it
-// sent it, or at once when the page left a flush unanswered. The menus, and
-// Quit by any road, are never held; a quit hands what is held to the page
-// first (handOverHeldInput()). Main thread only.
+// sent it (a page the command brought, once it is ready), or at once when
+// the page left a flush unanswered. The menus, and Quit by any road, are
+// never held; a quit hands what is held to the page first
+// (handOverHeldInput()). Main thread only.
 class EditorFlushQueue final : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +82,8 @@ private:
 
     bool holdsInput() const;
     void startNext();
+    // Holds the queue while the editor's page is still on its way; whether it is.
+    bool waitForComingPage();
     void flushed(Outcome outcome);
     void release(quint64 hold, bool answered);
     void replayInput(bool keysOnly = false);

@@ -9,6 +9,7 @@
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -45,15 +47,59 @@ std::optional<QString> askForTag(QWidget* host, const QString& message)
     return field->text();
 }
 
-bool askMerge(QWidget* host, const QString& title, const QString& message, const QString& confirmLabel)
+// The keys the desktop sent a box before it went from the screen still
+// come to its window: they go on to the window behind it, which has the
+// keyboard again, as the writer typed them there.
+class KeysToTheWindowBehind final : public QObject {
+public:
+    KeysToTheWindowBehind(QWindow* box, QWidget* host)
+        : QObject(box)
+        , m_host(host)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        QWindow* behind = m_host ? m_host->window()->windowHandle() : nullptr;
+        if (!key || static_cast<QWindow*>(watched)->isVisible() || !behind)
+            return false;
+        QCoreApplication::sendEvent(behind, event);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_host;
+};
+
+// The merge box, open without a loop of its own: `answered` runs from the
+// key or click that answers it, with whether the writer chose to merge, so
+// that the keys typed right behind the answer come after what it starts.
+// The window that asked takes the keyboard back as the box goes; the box
+// stays (hidden) until the next one, for the keys still on their way to it.
+QMessageBox* askMerge(QWidget* host, const QString& title, const QString& message, const QString& confirmLabel,
+                      std::function<void(bool confirmed)> answered)
 {
-    QMessageBox box(QMessageBox::Question, title, title, QMessageBox::Cancel, host);
-    box.setInformativeText(message);
-    QPushButton* merge = box.addButton(confirmLabel, QMessageBox::AcceptRole);
-    box.setDefaultButton(merge);
-    box.setWindowModality(Qt::WindowModal);
-    box.exec();
-    return box.clickedButton() == merge;
+    auto* box = new QMessageBox(QMessageBox::Question, title, title, QMessageBox::Cancel, host);
+    box->setInformativeText(message);
+    QPushButton* merge = box->addButton(confirmLabel, QMessageBox::AcceptRole);
+    box->setDefaultButton(merge);
+    box->setWindowModality(Qt::WindowModal);
+    // The window asks for the keyboard while the box still shows: asked
+    // once the box has gone, a desktop without a window manager may refuse
+    // it as older than the box's going.
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [host = QPointer<QWidget>(host)] {
+        if (host && host->isVisible())
+            host->window()->activateWindow();
+    });
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, merge, answered = std::move(answered)] { answered(box->clickedButton() == merge); });
+    box->open();
+    if (QWindow* window = box->windowHandle())
+        new KeysToTheWindowBehind(window, host);
+    return box;
 }
 
 }  // namespace
@@ -76,6 +122,19 @@ void SheetDialogsPresenter::reportSaveError(const QString& error)
         m_state.setSaveError(error);
 }
 
+void SheetDialogsPresenter::mergeOnceFlushed(const QSet<QUuid>& merge)
+{
+    // The merged text is read from the files once the editor's last words
+    // are in; what the writer types meanwhile waits for the merged sheet.
+    afterEditorFlush(WindowContext::of(m_host).afterEditorFlush, FlushedCommand::merge,
+                     [self = QPointer<SheetDialogsPresenter>(this), merge] {
+                         if (self)
+                             self->reportSaveError(SheetDialogs::confirmMerge(
+                                 merge, self->m_workspace, self->m_selection,
+                                 WindowContext::of(self->m_host).flushPendingEdit));
+                     });
+}
+
 void SheetDialogsPresenter::present()
 {
     if (m_presenting)
@@ -95,17 +154,24 @@ void SheetDialogsPresenter::present()
         m_state.setBulkTagTargets({});
     }
     if (const QSet<QUuid> merge = m_state.pendingMerge(); !merge.isEmpty()) {
-        const bool confirmed = m_confirm ? m_confirm(SheetDialogs::mergeTitle(merge.size()), SheetDialogs::mergeMessage(),
-                                                     tr("Merge"))
-                                         : askMerge(m_host, SheetDialogs::mergeTitle(merge.size()),
-                                                    SheetDialogs::mergeMessage(), tr("Merge"));
-        // The merged text is read from the files once the editor's last words are in.
-        if (confirmed)
-            afterEditorFlush(WindowContext::of(m_host).afterEditorFlush, FlushedCommand::merge, [self = QPointer<SheetDialogsPresenter>(this), merge] {
-                if (self)
-                    self->reportSaveError(SheetDialogs::confirmMerge(merge, self->m_workspace, self->m_selection,
-                                                                     WindowContext::of(self->m_host).flushPendingEdit));
-            });
+        const QString title = SheetDialogs::mergeTitle(merge.size());
+        if (!m_confirm) {
+            // The rest of the requests wait for the box's answer.
+            delete m_lastMergeBox.data();
+            m_lastMergeBox = askMerge(m_host, title, SheetDialogs::mergeMessage(), tr("Merge"),
+                     [self = QPointer<SheetDialogsPresenter>(this), merge](bool confirmed) {
+                         if (!self)
+                             return;
+                         if (confirmed)
+                             self->mergeOnceFlushed(merge);
+                         self->m_presenting = false;
+                         self->m_state.setPendingMerge({});
+                         QTimer::singleShot(0, self, &SheetDialogsPresenter::present);
+                     });
+            return;
+        }
+        if (m_confirm(title, SheetDialogs::mergeMessage(), tr("Merge")))
+            mergeOnceFlushed(merge);
         m_state.setPendingMerge({});
     }
     if (const QSet<QUuid> doomed = m_state.pendingDelete(); !doomed.isEmpty()) {

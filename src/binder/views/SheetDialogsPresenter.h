@@ -4,9 +4,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 class SheetDialogState;
 class Workspace;
@@ -35,6 +38,7 @@ public:
 private:
     void present();
     void reportSaveError(const QString& error);
+    void mergeOnceFlushed(const QSet<QUuid>& merge);
 
     SheetDialogState& m_state;
     SelectionBinding m_selection;
@@ -44,4 +48,5 @@ private:
     AskTag m_askTag;
     Alert m_alert;
     bool m_presenting = false;
+    QPointer<QMessageBox> m_lastMergeBox;
 };

@@ -111,6 +111,9 @@ public:
     void releaseLater();
 
     bool isEditorReady() const { return m_editorReady; }
+    // A page still loading, whose renderer has not ended: it says "ready"
+    // (ready()) once it can take a document and the keyboard.
+    bool isPageComing() const { return !m_editorReady && !m_pageProcessEnded && m_sink; }
     bool hasPendingChange() const { return m_hasPendingChange; }
     // While read-only, content reports are recorded but never delivered.
     bool isReadOnly() const { return m_readOnly; }

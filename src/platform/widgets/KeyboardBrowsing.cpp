@@ -144,8 +144,12 @@ bool KeyboardBrowsing::eventFilter(QObject* watched, QEvent* event)
             key->accept();
             return true;
         }
-        // A key held for the page moves nothing here.
-        m_browsing = !m_holding && movesCurrentRow(*key);
+        // A key held for the page moves nothing here, nor one that is no
+        // move. Whether a move moved the list its press says: a shortcut
+        // may take it, or the window hold it back for a command that waits
+        // and hand it on later, to whatever has the keyboard then.
+        if (m_holding || !movesCurrentRow(*key))
+            m_browsing = false;
         break;
     }
     case QEvent::KeyPress: {

@@ -47,7 +47,16 @@ struct WatchedList {
     }
 };
 
-enum class Step { arrow, letter, click, menuKey, tabAwayAndBack, returnKey };
+enum class Step { arrow, letter, letterHeldBackByTheWindow, click, menuKey, tabAwayAndBack, returnKey };
+
+// Holds key presses and releases back before any widget hears them, as the
+// window does while a command waits; their offer to the shortcuts goes on.
+struct KeysHeldBack : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    }
+};
 
 void take(WatchedList& watched, Step step)
 {
@@ -59,6 +68,13 @@ void take(WatchedList& watched, Step step)
     case Step::letter:
         QTest::keyClick(focused, Qt::Key_T);
         break;
+    case Step::letterHeldBackByTheWindow: {
+        KeysHeldBack holder;
+        QApplication::instance()->installEventFilter(&holder);
+        QTest::keyClick(focused, Qt::Key_T);
+        QApplication::instance()->removeEventFilter(&holder);
+        break;
+    }
     case Step::click:
         QTest::mouseClick(watched.list->viewport(), Qt::LeftButton, {},
                           watched.list->visualItemRect(watched.list->item(1)).center());
@@ -99,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"anArrow", {Step::arrow}, true},
                       Case{"theFirstLetterOfATitle", {Step::letter}, true},
                       Case{"aClickAfterTheArrow", {Step::arrow, Step::click}, false},
+                      Case{"aLetterTheWindowHeldBackAfterAClick", {Step::click, Step::letterHeldBackByTheWindow}, false},
+                      Case{"aLetterTheWindowHeldBackAfterTheArrow", {Step::arrow, Step::letterHeldBackByTheWindow}, true},
                       Case{"aMenuKeyAfterTheArrow", {Step::arrow, Step::menuKey}, false},
                       Case{"theKeysAwayAndBack", {Step::arrow, Step::tabAwayAndBack}, false},
                       Case{"returnAfterTheArrow", {Step::arrow, Step::returnKey}, false}),
