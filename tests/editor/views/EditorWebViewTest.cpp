@@ -840,6 +840,7 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
       const channel = new MessageChannel();
       window.__typed = false;
       let first = 0;
+      let changesPastTheLongestWait = 0;
       channel.port1.onmessage = () => {
         const next = performance.now() + 100;
         while (performance.now() < next) {}
@@ -848,10 +849,15 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
         ed.commands.insertContentAt(1, 'a');
         window.__changing = false;
         if (!first) first = changedAt;
-        if (changedAt - first >= 5500) {
+        // Read half a second past the longest wait and three changes after
+        // the first one past it: the queued report takes a task's turn of its
+        // own, which on a slow machine may come a change or two later, and a
+        // single change there can take longer than half a second.
+        if (changesPastTheLongestWait >= 3 && changedAt - first >= 5500) {
           window.__reportedWhileTyping = window.__contentReports;
           window.__typed = true;
         } else {
+          if (changedAt - first >= 5100) ++changesPastTheLongestWait;
           channel.port2.postMessage(null);
         }
       };
