@@ -1,16 +1,18 @@
 #!/bin/sh
-# Files handed to the running copy while it runs, real processes. First, with
-# an editor page that never answers a flush (the folder in $2), a bare client
-# hands a file over and hangs up at once: opening it waits for the page as
-# long as a flush may, and the connection ends meanwhile; the copy lives on
-# and answers the next. Then, with the real page, twenty launches with a file
-# each, as a file manager's "Open with" makes them one after another, and
-# twenty bare clients that hang up the moment they have the answer. The
-# running copy lives through all of them, every file becomes one sheet of the
-# library, exactly one, and each copy ends with exit code 0.
+# Files handed to the running copy while it runs, real processes; $3 names
+# the part. "silent-page": with an editor page that never answers a flush
+# (the folder in $2), a bare client hands a file over and hangs up at once:
+# opening it waits for the page as long as a flush may, and the connection
+# ends meanwhile; the copy lives on and answers the next. "launches": with the
+# real page, twenty launches with a file each, as a file manager's "Open
+# with" makes them one after another, and twenty bare clients that hang up
+# the moment they have the answer. The running copy lives through all of
+# them, every file becomes one sheet of the library, exactly one, and each
+# copy ends with exit code 0.
 set -eu
 program="$1"
 silent_page="$2"
+part="$3"
 launches=20
 clients=20
 . "$(dirname "$0")/program_home.sh"
@@ -109,46 +111,56 @@ await_imported() {
 
 # A page that never answers: the flush of the first hand-over gives up only
 # after its bound, long after the client has hung up.
-export TARNWICKET_TIPTAP_ASSETS="$silent_page"
-start_copy running-silent-page "silent page holds"
-hand_over waited
-await "grep -q -F 'the editor page did not answer' '$output' || ! alive $running" 1200 \
-    || fail "the flush never gave up"
-alive "$running" || died "once the flush gave up"
-hand_over after
-await_imported waited
-await_imported after
-end_copy
-imported_once waited
-imported_once after
-unset TARNWICKET_TIPTAP_ASSETS
+silent_page_part() {
+    export TARNWICKET_TIPTAP_ASSETS="$silent_page"
+    start_copy running-silent-page "silent page holds"
+    hand_over waited
+    await "grep -q -F 'the editor page did not answer' '$output' || ! alive $running" 1200 \
+        || fail "the flush never gave up"
+    alive "$running" || died "once the flush gave up"
+    hand_over after
+    await_imported waited
+    await_imported after
+    end_copy
+    imported_once waited
+    imported_once after
+    echo "the running copy lived through a hand-over that waited for the page; both files were imported and it ended with exit code 0"
+}
 
 # The real page, and hand-overs one after another.
-start_copy running "navigation finished"
-for n in $(seq -w 1 "$launches"); do
-    "$program" "$(file_for "launch$n")" > "$home/launch$n.txt" 2>&1 &
-    launch=$!
-    await "! alive $launch || ! alive $running" 600 || fail "launch $n neither ended nor let the copy end"
-    alive "$running" || died "after launch $n"
-    status=0
-    wait "$launch" || status=$?
-    launch=""
-    [ "$status" -eq 0 ] || fail "launch $n ended with exit status $status"
-done
-for n in $(seq -w 1 "$clients"); do
-    hand_over "client$n"
-done
-for n in $(seq -w 1 "$launches"); do
-    await_imported "launch$n"
-done
-for n in $(seq -w 1 "$clients"); do
-    await_imported "client$n"
-done
-end_copy
-for n in $(seq -w 1 "$launches"); do
-    imported_once "launch$n"
-done
-for n in $(seq -w 1 "$clients"); do
-    imported_once "client$n"
-done
-echo "the running copy lived through a hand-over that waited for the page, $launches launches and $clients bare clients; every file was imported and each copy ended with exit code 0"
+launches_part() {
+    start_copy running "navigation finished"
+    for n in $(seq -w 1 "$launches"); do
+        "$program" "$(file_for "launch$n")" > "$home/launch$n.txt" 2>&1 &
+        launch=$!
+        await "! alive $launch || ! alive $running" 600 || fail "launch $n neither ended nor let the copy end"
+        alive "$running" || died "after launch $n"
+        status=0
+        wait "$launch" || status=$?
+        launch=""
+        [ "$status" -eq 0 ] || fail "launch $n ended with exit status $status"
+    done
+    for n in $(seq -w 1 "$clients"); do
+        hand_over "client$n"
+    done
+    for n in $(seq -w 1 "$launches"); do
+        await_imported "launch$n"
+    done
+    for n in $(seq -w 1 "$clients"); do
+        await_imported "client$n"
+    done
+    end_copy
+    for n in $(seq -w 1 "$launches"); do
+        imported_once "launch$n"
+    done
+    for n in $(seq -w 1 "$clients"); do
+        imported_once "client$n"
+    done
+    echo "the running copy lived through a hand-over that waited for the page, $launches launches and $clients bare clients; every file was imported and each copy ended with exit code 0"
+}
+
+case "$part" in
+    silent-page) silent_page_part ;;
+    launches) launches_part ;;
+    *) fail "no part of the test is named \"$part\"" ;;
+esac
