@@ -33,6 +33,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A message that comes while another still shows joins it: each tells of
+// work of its own, and the writer reads both.
+std::optional<QString> joinedWithShown(const std::optional<QString>& shown, const QString& message)
+{
+    if (!shown || shown->isEmpty())
+        return message;
+    if (shown->split(u"\n\n"_s).contains(message))
+        return shown;
+    return *shown + u"\n\n"_s + message;
+}
+
 const QString columnLayoutKey = u"column_layout"_s;
 
 // Runs on the next turn of the main event loop, after the reactions to what
@@ -642,7 +653,7 @@ void ContentView::selectLaunchSheet(const QUuid& sheetID)
 void ContentView::reportSaveError(const QString& error)
 {
     if (!error.isEmpty())
-        setSaveError(error);
+        setSaveError(joinedWithShown(m_saveError, error));
 }
 
 void ContentView::createSheet(const ProjectPtr& project, const GroupPtr& group)
@@ -765,7 +776,7 @@ void ContentView::openURLs(const QStringList& paths)
     QString error;
     const auto target = importTarget(&error);
     if (!target) {
-        setImportMessage(error);
+        setImportMessage(joinedWithShown(m_importMessage, error));
         return;
     }
     ImportOutcome outcome;
@@ -783,7 +794,7 @@ void ContentView::openURLs(const QStringList& paths)
         selectImported(ids, target->project, target->group);
     }
     if (!outcome.failures.isEmpty())
-        setImportMessage(outcome.failures.join(u'\n'));
+        setImportMessage(joinedWithShown(m_importMessage, outcome.failures.join(u'\n')));
 }
 
 std::optional<InsertionTarget> ContentView::importTarget(QString* error)
@@ -898,7 +909,7 @@ void ContentView::exportSucceeded()
 
 void ContentView::exportFailed(const QString& message)
 {
-    setExportError(message);
+    setExportError(joinedWithShown(m_exportError, message));
 }
 
 void ContentView::previewAsEbook()

@@ -284,8 +284,12 @@ void MainWindow::presentAlert(QPointer<QMessageBox>& box, bool shown, const QStr
             box->close();
         return;
     }
-    if (box)
+    if (box) {
+        // A message that came while it shows (joined to the one shown).
+        if (box->text() != text)
+            box->setText(text);
         return;
+    }
     box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, this);
     box->addButton(tr("OK"), QMessageBox::RejectRole);
     box->setAttribute(Qt::WA_DeleteOnClose);

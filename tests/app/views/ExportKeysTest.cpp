@@ -44,6 +44,7 @@
 #include <QPrinter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -274,20 +275,26 @@ private slots:
     // another export, or prints, while the first still lays its PDF out.
     // The first gives way to the second; it never ends without a word: it
     // has written its file or the "Export Failed" alert says it was
-    // cancelled. A Markdown export after it writes its file.
+    // cancelled. A Markdown export after it writes its file; one that
+    // cannot write its file says so in the alert that shows, beside the
+    // first export's word, and neither message hides the other.
     void anExportGivingWayToTheNextWorkSaysSo_data()
     {
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("nextFormat");
-        QTest::newRow("a second PDF export") << u"export"_s << ExportFormats::rawValue(ExportFormat::pdf);
-        QTest::newRow("a Markdown export") << u"export"_s << ExportFormats::rawValue(ExportFormat::markdown);
-        QTest::newRow("printing") << u"print"_s << QString();
+        QTest::addColumn<bool>("nextFails");
+        QTest::newRow("a second PDF export") << u"export"_s << ExportFormats::rawValue(ExportFormat::pdf) << false;
+        QTest::newRow("a Markdown export") << u"export"_s << ExportFormats::rawValue(ExportFormat::markdown) << false;
+        QTest::newRow("a Markdown export that cannot write")
+            << u"export"_s << ExportFormats::rawValue(ExportFormat::markdown) << true;
+        QTest::newRow("printing") << u"print"_s << QString() << false;
     }
 
     void anExportGivingWayToTheNextWorkSaysSo()
     {
         QFETCH(QString, next);
         QFETCH(QString, nextFormat);
+        QFETCH(bool, nextFails);
         UserDefaults::standard().setValue(u"export_last_format"_s, ExportFormats::rawValue(ExportFormat::pdf));
         {
             WalkLibrary library;
@@ -298,6 +305,11 @@ private slots:
         PdfFilePrintDialog printDialog;
         walk.window().setSavePanel(panel);
         walk.window().setPrintDialog(printDialog);
+        // A folder where the Markdown file would go: its export cannot write.
+        const QString markdownPath = QDir(WritersWalk::home()).filePath(u"Long.md"_s);
+        QFile::remove(markdownPath);
+        QVERIFY(!nextFails || QDir().mkpath(markdownPath));
+        const auto removeFolder = qScopeGuard([&] { QDir(markdownPath).removeRecursively(); });
         walk.clickSidebarRow(u"Novel"_s);
         walk.clickListRow(u"Long"_s);
         QVERIFY(walk.readyEditor());
@@ -335,6 +347,18 @@ private slots:
         // gives up on a page after minutes.
         QVERIFY2(EventLoopWait::until(firstToldOrWritten, 90000),
                  "the first export ended without a word: no file, no message");
+        if (nextFails) {
+            // The first export's word and the second's failure, in the one
+            // alert the writer sees.
+            const QString gaveWay = u"The export of \u201CLong.pdf\u201D was cancelled when the export of "
+                                    u"\u201CLong.md\u201D began. Nothing was written."_s;
+            const auto toldBoth = [&] {
+                QMessageBox* alert = exportFailedAlert(window);
+                return alert && alert->text().contains(gaveWay) && !QString(alert->text()).remove(gaveWay).trimmed().isEmpty();
+            };
+            QVERIFY2(EventLoopWait::until(toldBoth, 30000),
+                     qPrintable(exportFailedAlert(window) ? exportFailedAlert(window)->text() : u"no alert"_s));
+        }
         if (QMessageBox* alert = exportFailedAlert(window)) {
             QVERIFY2(alert->text().contains(u"\u201CLong.pdf\u201D"_s) && alert->text().contains(u"cancelled"_s),
                      qPrintable(alert->text()));
@@ -343,7 +367,7 @@ private slots:
             QVERIFY(EventLoopWait::until([&] { return !exportFailedAlert(window); }, 10000));
         }
         // A Markdown file is written on a worker, beside the renderer.
-        if (nextFormat == ExportFormats::rawValue(ExportFormat::markdown))
+        if (nextFormat == ExportFormats::rawValue(ExportFormat::markdown) && !nextFails)
             QVERIFY(EventLoopWait::until([&] { return panel.written.contains(panel.answers.value(1)); }, 30000));
         QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, u"Long"_s).contains(u" g1q g2q g3q"_s); }, 15000),
                  qPrintable(storedBody(walk, u"Long"_s).right(300)));
