@@ -169,8 +169,16 @@ void ExportDispatcher::exportManuscript(ExportFormat format, const QString& titl
 
 void ExportDispatcher::cancel()
 {
-    if (m_run)
+    if (m_run) {
         m_run->stopped = true;
+        // Its worker is past its last look at the stop and writes the file:
+        // what came of it is told when the write ends, not "Nothing was
+        // written" now.
+        if (m_busy && m_run->fileBegun) {
+            m_run->cancelledText = m_cancelledText;
+            return;
+        }
+    }
     if (!m_busy)
         return;
     end();
@@ -288,6 +296,19 @@ void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString
             [this, watcher, run, onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)] {
                 const WriteOutcome outcome = watcher->result();
                 watcher->deleteLater();
+                if (!run->cancelledText.isEmpty()) {
+                    // Cancelled while its worker wrote; work begun since
+                    // keeps the progress window.
+                    if (m_run == run)
+                        end();
+                    if (outcome.cancelled)
+                        emit cancelled(run->cancelledText);
+                    else if (outcome.error.isEmpty())
+                        onSuccess();
+                    else
+                        onFailure(outcome.error);
+                    return;
+                }
                 if (run->stopped) {
                     // Another work took its place while it wrote: what came
                     // of the file is told; a cancelled one stays silent.
@@ -310,6 +331,9 @@ void ExportDispatcher::writeOnWorker(std::function<Built()> build, const QString
     // The worker holds only the stop flag and its own copies.
     watcher->setFuture(QtConcurrent::run([build = std::move(build), destination, run] {
         const Built built = build();
+        // Marked before the stop is read, as the cancel sets the stop before
+        // it reads the mark: one of the two sees the other.
+        run->fileBegun = true;
         if (run->stopped)
             return WriteOutcome{QString(), true};
         if (!built.error.isEmpty())

@@ -97,9 +97,14 @@ private:
         QString fileName;  // an export's file; empty while printing prepares
         Failure onFailure;  // an export's, told when another work takes its place
         bool writing = false;  // its worker may be writing the file now
+        // Set by the worker as it goes on to the file: past that, a stop
+        // no longer keeps the file from being written.
+        std::atomic<bool> fileBegun{false};
         // Why it stopped, when another work took its place while it wrote:
         // the write's end tells what came of the file.
         QString supersededText;
+        // Set when the writer cancelled while its worker was writing.
+        QString cancelledText;
     };
 
     void runOnWorker(std::function<Built()> build, const QString& destination, Success onSuccess,

@@ -11,6 +11,9 @@
 #include "ZipReader.h"
 
 #include <QSignalSpy>
+#include <QThread>
+#include <QFile>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +160,30 @@ TEST_F(ExportDispatcherTest, ACancelledExportWritesNothingAndReportsNothing)
     EventLoopWait::until([] { return false; }, 1500);
     EXPECT_FALSE(called);
     EXPECT_EQ(TestFiles::read(path), "old");
+    EXPECT_FALSE(dispatcher->isBusy());
+}
+
+// The writer cancels just as the worker writes the file: the file is there,
+// so the export says it was written and never "Nothing was written".
+TEST_F(ExportDispatcherTest, ACancelThatComesAsTheFileIsWrittenTellsThatItWasWritten)
+{
+    const QString path = folder.filePath("book.md");
+    panel.answer = path;
+    QSignalSpy cancelled(dispatcher.get(), &ExportDispatcher::cancelled);
+    QString outcome;
+    dispatcher->performExport(request, ExportFormat::markdown, {}, [&] { outcome = "ok"; },
+                              [&](const QString& reason) { outcome = reason; });
+    // This thread turns no events meanwhile: the cancel comes after the
+    // worker wrote the file and before its end is heard here.
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(path) && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(QFile::exists(path));
+    dispatcher->cancel();
+    EventLoopWait::until([&] { return !outcome.isEmpty() || !cancelled.isEmpty(); }, 10000);
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_TRUE(cancelled.isEmpty()) << qPrintable(cancelled.value(0).value(0).toString());
+    EXPECT_EQ(panel.exports, QStringList{path});
     EXPECT_FALSE(dispatcher->isBusy());
 }
 
