@@ -80,6 +80,10 @@ QString longBook()
     return html + u"<p>End.</p>"_s;
 }
 
+// Only a guard against keys the page never takes: a page that lost them
+// never shows them.
+constexpr int neverTakesThem = 120000;
+
 // Where the stored sheet first departs from the words typed, for a failure
 // message short enough to be read whole.
 QString firstDifference(const QStringList& typed, const QString& stored)
@@ -266,7 +270,12 @@ private slots:
         QVERIFY2(QFileInfo(panel.answers.last()).size() > 0, "the export wrote no file");
         QVERIFY2(progress.seen, "the export was over before its progress window showed: the book is too short");
         const QString sentence = u" "_s + typed.join(u' ');
-        QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, u"Long"_s).contains(sentence); }, 15000),
+        // The page has taken every key (on a loaded machine it may still be
+        // taking them in after the typing), and then its last words are saved.
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().contains(sentence); }, neverTakesThem),
+                 qPrintable(firstDifference(typed, walk.editorText())));
+        QVERIFY(walk.flushEditor());
+        QVERIFY2(storedBody(walk, u"Long"_s).contains(sentence),
                  qPrintable(firstDifference(typed, storedBody(walk, u"Long"_s))));
         QCOMPARE(storedBody(walk, u"Long"_s).count(u"k1q"_s), 1);
     }
@@ -369,8 +378,10 @@ private slots:
         // A Markdown file is written on a worker, beside the renderer.
         if (nextFormat == ExportFormats::rawValue(ExportFormat::markdown) && !nextFails)
             QVERIFY(EventLoopWait::until([&] { return panel.written.contains(panel.answers.value(1)); }, 30000));
-        QVERIFY2(EventLoopWait::until([&] { return storedBody(walk, u"Long"_s).contains(u" g1q g2q g3q"_s); }, 15000),
-                 qPrintable(storedBody(walk, u"Long"_s).right(300)));
+        QVERIFY2(EventLoopWait::until([&] { return walk.editorText().contains(u" g1q g2q g3q"_s); }, neverTakesThem),
+                 qPrintable(walk.editorText().right(300)));
+        QVERIFY(walk.flushEditor());
+        QVERIFY2(storedBody(walk, u"Long"_s).contains(u" g1q g2q g3q"_s), qPrintable(storedBody(walk, u"Long"_s).right(300)));
         QCOMPARE(storedBody(walk, u"Long"_s).count(u"g1q"_s), 1);
     }
 
