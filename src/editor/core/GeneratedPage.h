@@ -15,9 +15,10 @@ public:
     ~GeneratedPage() override;
 
     // Publishes the page at a new URL and loads it; the page shown before is
-    // withdrawn. Returns the new URL. While an empty page from clear() is
-    // still loading, the new page's load waits for it to end: a load started
-    // while another commits can be dropped without a word.
+    // withdrawn. Returns the new URL. While another page (or the empty page
+    // from clear()) is still loading, the new page's load waits for it to
+    // end: a load started while another commits can be dropped without a
+    // word.
     QUrl show(const QString& html, GeneratedPageStore::Assets assets = GeneratedPageStore::Assets::none);
     // Withdraws the page and releases its content (an empty page).
     void clear();
@@ -29,11 +30,13 @@ protected:
 
 private:
     void withdraw();
-    void clearLoadEnded();
+    // Starts the load of the page shown while another loaded, once none does.
+    void loadWaitingPage();
 
     QUrl m_url;               // the page being shown, if any
     bool m_mayNavigate = false;  // until the shown page's own load starts
     bool m_clearing = false;
     bool m_clearLoading = false;  // the empty page's load has not ended yet
-    bool m_showWaiting = false;   // the shown page loads once it has
+    bool m_showWaiting = false;   // the shown page loads once no other does
+    QUrl m_loadingUrl;            // the load started and not yet ended, if any
 };

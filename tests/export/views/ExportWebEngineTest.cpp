@@ -244,6 +244,49 @@ private slots:
         QVERIFY(QFile::exists(second));
     }
 
+    // A page shown while the one before is still loading is shown: its load
+    // waits for the one before to stop. Started while the engine took in
+    // the page before, it was dropped without a word, and an export that
+    // took the place of another waited minutes for a page that never came.
+    void aPageShownWhileAnotherLoadsIsShown_data()
+    {
+        QTest::addColumn<int>("atProgress");  // of the page before; -1: as it starts
+        QTest::newRow("as the page before starts") << -1;
+        QTest::newRow("a third of it in") << 30;
+        QTest::newRow("most of it in") << 70;
+    }
+
+    void aPageShownWhileAnotherLoadsIsShown()
+    {
+        QFETCH(int, atProgress);
+        QString book;
+        for (int i = 0; i < 3000; ++i)
+            book += u"<p>The lamplighter waited by the quay, and the tide came over the stones. %1</p>"_s.arg(i);
+        GeneratedPage page;
+        QUrl next;
+        bool nextLoaded = false;
+        const auto showNext = [&] {
+            if (next.isEmpty())
+                next = page.show(book + u"<p>The next page.</p>"_s);
+        };
+        // Shown from inside the page's own signals, as the renderer's next
+        // job starts from an export's handler.
+        connect(&page, &QWebEnginePage::loadingChanged, this, [&](const QWebEngineLoadingInfo& info) {
+            if (atProgress < 0 && info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                showNext();
+            if (!next.isEmpty() && info.url() == next && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                nextLoaded = true;
+        });
+        connect(&page, &QWebEnginePage::loadProgress, this, [&](int progress) {
+            if (atProgress >= 0 && progress >= atProgress && progress < 100)
+                showNext();
+        });
+        page.show(book);
+        QVERIFY(EventLoopWait::until([&] { return !next.isEmpty(); }, 30000));
+        QVERIFY2(EventLoopWait::until([&] { return nextLoaded; }, 30000), "the next page never loaded");
+        QCOMPARE(page.url(), next);
+    }
+
     void printingSendsThePdfItself()
     {
         REQUIRE_PDF_TOOLS();
