@@ -375,9 +375,10 @@ private slots:
             XTestInput::click(alert->buttons().first());
             QVERIFY(EventLoopWait::until([&] { return !exportFailedAlert(window); }, 10000));
         }
-        // A Markdown file is written on a worker, beside the renderer.
-        if (nextFormat == ExportFormats::rawValue(ExportFormat::markdown) && !nextFails)
-            QVERIFY(EventLoopWait::until([&] { return panel.written.contains(panel.answers.value(1)); }, 30000));
+        // The export that took the first one's place writes its file.
+        if (nextExports && !nextFails)
+            QVERIFY2(EventLoopWait::until([&] { return panel.written.contains(panel.answers.value(1)); }, 90000),
+                     qPrintable(exportFailedAlert(window) ? exportFailedAlert(window)->text() : u"no file, no alert"_s));
         QVERIFY2(EventLoopWait::until([&] { return walk.editorText().contains(u" g1q g2q g3q"_s); }, neverTakesThem),
                  qPrintable(walk.editorText().right(300)));
         QVERIFY(walk.flushEditor());
