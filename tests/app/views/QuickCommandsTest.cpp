@@ -15,6 +15,7 @@
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 #include "TarnwicketApp.h"
+#include "QuickSteps.h"
 #include "TypedMarkers.h"
 #include "TipCentre.h"
 #include "Tips.h"
@@ -42,6 +43,9 @@ enum class Scenario { splits, duplicateTwice, switchThenBoard };
 
 using TypedMarkers::bodyOf;
 using TypedMarkers::markersIn;
+using TypedMarkers::words;
+using QuickSteps::pause;
+using QuickSteps::withoutAutomaticNaming;
 
 // The marker words of each sheet's file, in the order they stand there, one
 // entry per sheet of the tree that holds any, sorted; the Trash apart.
@@ -75,17 +79,6 @@ Files filesOf(const ProjectDoc& project)
     return files;
 }
 
-QString words(const QString& prefix, int round)
-{
-    return u" %1%2q"_s.arg(prefix).arg(round);
-}
-
-// Lets the program run for a while without sleeping, as the writer's pause.
-void pause(int ms)
-{
-    EventLoopWait::until([] { return false; }, ms);
-}
-
 // The tips the window shows once a project was opened would lie over the
 // list where the test clicks its rows: they are all read already.
 void retireTips()
@@ -94,13 +87,6 @@ void retireTips()
     for (const Tip tip : Tips::all())
         retired.append(Tips::content(tip).id);
     UserDefaults::standard().setValue(TipCentre::retiredKey, retired);
-}
-
-auto withoutAutomaticNaming()
-{
-    UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
-    return qScopeGuard(
-        [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
 }
 
 // A click on the list's row of that title, as the X server makes it, and

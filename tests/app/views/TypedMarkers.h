@@ -7,6 +7,7 @@
 #include "SheetRef.h"
 #include "StrictUtf8.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -31,6 +32,43 @@ inline QStringList markersIn(const QString& text)
     for (auto match = pattern().globalMatch(text); match.hasNext();)
         found.append(match.next().captured());
     return found;
+}
+
+// The marker word a round types, after a space: " wa3q".
+inline QString words(const QString& prefix, int round)
+{
+    return QStringLiteral(" %1%2q").arg(prefix).arg(round);
+}
+
+// The marker words of each sheet's file, in the order they stand there, by
+// sheet title; the Trash apart.
+struct FilesByTitle {
+    QMap<QString, QStringList> tree;
+    QStringList trash;
+    QStringList titles;
+
+    QString describe() const
+    {
+        QStringList parts;
+        for (auto sheet = tree.cbegin(); sheet != tree.cend(); ++sheet)
+            parts.append(QStringLiteral("%1: [%2]").arg(sheet.key(), sheet.value().join(u' ')));
+        return QStringLiteral("%1; in the Trash: [%2]; the sheets: %3")
+            .arg(parts.join(QStringLiteral(", ")), trash.join(u' '), titles.join(QStringLiteral(" | ")));
+    }
+};
+
+inline FilesByTitle filesByTitleOf(const ProjectDoc& project)
+{
+    FilesByTitle files;
+    for (const SheetPtr& sheet : project.allSheets()) {
+        const QStringList markers = markersIn(bodyOf(*sheet, project));
+        if (!markers.isEmpty())
+            files.tree.insert(sheet->title(), markers);
+        files.titles.append(sheet->title());
+    }
+    for (const SheetPtr& sheet : project.trash())
+        files.trash += markersIn(bodyOf(*sheet, project));
+    return files;
 }
 
 }  // namespace TypedMarkers

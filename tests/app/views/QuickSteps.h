@@ -1,0 +1,42 @@
+// Small steps the quick-succession tests share: the writer's pause, sheets
+// kept under the titles the test gave them, the rows a list highlights.
+#pragma once
+
+#include "AutoNaming.h"
+#include "EventLoopWait.h"
+#include "UserDefaults.h"
+#include "WritersWalk.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace QuickSteps {
+
+// Lets the program run for a while without sleeping, as the writer's pause.
+inline void pause(int ms)
+{
+    EventLoopWait::until([] { return false; }, ms);
+}
+
+// Automatic naming off for the rest of the scope: the test finds its sheets
+// by the titles it gave them.
+inline auto withoutAutomaticNaming()
+{
+    UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
+    return qScopeGuard(
+        [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
+}
+
+// The titles of the rows the list highlights, sorted.
+inline QStringList highlightedTitles(Walk& walk)
+{
+    QStringList titles;
+    for (const QModelIndex& row : walk.listView()->selectionModel()->selectedIndexes())
+        titles.append(row.data(Qt::DisplayRole).toString());
+    titles.sort();
+    return titles;
+}
+
+}  // namespace QuickSteps
