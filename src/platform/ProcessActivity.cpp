@@ -6,7 +6,9 @@
 
 ProcessActivity::ProcessActivity(qint64 pid) : m_pid(pid)
 {
-    m_ticks = sample().value_or(Sample{}).ticks;
+    const Sample first = sample().value_or(Sample{});
+    m_ticks = first.ticks;
+    m_waitedNs = first.waitedNs;
     m_since.start();
 }
 
@@ -27,7 +29,12 @@ std::optional<ProcessActivity::Sample> ProcessActivity::sample() const
     if (fields.size() <= systemTimeField - stateField)
         return std::nullopt;
     const char state = fields[0].isEmpty() ? '?' : fields[0][0];
+    // "time running, time waiting on a run queue, slices", in nanoseconds.
+    QFile schedule(QStringLiteral("/proc/%1/schedstat").arg(m_pid));
+    const QList<QByteArray> times =
+        schedule.open(QIODevice::ReadOnly) ? schedule.readAll().trimmed().split(' ') : QList<QByteArray>();
     return Sample{fields[userTimeField - stateField].toLongLong() + fields[systemTimeField - stateField].toLongLong(),
+                  times.size() >= 2 ? times[1].toLongLong() : 0,
                   state == 'T' || state == 't' || state == 'Z' || state == 'X'};
 }
 
@@ -38,8 +45,10 @@ bool ProcessActivity::workedSinceLastLook(double share)
     if (!now)
         return false;
     const qint64 usedTicks = now->ticks - std::exchange(m_ticks, now->ticks);
+    const qint64 waitedNs = now->waitedNs - std::exchange(m_waitedNs, now->waitedNs);
     if (now->stopped)
         return false;
     const double usedMs = double(usedTicks) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-    return usedMs >= share * double(std::max<qint64>(elapsedMs, 1));
+    const double waitedMs = double(std::max<qint64>(waitedNs, 0)) / 1e6;
+    return usedMs + waitedMs >= share * double(std::max<qint64>(elapsedMs, 1));
 }
