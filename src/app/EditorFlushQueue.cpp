@@ -148,7 +148,13 @@ void EditorFlushQueue::startNext()
         if (!m_heldInput.empty() && (m_pageSilent || m_pageUnchanged || m_handedOver))
             replayInput();
         if (m_heldInput.empty()) {
+            if (std::exchange(m_keysForComingPage, false) && waitForComingPage()) {
+                m_settleWhenIdle = true;
+                return;
+            }
             watchInput(false);
+            if (std::exchange(m_settleWhenIdle, false) && m_settleKeyboard)
+                m_settleKeyboard();
             return;
         }
         if (m_flushing || m_running || !m_entries.empty())
@@ -208,6 +214,10 @@ void EditorFlushQueue::flushed(Outcome outcome)
         const TiptapBridge* bridgeAfter = m_controller.activeBridge();
         m_pageUnchanged = entry.what != FlushedCommand::switchSheet && bridgeAfter == bridgeBefore
                           && (!bridgeAfter || bridgeAfter->currentSheetId() == documentBefore);
+        // A command from a menu or a key (not a move through a list) that
+        // brought a new page: the writer types on into it.
+        m_keysForComingPage = entry.movesTheWriter && entry.what != FlushedCommand::switchSheet
+                              && bridgeAfter != bridgeBefore && bridgeAfter && bridgeAfter->isPageComing();
     }
     startNext();
 }
@@ -216,6 +226,7 @@ void EditorFlushQueue::replayInput(bool keysOnly)
 {
     const QPointer<EditorFlushQueue> self(this);
     if (!m_heldInput.empty() && m_settleKeyboard) {
+        m_settleWhenIdle = false;
         m_settleKeyboard();
         if (!self)
             return;

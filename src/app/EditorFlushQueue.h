@@ -102,6 +102,12 @@ private:
     // The last command left the page as it was: what is held follows
     // without another round trip.
     bool m_pageUnchanged = false;
+    // The last command brought a page that takes the keyboard once ready (a
+    // merged sheet): what the writer types until then waits for it.
+    bool m_keysForComingPage = false;
+    // Waited for that page with nothing held: it takes the keyboard as the
+    // wait ends, rather than a moment later.
+    bool m_settleWhenIdle = false;
     MenuInput m_reachesMenus;
     std::function<void()> m_settleKeyboard;
     QSet<quint64> m_holds;

@@ -47,21 +47,31 @@ std::optional<QString> askForTag(QWidget* host, const QString& message)
     return field->text();
 }
 
-// The keys the desktop sent a box before it went from the screen still
-// come to its window: they go on to the window behind it, which has the
-// keyboard again, as the writer typed them there.
+// The keys the desktop sent a box before the window behind it had the
+// keyboard again still come to the box's window, and the toolkit reads them
+// only after the box has answered: they go on to the window behind, as the
+// writer typed them there. For that the box keeps its window once answered
+// (hidden, not closed): a closed box lets its window go with the answer,
+// and the keys on their way to that window then reach no one.
 class KeysToTheWindowBehind final : public QObject {
 public:
-    KeysToTheWindowBehind(QWindow* box, QWidget* host)
-        : QObject(box)
+    KeysToTheWindowBehind(QMessageBox* box, QWidget* host)
+        : QObject(box->windowHandle())
+        , m_box(box)
         , m_host(host)
     {
-        box->installEventFilter(this);
+        box->windowHandle()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Answered by one of its buttons: hidden only. Closed from the
+        // desktop's title bar, it closes as any window does.
+        if (event->type() == QEvent::Close && m_box && m_box->clickedButton()) {
+            m_box->hide();
+            return true;
+        }
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         QWindow* behind = m_host ? m_host->window()->windowHandle() : nullptr;
         if (!key || static_cast<QWindow*>(watched)->isVisible() || !behind)
@@ -71,6 +81,7 @@ protected:
     }
 
 private:
+    QPointer<QMessageBox> m_box;
     QPointer<QWidget> m_host;
 };
 
@@ -97,8 +108,8 @@ QMessageBox* askMerge(QWidget* host, const QString& title, const QString& messag
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, merge, answered = std::move(answered)] { answered(box->clickedButton() == merge); });
     box->open();
-    if (QWindow* window = box->windowHandle())
-        new KeysToTheWindowBehind(window, host);
+    if (box->windowHandle())
+        new KeysToTheWindowBehind(box, host);
     return box;
 }
 
