@@ -17,6 +17,7 @@
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "TarnwicketApp.h"
+#include "QuickSteps.h"
 #include "TypedMarkers.h"
 #include "UserDefaults.h"
 #include "VirtualDisplay.h"
@@ -86,73 +87,18 @@ private:
     std::function<void()> m_typing;
 };
 
+using QuickSteps::highlightedTitles;
+using QuickSteps::pause;
+using QuickSteps::shownTitle;
+using QuickSteps::withoutAutomaticNaming;
 using TypedMarkers::bodyOf;
 using TypedMarkers::markersIn;
-
-// The marker words of each sheet's file, in the order they stand there, by
-// sheet title; the Trash apart.
-struct Files {
-    QMap<QString, QStringList> tree;
-    QStringList trash;
-    QStringList titles;
-
-    QString describe() const
-    {
-        QStringList parts;
-        for (auto sheet = tree.cbegin(); sheet != tree.cend(); ++sheet)
-            parts.append(u"%1: [%2]"_s.arg(sheet.key(), sheet.value().join(u' ')));
-        return u"%1; in the Trash: [%2]; the sheets: %3"_s.arg(parts.join(u", "), trash.join(u' '), titles.join(u" | "));
-    }
-};
+using TypedMarkers::words;
+using Files = TypedMarkers::FilesByTitle;
 
 Files filesOf(const ProjectDoc& project)
 {
-    Files files;
-    for (const SheetPtr& sheet : project.allSheets()) {
-        const QStringList markers = markersIn(bodyOf(*sheet, project));
-        if (!markers.isEmpty())
-            files.tree.insert(sheet->title(), markers);
-        files.titles.append(sheet->title());
-    }
-    for (const SheetPtr& sheet : project.trash())
-        files.trash += markersIn(bodyOf(*sheet, project));
-    return files;
-}
-
-QString words(const QString& prefix, int round)
-{
-    return u" %1%2q"_s.arg(prefix).arg(round);
-}
-
-// Lets the program run for a while without sleeping, as the writer's pause.
-void pause(int ms)
-{
-    EventLoopWait::until([] { return false; }, ms);
-}
-
-// Automatic naming off for the rest of the scope: the test finds its sheets
-// by the titles it gave them.
-auto withoutAutomaticNaming()
-{
-    UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
-    return qScopeGuard(
-        [] { UserDefaults::standard().setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), true); });
-}
-
-QString shownTitle(Walk& walk)
-{
-    EditorView* editor = walk.window().detail().editorView();
-    return editor ? editor->pane().sheet()->title() : QString();
-}
-
-// The titles of the rows the list highlights.
-QStringList highlightedTitles(Walk& walk)
-{
-    QStringList titles;
-    for (const QModelIndex& row : walk.listView()->selectionModel()->selectedIndexes())
-        titles.append(row.data(Qt::DisplayRole).toString());
-    titles.sort();
-    return titles;
+    return TypedMarkers::filesByTitleOf(project);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ enum class Scenario { rowClicks, rowClicksAroundALongSheet, rightClickWhileASwit
 
 using QuickSteps::highlightedTitles;
 using QuickSteps::pause;
+using QuickSteps::shownTitle;
 using QuickSteps::withoutAutomaticNaming;
 using TypedMarkers::words;
 using Files = TypedMarkers::FilesByTitle;
@@ -110,12 +111,6 @@ void rightClickRow(Walk& walk, const QString& title)
     XTestFakeButtonEvent(display, 3, True, CurrentTime);
     XTestFakeButtonEvent(display, 3, False, CurrentTime);
     XSync(display, False);
-}
-
-QString shownTitle(Walk& walk)
-{
-    EditorView* editor = walk.window().detail().editorView();
-    return editor ? editor->pane().sheet()->title() : QString();
 }
 
 // The title of the sheet the path bar's menu of sheets marks as the open one.

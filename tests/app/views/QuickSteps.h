@@ -1,9 +1,13 @@
 // Small steps the quick-succession tests share: the writer's pause, sheets
-// kept under the titles the test gave them, the rows a list highlights.
+// kept under the titles the test gave them, the rows a list highlights and
+// the sheet the editor shows.
 #pragma once
 
 #include "AutoNaming.h"
+#include "DetailColumn.h"
+#include "EditorView.h"
 #include "EventLoopWait.h"
+#include "MainWindow.h"
 #include "UserDefaults.h"
 #include "WritersWalk.h"
 
@@ -37,6 +41,13 @@ inline QStringList highlightedTitles(Walk& walk)
         titles.append(row.data(Qt::DisplayRole).toString());
     titles.sort();
     return titles;
+}
+
+// The title of the sheet the editor shows; empty when none does.
+inline QString shownTitle(Walk& walk)
+{
+    EditorView* editor = walk.window().detail().editorView();
+    return editor ? editor->pane().sheet()->title() : QString();
 }
 
 }  // namespace QuickSteps
