@@ -81,6 +81,7 @@
 #include <QWebEnginePage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -133,15 +134,36 @@ void runLoopUntil(const QElapsedTimer& clock, qint64 ms, const std::function<voi
 }
 
 // The keys a page has handled, counted in the page as their key-up events
-// come, which follow what the page does with each key.
+// come, which follow what the page does with each key; and when each came,
+// on the machine's clock.
 constexpr char keyCounter[] = R"JS((function () {
-  if (window.__keysHandled === undefined) window.addEventListener('keyup', () => { window.__keysHandled++; }, true);
+  if (window.__keysHandled === undefined) {
+    window.addEventListener('keyup', () => {
+      window.__keysHandled++;
+      window.__keysHandledAt.push(performance.timeOrigin + performance.now());
+    }, true);
+  }
   window.__keysHandled = 0;
+  window.__keysHandledAt = [];
   return 0; })())JS";
+
+double machineClockMs()
+{
+    return double(std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count()) /
+           1000.0;
+}
 
 // Each key's round trip from the host to the page and back, in milliseconds:
 // the host asks the page how many keys it has handled, one question at a
-// time, and a key is back when an answer counts it.
+// time, and a key is back when an answer counts it. The question is a task
+// of the page's renderer like any other, which the engine runs only once no
+// input waits: while the keys keep the renderer busy it waits with them.
+// Beside it, each key's time until the page handled it, read from the page
+// once the keys are over (its key-up on the machine's clock, against the
+// moment the host sent it): what the round trip is without the wait of the
+// question.
 class KeyRoundTrips {
 public:
     explicit KeyRoundTrips(QWebEnginePage* page) : m_page(page), m_state(std::make_shared<State>())
@@ -150,7 +172,11 @@ public:
         m_state->clock.start();
     }
 
-    void sent() { m_state->sentAt.push_back(m_state->clock.nsecsElapsed()); }
+    void sent()
+    {
+        m_state->sentAt.push_back(m_state->clock.nsecsElapsed());
+        m_state->sentAtMachineMs.push_back(machineClockMs());
+    }
 
     void poll()
     {
@@ -186,10 +212,24 @@ public:
         return all;
     }
 
+    // Each key's time until the page handled it; keys it has not handled are left out.
+    std::vector<double> handledInPage()
+    {
+        const QJsonArray times =
+            QJsonDocument::fromJson(
+                evaluate(m_page, u"JSON.stringify(window.__keysHandledAt || [])"_s).toString().toUtf8())
+                .array();
+        std::vector<double> handled;
+        for (qsizetype i = 0; i < times.size() && size_t(i) < m_state->sentAtMachineMs.size(); ++i)
+            handled.push_back(times.at(i).toDouble() - m_state->sentAtMachineMs[size_t(i)]);
+        return handled;
+    }
+
 private:
     struct State {
         QElapsedTimer clock;
         std::vector<qint64> sentAt;
+        std::vector<double> sentAtMachineMs;
         std::vector<double> roundTrips;
         bool asking = false;
     };
@@ -205,6 +245,8 @@ struct Keys {
     std::vector<double> renderer;
     std::vector<int> reports;
     std::vector<double> roundTrips;
+    // Until the page handled each key, without the wait of the host's question.
+    std::vector<double> handled;
     double longestGap = 0;
     int gapsOver16 = 0;
 
@@ -289,6 +331,8 @@ Keys typeKeys(QWidget* target, QWebEnginePage* page, const ReportCount& reports,
     keys.longestGap = gaps.longestGapMs();
     keys.gapsOver16 = gaps.gapsOver(16);
     keys.roundTrips = roundTrips.finish(30000);
+    if (target)
+        keys.handled = roundTrips.handledInPage();
     return keys;
 }
 
@@ -386,6 +430,8 @@ void printFirstKeys(const Keys& first)
                 "renderer worst %.1f ms per key (median %.1f), %d content reports\n",
                 firstKeys * keyIntervalMs / 1000.0, firstKeys, worst(first.roundTrips), median(first.roundTrips),
                 worst(first.renderer), median(first.renderer), first.reportCount());
+    std::printf("    each key handled in the page: worst %.1f ms (median %.1f) after it was sent\n",
+                worst(first.handled), median(first.handled));
 }
 
 // Counts the content reports that reach a bridge: each replaces the text the
@@ -425,6 +471,8 @@ void printKeys(const Keys& typing, const Keys& idle, bool typed)
                 typing.gapsOver16, idle.longestGap);
     std::printf("    key round trip: median %.1f ms, slowest %.1f ms\n", median(typing.roundTrips),
                 worst(typing.roundTrips));
+    std::printf("    key handled in the page: median %.1f ms, slowest %.1f ms after it was sent\n",
+                median(typing.handled), worst(typing.handled));
 }
 
 // What one content report costs the page's renderer (its main thread): a
@@ -709,8 +757,11 @@ void compareTurns(const PageTurns& ours, const std::vector<PageTurns>& bare)
     row("  worst", rendererWorst, false, "");
     row("key round trip: median", roundTripMedian, false, "");
     row("  slowest", roundTripWorst, false, "near 1x");
+    row("key handled in the page: median", [](const Keys& keys) { return median(keys.handled); }, false, "");
+    row("  slowest", [](const Keys& keys) { return worst(keys.handled); }, false, "");
     std::printf("  the first %.0f s after opening:\n", firstKeys * keyIntervalMs / 1000.0);
     row("  worst key round trip", roundTripWorst, true, "2x");
+    row("  worst key handled in the page", [](const Keys& keys) { return worst(keys.handled); }, true, "");
     row("  renderer's worst key", rendererWorst, true, "");
     {
         // Not a figure of the keys: each page's own.
