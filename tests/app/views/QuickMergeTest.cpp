@@ -154,14 +154,8 @@ private slots:
             library.addSheet(novel, u"Gamma"_s, u"<p>Third words.</p>"_s);
         }
         Walk walk;
-        for (const ProjectPtr& project : walk.app().workspace()->projects())
-            if (project->title() == u"Novel"_s)
-                novel = project;
-        walk.clickSidebarRow(u"Novel"_s);
-        walk.clickListRow(u"Alpha"_s);
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
-        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+        novel = QuickSteps::projectIn(walk, u"Novel"_s);
+        QVERIFY(QuickSteps::startAtTheEndOf(walk, u"Novel"_s, u"Alpha"_s));
         // A word in the first sheet, which the merge carries over.
         XTestInput::type(words(u"al"_s, 0));
 
@@ -254,14 +248,8 @@ private slots:
             library.addSheet(novel, u"Gamma"_s, u"<p>Third words.</p>"_s);
         }
         Walk walk;
-        for (const ProjectPtr& project : walk.app().workspace()->projects())
-            if (project->title() == u"Novel"_s)
-                novel = project;
-        walk.clickSidebarRow(u"Novel"_s);
-        walk.clickListRow(u"Alpha"_s);
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
-        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+        novel = QuickSteps::projectIn(walk, u"Novel"_s);
+        QVERIFY(QuickSteps::startAtTheEndOf(walk, u"Novel"_s, u"Alpha"_s));
         XTestInput::type(words(u"al"_s, 0));
         QVERIFY(EventLoopWait::until([&] { return walk.editorText().contains(u"al0q"_s); }, 10000));
         walk.clickListRow(u"Beta"_s, Qt::ControlModifier);
@@ -329,14 +317,8 @@ private slots:
             library.addSheet(novel, u"Gamma"_s, u"<p>Third words.</p>"_s);
         }
         Walk walk;
-        for (const ProjectPtr& project : walk.app().workspace()->projects())
-            if (project->title() == u"Novel"_s)
-                novel = project;
-        walk.clickSidebarRow(u"Novel"_s);
-        walk.clickListRow(u"Alpha"_s);
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
-        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+        novel = QuickSteps::projectIn(walk, u"Novel"_s);
+        QVERIFY(QuickSteps::startAtTheEndOf(walk, u"Novel"_s, u"Alpha"_s));
         XTestInput::type(words(u"al"_s, 0));
         QVERIFY(EventLoopWait::until([&] { return walk.editorText().contains(u"al0q"_s); }, 10000));
         XTestInput::press(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);

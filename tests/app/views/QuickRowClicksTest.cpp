@@ -172,14 +172,8 @@ private slots:
             library.addSheet(novel, u"Beta"_s, longOne ? longSheet(400000) : u"<p>Second words.</p>"_s);
         }
         Walk walk;
-        for (const ProjectPtr& project : walk.app().workspace()->projects())
-            if (project->title() == u"Novel"_s)
-                novel = project;
-        walk.clickSidebarRow(u"Novel"_s);
-        walk.clickListRow(u"Alpha"_s);
-        QVERIFY(walk.readyEditor());
-        walk.clickIntoEditor();
-        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+        novel = QuickSteps::projectIn(walk, u"Novel"_s);
+        QVERIFY(QuickSteps::startAtTheEndOf(walk, u"Novel"_s, u"Alpha"_s));
 
         // The marker words each sheet's file must hold at the end, in order,
         // by title.

@@ -9,7 +9,10 @@
 #include "EventLoopWait.h"
 #include "MainWindow.h"
 #include "UserDefaults.h"
+#include "TarnwicketApp.h"
+#include "Workspace.h"
 #include "WritersWalk.h"
+#include "XTestInput.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -48,6 +51,29 @@ inline QString shownTitle(Walk& walk)
 {
     EditorView* editor = walk.window().detail().editorView();
     return editor ? editor->pane().sheet()->title() : QString();
+}
+
+// The project of that title as the walk's program loaded it.
+inline ProjectPtr projectIn(Walk& walk, const QString& title)
+{
+    for (const ProjectPtr& project : walk.app().workspace()->projects()) {
+        if (project->title() == title)
+            return project;
+    }
+    return nullptr;
+}
+
+// The writer opens that sheet of the project with clicks and puts the caret
+// at its end; false when its page never became ready.
+inline bool startAtTheEndOf(Walk& walk, const QString& project, const QString& sheet)
+{
+    walk.clickSidebarRow(project);
+    walk.clickListRow(sheet);
+    if (!walk.readyEditor())
+        return false;
+    walk.clickIntoEditor();
+    XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+    return true;
 }
 
 }  // namespace QuickSteps
