@@ -124,7 +124,7 @@ export function createCommands(editor, page) {
     ['setContent', (cmd) => {
       page.sheetId = isString(cmd.sheetId) ? cmd.sheetId : null;
       loadDocument(editor, cmd.html);
-      page.idleWriteOut.start(editor.state.doc);
+      page.writeOutAhead.start(editor.state.doc);
       page.contentReports.forget();
       page.findBar.close();
       window.scrollTo(0, 0);

@@ -27,16 +27,16 @@ import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
 import { keepPlaceAcrossResizes } from './viewplace.js';
-import { IdleWriteOut } from './writeout.js';
+import { WriteOutAhead } from './writeout.js';
 
 // State the page keeps between commands.
 const page = {
   sheetId: null,
   reporter: new Reporter(),
   contentReports: new ContentReports(),
-  // A sheet just loaded is written out while the page idles, so that its
-  // first report costs no more than the next.
-  idleWriteOut: new IdleWriteOut(),
+  // A sheet just loaded is written out ahead, so that its first report
+  // costs no more than the next.
+  writeOutAhead: new WriteOutAhead(),
 };
 
 let runCommand = () => {};

@@ -68,16 +68,26 @@ function textsOfBlock(block, serializer) {
   return { html, json };
 }
 
-// Writes out the blocks of a document not written out yet, a slice at a
-// time while the page is idle, so that the first report on a sheet just
-// opened finds them written. A newer document replaces the one waiting.
-export class IdleWriteOut {
+// Writes out the blocks of a document not written out yet, a few
+// milliseconds at a time as tasks of their own, so that the first report on
+// a sheet just opened finds them written. The engine runs waiting input
+// before such tasks, so a writer who types at once waits for one slice at
+// most. Waiting for the page to idle instead left most of the writing to the
+// first report: a page kept busy by a long sheet's keys seldom idles, and
+// that report then wrote thousands of blocks in one task while the keys
+// waited. A newer document replaces the one waiting.
+export class WriteOutAhead {
   constructor({ sliceMs = 4, extra = () => {} } = {}) {
     this.sliceMs = sliceMs;
     this.extra = extra;
     this.doc = null;
     this.next = 0;
-    this.handle = 0;
+    this.scheduled = false;
+    this.queue = new MessageChannel();
+    this.queue.port1.onmessage = () => {
+      this.scheduled = false;
+      this.slice();
+    };
   }
 
   start(doc) {
@@ -91,12 +101,9 @@ export class IdleWriteOut {
   }
 
   schedule() {
-    if (this.handle) return;
-    const run = () => {
-      this.handle = 0;
-      this.slice();
-    };
-    this.handle = typeof requestIdleCallback === 'function' ? requestIdleCallback(run, { timeout: 200 }) : setTimeout(run, 0);
+    if (this.scheduled) return;
+    this.scheduled = true;
+    this.queue.port2.postMessage(null);
   }
 
   slice() {
