@@ -17,12 +17,12 @@ import { createFindPlugin } from './findstate.js';
 import { listenForInputFence } from './fence.js';
 import { listenForFormatKeys } from './formatkeys.js';
 import { OncePerFrame, PacedTask } from './frame.js';
-import { post, postError } from './host.js';
+import { post, postError, postSpread, sendWaiting } from './host.js';
 import { placeCaretOnClickBesideText } from './marginclick.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
-import { ContentReports, Reporter } from './reports.js';
+import { ContentReports, inParts, Reporter } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
@@ -134,20 +134,25 @@ page.caretReport = new OncePerFrame(() => {
   const { from, to } = editor.state.selection;
   post({ type: 'caret', sheetId: page.sheetId, from, to });
 });
+// A long sheet's text sent whole goes in parts, with keys handled between them.
 page.sendContentReport = () => {
-  post(page.contentReports.report(editor.state.doc, page.sheetId));
+  postSpread(inParts(page.contentReports.report(editor.state.doc, page.sheetId)));
   page.statsReport.flush();
   page.reporter.reportOutline(editor.state.doc);
 };
 page.contentReport = new PacedTask(page.sendContentReport, {
   isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000,
 });
-window.addEventListener('pagehide', () => page.contentReport.flush());
+window.addEventListener('pagehide', () => {
+  page.contentReport.flush();
+  sendWaiting();
+});
 // The keys before the fence have been handled: their report leaves, then the
 // answer the application waits for.
 listenForInputFence((count) => {
   page.contentReport.flush();
   post({ type: 'inputFenced', count });
+  sendWaiting();
 });
 
 tableBarHolder.append(createTableBar(editor));
@@ -190,13 +195,16 @@ window.__tiptapReceive = (text) => {
   }
   if (!command || typeof command !== 'object' || typeof command.type !== 'string') return;
   // The application sees the text as it was before the command: a report
-  // still waiting for its frame leaves first.
+  // still waiting for its frame leaves first, whole. What the command posts
+  // leaves before the next key is handled.
   page.contentReport.flush();
+  sendWaiting();
   try {
     runCommand(command);
   } catch (error) {
     postError(`${command.type}: ${error.message}`);
   }
+  sendWaiting();
 };
 
 post({ type: 'ready' });

@@ -1,7 +1,7 @@
 import { countDocument, countRange } from './counting.js';
 import { post } from './host.js';
 import { computeOutline } from './outline.js';
-import { editBetween, joinPieces, piecesOf } from './writeout.js';
+import { editBetween, isHighSurrogate, joinPieces, piecesOf } from './writeout.js';
 
 const nothingSelected = { words: 0, chars: 0 };
 
@@ -97,4 +97,34 @@ export class ContentReports {
     this.last = { sheetId, report: message.report, pieces };
     return message;
   }
+}
+
+// The most UTF-16 units of text one part of a report carries: sending one
+// takes the page a few milliseconds, where a long sheet's text whole takes
+// tens.
+const partLength = 256 * 1024;
+
+// A report as the messages that carry it: itself when it is an edit or
+// short; otherwise "contentPart" messages, each with a piece of its HTML or
+// of its JSON (see ReportParts on the host), then the report with the last
+// piece of each and the number of parts before it. A piece never ends inside
+// a surrogate pair.
+export function inParts(message, length = partLength) {
+  if (typeof message.html !== 'string' || typeof message.json !== 'string') return [message];
+  const parts = [];
+  const rest = (field) => {
+    const text = message[field];
+    let at = 0;
+    while (text.length - at > length) {
+      let end = at + length;
+      if (isHighSurrogate(text.charCodeAt(end - 1))) end += 1;
+      parts.push({ type: 'contentPart', report: message.report, part: parts.length, [field]: text.slice(at, end) });
+      at = end;
+    }
+    return text.slice(at);
+  };
+  const html = rest('html');
+  const json = rest('json');
+  if (!parts.length) return [message];
+  return [...parts, { ...message, html, json, parts: parts.length }];
 }

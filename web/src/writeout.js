@@ -157,7 +157,7 @@ export function writeOut(doc) {
   return { html: joinPieces(html), json: joinPieces(json) };
 }
 
-const isHighSurrogate = (unit) => unit >= 0xd800 && unit <= 0xdbff;
+export const isHighSurrogate = (unit) => unit >= 0xd800 && unit <= 0xdbff;
 const isLowSurrogate = (unit) => unit >= 0xdc00 && unit <= 0xdfff;
 
 // The one edit that turns the text of the old pieces into that of the new:

@@ -58,6 +58,9 @@ std::optional<PageReportedText::Edit> editOf(const QJsonObject& message, QLatin1
 // does not fit what the host holds.
 bool takeReport(const QJsonObject& message, PageReportedText& html, PageReportedText& json)
 {
+    // A report sent in parts that did not all come: its texts are pieces.
+    if (message.contains("parts"_L1))
+        return false;
     const std::optional<qint64> report = Fields::integer(message, "report"_L1);
     if (!message.contains("base"_L1) && !message.contains("htmlEdit"_L1) && !message.contains("jsonEdit"_L1)) {
         html.setWhole(Fields::string(message, "html"_L1).value_or(QString()), report);
@@ -342,8 +345,10 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
 
     if (*type == "ready"_L1) {
         handleReady();
+    } else if (*type == "contentPart"_L1) {
+        m_reportParts.take(message);
     } else if (*type == "contentChanged"_L1) {
-        handleContentChanged(message);
+        handleContentChanged(m_reportParts.joined(message));
     } else if (*type == "content"_L1) {
         handleContentReply(message);
     } else if (*type == "split"_L1) {
@@ -391,6 +396,8 @@ void TiptapBridge::handleReady()
     const bool again = std::exchange(m_editorReady, true);
     // A page loaded again after its renderer ended answers flushes again.
     m_pageProcessEnded = false;
+    // Parts of a report the page before did not finish sending.
+    m_reportParts.clear();
     if (again) {
         // A page loaded anew: it counts its fences from the start, and the
         // one before it will answer no flush.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageReportedText.h"
+#include "ReportParts.h"
 #include "Scheduler.h"
 #include "ScriptSink.h"
 #include "TiptapTypes.h"
@@ -27,7 +28,8 @@
 // (flushFromPage()). After its first report on a document the page sends the
 // text as an edit of its report before; one the host cannot apply (it missed
 // what the edit was made against) makes it ask the page for the text whole,
-// keeping the last text it could apply meanwhile. Main thread only.
+// keeping the last text it could apply meanwhile. A long text sent whole
+// comes in parts (see ReportParts). Main thread only.
 class TiptapBridge : public QObject {
     Q_OBJECT
 public:
@@ -178,6 +180,7 @@ private:
     // The document's HTML and JSON as last set or reported.
     PageReportedText m_html;
     PageReportedText m_json;
+    ReportParts m_reportParts;
     // A report could not be applied and the page was asked for the text
     // whole; flushes wait for it.
     bool m_awaitingWhole = false;

@@ -490,6 +490,77 @@ TEST_F(TiptapBridgeTest, AnEditThatDoesNotFitAsksForTheWholeTextAndTheFlushWaits
     }
 }
 
+// A long text sent whole comes in parts, then the report with the last
+// piece of each text: the host takes the texts joined, and the edits after
+// fit them.
+TEST_F(TiptapBridgeTest, AReportSentInPartsIsTakenJoined)
+{
+    bridge.loadContent(u"<p>one</p>"_s, u"S"_s);
+    makeReady();
+    receive(R"({"type":"contentPart","report":1,"part":0,"html":"<p>o"})");
+    receive(R"({"type":"contentPart","report":1,"part":1,"html":"ne</p><p>t"})");
+    receive(R"({"type":"contentPart","report":1,"part":2,"json":"{\"c\":"})");
+    EXPECT_EQ(bridge.latestHtml(), u"<p>one</p>"_s);
+    EXPECT_FALSE(bridge.hasPendingChange());
+    receive(R"({"type":"contentChanged","sheetId":"S","report":1,"parts":3,"html":"wo</p>","json":"[1]}"})");
+    EXPECT_EQ(bridge.latestHtml(), u"<p>one</p><p>two</p>"_s);
+    EXPECT_EQ(bridge.latestJson(), u"{\"c\":[1]}"_s);
+    receive(R"({"type":"contentChanged","sheetId":"S","report":2,"base":1,
+                "htmlEdit":{"from":20,"to":20,"text":"!"},"jsonEdit":{"from":7,"to":7,"text":",2"}})");
+    EXPECT_EQ(flushAndWait(bridge), Outcome::complete);
+    EXPECT_EQ(delivered, (QList<QPair<QString, QString>>{{u"<p>one</p><p>two</p>!"_s, u"{\"c\":[1,2]}"_s}}));
+    EXPECT_FALSE(page.types().contains(u"reportWhole"_s));
+}
+
+// A report whose parts did not all come in turn is never taken as the text:
+// the host keeps what it holds and asks for the text whole, as for an edit
+// that does not fit.
+TEST_F(TiptapBridgeTest, AReportWhosePartsDidNotAllComeAsksForTheWholeText)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"a part missing",
+         {R"({"type":"contentPart","report":1,"part":0,"html":"<p>a"})",
+          R"({"type":"contentChanged","sheetId":"S","report":1,"parts":2,"html":"</p>","json":"{}"})"}},
+        {"a part out of turn",
+         {R"({"type":"contentPart","report":1,"part":1,"html":"<p>b"})",
+          R"({"type":"contentPart","report":1,"part":0,"html":"<p>a"})",
+          R"({"type":"contentPart","report":1,"part":2,"html":"c"})",
+          R"({"type":"contentChanged","sheetId":"S","report":1,"parts":3,"html":"</p>","json":"{}"})"}},
+        {"the parts of another report",
+         {R"({"type":"contentPart","report":1,"part":0,"html":"<p>a"})",
+          R"({"type":"contentChanged","sheetId":"S","report":2,"parts":1,"html":"</p>","json":"{}"})"}},
+        {"parts sent by the page before it was loaded anew",
+         {R"({"type":"contentPart","report":1,"part":0,"html":"<p>a"})", R"({"type":"ready"})",
+          R"({"type":"contentChanged","sheetId":"S","report":1,"parts":1,"html":"</p>","json":"{}"})"}},
+        {"no parts at all", {R"({"type":"contentChanged","sheetId":"S","report":1,"parts":1,"html":"</p>","json":"{}"})"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        RecordingScriptSink quietPage;
+        TiptapBridge fresh(&scheduler);
+        fresh.setScriptSink(&quietPage);
+        QStringList got;
+        QObject::connect(&fresh, &TiptapBridge::contentChanged, [&](const QString& html) { got.append(html); });
+        fresh.loadContent(u"<p>held</p>"_s, u"S"_s);
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+        quietPage.scripts.clear();
+        for (const char* message : test.messages)
+            fresh.receive(u"tiptap"_s, parse(message));
+        EXPECT_EQ(fresh.latestHtml(), u"<p>held</p>"_s);
+        EXPECT_TRUE(quietPage.types().contains(u"reportWhole"_s));
+        scheduler.advance(3s);
+        EXPECT_TRUE(got.isEmpty() || got == QStringList{u"<p>held</p>"_s});
+        // The whole text sent again is taken.
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentPart","report":5,"part":0,"html":"<p>who"})"));
+        fresh.receive(u"tiptap"_s, parse(R"({"type":"contentChanged","sheetId":"S","report":5,"parts":1,"html":"le</p>","json":"{}"})"));
+        EXPECT_EQ(fresh.latestHtml(), u"<p>whole</p>"_s);
+    }
+}
+
 // The page numbers its reports on each document afresh and sends the first
 // whole: an edit that comes after a document was loaded, made against the
 // text before it, is not applied to the new one.

@@ -443,6 +443,8 @@ private slots:
     void theReportsHoldTheSheetAsTheEditorWritesItOut_data();
     void theReportsHoldTheSheetAsTheEditorWritesItOut();
     void aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged();
+    void aLongSheetSentWholeGoesInPartsAndIsTakenWhole_data();
+    void aLongSheetSentWholeGoesInPartsAndIsTakenWhole();
     void theReportsAfterTheFirstCarryOnlyWhatChanged_data();
     void theReportsAfterTheFirstCarryOnlyWhatChanged();
     void aReportTheHostCannotApplyIsSentWholeAgain();
@@ -826,7 +828,8 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     recordContentReports(editor);
     evaluate(editor.page(), u"window.__reportsInsideAChange = 0; 0"_s);
     stepBeforePagePosts(editor, u"inside"_s, uR"((body, post) => {
-      if (body && body.type === 'contentChanged' && window.__changing) window.__reportsInsideAChange++;
+      const report = body && (body.type === 'contentChanged' || body.type === 'contentPart');
+      if (report && window.__changing) window.__reportsInsideAChange++;
       post(body);
     })"_s);
 
@@ -835,6 +838,8 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     // on a busy page that has the next key to handle before any timer gets
     // its turn. The report must still leave within its longest wait, while
     // the typing goes on, and never inside a change: in a task of its own.
+    // The sheet's text goes whole, in parts with changes between them, so
+    // the typing goes on until its last part has left, or for 40 changes.
     evaluate(editor.page(), uR"((function () {
       const ed = document.querySelector('.ProseMirror').editor;
       const channel = new MessageChannel();
@@ -853,7 +858,8 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
         // the first one past it: the queued report takes a task's turn of its
         // own, which on a slow machine may come a change or two later, and a
         // single change there can take longer than half a second.
-        if (changesPastTheLongestWait >= 3 && changedAt - first >= 5500) {
+        const reportLeft = window.__contentReports > 0 || changesPastTheLongestWait >= 40;
+        if (changesPastTheLongestWait >= 3 && changedAt - first >= 5500 && reportLeft) {
           window.__reportedWhileTyping = window.__contentReports;
           window.__typed = true;
         } else {
@@ -976,6 +982,46 @@ void EditorWebViewTest::aReportOnALongSheetWritesOutOnlyTheBlocksThatChanged()
         QVERIFY(work.value(u"walked"_s).toInt() < 100);
         QVERIFY(editor.bridge()->latestHtml().startsWith(contents + u"<p>"_s + word + u" word"_s));
     }
+}
+
+void EditorWebViewTest::aLongSheetSentWholeGoesInPartsAndIsTakenWhole_data()
+{
+    QTest::addColumn<bool>("flushed");
+    QTest::newRow("at the page's pace") << false;
+    QTest::newRow("flushed at once") << true;
+}
+
+// A long sheet's text sent whole leaves the page in parts, keys handled
+// between them, or all at once for a flush; the host takes it whole, as
+// the editor writes it out, though a part ends inside the characters that
+// take two units (the sheet is full of them).
+void EditorWebViewTest::aLongSheetSentWholeGoesInPartsAndIsTakenWhole()
+{
+    QFETCH(bool, flushed);
+    OpenEditor& editor = sharedEditor();
+    LogCapture log;
+    const QString paragraph = u"<p>"_s + QString(u"\U0001F600"_s).repeated(200) + u"</p>"_s;
+    loadShared(paragraph.repeated(1000));
+    evaluate(editor.page(), u"window.__parts = 0; 0"_s);
+    stepBeforePagePosts(editor, u"parts"_s, uR"((body, post) => {
+      if (body && body.type === 'contentPart') window.__parts++;
+      post(body);
+    })"_s);
+    QWidget* keys = editor.view->focusProxy();
+    reveal(editor, 3, 3);  // after the first character
+    QTest::keyClicks(keys, u"ab"_s);
+    if (flushed)
+        QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
+    else
+        QVERIFY(EventLoopWait::until([&] { return editor.bridge()->latestHtml().startsWith(u"<p>\U0001F600ab"_s); },
+                                     20000));
+    // Its HTML and its JSON each longer than a part.
+    QCOMPARE(evaluate(editor.page(), u"window.__parts"_s).toInt(), 2);
+    const QJsonArray whole = writtenOutWhole(editor);
+    QCOMPARE(whole.size(), 4);
+    QVERIFY(editor.bridge()->latestHtml() == whole[0].toString());
+    QVERIFY(editor.bridge()->latestJson() == whole[1].toString());
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] JS error"_s), QStringList());
 }
 
 void EditorWebViewTest::theReportsAfterTheFirstCarryOnlyWhatChanged_data()
