@@ -77,9 +77,12 @@ private slots:
         QWidget* widget = pageWidget();
         // The page's own scroll bar runs down its right edge.
         const QVariantList bar = run(u"return [window.innerWidth - document.documentElement.clientWidth,"
-                                     " window.innerHeight, document.documentElement.scrollHeight];"_s)
+                                     " window.innerHeight, document.documentElement.scrollHeight,"
+                                     " ed.view.dom.clientWidth];"_s)
                                      .toList();
-        QCOMPARE(bar.size(), 3);
+        QCOMPARE(bar.size(), 4);
+        const QString textBox = u"return [String(document.documentElement.scrollHeight),"
+                                " String(ed.view.dom.clientWidth)];"_s;
         const int barWidth = bar[0].toInt();
         const int height = bar[1].toInt();
         QVERIFY2(barWidth > 4, "the page shows no scroll bar");
@@ -104,7 +107,12 @@ private slots:
         // The page follows the held thumb in its own time.
         EventLoopWait::until(endShown, 15000);
         const double held = scrolled();
-        QVERIFY2(endShown(), qPrintable(u"held at the bottom, the page shows %1 of %2 px"_s.arg(held).arg(maximum())));
+        QVERIFY2(endShown(), qPrintable(u"held at the bottom, the page shows %1 of %2 px; when the thumb was taken "
+                                        "the sheet was %3 px tall and %4 px wide, now %5"_s.arg(held)
+                                            .arg(maximum())
+                                            .arg(bar[2].toDouble())
+                                            .arg(bar[3].toDouble())
+                                            .arg(run(textBox).toStringList().join(u" px tall and "_s) + u" px wide"_s)));
         XTestInput::releaseButton();
         // The thumb moves by the track's height for the sheet's; a few
         // pixels of it are that many views of the sheet.
