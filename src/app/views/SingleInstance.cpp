@@ -3,6 +3,7 @@
 #include "UserDefaults.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -28,16 +30,26 @@ constexpr char endOfMessage = '\n';
 const QByteArray taken = "taken\n";
 const QByteArray ending = "ending\n";
 
-// Runs the event loop (so that a copy in this very process can answer) until
-// the socket has a line to read or has closed, or the time is up. Only a
-// launching process calls this, from main before its application's loop
-// runs: no handler is on the stack that the loop could run into, and no
-// window or other object of the program exists yet whose events it would
-// deliver.
+// Waits until the socket has a line to read or has closed, or the time is
+// up. A launching process calls this from main before its application's
+// loop runs, and then it runs the event loop, so that a copy in this very
+// process can answer: no handler is on the stack that the loop could run
+// into, and no window or other object of the program exists yet whose
+// events it would deliver. Called under a running loop's handler instead,
+// it blocks on the socket alone, so that no other handler runs inside it.
 void waitOn(QLocalSocket& socket, std::chrono::milliseconds bound, bool forLine)
 {
-    if ((forLine && socket.canReadLine()) || socket.state() == QLocalSocket::UnconnectedState)
+    const auto waited = [&] {
+        return (forLine && socket.canReadLine()) || socket.state() == QLocalSocket::UnconnectedState;
+    };
+    if (waited())
         return;
+    if (QThread::currentThread()->loopLevel() > 0) {
+        const QDeadlineTimer deadline(bound);
+        while (!waited() && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return;
+    }
     QEventLoop loop;
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         if (forLine && socket.canReadLine())

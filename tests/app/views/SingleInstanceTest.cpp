@@ -16,11 +16,13 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -115,6 +117,60 @@ private:
                 count += got;
         }
         (void)::write(m_pipe[1], &count, sizeof count);
+        ::_exit(0);
+    }
+
+    int m_pipe[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_ready = false;
+};
+
+// A running copy in another process of this user, with no event loop of
+// its own: it answers the first message on a socket at `path` with "taken".
+class AnsweringCopy {
+public:
+    explicit AnsweringCopy(const QString& path)
+    {
+        const QByteArray socketPath = QFile::encodeName(path);
+        if (::pipe(m_pipe) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0)
+            answer(socketPath);
+        ::close(m_pipe[1]);
+        char ready = 0;
+        m_ready = ::read(m_pipe[0], &ready, 1) == 1 && ready == 'r';
+    }
+    ~AnsweringCopy()
+    {
+        ::close(m_pipe[0]);
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+
+    bool ready() const { return m_ready; }
+
+private:
+    [[noreturn]] void answer(const QByteArray& socketPath)
+    {
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+        if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(server, 4) != 0)
+            ::_exit(1);
+        (void)::write(m_pipe[1], "r", 1);
+        const int caller = ::accept(server, nullptr, nullptr);
+        char c = 0;
+        while (::read(caller, &c, 1) == 1 && c != '\n') {
+        }
+        (void)::write(caller, "taken\n", 6);
+        char rest[64];
+        while (::read(caller, rest, sizeof rest) > 0) {
+        }
         ::_exit(0);
     }
 
@@ -288,6 +344,30 @@ TEST_F(SingleInstanceTest, AHandOverOpensAfterItsAnswerAndOneAtATime)
     EXPECT_TRUE(ended) << "the first launch's connection ended while its file opened";
     EXPECT_EQ(opened, (QStringList{QStringLiteral("/home/writer/first.md"), QStringLiteral("/home/writer/second.md")}));
     EXPECT_EQ(deepest, 1) << "a hand-over opened inside another";
+}
+
+// A launch made under a handler of a running loop (a socket's, a page
+// reply's, a dialog's) waits for the running copy's answer without running
+// any other handler of its process inside that one.
+TEST_F(SingleInstanceTest, ALaunchUnderAHandlerRunsNoOtherHandlerWhileItWaits)
+{
+    const QString name = path("under-a-handler");
+    AnsweringCopy running(name);
+    ASSERT_TRUE(running.ready());
+    QObject context;
+    bool inside = false;
+    bool ranInside = false;
+    std::optional<bool> handedOver;
+    QTimer::singleShot(0, &context, [&] {
+        inside = true;
+        // Due at once: it must wait for this handler to return.
+        QMetaObject::invokeMethod(&context, [&] { ranInside = inside; }, Qt::QueuedConnection);
+        handedOver = SingleInstance(name).sendToRunningCopy({path("notes.md")});
+        inside = false;
+    });
+    ASSERT_TRUE(EventLoopWait::until([&] { return handedOver.has_value(); }, 10000));
+    EXPECT_TRUE(*handedOver);
+    EXPECT_FALSE(ranInside) << "another handler ran inside the one that launched";
 }
 
 }  // namespace
