@@ -826,9 +826,11 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(2000));
     recordContentReports(editor);
-    evaluate(editor.page(), u"window.__reportsInsideAChange = 0; 0"_s);
+    evaluate(editor.page(), u"window.__reportsInsideAChange = 0; window.__reportMessages = 0;"
+                            " window.__begunInTime = undefined; 0"_s);
     stepBeforePagePosts(editor, u"inside"_s, uR"((body, post) => {
       const report = body && (body.type === 'contentChanged' || body.type === 'contentPart');
+      if (report) window.__reportMessages++;
       if (report && window.__changing) window.__reportsInsideAChange++;
       post(body);
     })"_s);
@@ -838,8 +840,9 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     // on a busy page that has the next key to handle before any timer gets
     // its turn. The report must still leave within its longest wait, while
     // the typing goes on, and never inside a change: in a task of its own.
-    // The sheet's text goes whole, in parts with changes between them, so
-    // the typing goes on until its last part has left, or for 40 changes.
+    // The sheet's text goes whole, in parts with changes between them: its
+    // first message must have left by then, and the typing goes on until its
+    // last part has left, or for 40 changes.
     evaluate(editor.page(), uR"((function () {
       const ed = document.querySelector('.ProseMirror').editor;
       const channel = new MessageChannel();
@@ -858,6 +861,8 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
         // the first one past it: the queued report takes a task's turn of its
         // own, which on a slow machine may come a change or two later, and a
         // single change there can take longer than half a second.
+        const inTime = changesPastTheLongestWait >= 3 && changedAt - first >= 5500;
+        if (inTime && window.__begunInTime === undefined) window.__begunInTime = window.__reportMessages > 0;
         const reportLeft = window.__contentReports > 0 || changesPastTheLongestWait >= 40;
         if (changesPastTheLongestWait >= 3 && changedAt - first >= 5500 && reportLeft) {
           window.__reportedWhileTyping = window.__contentReports;
@@ -870,6 +875,7 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
       channel.port2.postMessage(null);
       return 0; })())"_s);
     QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); }, pageAnswerWaitMs));
+    QVERIFY(evaluate(editor.page(), u"window.__begunInTime"_s).toBool());
     QCOMPARE(evaluate(editor.page(), u"window.__reportedWhileTyping"_s).toInt(), 1);
     QCOMPARE(evaluate(editor.page(), u"window.__reportsInsideAChange"_s).toInt(), 0);
     // The words typed since go with the next report as ever.
