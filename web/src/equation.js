@@ -1,10 +1,24 @@
 import { Node } from '@tiptap/core';
+import { GapCursor } from '@tiptap/pm/gapcursor';
+import { Selection } from '@tiptap/pm/state';
 import katex from 'katex';
+import { giveKeyboardBack } from './focusback.js';
 
 // KaTeX markup of a formula; a formula KaTeX cannot read shows as an error
 // in place instead of breaking the page.
 function renderFormula(latex) {
   return katex.renderToString(latex, { displayMode: true, throwOnError: false });
+}
+
+// The caret right after the formula at `pos`: at the start of the text that
+// follows it, or beside it where no text follows. Never the formula itself
+// selected, which the next letter typed would replace.
+function caretAfter(doc, pos) {
+  const $after = doc.resolve(pos + doc.nodeAt(pos).nodeSize);
+  const next = Selection.findFrom($after, 1, true);
+  if (next) return next;
+  if (GapCursor.valid($after)) return new GapCursor($after);
+  return Selection.findFrom($after, -1, true) ?? Selection.near($after);
 }
 
 // Set while an empty formula is being inserted, so that its view opens the
@@ -83,20 +97,26 @@ export const Equation = Node.create({
         source.hidden = false;
         source.focus();
       };
-      const close = (keep) => {
+      // Return keeps the source typed, Escape the formula as it was; either
+      // gives the sheet the keyboard back at once, its caret right after the
+      // formula. Leaving the field otherwise (a click elsewhere) keeps the
+      // source and leaves the keyboard where the writer took it.
+      const close = (keep, handBack) => {
         if (source.hidden) return;
         source.hidden = true;
         const pos = typeof getPos === 'function' ? getPos() : undefined;
         if (keep && typeof pos === 'number' && source.value !== current.attrs.latex) {
           editor.view.dispatch(editor.state.tr.setNodeMarkup(pos, undefined, { latex: source.value }));
         }
-        editor.commands.focus();
+        if (handBack) {
+          giveKeyboardBack(editor, typeof pos === 'number' ? caretAfter(editor.state.doc, pos) : null);
+        }
       };
       source.addEventListener('keydown', (event) => {
-        if (event.key === 'Enter') { event.preventDefault(); close(true); }
-        if (event.key === 'Escape') { event.preventDefault(); close(false); }
+        if (event.key === 'Enter') { event.preventDefault(); close(true, true); }
+        if (event.key === 'Escape') { event.preventDefault(); close(false, true); }
       });
-      source.addEventListener('blur', () => close(true));
+      source.addEventListener('blur', () => close(true, false));
       dom.addEventListener('dblclick', open);
       show();
       // After the editor has taken the focus for the insertion, which it

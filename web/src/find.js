@@ -1,6 +1,7 @@
 import { TextSelection } from '@tiptap/pm/state';
 import { barButton } from './buttons.js';
 import { findKey, matchAfter, matchBefore } from './findstate.js';
+import { giveKeyboardBack } from './focusback.js';
 import { post } from './host.js';
 import { replaceAllTransaction } from './replaceall.js';
 import { t } from './strings.js';
@@ -99,10 +100,12 @@ export function createFindBar(editor) {
     editor.view.dispatch(replaceAllTransaction(editor.state, text, replacement.value));
     showCount();
   };
+  // The sheet takes the keyboard back at once: the keys typed right after
+  // Escape go to its caret, not to the hidden field.
   const close = () => {
     show(false);
+    giveKeyboardBack(editor);
     setQuery('');
-    editor.commands.focus();
   };
 
   // The current match shows as the writer types the query, so that the

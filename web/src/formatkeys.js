@@ -1,9 +1,10 @@
-// The keys of the application's Format menu. Typed while the page has the
-// keyboard, the application hands them to the page on the road the letters
-// take, rather than sending their commands as scripts (which can overtake
-// the letters typed before them): each runs here, among the letters around
-// it, the command its menu item sends. Keys by their key code, as they come
-// whether typed or handed on; Ctrl held, and Shift as listed.
+// The keys of the application's Format menu, and Find's. Typed while the
+// page has the keyboard, the application hands them to the page on the road
+// the letters take, rather than sending their commands as scripts (which can
+// overtake the letters typed before and after them): each runs here, among
+// the letters around it, the command its menu item sends. Keys by their key
+// code, as they come whether typed or handed on; Ctrl held, and Shift as
+// listed.
 const formatKeys = [
   { keyCode: 66, shift: false, command: { type: 'bold' } }, // B
   { keyCode: 73, shift: false, command: { type: 'italic' } }, // I
@@ -18,6 +19,8 @@ const formatKeys = [
   { keyCode: 56, shift: true, command: { type: 'toggleBulletList' } }, // 8
   { keyCode: 55, shift: true, command: { type: 'toggleOrderedList' } }, // 7
   { keyCode: 66, shift: true, command: { type: 'blockquote' } }, // B
+  // The letters typed right after it go into the Find field.
+  { keyCode: 70, shift: false, command: { type: 'openFind' } }, // F
 ];
 
 export function listenForFormatKeys(runCommand) {

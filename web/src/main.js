@@ -179,7 +179,7 @@ page.readAloud = new ReadAloud(editor);
 const dock = document.createElement('div');
 dock.className = 'page-dock';
 dock.append(...page.readAloud.elements, page.findBar.element);
-document.body.append(createMoreMenu(page.spellCheck), dock);
+document.body.append(createMoreMenu(page.spellCheck, editor), dock);
 
 runCommand = createCommands(editor, page);
 listenForFormatKeys((command) => runCommand(command));

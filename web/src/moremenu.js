@@ -1,3 +1,4 @@
+import { giveKeyboardBackFrom } from './focusback.js';
 import { t } from './strings.js';
 
 const MORE_ICON = '<svg viewBox="0 0 16 16" width="15" height="15" aria-hidden="true">'
@@ -6,7 +7,9 @@ const MORE_ICON = '<svg viewBox="0 0 16 16" width="15" height="15" aria-hidden="
 
 // The page's corner menu. Its one switch turns spell checking on and off
 // from inside the page; the page tells the host, which keeps the setting.
-export function createMoreMenu(spellCheck) {
+// The menu closes as the switch is turned, and the sheet takes the keyboard
+// back from it at once.
+export function createMoreMenu(spellCheck, editor) {
   const root = document.createElement('div');
   root.className = 'more-menu';
   const opener = document.createElement('button');
@@ -34,6 +37,7 @@ export function createMoreMenu(spellCheck) {
   box.addEventListener('change', () => {
     spellCheck.set(box.checked, true);
     list.hidden = true;
+    giveKeyboardBackFrom(list, editor);
   });
   return root;
 }

@@ -40,12 +40,17 @@ FormatMenus::FormatMenus(EditorController& controller, QObject* parent)
     fill(m_insert, FormatCommands::insertItems());
     fill(m_format, FormatCommands::formatItems());
     // Formatting keys typed in the flow of writing take effect among the
-    // letters around them.
+    // letters around them, and the letters typed right after Find's key go
+    // into its field.
     for (QMenu* menu : {m_format, m_highlight}) {
         for (QAction* action : menu ? menu->actions() : QList<QAction*>()) {
             if (!action->shortcut().isEmpty())
                 PageFormatKeys::routeThroughPage(action);
         }
+    }
+    for (QAction* action : std::as_const(m_editActions)) {
+        if (!action->shortcut().isEmpty())
+            PageFormatKeys::routeThroughPage(action);
     }
     connect(&m_controller, &EditorController::hasActiveEditorChanged, this, &FormatMenus::updateEnabled);
     updateEnabled();
