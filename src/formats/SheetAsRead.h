@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QByteArrayView>
 #include <QStringView>
+
+#include <optional>
 
 // A sheet's markup as every reader of the program reads it (the editor's
 // page, the exports, the search, the previews and the word count): the tree
@@ -27,6 +30,42 @@ QString markup(const QString& html);
 // a template, a frame, an object, a select). What the editor writes always
 // does; a file from elsewhere may not.
 bool readsAsWritten(QStringView html);
+
+// Whether a reader that takes each tag for a space and decodes only "&nbsp;",
+// "&amp;", "&lt;" and "&gt;" (the search) finds in `html` what it finds in
+// markup(html), letter for letter and in order (readsAsWritten promises the
+// words only): `html` reads as written, no tag holds a ">" in a quoted value
+// or has a name outside ASCII, no other reference (nor an "&" a browser would
+// take for one) stands in the text, no control character that the tree
+// drops is there, and no table moves text standing directly in it ahead of
+// it. Each of these is a matter of one tag or one character, so that a
+// part of markup that reads to the letter reads the same before whatever
+// follows it (tagToTheLetter, ampersandToTheLetter): nothing later changes
+// the text of what came before.
+bool readsToTheLetter(QStringView html);
+// The same for markup in UTF-8, before it is decoded.
+bool readsToTheLetter(QByteArrayView utf8);
+// Where the tag starting at html[at] ("<") ends, past its ">", when it
+// reads to the letter; -1 otherwise.
+qsizetype tagToTheLetter(QStringView html, qsizetype at);
+// Whether the "&" at html[at] reads to the letter.
+bool ampersandToTheLetter(QStringView html, qsizetype at);
+// Whether html[0, end) reads to the letter (a tag that starts before `end`
+// is taken whole), and then where a reader that takes tags for spaces may
+// start to read it, at or before `restartBefore`: just past the last tag
+// that ends there, or at the start.
+std::optional<qsizetype> toTheLetterUpTo(QStringView html, qsizetype end, qsizetype restartBefore);
+
+// Where the content of a whole document's body starts (just past the body's
+// start tag) when it is a page as other programs write them (a doctype, the
+// html, head and body tags around the sheet's markup) whose parts before
+// the body hold nothing a reader reads: the head holds only meta, link and
+// base elements and a title, styles and scripts without markup in them, and
+// only white space stands between those parts. Every reader reads such a
+// document as it reads the markup from there on alone; nothing for any other
+// markup. In UTF-8 the same, in bytes.
+std::optional<qsizetype> documentContentStart(QStringView html);
+std::optional<qsizetype> documentContentStart(QByteArrayView utf8);
 
 // The markup every reader reads: `html` itself where it reads as written,
 // else markup(html). Nearly every sheet costs one look through its tags.

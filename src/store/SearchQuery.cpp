@@ -192,10 +192,10 @@ bool SearchQuery::plainUtf8MayMatch(QByteArrayView html) const
     return false;
 }
 
-bool SearchQuery::plainHtmlMayMatch(QStringView html) const
+qsizetype SearchQuery::plainHtmlMayMatchFrom(QStringView html) const
 {
     if (m_anchor.empty())
-        return true;
+        return 0;
     const char16_t* const units = html.utf16();
     const qsizetype size = html.size();
     const qsizetype anchorLength = qsizetype(m_anchor.size());
@@ -222,7 +222,7 @@ bool SearchQuery::plainHtmlMayMatch(QStringView html) const
     __m128i starts[maximumStarts];
     const qsizetype startCount = qsizetype(m_anchorStarts.size());
     if (startCount > maximumStarts)
-        return true;
+        return 0;
     for (qsizetype k = 0; k < startCount; ++k)
         starts[k] = _mm_set1_epi16(short(m_anchorStarts[k]));
     for (; size - i >= 8; i += 8) {
@@ -234,15 +234,15 @@ bool SearchQuery::plainHtmlMayMatch(QStringView html) const
             const qsizetype at = i + std::countr_zero(mask) / 2;
             mask &= mask - 1;  // each unit has two bits
             if (mayMatchAt(at))
-                return true;
+                return at;
         }
     }
 #endif
     for (; i < size; ++i) {
         if (mayMatchAt(i))
-            return true;
+            return i;
     }
-    return false;
+    return -1;
 }
 
 std::optional<TextMatch> SearchQuery::find(const QString& text) const

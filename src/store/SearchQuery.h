@@ -85,7 +85,11 @@ public:
     // character of such a part comes from the HTML unit at its place, and
     // neighbours from neighbours, as a tag or white space between them would
     // have become a space.
-    bool plainHtmlMayMatch(QStringView html) const;
+    bool plainHtmlMayMatch(QStringView html) const { return plainHtmlMayMatchFrom(html) >= 0; }
+    // The same, and where: the first unit of the html that is not plain or
+    // starts the anchor (0 when the anchor is empty or cannot be looked for
+    // so), or -1. A match's text comes from the html from there on.
+    qsizetype plainHtmlMayMatchFrom(QStringView html) const;
 
     // The same for a sheet's HTML still in UTF-8, so that a sheet that cannot
     // match is never decoded: false when the bytes are UTF-8 of plain

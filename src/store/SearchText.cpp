@@ -11,6 +11,7 @@
 
 #include <array>
 #include <bit>
+#include <limits>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -65,7 +66,9 @@ bool isOrdinary(QChar c)
 }
 
 // Copies the ordinary units that start at `from` (at least one) and returns
-// how many there were. Eight at a time where the processor allows: `to` must
+// how many there were. Eight at a time where the processor allows, taking
+// with them the single spaces between words that stand among those eight
+// (a space between two ordinary units is written as it stands): `to` must
 // have room for eight units more than are copied, wherever `from` has eight
 // more units before `end`.
 qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
@@ -76,6 +79,7 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
     const __m128i high = _mm_set1_epi16(0x7F);
     const __m128i tagOpen = _mm_set1_epi16(u'<');
     const __m128i ampersand = _mm_set1_epi16(u'&');
+    const __m128i space = _mm_set1_epi16(u' ');
     while (end - at >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + (at - from)), units);
@@ -83,8 +87,13 @@ qsizetype copyOrdinaryRun(const QChar* from, const QChar* end, QChar* to)
         const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(units, low), _mm_cmplt_epi16(units, high));
         const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(units, tagOpen), _mm_cmpeq_epi16(units, ampersand));
         const unsigned ordinary = unsigned(_mm_movemask_epi8(_mm_andnot_si128(special, inRange)));
-        if (ordinary != 0xFFFF)
-            return (at - from) + std::countr_one(ordinary) / 2;
+        // Two bits a unit: a space whose neighbours are both ordinary, not
+        // the first nor the last of the eight.
+        const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(units, space)));
+        const unsigned betweenWords = spaces & (ordinary << 2) & (ordinary >> 2) & 0x3FFCu;
+        const unsigned taken = ordinary | betweenWords;
+        if (taken != 0xFFFF)
+            return (at - from) + std::countr_one(taken) / 2;
         at += 8;
     }
 #endif
@@ -115,17 +124,21 @@ QChar* roomIn(QString& buffer, qsizetype size)
 class PlainTextWriter {
 public:
     // The text is written in a buffer of the thread's: valid until the next
-    // writer of the thread.
-    explicit PlainTextWriter(QStringView html)
-        : m_html(html), m_begin(roomIn(textBuffer(), html.size())), m_out(m_begin)
+    // writer of the thread. A writer `toTheLetter` also stops at markup that
+    // does not read to the letter (see SheetAsRead::readsToTheLetter), so
+    // that what it wrote is the text of the whole markup as far as it read,
+    // however the rest reads.
+    explicit PlainTextWriter(QStringView html, bool toTheLetter = false)
+        : m_html(html), m_begin(roomIn(textBuffer(), html.size())), m_out(m_begin), m_toTheLetter(toTheLetter)
     {
         // The text is never longer than the html read so far, so the copied
         // runs (see copyOrdinaryRun) stay inside it.
     }
 
-    // Writes until the text holds at least `length` units or the html ends;
+    // Writes until the text holds at least `length` units or the html ends,
+    // or (a tag or a reference read whole) its unit `htmlEnd` is reached;
     // false at a character that is not plain.
-    bool writeUntil(qsizetype length);
+    bool writeUntil(qsizetype length, qsizetype htmlEnd = std::numeric_limits<qsizetype>::max());
     bool atEnd() const { return m_read == m_html.size(); }
     QStringView written() const { return {m_begin, m_out}; }
 
@@ -147,14 +160,15 @@ private:
     QChar* m_begin;
     QChar* m_out;
     qsizetype m_read = 0;
+    bool m_toTheLetter = false;
     bool m_spacePending = false;
     bool m_tagsLeft = true;  // false once no ">" follows: every "<" is text then
 };
 
-bool PlainTextWriter::writeUntil(qsizetype length)
+bool PlainTextWriter::writeUntil(qsizetype length, qsizetype htmlEnd)
 {
     const QChar* const units = m_html.data();
-    const qsizetype size = m_html.size();
+    const qsizetype size = std::min(m_html.size(), htmlEnd);
     qsizetype i = m_read;
     while (i < size && m_out - m_begin < length) {
         QChar c = units[i];
@@ -171,6 +185,19 @@ bool PlainTextWriter::writeUntil(qsizetype length)
             continue;
         }
         qsizetype unitsRead = 1;
+        if (m_toTheLetter) {
+            if (c == u'<') {
+                const qsizetype end = SheetAsRead::tagToTheLetter(m_html, i);
+                if (end < 0)
+                    return false;
+                m_spacePending = true;
+                i = end;
+                continue;
+            }
+            if ((c == u'&' && !SheetAsRead::ampersandToTheLetter(m_html, i))
+                || (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
+                return false;
+        }
         if (c == u'<' && m_tagsLeft) {
             const qsizetype close = m_html.indexOf(u'>', i + 1);
             m_tagsLeft = close >= 0;
@@ -208,9 +235,9 @@ enum class Prospect { unknown, mayMatch, cannotMatch };
 // were), and the text is written only as far as the snippet or the opening
 // reaches.
 std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted,
-                                        Prospect prospect)
+                                        Prospect prospect, bool toTheLetter = false)
 {
-    PlainTextWriter writer(html);
+    PlainTextWriter writer(html, toTheLetter);
     if (prospect == Prospect::unknown)
         prospect = query.plainHtmlMayMatch(html) ? Prospect::mayMatch : Prospect::cannotMatch;
     if (prospect == Prospect::mayMatch) {
@@ -252,10 +279,81 @@ SheetText readHtmlText(const SearchQuery& query, QStringView html, bool openingW
     return {std::nullopt, openingWanted ? cutOpening(text) : Snippet()};
 }
 
+// Where a match may come only from far into the html: its text written from
+// `html`, which starts past a tag, `first` units before that place, and the
+// snippet of the first match. Nothing where the html does not read to the
+// letter or holds a character that is not plain, where too little text
+// comes before that place to be sure that neither a match nor its snippet
+// reaches back past the start, and where there is no match.
+std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView html, qsizetype first)
+{
+    PlainTextWriter writer(html, true);
+    if (!writer.writeUntil(std::numeric_limits<qsizetype>::max(), first))
+        return std::nullopt;
+    // Each character there stands apart (all are plain), so the snippet's
+    // cut looks at a few of them beyond its own.
+    constexpr qsizetype margin = 32;
+    if (writer.written().size() < query.patternLength() + snippetContext + margin)
+        return std::nullopt;
+    qsizetype state = 0;
+    qsizetype scanned = 0;
+    for (qsizetype length = writer.written().size() + 256;; length *= 2) {
+        if (!writer.writeUntil(length))
+            return std::nullopt;
+        const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
+        if (matchEnd >= 0) {
+            if (!writer.writeUntil(matchEnd + snippetContext + 1))
+                return std::nullopt;
+            return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+        }
+        if (writer.atEnd())
+            return std::nullopt;
+        scanned = writer.written().size();
+    }
+}
+
+// searchSheetText the quickest way, where the query is plain: the html read
+// only as far as the snippet reaches, as long as all it reads reads to the
+// letter, which is then the text of the whole however the rest reads; where
+// it reads to its end without a match, the whole reads to the letter, and
+// the opening is its own. Where a match can come only from far into the
+// html (see SearchQuery::plainHtmlMayMatchFrom), what comes before is only
+// looked through, and the text written from shortly before. Nothing where
+// it meets markup that does not read to the letter, or a character that is
+// not plain.
+std::optional<SheetText> leadingSheetText(const SearchQuery& query, QStringView html, bool openingWanted)
+{
+    if (!query.isPlain())
+        return std::nullopt;
+    const qsizetype first = query.plainHtmlMayMatchFrom(html);
+    if (first < 0) {
+        // A match that the html shows nowhere as written may come from a
+        // reference where it does not read to the letter.
+        if (!SheetAsRead::readsToTheLetter(html))
+            return std::nullopt;
+        return plainSheetText(query, html, openingWanted, Prospect::cannotMatch, true);
+    }
+    constexpr qsizetype writtenBefore = 512;
+    if (first > 2 * writtenBefore) {
+        const std::optional<qsizetype> start = SheetAsRead::toTheLetterUpTo(html, first, first - writtenBefore);
+        if (!start)
+            return std::nullopt;
+        if (*start > 0) {
+            if (std::optional<SheetText> found = laterSheetText(query, html.sliced(*start), first - *start))
+                return found;
+        }
+    }
+    return plainSheetText(query, html, openingWanted, Prospect::mayMatch, true);
+}
+
 // searchSheetText for the sheet's HTML, its meta block removed: the search
 // finds the words the editor shows, and none that it leaves out.
 SheetText htmlText(const SearchQuery& query, QStringView html, bool openingWanted, Prospect prospect)
 {
+    if (prospect == Prospect::mayMatch) {
+        if (std::optional<SheetText> found = leadingSheetText(query, html, openingWanted))
+            return std::move(*found);
+    }
     if (SheetAsRead::readsAsWritten(html))
         return readHtmlText(query, html, openingWanted, prospect);
     const QString read = SheetAsRead::markup(html.toString());
@@ -288,11 +386,34 @@ bool isUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// Where the markup of a whole page from another program starts that every
+// reader reads (see SheetAsRead::documentContentStart), past a meta block
+// there, when no meta element of the sheet's names stands after it: the
+// search then finds in it what it finds in the whole file.
+template <typename Text>
+std::optional<qsizetype> pageMarkupStart(Text fileText)
+{
+    const std::optional<qsizetype> content = SheetAsRead::documentContentStart(fileText);
+    if (!content)
+        return std::nullopt;
+    const std::optional<qsizetype> block = plainMetaBlockEnd(fileText.sliced(*content));
+    if (!block)
+        return std::nullopt;
+    return *content + *block;
+}
+
 }  // namespace
 
 SheetText searchSheetText(const SearchQuery& query, const QString& fileText, bool openingWanted)
 {
     const std::optional<qsizetype> start = plainMetaBlockEnd(fileText);
+    if (!start && query.isPlain()) {
+        if (const std::optional<qsizetype> markupStart = pageMarkupStart(QStringView(fileText))) {
+            const QStringView markup = QStringView(fileText).sliced(*markupStart);
+            if (std::optional<SheetText> found = leadingSheetText(query, markup, openingWanted))
+                return std::move(*found);
+        }
+    }
     const QString stripped = start ? QString() : stripMetaTags(fileText);
     const QStringView html = start ? QStringView(fileText).sliced(*start) : QStringView(stripped);
     return htmlText(query, html, openingWanted, Prospect::unknown);
@@ -303,6 +424,22 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
     // Past a byte order mark, as the file is decoded.
     const QByteArrayView bytes = fileBytes.startsWith("\xEF\xBB\xBF") ? fileBytes.sliced(3) : fileBytes;
     const std::optional<qsizetype> start = plainMetaBlockEnd(bytes);
+    if (!start && query.isPlain()) {
+        // A whole page from another program: its head is looked through, its
+        // body read as the editor's sheets are, where it reads to the letter.
+        if (const std::optional<qsizetype> markupStart = pageMarkupStart(bytes)) {
+            const QByteArrayView markupBytes = bytes.sliced(*markupStart);
+            const bool mayMatch = query.plainUtf8MayMatch(markupBytes);
+            // Nothing to find nor show: the file need not be decoded.
+            if (!mayMatch && !openingWanted && SheetAsRead::readsToTheLetter(markupBytes))
+                return {};
+            const std::optional<QStringView> markup = decodedPart(markupBytes);
+            if (markup && isUtf8(bytes.first(*markupStart))) {
+                if (std::optional<SheetText> found = leadingSheetText(query, *markup, openingWanted))
+                    return std::move(*found);
+            }
+        }
+    }
     if (!start)
         return searchSheetText(query, StrictUtf8::decode(fileBytes).value_or(QString()), openingWanted);
 

@@ -114,4 +114,118 @@ TEST(SheetAsRead, ReadersThatDropTagsFindThePagesWords)
     }
 }
 
+// A whole document from another program: where nothing before its body's
+// content holds text a reader reads, that content is found, in UTF-16 and in
+// UTF-8 alike, and every reader reads the whole document as that content
+// alone.
+TEST(SheetAsRead, AWholeDocumentReadsAsItsBodysContent)
+{
+    struct Case {
+        const char* name;
+        QString html;
+        std::optional<QString> content;
+    };
+    const QString head = QStringLiteral("<head><meta charset=\"utf-8\"><title>A Title</title></head>");
+    const QList<Case> cases{
+        {"doctype, head and body", "<!DOCTYPE html><html>" + head + "<body><p>ONE</p></body></html>",
+         "<p>ONE</p></body></html>"},
+        {"white space and line breaks between the parts",
+         "\n<!doctype html>\n<html lang=\"en\">\n  " + head + "\n  <body class=\"x\">\n<p>ONE</p>\n</body>\n</html>\n",
+         "\n<p>ONE</p>\n</body>\n</html>\n"},
+        {"upper-case tags", "<!DOCTYPE HTML><HTML><HEAD><TITLE>T</TITLE></HEAD><BODY><P>ONE</P></BODY></HTML>",
+         "<P>ONE</P></BODY></HTML>"},
+        {"no doctype nor html tag", head + "<body><p>ONE</p></body>", "<p>ONE</p></body>"},
+        {"no head", "<html><body><p>ONE</p></body></html>", "<p>ONE</p></body></html>"},
+        {"no end tags", "<html><body><p>ONE</p>", "<p>ONE</p>"},
+        {"text after the end tags", "<html><body><p>ONE</p></body></html>TWO", "<p>ONE</p></body></html>TWO"},
+        {"a public doctype", "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                             "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><html><body><p>ONE</p></body></html>",
+         "<p>ONE</p></body></html>"},
+        {"a head of styles, scripts, links and the meta block",
+         "<html><head><meta name=\"tarnwicket:id\" content=\"x\"><meta name=\"tarnwicket:title\" content=\"T\">"
+         "<title>T</title><link rel=\"stylesheet\" href=\"a.css\"/><base href='x/'>"
+         "<style type=\"text/css\">p { margin: 0 }</style><script>var a = 1 > 0;</script></head>"
+         "<body><p>ONE</p></body></html>",
+         "<p>ONE</p></body></html>"},
+        {"an empty body", "<html><body></body></html>", "</body></html>"},
+        {"a fragment", "<p>ONE</p>", std::nullopt},
+        {"a fragment ending in a body end tag", "<p>ONE</p></body></html>", std::nullopt},
+        {"text between head and body", "<html>" + head + "TWO<body><p>ONE</p></body></html>", std::nullopt},
+        {"text in the head", "<html><head>TWO<title>T</title></head><body><p>ONE</p></body></html>", std::nullopt},
+        {"an element of the page in the head", "<html><head><p>TWO</p></head><body><p>ONE</p></body></html>",
+         std::nullopt},
+        {"a noscript in the head", "<html><head><noscript>TWO</noscript></head><body><p>ONE</p></body></html>",
+         std::nullopt},
+        {"markup inside the title", "<html><head><title>a<b>TWO</b></title></head><body><p>ONE</p></body></html>",
+         std::nullopt},
+        {"a quoted > in a head tag",
+         "<html><head><meta content=\"a>TWO\"></head><body><p>ONE</p></body></html>", std::nullopt},
+        {"an unclosed quote in the head",
+         "<html><head><meta content=\"a></head><body><p>ONE</p></body></html>", std::nullopt},
+        {"a comment in the head", "<html><head><!-- c --></head><body><p>ONE</p></body></html>", std::nullopt},
+        {"a longer name that starts like a head tag",
+         "<html><head><metadata>TWO</metadata></head><body><p>ONE</p></body></html>", std::nullopt},
+        {"a name whose case folds to a head tag's",
+         QString::fromUtf8("<html><head><\xC5\xBFtyle>TWO</\xC5\xBFtyle></head><body><p>ONE</p></body></html>"),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<qsizetype> start = SheetAsRead::documentContentStart(c.html);
+        EXPECT_EQ(start ? std::optional(c.html.sliced(*start)) : std::nullopt, c.content);
+        const QByteArray utf8 = c.html.toUtf8();
+        const std::optional<qsizetype> byteStart = SheetAsRead::documentContentStart(QByteArrayView(utf8));
+        EXPECT_EQ(byteStart ? std::optional(QString::fromUtf8(utf8.sliced(*byteStart))) : std::nullopt, c.content);
+        if (start) {
+            EXPECT_EQ(visibleText(SheetAsRead::markup(c.html)), visibleText(SheetAsRead::markup(c.html.sliced(*start))));
+        }
+    }
+}
+
+// A reader that takes tags for spaces and decodes the four references the
+// editor writes finds in the markup what it finds in the markup every reader
+// reads, letter for letter and in order, or is told it does not.
+TEST(SheetAsRead, ToTheLetterOnlyWhereTagsAsSpacesReadTheTreesText)
+{
+    struct Case {
+        const char* name;
+        QString html;
+        bool toTheLetter;
+    };
+    const QList<Case> cases{
+        {"what the editor writes", "<p>Fish &amp; chips&nbsp;&lt;3 &gt; <em class=\"x\">none</em></p>", true},
+        {"a lone ampersand", "<p>a & b &</p>", true},
+        {"an escaped reference", "<p>&amp;lt;b&amp;gt; &amp;eacute;</p>", true},
+        {"white space of every kind", "<p>a\tb\nc\r\nd</p>", true},
+        {"a named reference", "<p>caf&eacute;</p>", false},
+        {"a numeric reference", "<p>&#113;uixotic</p>", false},
+        {"a hexadecimal reference", "<p>&#x71;uixotic</p>", false},
+        // Markup XML reads as it is written is read with XML's rules; the
+        // rest as a browser reads it, an unclosed paragraph here.
+        {"a reference without its semicolon", "<p>R&ampD", false},
+        {"a quoted > in a tag", "<p><span title=\"a > b\">noted</span></p>", false},
+        {"a form feed", "<p>a\fb</p>", false},
+        {"a vertical tab", "<p>a\vb</p>", false},
+        {"a table with text directly in it", "<table><tr><td>ONE</td></tr>TWO</table><p>end", false},
+        {"an upper-case table", "<TABLE><tr><td>ONE</td></tr>TWO</TABLE><p>end", false},
+        {"a noncharacter", "<p>a\uFFFFb", false},
+    };
+    const auto tagsDropped = [](const QString& html) {
+        QString text = html;
+        text.replace(QRegularExpression(QStringLiteral("<[^>]+>")), QStringLiteral(" "));
+        return text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .simplified();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SheetAsRead::readsAsWritten(c.html));
+        EXPECT_EQ(SheetAsRead::readsToTheLetter(c.html), c.toTheLetter);
+        EXPECT_EQ(SheetAsRead::readsToTheLetter(QByteArrayView(c.html.toUtf8())), c.toTheLetter);
+        EXPECT_EQ(tagsDropped(c.html) == tagsDropped(SheetAsRead::markup(c.html)), c.toTheLetter);
+    }
+}
+
 }  // namespace

@@ -10,12 +10,16 @@
 // itself, timed inside this process, apart.
 //
 // The library is written in a temporary folder with the store's writer:
-// sheets of prose paragraphs with their meta block, one in ten with notes.
+// sheets of prose paragraphs with their meta block, one in ten with notes;
+// then again with every sheet file a whole page as other programs write
+// them (a doctype, a head with a title and styles, the prose in the body),
+// which the store's writer gives its meta block in the head.
 //
 // Options: --sheets N (one size instead of both), --rounds N, --cores 2,3
 // (the cores both run on; by default the last one this program may use),
-// --keep PREFIX (the library is written to PREFIX followed by its size, and
-// kept, for profiling library_search_run by hand).
+// --keep PREFIX (each library is written to PREFIX followed by its size, and
+// "-pages" for the whole pages, and kept, for profiling library_search_run by
+// hand).
 
 #include "InTurns.h"
 
@@ -38,6 +42,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -52,10 +58,12 @@ namespace {
 constexpr int sheetsPerProject = 1000;
 constexpr double target = 1.5;
 
-// A word planted in one sheet in a hundred, one in nearly every sheet, and
-// one in none.
+// A word planted in one sheet in a hundred, one in nearly every sheet, one
+// planted in every sheet (at a paragraph of its own choosing), and one in
+// none.
 const QString rareWord = QStringLiteral("quixotic");
 const QString commonWord = QStringLiteral("the");
+const QString everyWord = QStringLiteral("lantern");
 const QString absentWord = QStringLiteral("zymurgy");
 
 const QStringList vocabulary = QStringLiteral(
@@ -68,15 +76,15 @@ const QStringList vocabulary = QStringLiteral(
     "harbour mother brother sister table kitchen stairs field station train carriage ticket coat")
                                     .split(u' ');
 
-QString sentence(QRandomGenerator& random, bool plantRare)
+QString sentence(QRandomGenerator& random, const QString& plantedWord)
 {
     const int length = 6 + random.bounded(18);
-    const int planted = plantRare ? random.bounded(length) : -1;
+    const int planted = plantedWord.isEmpty() ? -1 : random.bounded(length);
     QString text;
     for (int i = 0; i < length; ++i) {
         // Common words far more often than the rest, as in prose.
         const int pick = random.bounded(100) < 45 ? random.bounded(24) : random.bounded(vocabulary.size());
-        QString word = i == planted ? rareWord : vocabulary[pick];
+        QString word = i == planted ? plantedWord : vocabulary[pick];
         if (i == 0)
             word[0] = word[0].toUpper();
         const int mark = random.bounded(60);
@@ -95,19 +103,41 @@ QString sentence(QRandomGenerator& random, bool plantRare)
 QString sheetHTML(QRandomGenerator& random, bool plantRare)
 {
     const int words = 100 + random.bounded(800);
-    const int plantedParagraph = plantRare ? random.bounded(words / 60 + 1) : -1;
+    const int paragraphs = words / 60 + 1;
+    const int rareParagraph = plantRare ? random.bounded(paragraphs) : -1;
+    const int everyParagraph = random.bounded(paragraphs);
     QString html;
     for (int written = 0, paragraph = 0; written < words; ++paragraph) {
         html += QStringLiteral("<p>");
         const int sentences = 2 + random.bounded(5);
         for (int s = 0; s < sentences; ++s) {
-            const QString text = sentence(random, paragraph == plantedParagraph && s == 0);
+            const QString planted = s > 0 ? QString()
+                                    : paragraph == rareParagraph ? rareWord
+                                    : paragraph == everyParagraph ? everyWord
+                                                                   : QString();
+            const QString text = sentence(random, planted);
             written += int(text.count(u' ')) + 1;
             html += (s > 0 ? QStringLiteral(" ") : QString()) + text;
         }
         html += QStringLiteral("</p>");
     }
+    // A sheet shorter than its chosen paragraph has the word at its end.
+    if (!html.contains(everyWord))
+        html += QStringLiteral("<p>") + everyWord + QStringLiteral("</p>");
     return html;
+}
+
+// How each sheet file of a library is written.
+enum class SheetShape { fragment, wholePage };
+
+// The prose as a whole page, as other programs write one: a doctype, a head
+// with a title and styles, the paragraphs in the body.
+QString wholePage(const QString& title, const QString& body)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+                          "<style>\nbody { font-family: Georgia, serif; margin: 2em; }\np { text-indent: 1.5em; }\n"
+                          "</style>\n</head>\n<body>\n%2\n</body>\n</html>\n")
+        .arg(title, body);
 }
 
 void writeOrDie(const QString& path, const QString& text)
@@ -122,7 +152,7 @@ struct Library {
     WorkspacePtr workspace;
     QString sheetList;
 
-    explicit Library(int sheets, const QString& path = {})
+    Library(int sheets, SheetShape shape, const QString& path = {})
         : folder(path.isEmpty() ? QDir::tempPath() + QStringLiteral("/library-XXXXXX") : path)
     {
         // A folder given is kept, for profiling the search started by hand.
@@ -146,7 +176,10 @@ struct Library {
                      .tags = s % 7 == 0 ? QStringList{QStringLiteral("draft")} : QStringList(),
                      .synopsis = s % 3 == 0 ? QStringLiteral("Where it all goes wrong.") : QString()});
                 project->appendItem(BinderItem(sheet));
-                writeOrDie(sheetFileURL(*sheet, *project), embedMetaBlock(sheetHTML(random, s % 100 == 50), *sheet));
+                const QString body = sheetHTML(random, s % 100 == 50);
+                writeOrDie(sheetFileURL(*sheet, *project),
+                           embedMetaBlock(shape == SheetShape::wholePage ? wholePage(sheet->title(), body) : body,
+                                          *sheet));
                 if (s % 10 == 0) {
                     writeOrDie(sheetNotesURL(*sheet, *project),
                                QStringLiteral("Check the dates.\nAsk about the harbour."));
@@ -243,7 +276,7 @@ void compare(const Library& library, const QString& searchProgram, int rounds)
     const QByteArray program = QFile::encodeName(searchProgram);
     const QByteArray list = QFile::encodeName(library.sheetList);
     const QByteArray root = QFile::encodeName(library.folder.path());
-    for (const QString& query : {rareWord, commonWord, absentWord}) {
+    for (const QString& query : {rareWord, commonWord, everyWord, absentWord}) {
         const QByteArray pattern = query.toUtf8();
         std::vector<double> oursCpu;
         std::vector<double> grepCpu;
@@ -318,12 +351,19 @@ int main(int argc, char** argv)
     }
 
     for (const int sheets : sizes) {
-        const Library library(sheets, kept.isEmpty() ? QString() : kept + QString::number(sheets));
-        std::printf("%d sheets, pinned to core(s) %s, medians of %d runs in turns (load %s)\n", sheets,
-                    qPrintable(pinned), rounds, InTurns::loadAverage().constData());
-        if (!kept.isEmpty())
-            std::printf("  kept in %s\n", qPrintable(library.folder.path()));
-        compare(library, searchProgram, rounds);
+        for (const SheetShape shape : {SheetShape::fragment, SheetShape::wholePage}) {
+            const QString shapeName = shape == SheetShape::fragment ? QStringLiteral("as the editor writes them")
+                                                                    : QStringLiteral("each a whole page");
+            const QString keptPath = kept.isEmpty() ? QString()
+                                                    : kept + QString::number(sheets)
+                                                          + (shape == SheetShape::fragment ? QString() : u"-pages"_qs);
+            const Library library(sheets, shape, keptPath);
+            std::printf("%d sheets %s, pinned to core(s) %s, medians of %d runs in turns (load %s)\n", sheets,
+                        qPrintable(shapeName), qPrintable(pinned), rounds, InTurns::loadAverage().constData());
+            if (!kept.isEmpty())
+                std::printf("  kept in %s\n", qPrintable(library.folder.path()));
+            compare(library, searchProgram, rounds);
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "SearchQuery.h"
 #include "SearchText.h"
+#include "SheetAsRead.h"
 #include "SheetMeta.h"
 #include "StrictUtf8.h"
 
@@ -171,6 +172,98 @@ TEST(SearchTextTest, SheetFileEqualsTheGeneralWay)
                 EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
                           match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
                 EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+            }
+        }
+    }
+}
+
+// A sheet file, a whole page from another program or as the editor writes
+// it, is searched in the words every reader reads in it, the same whether it
+// is read only as far as its first match or its whole tree is built: nothing
+// of a page's head, and references, quoted values, tables, comments and
+// scripts before and after the match as the tree reads them.
+TEST(SearchTextTest, SheetFilesFindWhatTheirTreesHold)
+{
+    const QByteArray metaBlock = "<meta name=\"tarnwicket:id\" content=\"x\">";
+    const QByteArray head = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>" + metaBlock
+                            + "<meta charset=\"utf-8\">\n<title>Harbour Title</title>\n"
+                              "<style>p.harbour { margin: 0 }</style>\n</head>\n<body class=\"page\">\n";
+    const QByteArray tail = "\n</body>\n</html>\n";
+    struct FileCase {
+        const char* name;
+        QByteArray body;
+        QString query;
+        // A sheet of the editor's whose bytes do not hold the query is not
+        // read further: only references it never writes could make it.
+        bool pagesOnly = false;
+    };
+    const QByteArray later = "<p>" + QByteArray("Rain on the roof again. ").repeated(8) + "</p>";
+    const QByteArray far = QByteArray("<p>Rain on the <em>roof</em> again, and the road went on.</p>").repeated(40);
+    const QList<FileCase> cases{
+        {"the word in the body", "<p>the harbour wall</p>", u"harbour"_qs},
+        {"the word across tags", "<p>the har<b>bour</b> wall</p>", u"har bour"_qs},
+        {"the word in the head only", "<p>the sea wall</p>", u"harbour"_qs},
+        {"the title's words before the body's", "<p>wall</p>", u"title wall"_qs},
+        {"the body's opening", "<p>nothing to find here</p>", u"zymurgy"_qs},
+        {"accents and capitals", "<p>un \xC3\x89T\xC3\x89 long</p>", u"\u00E9t\u00E9"_qs},
+        {"the four references", "<p>fish &amp; chips&nbsp;&lt;3</p>", u"fish & chips <3"_qs},
+        {"a named reference", "<p>un caf&eacute; noir</p>", u"caf\u00E9"_qs},
+        {"a numeric reference", "<p>&#113;uixotic ideas</p>", u"quixotic"_qs},
+        {"a reference without its semicolon", "<p>R&ampD", u"R&D"_qs},
+        {"a quoted > in a tag", "<p><span title=\"a > harbour\">boats</span></p>", u"harbour"_qs},
+        {"text directly in a table", "<table><tr><td>wall</td></tr>harbour</table><p>end", u"harbour wall"_qs},
+        {"a comment in the body", "<p>the <!-- harbour --> wall</p><p>harbour</p>", u"harbour"_qs},
+        {"a script in the body", "<p>a</p><script>var harbour;</script><p>b</p>", u"harbour"_qs},
+        {"a meta element of the sheet's names in the body",
+         "<p>har<meta name=\"tarnwicket:title\" content=\"x\">bour</p>", u"harbour"_qs},
+        {"a control character the tree drops", "<p>har\x0B" "bour</p>", u"harbour"_qs},
+        {"not UTF-8", "<p>the harbour \xFF</p>", u"harbour"_qs},
+        {"a comment after the word", "<p>the harbour wall</p>" + later + "<!-- c --><p>harbour</p>", u"harbour"_qs},
+        {"a reference after the word", "<p>the harbour wall</p>" + later + "<p>caf&eacute;</p>", u"harbour"_qs},
+        {"a table after the word", "<p>the harbour</p>" + later + "<table><tr><td>a</td></tr>harbour</table><p>e",
+         u"harbour"_qs},
+        {"the snippet's end past a comment", "<p>the harbour wall</p><!-- c --><p>after</p>", u"harbour"_qs},
+        {"a reference before the word", "<p>caf&eacute;</p>" + later + "<p>the harbour</p><!-- c -->",
+         u"harbour"_qs},
+        {"a reference making the word, a comment after", "<p>&#113;uixotic</p><!-- c -->", u"quixotic"_qs, true},
+        // Far into a sheet, the text is written only from shortly before the
+        // first place a match may come from.
+        {"the word far in", far + "<p>by the harbour wall</p>", u"harbour"_qs},
+        {"the word far in, at a paragraph's start", far + "<p>harbour wall</p>", u"harbour"_qs},
+        {"the word far in across a tag", far + "<p>by the har<b>bour</b> wall</p>", u"har bour"_qs},
+        {"the query far in with a reference", far + "<p>fish &amp; chips</p>", u"fish & chips"_qs},
+        {"the query far in, its start in the paragraph before",
+         far + "<p>long fish</p><p>chips and more</p>", u"fish chips"_qs},
+        {"the word far in, a long paragraph before", "<p>" + far + " by the harbour wall</p>", u"harbour"_qs},
+        {"the word far in, tags close before it",
+         far + QByteArray("<b>a</b>").repeated(200) + "<p>the harbour</p>", u"harbour"_qs},
+        {"only the anchor far in", far + "<p>chips and fish</p>", u"fish & chips"_qs},
+        {"a reference far before the word", "<p>caf&eacute;</p>" + far + "<p>the harbour</p>", u"harbour"_qs},
+        {"a comment far before the word", "<!-- c -->" + far + "<p>the harbour</p>", u"harbour"_qs},
+        {"an accent far before the word", "<p>cafe\xCC\x81</p>" + far + "<p>the harbour</p>", u"harbour"_qs},
+        {"a decomposed word far in", far + "<p>un cafe\xCC\x81 noir</p>", u"caf\u00E9"_qs},
+    };
+    for (const FileCase& fileCase : cases) {
+        SCOPED_TRACE(fileCase.name);
+        QList<QByteArray> files{head + fileCase.body + tail, "\xEF\xBB\xBF" + head + fileCase.body + tail};
+        if (!fileCase.pagesOnly)
+            files.append(metaBlock + fileCase.body);
+        for (const QByteArray& file : files) {
+            SCOPED_TRACE(file.startsWith(metaBlock) ? "as the editor writes it" : "a whole page");
+            const SearchQuery query(fileCase.query);
+            // The whole tree of the file's text, wherever the tree and the
+            // file's markup read differently.
+            const QString decoded = StrictUtf8::decode(file).value_or(QString());
+            const QString text = searchPlainText(SheetAsRead::forReaders(stripMetaTags(decoded)));
+            const std::optional<TextMatch> match = query.find(text);
+            for (const bool openingWanted : {false, true}) {
+                SCOPED_TRACE(openingWanted ? "opening wanted" : "no opening wanted");
+                for (const SheetText& found :
+                     {searchSheetFile(query, file, openingWanted), searchSheetText(query, decoded, openingWanted)}) {
+                    EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
+                              match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
+                    EXPECT_EQ(found.opening.shown(), !match && openingWanted ? searchOpening(text) : QString());
+                }
             }
         }
     }
