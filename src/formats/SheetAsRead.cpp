@@ -445,27 +445,46 @@ bool ampersandToTheLetter(QStringView html, qsizetype at)
     return ampersandToTheLetter(Utf16Units{html}, at);
 }
 
-std::optional<qsizetype> toTheLetterUpTo(QStringView html, qsizetype end, qsizetype restartBefore)
+namespace {
+
+template <typename Units>
+std::optional<qsizetype> toTheLetterUpTo(Units html, qsizetype end, qsizetype restartBefore)
 {
-    const Utf16Units units{html};
     qsizetype restart = 0;
-    for (qsizetype i = nextSpecial(units, 0); i < end; i = nextSpecial(units, i + 1)) {
+    for (qsizetype i = nextSpecial(html, 0); i < end; i = nextSpecial(html, i + 1)) {
         const char16_t unit = html[i].unicode();
         if (unit == u'<') {
-            const qsizetype tagEnd = tagToTheLetterEnd(units, i);
+            const qsizetype tagEnd = tagToTheLetterEnd(html, i);
             if (tagEnd < 0)
                 return std::nullopt;
             if (tagEnd <= restartBefore)
                 restart = tagEnd;
             i = tagEnd - 1;
         } else if (unit == u'&') {
-            if (!ampersandToTheLetter(units, i))
+            if (!ampersandToTheLetter(html, i))
+                return std::nullopt;
+        } else if (unit == 0xEF && std::is_same_v<Units, Utf8Units>) {
+            // U+F000 and up in UTF-8: only the last two of the plane do not
+            // read to the letter.
+            if (i + 2 < html.size() && html[i + 1] == QChar(0xBF) && (html[i + 2] == QChar(0xBE) || html[i + 2] == QChar(0xBF)))
                 return std::nullopt;
         } else if (!unitToTheLetter(unit)) {
             return std::nullopt;
         }
     }
     return restart;
+}
+
+}  // namespace
+
+std::optional<qsizetype> toTheLetterUpTo(QStringView html, qsizetype end, qsizetype restartBefore)
+{
+    return toTheLetterUpTo(Utf16Units{html}, end, restartBefore);
+}
+
+std::optional<qsizetype> toTheLetterUpTo(QByteArrayView utf8, qsizetype end, qsizetype restartBefore)
+{
+    return toTheLetterUpTo(Utf8Units{utf8}, end, restartBefore);
 }
 
 std::optional<qsizetype> documentContentStart(QStringView html)

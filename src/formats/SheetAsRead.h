@@ -55,6 +55,8 @@ bool ampersandToTheLetter(QStringView html, qsizetype at);
 // start to read it, at or before `restartBefore`: just past the last tag
 // that ends there, or at the start.
 std::optional<qsizetype> toTheLetterUpTo(QStringView html, qsizetype end, qsizetype restartBefore);
+// The same in UTF-8, in bytes.
+std::optional<qsizetype> toTheLetterUpTo(QByteArrayView utf8, qsizetype end, qsizetype restartBefore);
 
 // Where the content of a whole document's body starts (just past the body's
 // start tag) when it is a page as other programs write them (a doctype, the

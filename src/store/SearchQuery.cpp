@@ -121,10 +121,10 @@ bool SearchQuery::anchorInUtf8At(const unsigned char* bytes, qsizetype size) con
     return true;
 }
 
-bool SearchQuery::plainUtf8MayMatch(QByteArrayView html) const
+qsizetype SearchQuery::plainUtf8MayMatchFrom(QByteArrayView html) const
 {
     if (m_anchor.empty())
-        return true;
+        return 0;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(html.data());
     const qsizetype size = html.size();
     // Whether the sheet may match at `at`: a character that is not plain, or
@@ -178,18 +178,20 @@ bool SearchQuery::plainUtf8MayMatch(QByteArrayView html) const
             }
             // The first one; the scan goes on after its character.
             i += std::countr_zero(candidates);
+            const qsizetype at = i;
             if (mayMatchAt(i))
-                return true;
+                return at;
         }
     }
 #endif
     while (i < size) {
+        const qsizetype at = i;
         if (!mayStartAnchor(bytes[i]))
             ++i;
         else if (mayMatchAt(i))
-            return true;
+            return at;
     }
-    return false;
+    return -1;
 }
 
 qsizetype SearchQuery::plainHtmlMayMatchFrom(QStringView html) const

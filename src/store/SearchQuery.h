@@ -96,7 +96,11 @@ public:
     // characters only and the anchor, spelled in any of the plain characters
     // that fold to its own, stands nowhere in them. Bytes that are not such
     // UTF-8 may match; decoding them tells.
-    bool plainUtf8MayMatch(QByteArrayView html) const;
+    bool plainUtf8MayMatch(QByteArrayView html) const { return plainUtf8MayMatchFrom(html) >= 0; }
+    // The same, and where: the first byte of the html that does not start a
+    // plain character or starts the anchor (0 when the anchor is empty), or
+    // -1. Every byte before it is UTF-8 of plain characters.
+    qsizetype plainUtf8MayMatchFrom(QByteArrayView html) const;
 
 private:
     void findAnchor();

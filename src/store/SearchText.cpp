@@ -128,8 +128,18 @@ public:
     // does not read to the letter (see SheetAsRead::readsToTheLetter), so
     // that what it wrote is the text of the whole markup as far as it read,
     // however the rest reads.
-    explicit PlainTextWriter(QStringView html, bool toTheLetter = false)
-        : m_html(html), m_begin(roomIn(textBuffer(), html.size())), m_out(m_begin), m_toTheLetter(toTheLetter)
+    // A writer given a part of the html cut from the rest (`cut`) reads no
+    // further than a few units before the cut, where no reference is cut
+    // short (a tag that starts before is read whole, or not at all): what it
+    // writes is then what the whole html gives, and reachedCut() tells where
+    // more was needed.
+    explicit PlainTextWriter(QStringView html, bool toTheLetter = false, bool cut = false)
+        : m_html(html),
+          m_begin(roomIn(textBuffer(), html.size())),
+          m_out(m_begin),
+          m_limit(cut ? std::max<qsizetype>(0, html.size() - longestReference) : html.size()),
+          m_toTheLetter(toTheLetter),
+          m_cut(cut)
     {
         // The text is never longer than the html read so far, so the copied
         // runs (see copyOrdinaryRun) stay inside it.
@@ -139,7 +149,8 @@ public:
     // or (a tag or a reference read whole) its unit `htmlEnd` is reached;
     // false at a character that is not plain.
     bool writeUntil(qsizetype length, qsizetype htmlEnd = std::numeric_limits<qsizetype>::max());
-    bool atEnd() const { return m_read == m_html.size(); }
+    bool atEnd() const { return m_read >= m_limit; }
+    bool reachedCut() const { return m_cut && atEnd(); }
     QStringView written() const { return {m_begin, m_out}; }
 
 private:
@@ -156,11 +167,16 @@ private:
         return buffer;
     }
 
+    // Longer than "&amp;nbsp;", the longest run of units that reads as one.
+    static constexpr qsizetype longestReference = 16;
+
     QStringView m_html;
     QChar* m_begin;
     QChar* m_out;
+    qsizetype m_limit;
     qsizetype m_read = 0;
     bool m_toTheLetter = false;
+    bool m_cut = false;
     bool m_spacePending = false;
     bool m_tagsLeft = true;  // false once no ">" follows: every "<" is text then
 };
@@ -168,7 +184,7 @@ private:
 bool PlainTextWriter::writeUntil(qsizetype length, qsizetype htmlEnd)
 {
     const QChar* const units = m_html.data();
-    const qsizetype size = std::min(m_html.size(), htmlEnd);
+    const qsizetype size = std::min(m_limit, htmlEnd);
     qsizetype i = m_read;
     while (i < size && m_out - m_begin < length) {
         QChar c = units[i];
@@ -235,9 +251,9 @@ enum class Prospect { unknown, mayMatch, cannotMatch };
 // were), and the text is written only as far as the snippet or the opening
 // reaches.
 std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted,
-                                        Prospect prospect, bool toTheLetter = false)
+                                        Prospect prospect, bool toTheLetter = false, bool cut = false)
 {
-    PlainTextWriter writer(html, toTheLetter);
+    PlainTextWriter writer(html, toTheLetter, cut);
     if (prospect == Prospect::unknown)
         prospect = query.plainHtmlMayMatch(html) ? Prospect::mayMatch : Prospect::cannotMatch;
     if (prospect == Prospect::mayMatch) {
@@ -250,10 +266,13 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
             if (matchEnd >= 0) {
                 // Every plain unit is a character of its own, so the snippet
                 // needs one unit past its context to know it was cut.
-                if (!writer.writeUntil(matchEnd + snippetContext + 1))
+                const qsizetype needed = matchEnd + snippetContext + 1;
+                if (!writer.writeUntil(needed) || (writer.reachedCut() && writer.written().size() < needed))
                     return std::nullopt;
                 return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
             }
+            if (writer.reachedCut())
+                return std::nullopt;
             if (writer.atEnd())
                 break;
             scanned = writer.written().size();
@@ -261,7 +280,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
     }
     if (!openingWanted)
         return SheetText{};
-    if (!writer.writeUntil(openingLength + 1))
+    if (!writer.writeUntil(openingLength + 1) || (writer.reachedCut() && writer.written().size() <= openingLength))
         return std::nullopt;
     return SheetText{std::nullopt, cutOpening(writer.written())};
 }
@@ -285,9 +304,9 @@ SheetText readHtmlText(const SearchQuery& query, QStringView html, bool openingW
 // letter or holds a character that is not plain, where too little text
 // comes before that place to be sure that neither a match nor its snippet
 // reaches back past the start, and where there is no match.
-std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView html, qsizetype first)
+std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView html, qsizetype first, bool cut = false)
 {
-    PlainTextWriter writer(html, true);
+    PlainTextWriter writer(html, true, cut);
     if (!writer.writeUntil(std::numeric_limits<qsizetype>::max(), first))
         return std::nullopt;
     // Each character there stands apart (all are plain), so the snippet's
@@ -302,7 +321,8 @@ std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView ht
             return std::nullopt;
         const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
         if (matchEnd >= 0) {
-            if (!writer.writeUntil(matchEnd + snippetContext + 1))
+            const qsizetype needed = matchEnd + snippetContext + 1;
+            if (!writer.writeUntil(needed) || (writer.reachedCut() && writer.written().size() < needed))
                 return std::nullopt;
             return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
         }
@@ -386,6 +406,43 @@ bool isUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// searchSheetText for the UTF-8 of html that may match from its byte `first`
+// on (see SearchQuery::plainUtf8MayMatchFrom) and is valid UTF-8: only the
+// part the snippet needs is decoded and read, from shortly before that byte
+// (see leadingSheetText) to a little past it. Nothing where that part reads
+// otherwise than to the letter, holds a character that is not plain, or
+// does not reach as far as the snippet.
+std::optional<SheetText> windowSheetText(const SearchQuery& query, QByteArrayView html, qsizetype first,
+                                         bool openingWanted)
+{
+    constexpr qsizetype writtenBefore = 512;
+    constexpr qsizetype readAfter = 1024;
+    qsizetype start = 0;
+    if (first > 2 * writtenBefore) {
+        const std::optional<qsizetype> restart = SheetAsRead::toTheLetterUpTo(html, first, first - writtenBefore);
+        if (!restart)
+            return std::nullopt;
+        start = *restart;
+    }
+    qsizetype end = std::min(html.size(), first + readAfter);
+    while (end < html.size() && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80)
+        ++end;
+    const bool cut = end < html.size();
+
+    // The part decoded in two, so that the unit of the first byte is known.
+    thread_local QString buffer;
+    QStringDecoder decoder(QStringDecoder::Utf8, partFlags);
+    QChar* const begin = roomIn(buffer, decoder.requiredSpace(end - start));
+    QChar* const firstUnit = decoder.appendToBuffer(begin, html.sliced(start, first - start));
+    QChar* const partEnd = decoder.appendToBuffer(firstUnit, html.sliced(first, end - first));
+    if (decoder.hasError())
+        return std::nullopt;
+    const QStringView part(begin, partEnd);
+    if (start > 0)
+        return laterSheetText(query, part, firstUnit - begin, cut);
+    return plainSheetText(query, part, openingWanted, Prospect::mayMatch, true, cut);
+}
+
 // Where the markup of a whole page from another program starts that every
 // reader reads (see SheetAsRead::documentContentStart), past a meta block
 // there, when no meta element of the sheet's names stands after it: the
@@ -429,14 +486,19 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
         // body read as the editor's sheets are, where it reads to the letter.
         if (const std::optional<qsizetype> markupStart = pageMarkupStart(bytes)) {
             const QByteArrayView markupBytes = bytes.sliced(*markupStart);
-            const bool mayMatch = query.plainUtf8MayMatch(markupBytes);
+            const qsizetype first = query.plainUtf8MayMatchFrom(markupBytes);
             // Nothing to find nor show: the file need not be decoded.
-            if (!mayMatch && !openingWanted && SheetAsRead::readsToTheLetter(markupBytes))
+            if (first < 0 && !openingWanted && SheetAsRead::readsToTheLetter(markupBytes))
                 return {};
-            const std::optional<QStringView> markup = decodedPart(markupBytes);
-            if (markup && isUtf8(bytes.first(*markupStart))) {
-                if (std::optional<SheetText> found = leadingSheetText(query, *markup, openingWanted))
-                    return std::move(*found);
+            if (markupBytes.isValidUtf8() && bytes.first(*markupStart).isValidUtf8()) {
+                if (first >= 0) {
+                    if (std::optional<SheetText> found = windowSheetText(query, markupBytes, first, openingWanted))
+                        return std::move(*found);
+                }
+                if (const std::optional<QStringView> markup = decodedPart(markupBytes)) {
+                    if (std::optional<SheetText> found = leadingSheetText(query, *markup, openingWanted))
+                        return std::move(*found);
+                }
             }
         }
     }
@@ -446,11 +508,16 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
     // The block ends with a ">": the file is UTF-8 when the block and the
     // rest both are. The rest is looked through before it is decoded.
     const QByteArrayView htmlBytes = bytes.sliced(*start);
-    const Prospect prospect = !query.isPlain()                      ? Prospect::unknown
-                              : query.plainUtf8MayMatch(htmlBytes) ? Prospect::mayMatch
-                                                                   : Prospect::cannotMatch;
+    const qsizetype first = query.isPlain() ? query.plainUtf8MayMatchFrom(htmlBytes) : 0;
+    const Prospect prospect = !query.isPlain() ? Prospect::unknown
+                              : first >= 0     ? Prospect::mayMatch
+                                               : Prospect::cannotMatch;
     if (prospect == Prospect::cannotMatch && !openingWanted)
         return {};
+    if (prospect == Prospect::mayMatch && htmlBytes.isValidUtf8() && bytes.first(*start).isValidUtf8()) {
+        if (std::optional<SheetText> found = windowSheetText(query, htmlBytes, first, openingWanted))
+            return std::move(*found);
+    }
     const std::optional<QStringView> html = decodedPart(htmlBytes);
     if (!html || !isUtf8(bytes.first(*start)))
         return searchSheetText(query, QString(), openingWanted);

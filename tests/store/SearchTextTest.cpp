@@ -242,6 +242,16 @@ TEST(SearchTextTest, SheetFilesFindWhatTheirTreesHold)
         {"a comment far before the word", "<!-- c -->" + far + "<p>the harbour</p>", u"harbour"_qs},
         {"an accent far before the word", "<p>cafe\xCC\x81</p>" + far + "<p>the harbour</p>", u"harbour"_qs},
         {"a decomposed word far in", far + "<p>un cafe\xCC\x81 noir</p>", u"caf\u00E9"_qs},
+        // Only the part of the file around the first place is decoded.
+        {"the word, a long sheet after it", "<p>the harbour wall</p>" + far, u"harbour"_qs},
+        {"the word far in, a long sheet after it", far + "<p>the harbour wall</p>" + far, u"harbour"_qs},
+        {"a tag longer than the part after the word",
+         "<p>the harbour <span title='" + QByteArray(2000, 'y') + "'>wall and more</span></p>" + far, u"harbour"_qs},
+        {"accents where the part is cut", "<p>the harbour " + QByteArray("\xC3\xA9t\xC3\xA9 ").repeated(400) + "</p>",
+         u"harbour"_qs},
+        {"a reference where the part is cut",
+         "<p>the harbour " + QByteArray("fish&amp;chips&nbsp;").repeated(100) + "</p>", u"harbour"_qs},
+        {"a comment far after the word", "<p>the harbour wall</p>" + far + "<!-- c -->", u"harbour"_qs},
     };
     for (const FileCase& fileCase : cases) {
         SCOPED_TRACE(fileCase.name);
