@@ -1,6 +1,10 @@
 #include "ProcessActivity.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,34 @@ private:
     pid_t m_pid = -1;
 };
 
+// How many times the process was given a processor, as the kernel counts
+// them; nothing once it is gone.
+std::optional<qint64> turnsOnProcessor(pid_t pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = schedstat.readAll().simplified().split(' ');
+    if (fields.size() < 3)
+        return std::nullopt;
+    return fields[2].toLongLong();
+}
+
+// A field of the process's stat line, counted from 1 (the state is 3, the
+// niceness 19); empty once it is gone.
+constexpr int stateField = 3;
+constexpr int niceField = 19;
+QByteArray statField(pid_t pid, int field)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // The name, in parentheses, may hold spaces: fields count from its end.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).simplified().split(' ');
+    return field - 3 < fields.size() ? fields[field - 3] : QByteArray();
+}
+
 int firstAllowedProcessor()
 {
     cpu_set_t allowed;
@@ -78,9 +110,31 @@ TEST(ProcessActivity, AProcessWaitingForTheProcessorCountsAsAtWork)
     ASSERT_GT(hog.pid(), 0);
     ASSERT_GT(starved.pid(), 0);
     ASSERT_GT(sleeper.pid(), 0);
+    // Each child first waits its turn to settle: the starved one at its
+    // niceness, the sleeper asleep.
+    QElapsedTimer settling;
+    settling.start();
+    while (statField(starved.pid(), niceField) != "19" || statField(sleeper.pid(), stateField) != "S") {
+        ASSERT_LT(settling.elapsed(), 120000) << "the children never settled: the starved one at niceness "
+                                              << statField(starved.pid(), niceField).constData()
+                                              << ", the sleeper in state "
+                                              << statField(sleeper.pid(), stateField).constData();
+        QThread::msleep(20);
+    }
     ProcessActivity starvedActivity(starved.pid());
     ProcessActivity sleeperActivity(sleeper.pid());
+    // The kernel counts a wait when the process is given the processor at
+    // its end: on a busy machine the starved one may wait longer than a
+    // second for its turn, so the look waits for two turns of it.
+    const std::optional<qint64> turnsBefore = turnsOnProcessor(starved.pid());
+    ASSERT_TRUE(turnsBefore);
     QThread::msleep(1000);
+    QElapsedTimer waited;
+    waited.start();
+    while (turnsOnProcessor(starved.pid()).value_or(0) < *turnsBefore + 2) {
+        ASSERT_LT(waited.elapsed(), 120000) << "the starved process was never given the processor twice";
+        QThread::msleep(20);
+    }
     EXPECT_TRUE(starvedActivity.workedSinceLastLook());
     EXPECT_FALSE(sleeperActivity.workedSinceLastLook());
 
