@@ -69,7 +69,8 @@ inline bool waitForEditorFocus(QWebEnginePage* page, int timeoutMs)
 {
     const QString script = QStringLiteral(
         "document.activeElement !== null && document.activeElement.classList.contains('ProseMirror')");
-    return EventLoopWait::until([&] { return evaluate(page, script).toBool(); }, timeoutMs);
+    return EventLoopWait::until("the editor page's text to hold the keyboard",
+                                [&] { return evaluate(page, script).toBool(); }, timeoutMs);
 }
 
 // Where the editor's selection shows in the page's view: the top of its

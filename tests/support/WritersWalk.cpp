@@ -395,6 +395,7 @@ EditorView* Walk::readyEditor(int timeoutMs) const
 {
     EditorView* editor = nullptr;
     const bool ready = EventLoopWait::until(
+        "the shown sheet's editor page to be ready",
         [&] {
             editor = window().detail().editorView();
             return editor && editor->webView()->bridge() && editor->webView()->bridge()->isEditorReady();
@@ -422,7 +423,8 @@ void Walk::clickIntoEditor()
         return;
     }
     click(page, QPoint(qRound(place[0].toDouble()), qRound(place[1].toDouble())));
-    if (!EventLoopWait::until([&] { return QApplication::focusWidget() == page; }, 2000))
+    if (!EventLoopWait::until("the keyboard in the editor after a click into it",
+                              [&] { return QApplication::focusWidget() == page; }, 2000))
         qWarning("a click into the editor left the keyboard elsewhere");
 }
 

@@ -60,6 +60,7 @@ struct RunningApp {
     bool waitForEditor() const
     {
         return EventLoopWait::until(
+            "the shown sheet's editor page to be ready and the active one",
             [this] {
                 EditorView* view = editor();
                 TiptapBridge* bridge = view ? view->webView()->bridge() : nullptr;

@@ -51,7 +51,7 @@ for launch in with-file plain; do
     first=""
     # The launch became the running copy: it listens, and answers the next launch.
     await "listens $second" 600 || fail "no copy runs after the quit ($launch)"
-    timeout 60 "$program" > "$home/third-$launch.txt" 2>&1 || fail "the running copy did not answer a launch"
+    timeout "$(stretched 60)" "$program" > "$home/third-$launch.txt" 2>&1 || fail "the running copy did not answer a launch"
     if [ "$launch" = with-file ]; then
         await imported 600 || fail "the launch's file was never imported"
     fi

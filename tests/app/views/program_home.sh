@@ -19,13 +19,30 @@ fail() {
     exit 1
 }
 
-# Waits (at most $2 tenths of a second) until the command in $1 succeeds.
+# A time given at rest ($1), stretched as far as the machine is loaded: the
+# processes ready to run for each processor over the last minute, from 1 to
+# 10 times.
+stretched() {
+    awk -v rest="$1" -v cpus="$(getconf _NPROCESSORS_ONLN)" \
+        '{ s = $1 / cpus; if (s < 1) s = 1; if (s > 10) s = 10; printf "%d", rest * s }' /proc/loadavg
+}
+
+# Waits until the command in $1 succeeds: at most $2 tenths of a second at
+# rest, stretched as far as the machine is loaded (a program beside four
+# spinners a core takes five times as long), looked at again as it waits.
+# Says what it waited for when it gives up.
 await() {
-    for _ in $(seq 1 "$2"); do
+    await_start=$(date +%s)
+    while :; do
         if eval "$1"; then return 0; fi
+        await_waited=$(($(date +%s) - await_start))
+        await_limit=$(stretched "$2")
+        if [ "$await_waited" -ge "$((await_limit / 10))" ]; then
+            echo "waited $await_waited s ($(($2 / 10)) s at rest, load $(cut -d ' ' -f 1 /proc/loadavg)) for: $1" >&2
+            return 1
+        fi
         sleep 0.1
     done
-    return 1
 }
 
 # Running, not just ended and not yet waited for.

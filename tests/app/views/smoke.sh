@@ -15,13 +15,11 @@ trap 'rm -rf "$home"' EXIT
 "$program" > "$home/output.txt" 2>&1 &
 pid=$!
 library="$home/Documents/Tarnwicket"
-for _ in $(seq 1 300); do
-    if [ "$(ls "$library"/*/project.json 2>/dev/null | wc -l)" -ge 2 ] \
-        && { [ -z "$wait_for" ] || grep -q -F "$wait_for" "$home/output.txt"; }; then
-        break
-    fi
-    sleep 0.1
-done
+opened() {
+    [ "$(ls "$library"/*/project.json 2>/dev/null | wc -l)" -ge 2 ] \
+        && { [ -z "$wait_for" ] || grep -q -F "$wait_for" "$home/output.txt"; }
+}
+await opened 300 || true
 sleep 2
 kill -0 "$pid" || { cat "$home/output.txt"; echo "the program ended on its own"; exit 1; }
 ls "$library"/*/project.json
