@@ -55,6 +55,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EngineMemory.h"
+#include "VirtualDisplay.h"
 #include "EventLoopWait.h"
 #include "GeneratedProse.h"
 #include "MainLoopGapMeter.h"
@@ -72,6 +73,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,6 +85,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -365,18 +368,18 @@ void waitForEarlierRenderers()
 void measureMemory(Turn& turn, qint64 rendererPid)
 {
     turn.engine = EngineMemory::processes();
+    // The host: the window's process, with the engine's browser side, its
+    // GPU and network service, which a writer's memory holds as well.
+    turn.engine.prepend({QCoreApplication::applicationPid(), u"host (the window, the engine's browser side)"_s,
+                         EngineMemory::pssMb(QCoreApplication::applicationPid())});
     turn.rendererPssMb = 0;
     for (const EngineMemory::Process& process : turn.engine)
         if (process.pid == rendererPid)
             turn.rendererPssMb = process.pssMb;
-    std::printf("  memory (PSS) of the web engine's processes: %.1f MB in all; the page's renderer %.1f MB\n",
+    std::printf("  memory (PSS) of every process, the host's and the web engine's: %.1f MB in all; the page's renderer %.1f MB\n",
                 EngineMemory::totalMb(turn.engine), turn.rendererPssMb);
     for (const EngineMemory::Process& process : turn.engine)
         std::printf("    %-45s pid %-7lld %6.1f MB\n", qPrintable(process.kind), process.pid, process.pssMb);
-    // The engine's browser side runs in this process, with its GPU and
-    // network service: not the page's alone, and not set beside the others.
-    std::printf("    (this process, the engine's browser side with its GPU and network service: %.1f MB)\n",
-                EngineMemory::pssMb(QCoreApplication::applicationPid()));
 }
 
 // The engine's own walk of the whole text of the editable element, which it
@@ -778,7 +781,7 @@ void compareTurns(const PageTurns& ours, const std::vector<PageTurns>& bare)
             std::printf(" %16.2fx", ratio(walkOf(ours), walkOf(page)));
         std::printf("\n");
     }
-    std::printf("  memory (PSS, MB) of the web engine's processes:\n");
+    std::printf("  memory (PSS, MB) of every process, the host's and the web engine's:\n");
     std::vector<QMap<QString, double>> memory;
     QStringList kinds;
     for (const PageTurns* page : pages) {
@@ -805,8 +808,22 @@ void compareTurns(const PageTurns& ours, const std::vector<PageTurns>& bare)
 
 int main(int argc, char** argv)
 {
+    // With --window, in real windows on a private X server, where the
+    // engine draws with the GPU as a writer's desktop has it (or the X
+    // server's software GL); otherwise on the platform the environment gives.
+    const bool inWindow = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "--window") == 0;
+    });
+    if (inWindow) {
+        if (const QString problem = VirtualDisplay::start(); !problem.isEmpty()) {
+            std::fprintf(stderr, "no X server for --window: %s\n", qPrintable(problem));
+            return 1;
+        }
+    }
     EditorWebRuntime::prepareProcess();
     QApplication app(argc, argv);
+    std::printf("on the %s platform%s\n", qPrintable(QGuiApplication::platformName()),
+                inWindow ? ", in real windows on a private X server" : "");
     QTemporaryDir folder;
     UserDefaults defaults(folder.filePath(u"defaults.json"_s));
     UserDefaults::setStandard(&defaults);
