@@ -14,9 +14,12 @@
 //   a sheet open and with the board on screen: the longest stall of the main
 //   loop behind a 1 ms timer, and the main thread's processor time from the
 //   key to its hits (which a loaded machine does not stretch);
-// - a save of the open sheet until its row and the sidebar have followed:
-//   the longest stall likewise, beside a bare write of the same bytes as
-//   every file is written (synced), the floor of a save on this disk.
+// - a word typed into the open sheet until the page has reported it and the
+//   pane has saved it to its file: the longest stall likewise, beside a bare
+//   write of the same bytes as every file is written (synced), the floor of
+//   a save on this disk.
+// Every click and key goes through a private X server (Xvfb) as a real
+// mouse and keyboard send them (XTest).
 // Median and worst of each, and the ratio of the medians 10,000 to 1,000.
 // Targets: load plus first frame <= 1 s; a switch <= 150 ms; a search key and
 // a save under 16 ms of stall at the median; each at 10,000 sheets no more
@@ -46,11 +49,15 @@
 #include "PrivateHome.h"
 #include "ProjectManifest.h"
 #include "ProjectStore.h"
+#include "SheetFileStore.h"
 #include "SheetMeta.h"
 #include "SidebarColumn.h"
 #include "TiptapBridge.h"
+#include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "VirtualDisplay.h"
 #include "WorkspaceModels.h"
+#include "XTestInput.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,7 +209,7 @@ double openRow(MainWindow& window, int rowNumber)
         qFatal("row %d (%s) is not on screen: the writer could not click it", rowNumber, qPrintable(row.data().toString()));
     QElapsedTimer clock;
     clock.start();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    XTestInput::click(list->viewport(), rect.center());
     if (!EventLoopWait::until([&] { return showsText(window, id); }, 60000)) {
         EditorView* editor = window.detail().editorView();
         qFatal("row %d (%s) was clicked but its sheet was not shown (selected: %lld, editor on: %s with %d words, "
@@ -221,7 +228,7 @@ void showBoard(MainWindow& window)
     auto* picker = editor ? editor->findChild<DetailModePicker*>() : nullptr;
     if (!picker)
         qFatal("no detail mode picker over the editor");
-    QTest::mouseClick(picker->cardsButton(), Qt::LeftButton);
+    XTestInput::click(picker->cardsButton());
     if (!EventLoopWait::until([&] { return boardShown(window); }, 60000))
         qFatal("the board was not shown");
 }
@@ -279,13 +286,16 @@ void timeSearchKeys(MainWindow& window, std::vector<double>& stalls, std::vector
         qFatal("no search field");
     const QString query = QStringLiteral("Scene 1.12");
     MainLoopGapMeter meter;
-    // Posted, so that handling the key is timed as the loop runs it.
+    // Through the X server as a keyboard sends it, so that handling the key
+    // is timed as the loop runs it.
     const auto press = [&](int key, const QString& text, const QString& expected) {
         meter.start();
         const double cpuBefore = CpuClock::threadMs();
         double cpuAtHits = -1;
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        if (text.isEmpty())
+            XTestInput::press(key);
+        else
+            XTestInput::type(text);
         stalls.push_back(meter.longestGapUntil(500, [&] {
             const bool done = field->text() == expected && !search->isSearching();
             if (done && cpuAtHits < 0)
@@ -294,7 +304,9 @@ void timeSearchKeys(MainWindow& window, std::vector<double>& stalls, std::vector
         }));
         cpu.push_back(cpuAtHits - cpuBefore);
     };
-    field->setFocus();
+    XTestInput::click(field);
+    if (!EventLoopWait::until("the search field to hold the keyboard", [&] { return field->hasFocus(); }, 10000))
+        qFatal("a click on the search field left the keyboard elsewhere");
     for (qsizetype typed = 1; typed <= query.size(); ++typed)
         press(query[typed - 1].toUpper().unicode(), query.mid(typed - 1, 1), query.left(typed));
     // And erased again, back to the list.
@@ -312,19 +324,35 @@ void timeSaves(MainWindow& window, Figures& figures)
     EditorPane& pane = editor->pane();
     // Beside the library, on the same disk.
     const QString bareFile = QDir(pane.project()->folderURL()).absoluteFilePath(QStringLiteral("../../bare save.html"));
+    // The writer clicks into the text and types; each word goes the whole
+    // road: the page's report, the pane's save of the file.
+    QWidget* page = editor->webView()->focusProxy() ? editor->webView()->focusProxy() : editor->webView();
+    XTestInput::click(page, QPoint(page->width() / 2, 60));
+    if (!EventLoopWait::until("the editor to hold the keyboard",
+                              [&] { return QApplication::focusWidget() == page; }, 10000))
+        qFatal("a click into the editor left the keyboard elsewhere");
     MainLoopGapMeter meter;
-    QString html = prose(1, 1);
     for (int save = 0; save < saves; ++save) {
-        html += QStringLiteral("<p>Another line.</p>");
+        const QString word = QStringLiteral(" saved%1").arg(save);
         meter.start();
-        // As the page's paced content report arrives.
-        QTimer::singleShot(0, &pane, [&pane, html] { pane.handleContentChanged(html, QStringLiteral("{}")); });
-        figures.saves.push_back(meter.longestGapUntil(500, [&] { return !pane.isSaving(); }));
+        XTestInput::type(word);
+        // Until the word is in the file and the save has ended; the page
+        // reports it on its own pace.
+        // The file is looked for by the sheet's name as it is now: a sheet
+        // named after its first line takes the name of its new text.
+        figures.saves.push_back(meter.longestGapUntil(60000, [&] {
+            if (pane.isSaving())
+                return false;
+            QFile file(sheetFileURL(*pane.sheet(), *pane.project()));
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(word.trimmed().toUtf8());
+        }));
         // The floor of a save on this disk: the same bytes written as every
         // file is, synced, beside the sheet's.
+        QFile written(sheetFileURL(*pane.sheet(), *pane.project()));
+        const QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
         QElapsedTimer clock;
         clock.start();
-        if (!AtomicFile::write(bareFile, html.toUtf8()))
+        if (!AtomicFile::write(bareFile, bytes))
             qFatal("the bare write failed");
         figures.bareWrites.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
@@ -423,8 +451,12 @@ int main(int argc, char** argv)
 {
     QTemporaryDir home;
     usePrivateHome(home.path());
+    if (const QString problem = VirtualDisplay::start(); !problem.isEmpty())
+        qFatal("no X server for the window: %s", qPrintable(problem));
     EditorWebRuntime::prepareProcess();
     QApplication application(argc, argv);
+    if (const QString problem = XTestInput::problem(); !problem.isEmpty())
+        qFatal("no real input on the X server: %s", qPrintable(problem));
     UserDefaults::standard().setValue(QStringLiteral("whats_new_version"), QStringLiteral("1.0.4"));
     std::printf("load average at the start: %s\n", qPrintable(loadAverage()));
     const QString small = writeLibrary(home.filePath("small"), 2, 500);
