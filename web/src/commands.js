@@ -1,5 +1,6 @@
 import { EditorState } from '@tiptap/pm/state';
 import { focusedField, stepFieldHistory } from './fieldhistory.js';
+import { giveKeyboardBack } from './focusback.js';
 import { documentOf } from './loading.js';
 import { post } from './host.js';
 import { splitAtCaret } from './split.js';
@@ -69,7 +70,7 @@ function selectClamped(editor, from, to) {
 
 function reveal(editor, from, to) {
   selectClamped(editor, from, to);
-  editor.commands.focus(null, { scrollIntoView: false });
+  giveKeyboardBack(editor);
   showSelection(editor);
 }
 
@@ -78,10 +79,17 @@ function reveal(editor, from, to) {
 // hands them over the moment the answer comes. The editor's own focus waits
 // for the next frame, which a page that has not painted yet (one loaded
 // again after its renderer ended, on a busy machine) may be far from: the
-// keys would come before the caret and type into nothing. So the document
-// takes the focus here, before the answer.
+// keys would come before the caret and type into nothing, and the late focus
+// would take the keyboard back from wherever the keys had put it since (the
+// Find field). So the document takes the focus here, before the answer, and
+// never a frame later.
 function answerHandOver(editor, cmd) {
   if (!editor.isDestroyed) editor.view.focus();
+  answerKeyboardTaken(cmd);
+}
+
+// The hand-over answered once the command has put the keyboard where it goes.
+function answerKeyboardTaken(cmd) {
   if (Number.isInteger(cmd.handOver)) post({ type: 'keyboardTaken', handOver: cmd.handOver });
 }
 
@@ -149,8 +157,11 @@ export function createCommands(editor, page) {
       page.contentReports.forget();
       page.sendContentReport();
     }],
+    // The caret comes into view when the page did not have the keyboard.
     ['focus', (cmd) => {
-      editor.commands.focus();
+      const had = editor.view.hasFocus();
+      giveKeyboardBack(editor);
+      if (!had) editor.view.dispatch(editor.state.tr.scrollIntoView());
       answerHandOver(editor, cmd);
     }],
     // A field of the page that holds the keyboard (find, replace, a
@@ -182,7 +193,12 @@ export function createCommands(editor, page) {
       else if ([1, 2, 3].includes(cmd.level)) editor.chain().focus().setHeading({ level: cmd.level }).run();
     }],
     ['command', (cmd) => namedCommand(editor, cmd.cmd)],
-    ['openFind', () => page.findBar.open()],
+    // The Find field takes the keyboard, and the keys the application held
+    // meanwhile follow.
+    ['openFind', (cmd) => {
+      page.findBar.open();
+      answerKeyboardTaken(cmd);
+    }],
     ['setLink', (cmd) => setLink(editor, cmd.href, cmd.text)],
     ['requestLinkDialog', () => post({
       type: 'requestLink',

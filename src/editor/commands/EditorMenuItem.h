@@ -22,6 +22,9 @@ struct EditorMenuItem {
     std::optional<Shortcuts::Command> shortcut;
     QJsonObject message;
     std::optional<HighlightColor> swatch;  // colour items show the colour
+    // The command gives the page the keyboard (Find puts it in its field):
+    // the keys typed meanwhile wait for it (TiptapBridge::sendTakingKeyboard).
+    bool takesKeyboard = false;
 
     static EditorMenuItem separator() { return {Kind::separator, {}, {}, {}, {}}; }
 };

@@ -45,7 +45,9 @@ QJsonObject highlight(const QString& color)
 
 QList<EditorMenuItem> editItems()
 {
-    return {item(QT_TRANSLATE_NOOP("FormatCommands", "Find\u2026"), Command::find, ofType("openFind"))};
+    EditorMenuItem find = item(QT_TRANSLATE_NOOP("FormatCommands", "Find\u2026"), Command::find, ofType("openFind"));
+    find.takesKeyboard = true;
+    return {find};
 }
 
 QList<EditorMenuItem> insertItems()
@@ -111,7 +113,12 @@ void perform(const EditorMenuItem& item, const EditorController& controller)
     if (!bridge)
         return;
     switch (item.kind) {
-    case EditorMenuItem::Kind::command: bridge->send(item.message); break;
+    case EditorMenuItem::Kind::command:
+        if (item.takesKeyboard)
+            bridge->sendTakingKeyboard(item.message);
+        else
+            bridge->send(item.message);
+        break;
     case EditorMenuItem::Kind::image: bridge->requestImage(); break;
     case EditorMenuItem::Kind::separator:
     case EditorMenuItem::Kind::highlightSubmenu: break;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QJsonArray>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +135,14 @@ void TiptapBridge::send(const QJsonObject& command)
         return;
     if (const std::optional<QString> script = TiptapScript::forCommand(command))
         m_sink->evaluate(*script);
+}
+
+void TiptapBridge::sendTakingKeyboard(const QJsonObject& command)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&TiptapBridge::keyboardTakingCommand)))
+        emit keyboardTakingCommand(command);
+    else
+        send(command);
 }
 
 void TiptapBridge::loadContent(const QString& html, const QString& sheetId)

@@ -68,6 +68,13 @@ public:
 
     // Sends one command; lost silently when there is no page or it cannot be serialised.
     void send(const QJsonObject& command);
+    // Sends a command that gives the page the keyboard ("openFind" puts it
+    // in the Find field) through whoever shows this editor
+    // (keyboardTakingCommand()), which holds the keys typed meanwhile until
+    // the page has put the keyboard there: the engine hands keys to the page
+    // on a road of their own, which can overtake the command. With no one
+    // listening the command is sent as it is.
+    void sendTakingKeyboard(const QJsonObject& command);
     // Shows a document; it waits for "ready" when the page is not ready yet
     // (the last one wins). A waiting content report is discarded.
     void loadContent(const QString& html, const QString& sheetId);
@@ -144,8 +151,11 @@ signals:
     void outlineReported(const DocumentOutline& outline);
     // The page's find bar opened or closed.
     void findBarShown(bool shown);
-    // The page carried out a command that gave it the keyboard ("focus" or
-    // "reveal" with a "handOver" number): its caret is in place.
+    // A command to send with the keys typed meanwhile held (sendTakingKeyboard()).
+    void keyboardTakingCommand(const QJsonObject& command);
+    // The page carried out a command that gave it the keyboard ("focus",
+    // "reveal" or "openFind" with a "handOver" number): its caret, or the
+    // Find field, has it.
     void keyboardTaken(qint64 handOver);
     void released();
 

@@ -169,6 +169,7 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     });
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
+    connect(m_bridge, &TiptapBridge::keyboardTakingCommand, this, &TiptapWebView::handOverKeyboard);
     // A flush that waits for a slow page shows the writer that it is busy.
     connect(m_bridge, &TiptapBridge::waitingForPage, this, &TiptapWebView::showBusy);
     connect(m_bridge, &QObject::destroyed, this, [this] { showBusy(false); });

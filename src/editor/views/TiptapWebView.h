@@ -134,8 +134,9 @@ private:
     void insertImageFromChooser();
     // The busy cursor while a flush waits for a slow page.
     void showBusy(bool busy);
-    // Sends the page `command`, which moves its caret and answers the
-    // hand-over; the keys wait for the answer.
+    // Sends the page `command`, which puts the keyboard where it goes (its
+    // caret, the Find field) and answers the hand-over; the keys wait for
+    // the answer.
     void handOverKeyboard(QJsonObject command);
 
     QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()

@@ -1,6 +1,7 @@
 // Where the keys go that the writer types right after Find opens or closes,
 // and right after a formula's source or the page's corner menu closes, with
-// no pause and with the page kept busy: after Ctrl+F into the Find field;
+// no pause and with the page kept busy: after Ctrl+F, typed in the text or
+// elsewhere in the window, or Find chosen from the menu, into the Find field;
 // after Escape in the Find or the Replace field, Return on the bar's Close
 // button, Return or Escape in a formula's source, or the corner menu's
 // switch, to the sheet's caret. Each once and in order, on a sheet of some
@@ -19,6 +20,9 @@ namespace {
 
 enum class Road {
     findKeyThenQuery,
+    findKeyFromElsewhere,
+    findFromTheMenu,
+    findKeyAsTheSheetOpens,
     escapeInFind,
     escapeInReplace,
     returnOnClose,
@@ -104,15 +108,15 @@ private:
     }
     bool barShown() const { return run(u"return document.querySelector('.find-bar')?.hidden === false;"_s).toBool(); }
 
-    // The renderer's main thread kept at work for `ms`, in tasks of 40 ms
-    // with the page's own work (keys, frames) between them, as a page at work
-    // on a long sheet is.
-    void keepPageBusy(int ms) const
+    // The renderer's main thread kept at work for `ms`, in tasks of `taskMs`
+    // with the page's own work (keys, frames, scripts) between them, as a
+    // page at work on a long sheet is.
+    void keepPageBusy(int ms, int taskMs = 40) const
     {
         run(u"window.busyUntil = performance.now() + %1;"
-            " const spin = () => { const end = performance.now() + 40; while (performance.now() < end) {}"
+            " const spin = () => { const end = performance.now() + %2; while (performance.now() < end) {}"
             "   if (performance.now() < window.busyUntil) setTimeout(spin, 0); };"
-            " setTimeout(spin, 0); return 0;"_s.arg(ms));
+            " setTimeout(spin, 0); return 0;"_s.arg(ms).arg(taskMs));
     }
     void stopKeepingBusy() const { run(u"window.busyUntil = 0; return 0;"_s); }
 
@@ -192,6 +196,9 @@ private slots:
         for (const QString& sheet : {u"Roads"_s, u"Long"_s}) {
             const QByteArray on = ": " + sheet.toUtf8();
             QTest::newRow("a word, Ctrl+F and a query" + on) << sheet << Road::findKeyThenQuery;
+            QTest::newRow("Ctrl+F and a query, the keyboard out of the text" + on) << sheet << Road::findKeyFromElsewhere;
+            QTest::newRow("Find chosen from the Edit menu, a query" + on) << sheet << Road::findFromTheMenu;
+            QTest::newRow("Find open, the sheet's row clicked, Ctrl+F and a query" + on) << sheet << Road::findKeyAsTheSheetOpens;
             QTest::newRow("Escape in the Find field, a word" + on) << sheet << Road::escapeInFind;
             QTest::newRow("Escape in the Replace field, a word" + on) << sheet << Road::escapeInReplace;
             QTest::newRow("Tab to Close, Return, a word" + on) << sheet << Road::returnOnClose;
@@ -239,6 +246,65 @@ private slots:
             QCOMPARE(blockText(before.block), before.with(u" "_s + word));
             QVERIFY2(activeClass().contains(u"find-query"_s), qPrintable(whereTheKeysAre()));
             closeFind();
+            break;
+        }
+        case Road::findKeyFromElsewhere:
+        case Road::findFromTheMenu: {
+            if (road == Road::findKeyFromElsewhere) {
+                XTestInput::press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+                QVERIFY2(EventLoopWait::until([&] { return QApplication::focusWidget() != pageWidget()->focusProxy(); },
+                                              10000),
+                         "Ctrl+Shift+Tab left the keyboard in the text");
+            }
+            // In long tasks: the menu's command comes as a script, which
+            // waits behind the task under way with the keys typed after it.
+            keepPageBusy(3000, 300);
+            if (road == Road::findKeyFromElsewhere)
+                XTestInput::press(Qt::Key_F, Qt::ControlModifier);
+            else
+                m_walk->chooseMenuItem(u"Edit"_s, u"Find\u2026"_s);
+            XTestInput::type(query);
+            QVERIFY2(EventLoopWait::until([&] { return field("find-query") == query; }, 20000),
+                     qPrintable(u"the query went elsewhere: "_s + whereTheKeysAre() + u"; the window's keyboard is with "_s
+                                + QString::fromLatin1(QApplication::focusWidget()
+                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                          : "nothing")));
+            QCOMPARE(blockText(before.block), before.text);
+            QCOMPARE(QuickSteps::shownTitle(*m_walk), sheet);
+            QVERIFY2(activeClass().contains(u"find-query"_s), qPrintable(whereTheKeysAre()));
+            break;
+        }
+        case Road::findKeyAsTheSheetOpens: {
+            // Another sheet first, with the keyboard in its Find field; then
+            // this one's row, and Find again at once, while its page takes
+            // the keyboard.
+            const bool fromRoads = sheet != u"Roads"_s;
+            QVERIFY(open(fromRoads ? u"Roads"_s : u"Table"_s,
+                         fromRoads ? u"The roads end here"_s : u"The table ends here"_s));
+            XTestInput::press(Qt::Key_F, Qt::ControlModifier);
+            QVERIFY2(EventLoopWait::until([&] { return activeClass().contains(u"find-query"_s); }, 20000),
+                     qPrintable(whereTheKeysAre()));
+            // In long tasks, as a page at work on a sheet just loaded draws
+            // its first frame late.
+            keepPageBusy(3000, 300);
+            m_walk->clickListRow(sheet);
+            XTestInput::press(Qt::Key_F, Qt::ControlModifier);
+            XTestInput::type(query);
+            m_openSheet = sheet;
+            QVERIFY2(EventLoopWait::until([&] { return field("find-query") == query; }, 30000),
+                     qPrintable(u"the query went elsewhere: "_s + whereTheKeysAre()));
+            // The page's own late focus does not take the keyboard back.
+            QElapsedTimer since;
+            since.start();
+            const QString problems = problemsOverTime(since, [&] {
+                return activeClass().contains(u"find-query"_s) ? QString() : u"the Find field lost the keyboard: "_s + whereTheKeysAre();
+            });
+            QVERIFY2(problems.isEmpty(), qPrintable(problems));
+            XTestInput::type(u"x"_s);
+            QVERIFY2(EventLoopWait::until([&] { return field("find-query") == query + u"x"_s; }, 10000),
+                     qPrintable(whereTheKeysAre()));
+            QCOMPARE(blockText(before.block), before.text);
+            QCOMPARE(QuickSteps::shownTitle(*m_walk), sheet);
             break;
         }
         case Road::escapeInFind:
