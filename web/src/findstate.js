@@ -3,37 +3,74 @@ import { Decoration, DecorationSet } from '@tiptap/pm/view';
 
 export const findKey = new PluginKey('find');
 
-// The places the query occurs in the text block `node` at `pos`, ignoring
-// case, as document ranges, added to `matches`.
-function matchesInBlock(node, pos, query, matches) {
+// A text block's text as Find reads it: one character for each position of
+// its content (whatever is not text stands as U+FFFC), lower-cased unless
+// that changes its length, when it is searched as it is. Kept for each
+// block, which the document shares between its versions while the block is
+// unchanged, so that each query and each edit reads only the blocks that
+// are new.
+const blockTexts = new WeakMap();
+
+function textOf(block) {
+  let known = blockTexts.get(block);
+  if (known) return known;
   let text = '';
-  const positions = [];
-  node.forEach((child, offset) => {
-    const start = pos + 1 + offset;
-    if (child.isText) {
-      for (let i = 0; i < child.text.length; i += 1) positions.push(start + i);
-      text += child.text;
-    } else {
-      positions.push(start);
-      text += '\ufffc';
-    }
+  block.forEach((child) => {
+    text += child.isText ? child.text : '\ufffc'.repeat(child.nodeSize);
   });
-  const haystack = text.toLocaleLowerCase();
-  // Lower-casing can change lengths; search the original text then.
-  const search = haystack.length === text.length ? haystack : text;
-  const wanted = haystack.length === text.length ? query.toLocaleLowerCase() : query;
-  for (let at = search.indexOf(wanted); at !== -1; at = search.indexOf(wanted, at + wanted.length)) {
-    matches.push({ from: positions[at], to: positions[at + wanted.length - 1] + 1 });
+  const lower = text.toLocaleLowerCase();
+  known = lower.length === text.length ? { text: lower, lowered: true } : { text, lowered: false };
+  blockTexts.set(block, known);
+  return known;
+}
+
+// A query as Find looks for it, with the matches of each text block it has
+// looked through: the offsets in the block's content where one starts, and
+// how long each is.
+export class Search {
+  constructor(query) {
+    this.query = query;
+    this.lowered = query.toLocaleLowerCase();
+    this.blocks = new WeakMap();
+  }
+
+  // The matches in the text block `block`, ignoring case, without overlap.
+  inBlock(block) {
+    let found = this.blocks.get(block);
+    if (found) return found;
+    const { text, lowered } = textOf(block);
+    const wanted = lowered ? this.lowered : this.query;
+    const starts = [];
+    for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) starts.push(at);
+    found = { starts, length: wanted.length };
+    this.blocks.set(block, found);
+    return found;
   }
 }
 
-// The matches in the text blocks between `from` and `to`, in order.
-function matchesBetween(doc, from, to, query) {
-  const matches = [];
+// Calls `visit(block, start)` for each text block that reaches into
+// `from`..`to`, in order, `start` where its content starts; stops once
+// `visit` returns true.
+function eachBlockBetween(doc, from, to, visit) {
+  let done = false;
   doc.nodesBetween(from, to, (node, pos) => {
+    if (done) return false;
     if (!node.isTextblock) return true;
-    matchesInBlock(node, pos, query, matches);
+    done = visit(node, pos + 1) === true;
     return false;
+  });
+}
+
+// Every match that starts at or after `from` and ends at or before `to`, in
+// order, as document ranges.
+export function matchesBetween(doc, search, from, to) {
+  const matches = [];
+  eachBlockBetween(doc, from, to, (block, start) => {
+    const { starts, length } = search.inBlock(block);
+    for (const at of starts) {
+      const match = { from: start + at, to: start + at + length };
+      if (match.from >= from && match.to <= to) matches.push(match);
+    }
   });
   return matches;
 }
@@ -41,57 +78,109 @@ function matchesBetween(doc, from, to, query) {
 // Every place the query occurs, ignoring case, as document ranges, in order.
 // Matches stay inside one text block.
 export function findMatches(doc, query) {
-  return query ? matchesBetween(doc, 0, doc.content.size, query) : [];
+  return query ? matchesBetween(doc, new Search(query), 0, doc.content.size) : [];
+}
+
+// The first match that starts at or after `pos`, or null.
+export function matchAfter(doc, search, pos) {
+  let found = null;
+  eachBlockBetween(doc, pos, doc.content.size, (block, start) => {
+    const { starts, length } = search.inBlock(block);
+    const at = starts.find((offset) => start + offset >= pos);
+    if (at === undefined) return false;
+    found = { from: start + at, to: start + at + length };
+    return true;
+  });
+  return found;
+}
+
+// The last match that ends at or before `pos`, or null. Looked for in
+// widening stretches before it: the one before is mostly near.
+export function matchBefore(doc, search, pos) {
+  for (let width = 4096; ; width *= 4) {
+    const from = Math.max(0, pos - width);
+    const matches = matchesBetween(doc, search, from, pos);
+    if (matches.length) return matches[matches.length - 1];
+    if (from === 0) return null;
+  }
+}
+
+// Whether `match` is a match of the search in `doc`.
+function isMatch(doc, search, match) {
+  if (match.to > doc.content.size) return false;
+  const $from = doc.resolve(match.from);
+  if (!$from.parent.isTextblock || match.to > $from.end()) return false;
+  const { starts, length } = search.inBlock($from.parent);
+  return match.to - match.from === length && starts.includes(match.from - $from.start());
+}
+
+// Counts the matches in slices of the document's blocks, so that the keys
+// waiting are handled between them: how many there are, how many start
+// before `before` (when given), and the first one. `step()` looks through
+// blocks for about `budgetMs` and says whether it is done.
+export class MatchCount {
+  constructor(doc, search, before = null) {
+    this.doc = doc;
+    this.search = search;
+    this.before = before;
+    this.count = 0;
+    this.ahead = 0;
+    this.first = null;
+    this.index = 0;
+    this.pos = 0;
+  }
+
+  step(budgetMs) {
+    const end = performance.now() + budgetMs;
+    const { doc } = this;
+    while (this.index < doc.childCount) {
+      const child = doc.child(this.index);
+      if (child.isTextblock) {
+        this.countIn(child, this.pos + 1);
+      } else {
+        child.descendants((node, at) => {
+          if (!node.isTextblock) return true;
+          this.countIn(node, this.pos + 1 + at + 1);
+          return false;
+        });
+      }
+      this.pos += child.nodeSize;
+      this.index += 1;
+      if (this.index % 8 === 0 && performance.now() > end) break;
+    }
+    return this.index >= doc.childCount;
+  }
+
+  countIn(block, start) {
+    const { starts, length } = this.search.inBlock(block);
+    if (!starts.length) return;
+    this.count += starts.length;
+    if (!this.first) this.first = { from: start + starts[0], to: start + starts[0] + length };
+    if (this.before === null) return;
+    for (const at of starts) {
+      if (start + at < this.before) this.ahead += 1;
+      else break;
+    }
+  }
 }
 
 function matchDecoration(match) {
   return Decoration.inline(match.from, match.to, { class: 'find-match' });
 }
 
-// The first match that starts at or after `pos`, or null. Looked for in
-// widening windows: the next match is mostly near.
-export function matchAfter(matchSet, doc, pos) {
-  const size = doc.content.size;
-  for (let width = 256; ; width *= 4) {
-    const end = Math.min(size, pos + width);
-    let first = null;
-    for (const decoration of matchSet.find(pos, end)) {
-      if (decoration.from >= pos && (!first || decoration.from < first.from)) first = decoration;
-    }
-    if (first) return { from: first.from, to: first.to };
-    if (end >= size) return null;
-  }
+function currentDecoration(match) {
+  return Decoration.inline(match.from, match.to, { class: 'find-current' }, { current: true });
 }
 
-// The last match that ends at or before `pos`, or null.
-export function matchBefore(matchSet, pos) {
-  for (let width = 256; ; width *= 4) {
-    const start = Math.max(0, pos - width);
-    let last = null;
-    for (const decoration of matchSet.find(start, pos)) {
-      if (decoration.to <= pos && (!last || decoration.to > last.to)) last = decoration;
-    }
-    if (last) return { from: last.from, to: last.to };
-    if (start <= 0) return null;
-  }
+const nothingFound = { search: null, current: null, near: null, shown: DecorationSet.empty };
+
+// The decorations of the matches in `near` (the stretch of the document
+// around the view), and of the current match wherever it is.
+function decorate(doc, search, near, current) {
+  const decorations = near ? matchesBetween(doc, search, near.from, near.to).map(matchDecoration) : [];
+  if (current) decorations.push(currentDecoration(current));
+  return DecorationSet.create(doc, decorations);
 }
-
-const nothingFound = { query: '', count: 0, current: null, matchSet: DecorationSet.empty, shown: DecorationSet.empty };
-
-// The whole document searched, the match at `index` (or the last) current.
-function searchWhole(doc, query, index) {
-  const matches = findMatches(doc, query);
-  const at = Math.min(Math.max(index, 0), matches.length - 1);
-  return {
-    query,
-    count: matches.length,
-    current: at >= 0 ? { ...matches[at], index: at } : null,
-    matchSet: DecorationSet.create(doc, matches.map(matchDecoration)),
-  };
-}
-
-// An edit of more steps than this is searched again whole.
-const mostStepsFollowed = 32;
 
 // Where an edit changed the document, in the document after it, widened to
 // the text blocks at either end; null when it changed no text.
@@ -122,58 +211,48 @@ function changedSpan(tr) {
   return { from: widen(from, -1), to: widen(to, 1) };
 }
 
-// The search after an edit, from the one before it: the text blocks the
-// edit touched are searched again, and what lies outside them, whose text
-// did not change, is mapped through it. The current match stays the one it
-// was while it is found, else becomes the next one after where it was.
-// Null when the edit is to be searched whole.
+// The search after an edit: the decorations mapped through it, those of the
+// blocks it touched made again. The current match stays the one it was
+// while it is found, else becomes the next one after where it was (or the
+// first).
 function followEdit(tr, value) {
-  if (tr.mapping.maps.length > mostStepsFollowed) return null;
-  const span = changedSpan(tr);
-  if (!span) return { ...value, matchSet: value.matchSet.map(tr.mapping, tr.doc) };
   const { doc } = tr;
-  // Positions before the span did not move; those after it moved together.
-  const shift = doc.content.size - tr.before.content.size;
-  const before = value.matchSet.find(span.from, span.to - shift);
-  const fresh = matchesBetween(doc, span.from, span.to, value.query);
-  const mapped = value.matchSet.map(tr.mapping, doc);
-  const matchSet = mapped.remove(mapped.find(span.from, span.to)).add(doc, fresh.map(matchDecoration));
-  const count = value.count - before.length + fresh.length;
-
-  const was = value.current;
+  const { search } = value;
+  const near = value.near && {
+    from: tr.mapping.map(value.near.from, -1),
+    to: Math.min(doc.content.size, tr.mapping.map(value.near.to, 1)),
+  };
   let current = null;
-  if (!was || count === 0) {
-    current = count ? { ...matchAfter(matchSet, doc, 0), index: 0 } : null;
-  } else if (was.to <= span.from) {
-    current = was;
-  } else if (was.from >= span.to - shift) {
-    current = { from: was.from + shift, to: was.to + shift, index: was.index - before.length + fresh.length };
-  } else {
-    const ahead = was.index - before.filter((decoration) => decoration.from < was.from).length;
-    const at = tr.mapping.map(was.from, -1);
-    const next = fresh.findIndex((match) => match.to > at);
-    if (next !== -1) current = { ...fresh[next], index: ahead + next };
-    else if (ahead + fresh.length < count) current = { ...matchAfter(matchSet, doc, span.to), index: ahead + fresh.length };
-    else current = { ...matchBefore(matchSet, doc.content.size), index: count - 1 };
+  if (value.current) {
+    const mapped = { from: tr.mapping.map(value.current.from, 1), to: tr.mapping.map(value.current.to, -1) };
+    current = isMatch(doc, search, mapped) ? mapped
+      : matchAfter(doc, search, Math.min(mapped.from, doc.content.size)) ?? matchAfter(doc, search, 0);
   }
-  return { query: value.query, count, current, matchSet };
+  const span = changedSpan(tr);
+  const mapped = value.shown.map(tr.mapping, doc);
+  const gone = mapped.find(undefined, undefined, (spec) => spec.current)
+    .concat(span ? mapped.find(span.from, span.to) : []);
+  const fresh = span && near ? matchesBetween(doc, search, Math.max(span.from, near.from), Math.min(span.to, near.to)) : [];
+  const added = fresh.map(matchDecoration);
+  if (current) added.push(currentDecoration(current));
+  return { search, current, near, shown: mapped.remove(gone).add(doc, added) };
 }
 
-// What the editor draws: every match, the current one marked apart.
-function withCurrent(doc, found) {
-  const { current, matchSet } = found;
-  const shown = current
-    ? matchSet.add(doc, [Decoration.inline(current.from, current.to, { class: 'find-current' })])
-    : matchSet;
-  return { ...found, shown };
+// How far up from the bottom of the window the page's dock of bars reaches
+// while a bar shows in it; 0 when none does.
+function roomOfTheDock() {
+  const dock = document.querySelector('.page-dock');
+  if (!dock || dock.offsetHeight === 0) return 0;
+  return Math.max(0, window.innerHeight - dock.getBoundingClientRect().top);
 }
 
-// The search, kept in the editor: the query, how many matches, the current
-// one ({ from, to, index }) and every match's decoration. A new query, or
-// an edit of many steps, searches the whole document; any other edit only
-// the text blocks it touched, so that a key typed with the Find bar open
-// costs what it costs with the bar closed. `onChange` hears of every new
-// search state.
+// The search, kept in the editor: the query's Search, the current match
+// ({ from, to }), the stretch around the view whose matches are drawn, and
+// the decorations drawn. Only the matches near the view are drawn, so that
+// neither a new query nor a key typed with the Find bar open costs more
+// with many matches; how many there are is counted apart (MatchCount).
+// Transactions carry { query }, { current }, { near } in the find meta.
+// `onChange` hears of every new search state.
 export function createFindPlugin(onChange = () => {}) {
   return new Plugin({
     key: findKey,
@@ -181,15 +260,20 @@ export function createFindPlugin(onChange = () => {}) {
       init: () => nothingFound,
       apply(tr, value, _old, state) {
         const meta = tr.getMeta(findKey);
-        if (!meta && !tr.docChanged) return value;
-        const query = meta?.query ?? value.query;
-        if (!query) return value.query ? nothingFound : value;
-        let found = null;
-        if (meta?.query === undefined && tr.docChanged) found = followEdit(tr, value);
-        else if (meta?.query === undefined) found = { ...value };
-        if (!found) found = searchWhole(state.doc, query, meta?.query === undefined ? value.current?.index ?? 0 : 0);
-        if (meta?.current) found.current = meta.current;
-        return withCurrent(state.doc, found);
+        if (!meta && !(tr.docChanged && value.search)) return value;
+        if (meta && 'query' in meta) {
+          if (!meta.query) return nothingFound;
+          const search = new Search(meta.query);
+          const near = meta.near ?? value.near;
+          const current = meta.current ?? null;
+          return { search, current, near, shown: decorate(state.doc, search, near, current) };
+        }
+        if (!value.search) return value;
+        const followed = tr.docChanged ? followEdit(tr, value) : value;
+        if (!meta) return followed;
+        const current = 'current' in meta ? meta.current : followed.current;
+        const near = meta.near ?? followed.near;
+        return { ...followed, current, near, shown: decorate(state.doc, followed.search, near, current) };
       },
     },
     view: () => ({
@@ -199,6 +283,10 @@ export function createFindPlugin(onChange = () => {}) {
     }),
     props: {
       decorations: (state) => findKey.getState(state).shown,
+      // A caret the editor brings into view comes above the page's dock
+      // (the Find bar, the read-aloud bar) while one shows, not under it.
+      scrollThreshold: { top: 0, left: 0, right: 0, get bottom() { return roomOfTheDock(); } },
+      scrollMargin: { top: 5, left: 5, right: 5, get bottom() { return roomOfTheDock() + 5; } },
     },
   });
 }

@@ -1,10 +1,12 @@
 // Find (the first match while the query is typed, the next on Return and
 // by its button) leaves the match in view once the page has settled, and
-// there it stays; the scroll bar's thumb dragged to the bottom and held
-// shows the last line and stays where it was let go. Each on a
-// 200,000-word sheet just opened, with real clicks and keys from the X
-// server, in the real window. The other jumps have their own program beside
-// this one.
+// there it stays; with the bar open, the caret the writer types at stays
+// above it; Find counts, steps round the ends and replaces on a long sheet
+// and draws the matches wherever the view goes; the scroll bar's thumb
+// dragged to the bottom and held shows the last line and stays where it was
+// let go. Each on a 200,000-word sheet just opened (the caret also on a
+// short one), with real clicks and keys from the X server, in the real
+// window. The other jumps have their own program beside this one.
 #include "TallSheetWalk.h"
 
 using namespace TallSheets;
@@ -13,6 +15,47 @@ class FindAndScrollBarInViewTest : public QObject, private TallSheetWalk {
     Q_OBJECT
 public:
     static void initMain() { prepareDisplay(); }
+
+private:
+    QString countText() const { return run(u"return document.querySelector('.find-count').textContent;"_s).toString(); }
+    bool barShown() const { return run(u"return !document.querySelector('.find-bar').hidden;"_s).toBool(); }
+
+    // Find opened with its key, `query` typed into it and counted.
+    void openFindOn(const QString& query)
+    {
+        // Opened again, it selects the query before for the next to replace.
+        XTestInput::press(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(EventLoopWait::until(
+            [&] { return run(u"return document.activeElement?.classList.contains('find-query') ?? false;"_s).toBool(); },
+            10000));
+        XTestInput::type(query);
+        QVERIFY2(EventLoopWait::until(
+                     [&] {
+                         return run(u"return document.querySelector('.find-query').value === '%1'"
+                                    " && /^[0-9]+\\/[0-9]+$/.test(document.querySelector('.find-count').textContent);"_s
+                                        .arg(query))
+                             .toBool();
+                     },
+                     20000),
+                 qPrintable(u"Find did not count \"%1\": it shows %2"_s.arg(query, countText())));
+    }
+
+    // A click on the bar's button of that action, where the page shows it.
+    void clickBarButton(const QString& action)
+    {
+        const QVariantList box = run(u"const button = document.querySelector('.find-bar [data-action=\"%1\"]');"
+                                     " const box = button.getBoundingClientRect();"
+                                     " return [box.left + box.width / 2, box.top + box.height / 2];"_s.arg(action))
+                                     .toList();
+        QCOMPARE(box.size(), 2);
+        XTestInput::click(pageWidget(), QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble())));
+    }
+
+    void closeFind()
+    {
+        clickBarButton(u"Close"_s);
+        QVERIFY(EventLoopWait::until([&] { return !barShown(); }, 10000));
+    }
 
 private slots:
     void initTestCase()
@@ -125,6 +168,122 @@ private slots:
                 return u"the thumb moved: the page went from %1 to %2 px of %3"_s.arg(held).arg(now).arg(maximum());
             return endShown() ? QString() : u"the last line is out of view"_s;
         });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // On the long sheet: the count of a word found ten times and of one
+    // found thousands of times; the next and previous match round the ends;
+    // the matches drawn where the view goes; Replace and Replace All.
+    void findCountsStepsAndReplacesOnALongSheet()
+    {
+        QVERIFY(open(u"Long"_s, u"The long sheet ends here"_s));
+        // Each chapter's marked passage, by the chapter's number.
+        const auto currentPassage = [&] {
+            return run(u"const current = document.querySelector('.find-current');"
+                       " return current ? current.closest('.ProseMirror > *').textContent.match(/(passage|lane) ([0-9]+)/)?.[2] ?? '' : '';"_s)
+                .toString();
+        };
+        const auto countReads = [&](const QString& wanted) {
+            return EventLoopWait::until([&] { return countText() == wanted; }, 20000);
+        };
+        openFindOn(u"passage"_s);
+        QVERIFY2(countReads(u"1/10"_s), qPrintable(countText()));
+        QCOMPARE(currentPassage(), u"1"_s);
+        struct Step {
+            Qt::KeyboardModifiers modifiers;
+            const char* count;
+            const char* passage;
+        };
+        for (const Step& step : {Step{Qt::NoModifier, "2/10", "2"}, Step{Qt::ShiftModifier, "1/10", "1"},
+                                 Step{Qt::ShiftModifier, "10/10", "10"}, Step{Qt::NoModifier, "1/10", "1"}}) {
+            XTestInput::press(Qt::Key_Return, step.modifiers);
+            QVERIFY2(countReads(QLatin1String(step.count)), qPrintable(countText()));
+            QCOMPARE(currentPassage(), QLatin1String(step.passage));
+        }
+
+        // A word of every paragraph: counted as often as the sheet holds it,
+        // and drawn in every block the view shows, here and at the end.
+        const QString wanted = run(u"let found = 0; ed.state.doc.descendants((node) => {"
+                                   " if (!node.isTextblock) return true;"
+                                   " found += node.textContent.toLowerCase().split('boats').length - 1; return false; });"
+                                   " return String(found);"_s)
+                                   .toString();
+        QVERIFY(wanted.toInt() > 10000);
+        openFindOn(u"boats"_s);
+        QVERIFY2(countReads(u"1/"_s + wanted), qPrintable(countText() + u" for "_s + wanted));
+        const QString drawnInView =
+            u"const blocks = [...ed.view.dom.children].filter((block) => { const box = block.getBoundingClientRect();"
+            " return box.bottom > 0 && box.top < window.innerHeight; });"
+            " const found = blocks.reduce((sum, block) => sum + block.textContent.toLowerCase().split('boats').length - 1, 0);"
+            " const drawn = blocks.reduce((sum, block) => sum + block.querySelectorAll('.find-match, .find-current').length, 0);"
+            " return found > 0 && found === drawn ? '' : `${drawn} of ${found} drawn in ${blocks.length} blocks`;"_s;
+        QVERIFY2(EventLoopWait::until([&] { return run(drawnInView).toString().isEmpty(); }, 10000),
+                 qPrintable(run(drawnInView).toString()));
+        run(u"window.scrollTo(0, document.documentElement.scrollHeight); return 0;"_s);
+        QVERIFY2(EventLoopWait::until([&] { return run(drawnInView).toString().isEmpty(); }, 10000),
+                 qPrintable(u"at the end: "_s + run(drawnInView).toString()));
+
+        // Replace takes the current passage, the next one becomes current;
+        // Replace All takes the rest.
+        openFindOn(u"passage"_s);
+        QVERIFY2(countReads(u"1/10"_s), qPrintable(countText()));
+        XTestInput::press(Qt::Key_Tab);
+        XTestInput::press(Qt::Key_Tab);
+        XTestInput::press(Qt::Key_Tab);
+        XTestInput::type(u"lane"_s);
+        QVERIFY(EventLoopWait::until([&] { return run(u"return document.activeElement.value;"_s).toString() == u"lane"_s; },
+                                     10000));
+        clickBarButton(u"Replace"_s);
+        QVERIFY2(countReads(u"1/9"_s), qPrintable(countText()));
+        QCOMPARE(currentPassage(), u"2"_s);
+        QVERIFY(run(u"return ed.state.doc.textContent.includes('marked lane 1 ');"_s).toBool());
+        clickBarButton(u"Replace All"_s);
+        QVERIFY2(countReads(u"0/0"_s), qPrintable(countText()));
+        QCOMPARE(run(u"return ed.state.doc.textContent.split('marked lane').length - 1;"_s).toInt(), 10);
+        closeFind();
+    }
+
+    // With the Find bar open, the writer clicks into the text, goes to its
+    // end and types on, a line at a time: the caret shows above the bar.
+    void theCaretStaysAboveTheOpenBar_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("a short sheet") << u"Roads"_s;
+        QTest::newRow("a long sheet") << u"Long"_s;
+    }
+
+    void theCaretStaysAboveTheOpenBar()
+    {
+        QFETCH(QString, sheet);
+        const QString ending = sheet == u"Roads"_s ? u"The roads end here"_s : u"The long sheet ends here"_s;
+        QVERIFY(open(sheet, ending));
+        openFindOn(u"boats"_s);
+        // The bar stays open; the text takes the keys.
+        QVERIFY(open(sheet, ending));
+        QVERIFY(barShown());
+        XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+        const QString word = freshWord(u"below"_s);
+        XTestInput::type(u" "_s + word);
+        XTestInput::press(Qt::Key_Return);
+        XTestInput::type(word + u"x"_s);
+        QVERIFY(EventLoopWait::until(
+            [&] { return run(u"return ed.view.dom.lastElementChild.textContent === '%1x';"_s.arg(word)).toBool(); },
+            10000));
+        QElapsedTimer since;
+        since.start();
+        const QString problems = problemsOverTime(since, [&] {
+            const QVariantList at = run(u"const caret = ed.view.coordsAtPos(ed.state.selection.head);"
+                                        " const bar = document.querySelector('.find-bar').getBoundingClientRect();"
+                                        " return [caret.top, caret.bottom, bar.top];"_s)
+                                        .toList();
+            if (at.size() != 3)
+                return u"the page did not say where the caret is"_s;
+            if (at[0].toDouble() < 0 || at[1].toDouble() > at[2].toDouble())
+                return u"the caret shows at %1–%2 px, the bar begins at %3 px"_s.arg(at[0].toInt()).arg(at[1].toInt()).arg(
+                    at[2].toInt());
+            return QString();
+        });
+        closeFind();
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 };
