@@ -1,6 +1,7 @@
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { barButton } from './buttons.js';
+import { giveKeyboardBackFrom } from './focusback.js';
 import { post } from './host.js';
 import { t } from './strings.js';
 
@@ -180,8 +181,15 @@ export class ReadAloud {
     this.sentences = [];
     this.index = -1;
     this.editor.view.dispatch(this.editor.state.tr.setMeta(sentenceKey, null));
-    this.settings.hidden = true;
+    this.hideSettings();
     this.setState('stopped');
+  }
+
+  // The settings hidden; the text takes the keyboard back from the voice
+  // list or the speed slider that had it.
+  hideSettings() {
+    this.settings.hidden = true;
+    giveKeyboardBackFrom(this.settings, this.editor);
   }
 
   unavailable() {
@@ -198,7 +206,7 @@ export class ReadAloud {
   setVoices(voices) {
     this.voices = Array.isArray(voices) ? voices.filter((v) => typeof v === 'string') : [];
     if (this.voices.length === 0) {
-      this.settings.hidden = true;
+      this.hideSettings();
       this.showNotice(t('No voices are available on this device.'));
       return;
     }
@@ -213,8 +221,12 @@ export class ReadAloud {
   }
 
   toggleSettings() {
-    this.settings.hidden = !this.settings.hidden;
-    if (!this.settings.hidden) toSpeaker({ type: 'voices' });
+    if (!this.settings.hidden) {
+      this.hideSettings();
+      return;
+    }
+    this.settings.hidden = false;
+    toSpeaker({ type: 'voices' });
   }
 
   changeSettings(voiceName, rate) {
@@ -228,6 +240,8 @@ export class ReadAloud {
     if (state === this.state) return;
     this.state = state;
     this.bar.hidden = state === 'stopped';
+    // The text takes the keyboard back from a control of the bar that had it.
+    if (this.bar.hidden) giveKeyboardBackFrom(this.bar, this.editor);
     this.playPause.textContent = t(state === 'playing' ? 'Pause' : 'Play');
     this.playPause.dataset.action = state === 'playing' ? 'Pause' : 'Play';
     post({ type: 'readAloudState', state });

@@ -474,6 +474,8 @@ private slots:
     void theSpellCheckSwitchOfThePageReachesTheHost();
     void readingAloudSpeaksTheSentencesInOrderThroughTheHost();
     void withNoVoicesThePageSaysSo();
+    void theReadAloudBarClosingGivesTheTextTheKeyboard_data();
+    void theReadAloudBarClosingGivesTheTextTheKeyboard();
     void aDarkEditorIsDarkFromItsFirstFrame();
     void noInspectorPortIsOpenedByDefault();
     // These end the page's renderer: keep them last.
@@ -2034,6 +2036,55 @@ void EditorWebViewTest::withNoVoicesThePageSaysSo()
     editor->view->updateEditor(QString(), u"V#1"_s, {});
     sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(*editor, notice).toString(), u"Nothing to read."_s, 5000);
+}
+
+// The read-aloud bar, or its settings, closing while one of its controls
+// holds the keyboard (the speed slider, the voice list): the letters typed
+// next go into the text at its caret.
+void EditorWebViewTest::theReadAloudBarClosingGivesTheTextTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Close clicked, the slider had the keys") << u".read-aloud-settings input"_s << u"Close"_s;
+    QTest::newRow("the settings closed, the voice list had the keys") << u".read-aloud-settings select"_s << u"Voice Settings"_s;
+    QTest::newRow("the reading ended, the slider had the keys") << u".read-aloud-settings input"_s << QString();
+}
+
+void EditorWebViewTest::theReadAloudBarClosingGivesTheTextTheKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, closing);
+    FakeSpeaker speaker;
+    auto editor = openEditor(u"<p>One fish. Two fish!</p>"_s, u"K#0"_s, [&](OpenEditor& opened) {
+        opened.view->setSpeakerProvider([&] { return &speaker; });
+    });
+    QWidget* keys = editor->view->focusProxy();
+    reveal(*editor, 1, 1);
+    sendAndWait(*editor, {{u"type"_s, u"readAloudToggle"_s}});
+    QTRY_COMPARE_WITH_TIMEOUT(speaker.said, QStringList{u"One fish."_s}, 5000);
+    const auto button = [](const QString& action) { return u"'.read-aloud-bar [data-action=\"%1\"]'"_s.arg(action); };
+    QTest::mouseClick(keys, Qt::LeftButton, {}, centreOf(*editor, button(u"Voice Settings"_s)));
+    QTRY_VERIFY_WITH_TIMEOUT(!valueOf(*editor, u"document.querySelector('.read-aloud-settings').hidden"_s).toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(*editor, u"document.querySelectorAll('.read-aloud-settings option').length"_s).toInt() > 0, 5000);
+    // The slider takes the keyboard with a click, the voice list before it
+    // with Shift+Tab from there.
+    QTest::mouseClick(keys, Qt::LeftButton, {}, centreOf(*editor, u"'.read-aloud-settings input'"_s));
+    if (control.endsWith(u"select"_s)) {
+        QTRY_VERIFY_WITH_TIMEOUT(valueOf(*editor, u"document.activeElement.type === 'range'"_s).toBool(), 5000);
+        QTest::keyClick(keys, Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(*editor, u"document.activeElement === document.querySelector('%1')"_s.arg(control)).toBool(), 5000);
+    if (closing.isEmpty()) {
+        speaker.finishText();
+        speaker.finishText();
+    } else {
+        QTest::mouseClick(keys, Qt::LeftButton, {}, centreOf(*editor, button(closing)));
+    }
+    const QString hidden = closing == u"Voice Settings"_s ? u".read-aloud-settings"_s : u".read-aloud-bar"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(*editor, u"document.querySelector('%1').hidden"_s.arg(hidden)).toBool(), 5000);
+    QTest::keyClicks(keys, u"Red "_s);
+    QTRY_COMPARE_WITH_TIMEOUT(documentHtml(*editor), u"<p>Red One fish. Two fish!</p>"_s, 5000);
+    sendAndWait(*editor, {{u"type"_s, u"readAloudStop"_s}});
 }
 
 // The editor pane's cases, in EditorPaneViewTest.cpp, share this process.
