@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -130,25 +129,10 @@ bool syncFolder(const QString& folderPath)
 
 bool isTemporaryName(const QString& fileName)
 {
-    // "<name>.partial-<maker>-<UUID>", or, as Tarnwicket named them before,
-    // "<name>.<6 letters or digits>", where the six are not all lower-case
-    // letters, so that a writer's "Draft.html.backup" never counts. A library
-    // load asks this of every sheet file: most names fail at the dot.
-    if (isNamedTemporary(fileName))
-        return true;
-    if (fileName.size() < 8 || fileName[fileName.size() - 7] != u'.')
-        return false;
-    static const QRegularExpression pattern(QStringLiteral("^.+\\.([A-Za-z0-9]{6})$"));
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
-        return false;
-    const QString suffix = match.captured(1);
-    return std::any_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return !c.isLower(); });
-}
-
-bool isNamedTemporary(const QString& fileName)
-{
-    // The UUID's last group stands after the last hyphen.
+    // "<name>.partial-<maker>-<UUID>". A library load asks this of every
+    // sheet file: most names fail at the hyphen before the UUID's last group.
+    // Nothing else counts, whatever its age: a name such as
+    // "Outline.2024v2" may be the writer's own.
     constexpr qsizetype uuidLength = 36;
     if (fileName.size() <= uuidLength || fileName[fileName.size() - 13] != u'-'
         || !fileName.contains(QLatin1String(".partial-")))

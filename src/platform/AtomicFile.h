@@ -24,11 +24,8 @@ struct Result {
 bool syncFolder(const QString& folderPath);
 
 // Whether a file name is one of the temporaries write() makes beside a
-// target (a crash can leave one behind), or made before their names carried
-// their maker.
+// target (a crash can leave one behind): its name carries its maker, and
+// TemporaryWork's clean-up removes it once that process has ended.
 bool isTemporaryName(const QString& fileName);
-// Whether it is one whose name carries its maker: TemporaryWork's clean-up
-// removes it once that process has ended.
-bool isNamedTemporary(const QString& fileName);
 
 }  // namespace AtomicFile

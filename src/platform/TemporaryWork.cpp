@@ -83,11 +83,11 @@ std::optional<qint64> makerOf(const QString& name)
         QStringLiteral("^(?:Tarnwicket (?:Backup|Restore|Word Conversion) |ScrivenerImport-|.+\\.partial-)([0-9]{1,10})-")
         + uuidPattern + u'$');
     // Names from before makers were named: the temporary folders of backups,
-    // restores, Scrivener imports and Word conversions, and the folders
-    // staged in the library.
+    // restores and Scrivener imports, and the folders staged in the library.
+    // Each ends in a UUID, which no writer types; a name any writer could
+    // give, such as "Tarnwicket-Drafts", never counts.
     static const QRegularExpression unnamed(
-        QStringLiteral("^(?:(?:Tarnwicket (?:Backup|Restore) |ScrivenerImport-|\\..+\\.partial-)") + uuidPattern
-        + QStringLiteral("|Tarnwicket-[A-Za-z0-9]{6})$"));
+        QStringLiteral("^(?:Tarnwicket (?:Backup|Restore) |ScrivenerImport-|\\..+\\.partial-)") + uuidPattern + u'$');
     if (const QRegularExpressionMatch match = named.match(name); match.hasMatch())
         return match.captured(1).toLongLong();
     if (unnamed.match(name).hasMatch())

@@ -54,15 +54,11 @@ QStringList FolderNames::temporaryNames() const
 {
     QStringList temporaries;
     for (const QByteArrayView name : m_names) {
-        // A temporary's name ends in a dot and six ASCII letters or digits,
-        // or in a hyphen and the twelve of a UUID's last group, which are
-        // the same bytes before decoding: only such names are decoded and
-        // asked.
-        const auto endsInAlphanumerics = [&](char before, qsizetype count) {
-            return name.size() > count + 1 && name[name.size() - count - 1] == before
-                   && std::all_of(name.end() - count, name.end(), [](char c) { return isAsciiLetterOrDigit(c); });
-        };
-        if (!endsInAlphanumerics('.', 6) && !endsInAlphanumerics('-', 12))
+        // A temporary's name ends in a hyphen and the twelve of a UUID's
+        // last group, which are the same bytes before decoding: only such
+        // names are decoded and asked.
+        if (name.size() <= 13 || name[name.size() - 13] != '-'
+            || !std::all_of(name.end() - 12, name.end(), [](char c) { return isAsciiLetterOrDigit(c); }))
             continue;
         const QString text = decoded(name);
         if (AtomicFile::isTemporaryName(text))

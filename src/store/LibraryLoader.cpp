@@ -33,37 +33,24 @@ struct FolderScan {
     SheetsListing sheets;
 };
 
-// How long a temporary of the atomic writer whose name does not say its
-// maker must lie unchanged before it counts as left behind by a crash rather
-// than a write under way.
-constexpr qint64 staleTemporarySeconds = 24 * 60 * 60;
-
 // Removes the atomic writer's temporaries among the names of a folder that a
-// write cut off left behind: those whose maker has ended (TemporaryWork), and
-// those named before temporaries carried their maker once they are a day
-// old; never a link or a folder.
+// write cut off left behind: those whose maker has ended (TemporaryWork).
+// Nothing else goes, however much it looks like a temporary or however old it
+// is: a name says only that a process of the program made a file when it
+// carries that process. Never a link or a folder.
 void removeStaleTemporaries(const QString& folder, const QStringList& names)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    QStringList named;
+    QStringList temporaries;
     for (const QString& name : names) {
         if (!AtomicFile::isTemporaryName(name))
             continue;
         const QFileInfo entry(QDir(folder).filePath(name));
-        if (entry.isSymLink() || !entry.isFile())
-            continue;
-        if (AtomicFile::isNamedTemporary(name)) {
-            named.append(name);
-            continue;
-        }
-        if (entry.lastModified().toUTC().secsTo(now) < staleTemporarySeconds)
-            continue;
-        if (QFile::remove(entry.filePath()))
-            Log::warning(Log::ProjectStore, QStringLiteral("removed a stale temporary file: ") + entry.filePath());
+        if (!entry.isSymLink() && entry.isFile())
+            temporaries.append(name);
     }
-    if (named.isEmpty())
+    if (temporaries.isEmpty())
         return;
-    for (const QString& path : TemporaryWork::removeLeftovers(folder, named))
+    for (const QString& path : TemporaryWork::removeLeftovers(folder, temporaries))
         Log::warning(Log::ProjectStore, QStringLiteral("removed a temporary file a write cut off left behind: ") + path);
 }
 

@@ -3,6 +3,7 @@
 #include "BackupArchive.h"
 #include "BackupRestore.h"
 #include "BackupsFolder.h"
+#include "EndedProcess.h"
 #include "LeftoverWork.h"
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -115,6 +118,66 @@ TEST_F(LeftoverWorkTest, WhatKilledWorkLeftGoesAtTheNextStartAndNothingElse)
     EXPECT_TRUE(QFileInfo::exists(path("Backups/Novel/notes.txt")));
     EXPECT_TRUE(QFileInfo::exists(archive.archive));
     EXPECT_TRUE(QFileInfo::exists(project + "/sheets/Scene 299.html"));
+}
+
+// Dates a file or folder (never what a link points to) `days` back.
+void age(const QString& path, int days)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - days * 24 * 60 * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0) << qPrintable(path);
+}
+
+// A start takes away what ended Tarnwickets left, whose names carry their
+// maker, and nothing the writer named, however much it looks like a
+// temporary and however long it has lain unchanged.
+TEST_F(LeftoverWorkTest, AStartRemovesWhatEndedMakersLeftAndNoneOfTheWritersLookAlikes)
+{
+    const QString project = path("Library/Novel");
+    const ProjectPtr novel = ProjectDoc::create({.id = QUuid::createUuid(), .folderURL = project, .title = "Novel",
+                                                 .statuses = defaultStatuses(),
+                                                 .creationDate = QDateTime::currentDateTimeUtc(),
+                                                 .lastModifiedDate = QDateTime::currentDateTimeUtc()});
+    ASSERT_TRUE(ProjectStore::saveManifest(*novel));
+    TestFiles::write(project + "/sheets/Chapter.html", "<p>It was a dark and stormy night.</p>");
+    TestFiles::write(project + "/notes/Chapter.txt", "Storm.");
+    const QString backupFolder = Backups::projectBackupFolder(novel->id(), "Novel", path("Backups")).folder;
+    ASSERT_FALSE(backupFolder.isEmpty());
+
+    const QString ended = QString::number(endedProcessID());
+    const QString uuid = "9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B";
+    const QStringList leftovers = {
+        "Library/Novel/project.json.partial-" + ended + "-" + uuid,
+        "Library/Novel/sheets/Chapter.html.partial-" + ended + "-" + uuid,
+        "Library/Novel/notes/Chapter.txt.partial-" + ended + "-" + uuid,
+        "Library/.Poems.partial-" + ended + "-" + uuid + "/project.json",
+        "tmp/Tarnwicket Restore " + ended + "-" + uuid + "/Novel/project.json",
+        QDir(path(".")).relativeFilePath(backupFolder) + "/Novel 2025-05-01 10.00.zip.partial-" + ended + "-" + uuid,
+    };
+    QStringList writers;
+    for (const char* folder : {"Library/Novel", "Library/Novel/sheets", "Library/Novel/notes"}) {
+        for (const char* name : {"Coming from Scrivener.html.Backup", "Outline.2024v2", "ideas.txt.DRAFT1"})
+            writers.append(QStringLiteral("%1/%2").arg(folder, name));
+    }
+    // Folders the writer named, and a file of theirs among the backups.
+    writers += {"Library/Tarnwicket-Drafts/ideas.txt", "tmp/Tarnwicket-Drafts/ideas.txt",
+                QDir(path(".")).relativeFilePath(backupFolder) + "/draft.zip.partial"};
+    for (const QString& name : leftovers + writers)
+        TestFiles::write(path(name), "made");
+    for (const QString& name : leftovers + writers)
+        age(path(name), 2);
+    for (const char* folder : {"Library/Tarnwicket-Drafts", "tmp/Tarnwicket-Drafts"})
+        age(path(folder), 2);
+
+    const ScopedEnvironment temporary("TMPDIR", path("tmp"));
+    ProjectStore::loadWorkspace(path("Library"));
+    LeftoverWork::removeInBackground(path("Library"), path("Backups")).waitForFinished();
+
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << qPrintable(name);
+    for (const QString& name : writers)
+        EXPECT_TRUE(QFileInfo(path(name)).isFile()) << qPrintable(name);
+    EXPECT_TRUE(QFileInfo::exists(project + "/sheets/Chapter.html"));
+    EXPECT_TRUE(QFileInfo::exists(project + "/notes/Chapter.txt"));
 }
 
 TEST_F(LeftoverWorkTest, ARestoreKilledAtAnyPointNeverLeavesAProjectUnderTheArchivedTitle)

@@ -103,7 +103,10 @@ TEST(AtomicFile, TellsItsTemporariesFromTheWritersFiles)
         const char* name;
         bool temporary;
     } cases[] = {
-        {"Chapter.html.a1B2c3", true}, {"project.json.QWERTY", true}, {"tags.json.x9y8z7", true},
+        // The writer's own names, however much they look like a temporary
+        // some program makes.
+        {"Chapter.html.a1B2c3", false}, {"project.json.QWERTY", false}, {"tags.json.x9y8z7", false},
+        {"Coming from Scrivener.html.Backup", false}, {"Outline.2024v2", false}, {"ideas.txt.DRAFT1", false},
         {"Draft.html.backup", false},  {"Chapter.html", false},        {".a1B2c3", false},
         {"notes.txt.a1B2c", false},
         {"Chapter.html.partial-4242-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B", true},

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 QStringList treeOf(const QString& folder)
@@ -37,13 +39,18 @@ TEST(FolderTree, ACopyOfAFolderInUseLeavesTheWritersTemporariesOut)
     const QString project = root.filePath("Novel");
     TestFiles::write(project + "/project.json", "{}");
     TestFiles::write(project + "/sheets/Scene.html", "<p>scene</p>");
-    TestFiles::write(project + "/sheets/Scene.html.Ab3dE9", "<p>half</p>");
-    TestFiles::write(project + "/.tarnwicket/activity.json.X1y2Z3", "[");
-    TestFiles::write(project + "/sheets/Draft.html.backup", "kept: the writer's own");
+    const QString tag = QStringLiteral(".partial-%1-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B").arg(::getpid());
+    TestFiles::write(project + "/sheets/Scene.html" + tag, "<p>half</p>");
+    TestFiles::write(project + "/.tarnwicket/activity.json" + tag, "[");
+    // The writer's own, however alike.
+    TestFiles::write(project + "/sheets/Draft.html.backup", "kept");
+    TestFiles::write(project + "/sheets/Scene.html.Ab3dE9", "kept");
+    TestFiles::write(project + "/Outline.2024v2", "kept");
 
     ASSERT_EQ(FolderTree::copy(project, root.filePath("in use"), {.inUse = true}), QString());
     EXPECT_EQ(treeOf(root.filePath("in use")),
-              QStringList({".tarnwicket", "project.json", "sheets", "sheets/Draft.html.backup", "sheets/Scene.html"}));
+              QStringList({".tarnwicket", "Outline.2024v2", "project.json", "sheets", "sheets/Draft.html.backup",
+                           "sheets/Scene.html", "sheets/Scene.html.Ab3dE9"}));
     EXPECT_EQ(TestFiles::read(root.filePath("in use/sheets/Scene.html")), "<p>scene</p>");
     // A plain copy takes everything.
     ASSERT_EQ(FolderTree::copy(project, root.filePath("plain")), QString());

@@ -69,8 +69,9 @@ TEST(TemporaryWork, EveryNameItGivesSaysWhoMadeIt)
         {"Tarnwicket Restore " + someUuid, 0},
         {"ScrivenerImport-" + someUuid, 0},
         {".Novel.partial-" + someUuid.toLower(), 0},
-        {"Tarnwicket-a1B2c3", 0},
-        // Anyone else's.
+        // Anyone else's, a writer's folder "Tarnwicket-Drafts" among them.
+        {"Tarnwicket-a1B2c3", std::nullopt},
+        {"Tarnwicket-Drafts", std::nullopt},
         {"Tarnwicket Backup notes", std::nullopt},
         {"Tarnwicket Backups 4242-" + someUuid, std::nullopt},
         {"Tarnwicket Backup 4242-" + someUuid + ".zip", std::nullopt},

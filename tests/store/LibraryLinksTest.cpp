@@ -158,15 +158,17 @@ TEST_F(LibraryLinksTest, AManifestCopiedByHandGetsItsOwnSheetAndGroupIds)
     EXPECT_EQ(workspace->sheetsWithIDs({sheetID}).size(), 1);
 }
 
-TEST_F(LibraryLinksTest, StaleTemporariesOfTheWriterAreRemovedAtLoad)
+// Names some programs give their temporaries ("<name>.<six letters or
+// digits>") are the writer's own as well: a load keeps them, however old.
+TEST_F(LibraryLinksTest, NamesThatOnlyLookLikeTemporariesStayAtLoadWhateverTheirAge)
 {
     makeProject("Novel", "Novel", {"Opening"});
-    const QStringList stale = {"Novel/sheets/Opening.html.a1B2c3", "Novel/.tarnwicket/project.backup.json.Zz9Yy8"};
-    const QStringList kept = {"Novel/sheets/Opening.html.b2C3d4", "Novel/sheets/Draft.html.backup"};
-    for (const QString& name : stale + kept)
+    const QStringList kept = {"Novel/sheets/Opening.html.a1B2c3", "Novel/.tarnwicket/project.backup.json.Zz9Yy8",
+                              "Novel/sheets/Opening.html.b2C3d4", "Novel/sheets/Draft.html.backup"};
+    for (const QString& name : kept)
         TestFiles::write(path(name), "partial");
     const QDateTime twoDaysAgo = QDateTime::currentDateTimeUtc().addDays(-2);
-    for (const QString& name : stale + QStringList{kept[1]}) {
+    for (const QString& name : kept) {
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
@@ -174,8 +176,6 @@ TEST_F(LibraryLinksTest, StaleTemporariesOfTheWriterAreRemovedAtLoad)
 
     ProjectStore::loadWorkspace(root());
 
-    for (const QString& name : stale)
-        EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
     for (const QString& name : kept)
         EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
 }
@@ -183,8 +183,7 @@ TEST_F(LibraryLinksTest, StaleTemporariesOfTheWriterAreRemovedAtLoad)
 // A write killed half-way (here by the file-size limit's signal, whose
 // default is to end the process) leaves its temporary beside the file. The
 // next start removes it at once, as its maker has ended, and nothing of a
-// name alike: the writer's own files, a temporary of a maker still running,
-// one of a kind whose maker is not known until it is a day old.
+// name alike: the writer's own files, a temporary of a maker still running.
 TEST_F(LibraryLinksTest, WritesCutOffByAKillAreRemovedAtTheNextStartAndNothingElse)
 {
     const ProjectPtr project = makeProject("Novel", "Novel", {"Sheet 2"});

@@ -77,18 +77,22 @@ TEST(SheetsListingTemporaries, AreListedWhetherOrNotTheFolderMatches)
 {
     QTemporaryDir project;
     ASSERT_TRUE(QDir(project.path()).mkdir("sheets"));
-    for (const char* name : {"One.html", "One.html.a1B2c3", "A.html.Zz9Zz9", "Draft.html.backup"})
+    const QString one = "One.html.partial-17-9F0C1B2A-3D4E-4F60-8A7B-0C1D2E3F4A5B";
+    const QString other = "A.html.partial-4242-0B1C2D3E-4F50-4A6B-8C7D-9E0F1A2B3C4D";
+    // Beside them, the writer's own files that only look like temporaries.
+    for (const QString& name : {QStringLiteral("One.html"), one, other, QStringLiteral("One.html.a1B2c3"),
+                                QStringLiteral("Draft.html.backup")})
         QFile(project.filePath(QStringLiteral("sheets/") + name)).open(QIODevice::WriteOnly);
 
     const auto matching = ProjectStore::listSheetsFolder(project.path(), {"One.html"});
     ASSERT_TRUE(matching.matchesBinder);
     QStringList found = matching.temporaries;
     found.sort();
-    EXPECT_EQ(found, QStringList({"A.html.Zz9Zz9", "One.html.a1B2c3"}));
+    EXPECT_EQ(found, QStringList({other, one}));
 
     const auto differing = ProjectStore::listSheetsFolder(project.path(), {"Two.html"});
     ASSERT_FALSE(differing.matchesBinder);
-    EXPECT_EQ(differing.temporaries, QStringList({"A.html.Zz9Zz9", "One.html.a1B2c3"}));
+    EXPECT_EQ(differing.temporaries, QStringList({other, one}));
 }
 
 }  // namespace

@@ -120,7 +120,10 @@ QStringList removeLeftovers(const QString& root)
         removed += TemporaryWork::removeLeftovers(folder.filePath());
         const QFileInfoList earlier = QDir(folder.filePath()).entryInfoList({QStringLiteral("*.zip.partial")}, QDir::Files);
         for (const QFileInfo& partial : earlier) {
-            if (!partial.isSymLink() && partial.lastModified() < dayAgo && QFile::remove(partial.filePath()))
+            // Only under the dated name a backup gives its archive: the
+            // writer's own "draft.zip.partial" stays.
+            if (!partial.isSymLink() && partial.lastModified() < dayAgo && backupDate(partial.filePath())
+                && QFile::remove(partial.filePath()))
                 removed.append(partial.filePath());
         }
     }

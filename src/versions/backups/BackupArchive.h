@@ -52,8 +52,8 @@ ArchiveResult zipProject(const QString& projectFolder, const QString& libraryTag
 // Removes the partial archives that backups cut off (a killed process, a
 // quit that could wait no longer) left in the per-project folders of the
 // backups root: those of makers no longer running (TemporaryWork), and a
-// day after they last changed those named "<archive>.partial" by earlier
-// versions; and in a folder without its marker, only the marker's own
+// day after they last changed those named "<title> <date>.zip.partial" by
+// earlier versions; and in a folder without its marker, only the marker's own
 // partial file. Returns the paths removed.
 QStringList removeLeftovers(const QString& root);
 

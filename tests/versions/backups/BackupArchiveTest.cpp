@@ -294,6 +294,8 @@ TEST_F(BackupArchiveTest, PartialArchivesOfCutOffBackupsGoAndNothingElse)
     TestFiles::write(novel + "/Novel 2025-05-02 10.00.zip.partial", "PK");
     setModified(novel + "/Novel 2025-05-02 10.00.zip.partial", QDateTime::currentDateTime().addDays(-2));
     TestFiles::write(novel + "/Novel 2025-05-03 10.00.zip.partial", "PK");  // maybe still being written
+    TestFiles::write(novel + "/draft.zip.partial", "mine");  // the writer's, however old
+    setModified(novel + "/draft.zip.partial", QDateTime::currentDateTime().addDays(-2));
     TestFiles::write(novel + "/Novel 2025-05-01 09.00.zip", "PK");
     // No marker: not a per-project folder.
     TestFiles::write(backups + "/Mine/Old 2025-05-02 10.00.zip.partial", "PK");
@@ -315,7 +317,7 @@ TEST_F(BackupArchiveTest, PartialArchivesOfCutOffBackupsGoAndNothingElse)
               QStringList{"Poems 2025-05-02 10.00.zip.partial-" + QString::number(ended)
                           + "-1B1C2D3E-4F50-4A6B-8C7D-9E0F1A2B3C4D"});
     EXPECT_EQ(entryNames(novel), (QStringList{".tarnwicket-project", "Novel 2025-05-01 09.00.zip",
-                                              "Novel 2025-05-03 10.00.zip.partial"}));
+                                              "Novel 2025-05-03 10.00.zip.partial", "draft.zip.partial"}));
     EXPECT_EQ(entryNames(backups + "/Mine"), QStringList{"Old 2025-05-02 10.00.zip.partial"});
 }
 
