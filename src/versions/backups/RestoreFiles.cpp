@@ -212,14 +212,19 @@ struct Layout {
     QSet<QString> folders;
     // The first path two entries take ("a//b" and "a/b"): the restore is refused.
     std::optional<QString> takenTwice;
+    // The files left out for a ".." in their name, by their last part.
+    QMultiHash<QString, QString> leadingOutside;
 
     explicit Layout(const ZipReader& zip)
     {
         for (const QString& name : zip.names()) {
             const bool folder = name.endsWith(u'/');
             const std::optional<QStringList> parts = entryParts(folder ? name.chopped(1) : name);
-            if (!parts)
+            if (!parts) {
+                if (!folder && name.split(u'/').contains(QStringLiteral("..")))
+                    leadingOutside.insert(name.section(u'/', -1), name);
                 continue;
+            }
             const QString path = parts->join(u'/');
             for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
                 folders.insert(path.left(slash));
@@ -488,6 +493,16 @@ Result unpack(const QString& archive, const Options& options)
     }
     if (reading.damagedEntry)
         return damaged(*reading.damagedEntry);
+    // A sheet of the manifest whose file is there only under a name no
+    // restore writes would come back missing: the backup is damaged.
+    if (const std::optional<ProjectManifest> decoded = ProjectManifest::decode(*manifest)) {
+        for (const QString& sheetFile : decoded->sheetFileNames()) {
+            if (layout.entryOf.contains(*prefix + SheetsFolderName + u'/' + sheetFile))
+                continue;
+            if (const auto outside = layout.leadingOutside.constFind(sheetFile); outside != layout.leadingOutside.cend())
+                return failed(Failure::Kind::DamagedEntry, tr(SheetOutsideMessage).arg(*outside));
+        }
+    }
 
     // What the project takes on disk, known from the directory before
     // anything is written; a size no data could give is refused here.

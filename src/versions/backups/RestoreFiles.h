@@ -34,6 +34,11 @@ inline constexpr char IncompleteMessage[] =
 // An entry name the archive lists twice, whose two copies cannot both be right.
 inline constexpr char RepeatedEntryMessage[] =
     "The backup is damaged: it holds “%1” twice, so nothing was restored.";
+// A sheet the manifest names whose file the archive holds only under a name
+// that leads out of the project ("Novel/sheets/../../Chapter.html"), which
+// no restore writes.
+inline constexpr char SheetOutsideMessage[] =
+    "The backup is damaged: it holds the sheet “%1” under a name leading outside the project, so nothing was restored.";
 inline constexpr char EntryTooLargeMessage[] =
     "The backup is damaged: “%1” claims more than its data can hold, so nothing was restored.";
 

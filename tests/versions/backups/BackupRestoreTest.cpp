@@ -531,8 +531,11 @@ TEST_F(BackupRestoreTest, ADamagedEntryRefusesTheWholeRestoreAndIsNamed)
 // A backup whose last bytes were never written (a copy cut off, a full
 // disk) is reported damaged or incomplete, never as something that may not
 // be a backup; one holding a file twice, in two entries of one name or of
-// one path, is refused rather than restored from either copy.
-TEST_F(BackupRestoreTest, ABackupCutShortOrHoldingAFileTwiceIsRefusedAsDamaged)
+// one path, is refused rather than restored from either copy; and one
+// holding a sheet of its manifest only under a name that leads outside the
+// project, which no restore writes, is refused rather than restored without
+// that sheet.
+TEST_F(BackupRestoreTest, ABackupCutShortHoldingAFileTwiceOrASheetOutsideIsRefusedAsDamaged)
 {
     const ProjectPtr source = makeSavedProject("Damp");
     const QString archive = backUp(source);
@@ -551,6 +554,17 @@ TEST_F(BackupRestoreTest, ABackupCutShortOrHoldingAFileTwiceIsRefusedAsDamaged)
         return CraftedZip::archive(twice);
     };
     const QString heldTwice = "The backup is damaged: it holds “Damp/sheets/Chapter.html” twice, so nothing was restored.";
+    const auto withSheetAt = [&](const QByteArray& name) {
+        QList<CraftedZip::FixtureEntry> moved = entries;
+        const auto at = std::find_if(moved.begin(), moved.end(), [&](const auto& e) { return e.name == sheet; });
+        at->name = name;
+        at->localName.reset();
+        return CraftedZip::archive(moved);
+    };
+    const auto outside = [](const QString& name) {
+        return "The backup is damaged: it holds the sheet “" + name
+               + "” under a name leading outside the project, so nothing was restored.";
+    };
 
     const struct {
         const char* name;
@@ -563,6 +577,9 @@ TEST_F(BackupRestoreTest, ABackupCutShortOrHoldingAFileTwiceIsRefusedAsDamaged)
         {"only its first bytes", whole.left(10), cutShort},
         {"a name listed twice", withSecond(sheet), heldTwice},
         {"a path taken twice", withSecond("Damp//sheets/Chapter.html"), heldTwice},
+        {"a sheet above the project", withSheetAt("Damp/sheets/../../Chapter.html"),
+         outside("Damp/sheets/../../Chapter.html")},
+        {"a sheet beside the archive", withSheetAt("../Damp/sheets/Chapter.html"), outside("../Damp/sheets/Chapter.html")},
     };
     const QStringList libraryBefore = entryNames(library);
     for (const auto& c : cases) {
