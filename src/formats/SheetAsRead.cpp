@@ -2,6 +2,10 @@
 
 #include "ActiveContent.h"
 #include "HTMLTree.h"
+#include "HtmlBlocks.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <bit>
@@ -15,18 +19,6 @@
 
 namespace SheetAsRead {
 
-QString markup(const QString& html)
-{
-    const QList<HTMLNode> read = HTMLTree::withoutHiddenText(ActiveContent::removed(HTMLTree::parse(html)));
-    return HTMLTree::serialize(HTMLTree::filtered(read, [](const HTMLNode& element) -> std::optional<HTMLNode> {
-        // Written back under their own name, their text would be read as
-        // markup-free raw text again, character references and all.
-        if (element.name == u"xmp" || element.name == u"plaintext")
-            return HTMLNode::makeElement(QStringLiteral("pre"));
-        return HTMLNode::makeElement(element.name, element.attributes);
-    }));
-}
-
 namespace {
 
 bool isAsciiLetter(QChar c)
@@ -37,6 +29,23 @@ bool isAsciiLetter(QChar c)
 bool isSpace(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isTagNameEnd(QChar c)
+{
+    return isSpace(c) || c == u'/' || c == u'>';
+}
+
+// The elements whose raw text a browser reads up to their end tag and shows
+// nowhere: one left open takes in the rest of the file.
+bool hidesRawText(QStringView name)
+{
+    static constexpr QStringView names[] = {
+        u"style", u"script", u"title", u"iframe", u"noembed", u"noframes", u"noscript",
+    };
+    return std::any_of(std::begin(names), std::end(names), [&](QStringView hidden) {
+        return hidden.size() == name.size() && hidden.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
 // Elements whose content a browser reads otherwise than as the sheet's
@@ -196,6 +205,10 @@ qsizetype tagToTheLetterEnd(Units html, qsizetype at)
             return -1;
         const char16_t first = html[nameStart].unicode() | 0x20;
         if ((first == u't' && nameAt(html, nameStart, "table")) || (first == u'i' && nameAt(html, nameStart, "isindex")))
+            return -1;
+        // In a preformatted block the page reads the elements inside as
+        // their text alone, which no look at one tag tells.
+        if (first == u'p' && nameEnd - nameStart == 3 && nameAt(html, nameStart, "pre"))
             return -1;
     }
     // Most tags hold no quote before their ">", which then ends them.
@@ -398,22 +411,255 @@ private:
     qsizetype m_at = 0;
 };
 
+// Whether "</name" at `at` is the end tag of the raw-text element `name`,
+// as a browser finds it: a space, "/" or ">" follows.
+bool isRawTextEnd(QStringView html, qsizetype at, qsizetype nameSize)
+{
+    const qsizetype after = at + 2 + nameSize;
+    return after >= html.size() || isTagNameEnd(html[after]);
+}
+
+// `html` with each element of hidden raw text that nothing closes (a style,
+// a script, a title, a frame…) closed right after its start tag: left open,
+// it would hide from the page and every reader the rest of the file, the
+// writer's words among it, and the first save would drop them. So the words
+// after it stay the sheet's, where the writer sees them. Anything else comes
+// back as it is. One look through the markup, and one back from its end for
+// each name of such an element it holds.
+QString withRawTextClosed(const QString& html)
+{
+    const QStringView text(html);
+    const qsizetype size = text.size();
+    // Where the last end tag of each name starts: a start tag past it is
+    // closed by none.
+    QHash<QString, qsizetype> lastEnds;
+    const auto lastEnd = [&](const QString& name) {
+        if (const auto known = lastEnds.constFind(name); known != lastEnds.cend())
+            return *known;
+        const QString closing = QStringLiteral("</") + name;
+        qsizetype at = text.lastIndexOf(closing, -1, Qt::CaseInsensitive);
+        while (at >= 0 && !isRawTextEnd(text, at, name.size()))
+            at = at == 0 ? -1 : text.lastIndexOf(closing, at - 1, Qt::CaseInsensitive);
+        lastEnds.insert(name, at);
+        return at;
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && at + 1 < size; at = text.indexOf(u'<', at)) {
+        if (text.sliced(at).startsWith(u"<!--")) {
+            const qsizetype end = text.indexOf(u"-->", at + 4);
+            if (end < 0)
+                break;  // the rest is a comment, as the file says
+            at = end + 3;
+            continue;
+        }
+        if (!isAsciiLetter(text[at + 1])) {
+            ++at;
+            continue;
+        }
+        qsizetype nameEnd = at + 1;
+        while (nameEnd < size && !isTagNameEnd(text[nameEnd]))
+            ++nameEnd;
+        const QString name = text.sliced(at + 1, nameEnd - at - 1).toString().toLower();
+        const qsizetype end = tagEnd(Utf16Units{text}, at);
+        if (end < 0 || name == u"plaintext")
+            break;  // the rest is the tag's, or text shown as it stands
+        at = end;
+        // The raw text of a textarea or an xmp is shown: it is passed over.
+        if (!hidesRawText(name) && name != u"textarea" && name != u"xmp")
+            continue;
+        if (lastEnd(name) >= end) {
+            // There is one from here to the last at most.
+            qsizetype closing = text.indexOf(QStringLiteral("</") + name, end, Qt::CaseInsensitive);
+            while (closing >= 0 && !isRawTextEnd(text, closing, name.size()))
+                closing = text.indexOf(QStringLiteral("</") + name, closing + 1, Qt::CaseInsensitive);
+            if (closing < 0)
+                break;
+            at = closing + 2;
+        } else if (hidesRawText(name)) {
+            out += text.sliced(copied, end - copied);
+            out += QStringLiteral("</") + name + u'>';
+            copied = end;
+        } else {
+            break;  // a textarea or xmp left open shows the rest
+        }
+    }
+    if (copied == 0)
+        return html;
+    out += text.sliced(copied);
+    return out;
+}
+
+// The elements of HTML that only stand as blocks of text, or as their
+// parts: never part of a formula or a picture.
+bool isTextBlock(const QString& name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("p"),       QStringLiteral("div"),     QStringLiteral("h1"),      QStringLiteral("h2"),
+        QStringLiteral("h3"),      QStringLiteral("h4"),      QStringLiteral("h5"),      QStringLiteral("h6"),
+        QStringLiteral("ul"),      QStringLiteral("ol"),      QStringLiteral("li"),      QStringLiteral("dl"),
+        QStringLiteral("dt"),      QStringLiteral("dd"),      QStringLiteral("blockquote"), QStringLiteral("pre"),
+        QStringLiteral("hr"),      QStringLiteral("section"), QStringLiteral("article"), QStringLiteral("aside"),
+        QStringLiteral("header"),  QStringLiteral("footer"),  QStringLiteral("nav"),     QStringLiteral("main"),
+        QStringLiteral("figure"),  QStringLiteral("figcaption"), QStringLiteral("table"), QStringLiteral("caption"),
+        QStringLiteral("thead"),   QStringLiteral("tbody"),   QStringLiteral("tfoot"),   QStringLiteral("tr"),
+        QStringLiteral("td"),      QStringLiteral("th"),
+    };
+    return names.contains(name);
+}
+
+bool isForeign(const QString& name)
+{
+    return name == u"math" || name == u"svg";
+}
+
+// The formulas and pictures (math, svg) that hold a block of text: no
+// formula or picture holds one, but markup left open inside one (a style in
+// MathML) puts the writer's text there. Walks with a stack of its own.
+QSet<const HTMLNode*> foreignHoldingText(const QList<HTMLNode>& nodes)
+{
+    struct Frame {
+        const HTMLNode* element;  // none at the top
+        qsizetype next = 0;
+        bool holdsBlock = false;
+    };
+    QSet<const HTMLNode*> found;
+    std::vector<Frame> stack{{nullptr, 0, false}};
+    for (;;) {
+        Frame& frame = stack.back();
+        const QList<HTMLNode>& children = frame.element ? frame.element->children : nodes;
+        if (frame.next == children.size()) {
+            if (stack.size() == 1)
+                break;
+            const Frame done = frame;
+            stack.pop_back();
+            if (done.holdsBlock && isForeign(done.element->name))
+                found.insert(done.element);
+            stack.back().holdsBlock = stack.back().holdsBlock || done.holdsBlock || isTextBlock(done.element->name);
+            continue;
+        }
+        const HTMLNode& child = children[frame.next++];
+        if (child.isElement())
+            stack.push_back({&child, 0, false});
+    }
+    return found;
+}
+
+// The nodes as the page holds them, where the tree holds more:
+// - a preformatted block holds text alone, as the editor's code block does:
+//   the element of a link or of emphasis goes and its text stays, a line
+//   break becomes a line feed; the editor's own code element stays;
+// - a formula or a picture that holds blocks of text is none: its element
+//   and those of its own inside it go, the text and the elements of HTML
+//   stay, so that no reader that leaves formulas and pictures out (a
+//   manuscript) loses the writer's words.
+// Walks with a stack of its own.
+QList<HTMLNode> heldAsThePageHoldsIt(const QList<HTMLNode>& nodes)
+{
+    const QSet<const HTMLNode*> loose = foreignHoldingText(nodes);
+    struct Frame {
+        const QList<HTMLNode>* source;
+        qsizetype next = 0;
+        QList<HTMLNode> kept;
+        HTMLNode element;
+        bool inPre = false;
+        bool inLooseForeign = false;
+        bool unwrapped = false;  // its kept nodes join its parent's
+    };
+    const auto appendText = [](QList<HTMLNode>& kept, const QString& text) {
+        if (!kept.isEmpty() && kept.last().isText())
+            kept.last().text += text;
+        else
+            kept.append(HTMLNode::makeText(text));
+    };
+    std::vector<Frame> stack;
+    stack.push_back({&nodes, 0, {}, {}, false, false, false});
+    for (;;) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.source->size()) {
+            if (stack.size() == 1)
+                break;
+            Frame done = std::move(frame);
+            stack.pop_back();
+            QList<HTMLNode>& parent = stack.back().kept;
+            if (done.unwrapped) {
+                for (HTMLNode& node : done.kept) {
+                    if (node.isText())
+                        appendText(parent, node.text);
+                    else
+                        parent.append(std::move(node));
+                }
+            } else {
+                done.element.children = std::move(done.kept);
+                parent.append(std::move(done.element));
+            }
+            continue;
+        }
+        const HTMLNode& node = (*frame.source)[frame.next++];
+        if (node.isText()) {
+            appendText(frame.kept, node.text);
+            continue;
+        }
+        const bool inPre = frame.inPre;
+        if (inPre && node.name == u"br") {
+            appendText(frame.kept, QStringLiteral("\n"));
+            continue;
+        }
+        const bool looseForeign = frame.inLooseForeign || loose.contains(&node);
+        const bool isHtml = !isForeign(node.name) && (isTextBlock(node.name) || HtmlBlocks::runsInLine(node.name));
+        const bool unwrap = (looseForeign && !isHtml) || (inPre && node.name != u"code" && HtmlBlocks::runsInLine(node.name));
+        stack.push_back({&node.children, 0, {}, HTMLNode::makeElement(node.name, node.attributes),
+                         inPre || node.name == u"pre", looseForeign, unwrap});
+    }
+    return std::move(stack.back().kept);
+}
+
 }  // namespace
+
+QString markup(const QString& html)
+{
+    const QList<HTMLNode> read =
+        HTMLTree::withoutHiddenText(ActiveContent::removed(HTMLTree::parse(withRawTextClosed(html))));
+    const QList<HTMLNode> named = HTMLTree::filtered(read, [](const HTMLNode& element) -> std::optional<HTMLNode> {
+        // Written back under their own name, their text would be read as
+        // markup-free raw text again, character references and all.
+        if (element.name == u"xmp" || element.name == u"plaintext")
+            return HTMLNode::makeElement(QStringLiteral("pre"));
+        return HTMLNode::makeElement(element.name, element.attributes);
+    });
+    return HTMLTree::serialize(heldAsThePageHoldsIt(named));
+}
 
 bool readsAsWritten(QStringView html)
 {
     const qsizetype size = html.size();
+    const auto named = [](QStringView name, QStringView expected) {
+        return name.compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    int preformatted = 0;  // the preformatted blocks open here
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at)) {
         const QChar next = at + 1 < size ? html[at + 1] : QChar();
         if (isAsciiLetter(next)) {
             qsizetype nameEnd = at + 1;
-            while (nameEnd < size && !isSpace(html[nameEnd]) && html[nameEnd] != u'/' && html[nameEnd] != u'>')
+            while (nameEnd < size && !isTagNameEnd(html[nameEnd]))
                 ++nameEnd;
             // "svg:script" is a script to a reader that knows the prefix.
             const QStringView name = html.sliced(at + 1, nameEnd - at - 1);
             if (readsOtherwise(name.sliced(name.lastIndexOf(u':') + 1)))
                 return false;
-        } else if (next != u'/' || at + 2 >= size || !isAsciiLetter(html[at + 2])) {
+            // A code block holds text alone: in one, the page reads no
+            // element but the editor's own code.
+            if (named(name, u"pre"))
+                ++preformatted;
+            else if (preformatted > 0 && !named(name, u"code"))
+                return false;
+        } else if (next == u'/' && at + 2 < size && isAsciiLetter(html[at + 2])) {
+            qsizetype nameEnd = at + 2;
+            while (nameEnd < size && !isTagNameEnd(html[nameEnd]))
+                ++nameEnd;
+            if (preformatted > 0 && named(html.sliced(at + 2, nameEnd - at - 2), u"pre"))
+                --preformatted;
+        } else {
             // A comment, a doctype, a processing instruction, or a "<" that
             // is text to a browser and the start of a tag to the readers.
             return false;

@@ -16,6 +16,15 @@
 // later text from the page, nor show it text the file does not hold. The
 // elements whose raw text is shown (xmp, plaintext) come back as
 // preformatted blocks, whose text markup can write.
+//
+// What the page cannot hold comes back as the page holds it, so that no
+// reader finds more or less than the page shows and no save drops a word: a
+// preformatted block holds text alone (a link's or an emphasis's element
+// goes, its text stays; a line break becomes a line feed); an element whose
+// raw text is hidden (a style, a script, a title…) left open, which would
+// hide the rest of the file, is closed where it starts; and a formula or a
+// picture holding paragraphs, which only such markup puts there, gives them
+// up as the sheet's text.
 namespace SheetAsRead {
 
 QString markup(const QString& html);
@@ -27,8 +36,9 @@ QString markup(const QString& html);
 // that its ">" ends, and none is a comment, a doctype or a processing
 // instruction, nor the start of an element whose content a browser hides,
 // reads as raw text or leaves out (a script, a style, a title, a noscript,
-// a template, a frame, an object, a select). What the editor writes always
-// does; a file from elsewhere may not.
+// a template, a frame, an object, a select), nor one inside a preformatted
+// block but the editor's code. What the editor writes always does; a file
+// from elsewhere may not.
 bool readsAsWritten(QStringView html);
 
 // Whether a reader that takes each tag for a space and decodes only "&nbsp;",
@@ -37,11 +47,12 @@ bool readsAsWritten(QStringView html);
 // words only): `html` reads as written, no tag holds a ">" in a quoted value
 // or has a name outside ASCII, no other reference (nor an "&" a browser would
 // take for one) stands in the text, no control character that the tree
-// drops is there, and no table moves text standing directly in it ahead of
-// it. Each of these is a matter of one tag or one character, so that a
-// part of markup that reads to the letter reads the same before whatever
-// follows it (tagToTheLetter, ampersandToTheLetter): nothing later changes
-// the text of what came before.
+// drops is there, no table moves text standing directly in it ahead of it,
+// and no preformatted block starts, whose elements are read as their text.
+// Each of these is a matter of one tag or one character, so that a part of
+// markup that reads to the letter reads the same before whatever follows it
+// (tagToTheLetter, ampersandToTheLetter): nothing later changes the text of
+// what came before.
 bool readsToTheLetter(QStringView html);
 // The same for markup in UTF-8, before it is decoded.
 bool readsToTheLetter(QByteArrayView utf8);

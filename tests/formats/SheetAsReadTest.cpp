@@ -27,6 +27,18 @@ QString visibleText(const QString& html)
     return text.simplified();
 }
 
+// The words of markup as the readers that take each tag for a space find
+// them.
+QString wordsBetweenTags(const QString& html)
+{
+    QString text = html;
+    text.replace(QRegularExpression(QStringLiteral("<[^>]+>")), QStringLiteral(" "));
+    return text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+        .simplified();
+}
+
 // What the editor writes, and what a file from elsewhere holds that every
 // reader takes as the editor does: given back as it is, byte for byte.
 TEST(SheetAsRead, MarkupThatReadsAsWrittenIsGivenBackAsItIs)
@@ -225,6 +237,84 @@ TEST(SheetAsRead, ToTheLetterOnlyWhereTagsAsSpacesReadTheTreesText)
         EXPECT_EQ(SheetAsRead::readsToTheLetter(c.html), c.toTheLetter);
         EXPECT_EQ(SheetAsRead::readsToTheLetter(QByteArrayView(c.html.toUtf8())), c.toTheLetter);
         EXPECT_EQ(tagsDropped(c.html) == tagsDropped(SheetAsRead::markup(c.html)), c.toTheLetter);
+    }
+}
+
+// A code block holds text alone: the elements the page leaves out of a
+// preformatted block (a link's, emphasis, a line break) no reader finds
+// either, their text stays, and the words are the page's. The editor's own
+// code block, and marks outside one, are given back as they are.
+TEST(SheetAsRead, APreformattedBlockHoldsItsTextAsThePageDoes)
+{
+    const struct {
+        const char* name;
+        QString html;
+        QString read;
+    } cases[] = {
+        {"emphasis in a quotation", u"<pre>\u2014<i>The Fairie Queen</i>.</pre>"_qs, u"<pre>\u2014The Fairie Queen.</pre>"_qs},
+        {"a link around bold", u"<pre>see <a href=\"https://e.org\">the <b>site</b></a></pre>"_qs, u"<pre>see the site</pre>"_qs},
+        {"a line break", u"<pre>one<br>two</pre>"_qs, u"<pre>one\ntwo</pre>"_qs},
+        {"emphasis in the editor's code", u"<pre><code class=\"language-c\">a<em>b</em></code></pre>"_qs,
+         u"<pre><code class=\"language-c\">ab</code></pre>"_qs},
+        {"spans in spans", u"<PRE><span><span>deep</span></span> end</PRE><p><i>kept</i></p>"_qs,
+         u"<pre>deep end</pre><p><i>kept</i></p>"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(SheetAsRead::readsAsWritten(c.html)) << c.name;
+        EXPECT_FALSE(SheetAsRead::readsToTheLetter(c.html)) << c.name;
+        EXPECT_FALSE(SheetAsRead::readsToTheLetter(QByteArrayView(c.html.toUtf8()))) << c.name;
+        EXPECT_FALSE(SheetAsRead::toTheLetterUpTo(c.html, c.html.size(), 0)) << c.name;
+        EXPECT_EQ(SheetAsRead::forReaders(c.html), c.read) << c.name;
+    }
+    const QString written = u"<p><i>a</i></p><pre><code class=\"language-js\">a &lt; b</code></pre><p><s>c</s></p>"_qs;
+    EXPECT_TRUE(SheetAsRead::readsAsWritten(written));
+    EXPECT_EQ(SheetAsRead::forReaders(written), written);
+}
+
+// Paragraphs that markup left open inside a formula or a picture put there
+// are the sheet's text, not part of a formula, which some readers leave out:
+// the formula's element goes. A formula of the editor stays one.
+TEST(SheetAsRead, AFormulaHoldingParagraphsIsNoFormula)
+{
+    const QString trapped = u"<p>ONE</p><math><mtext><table><mglyph><style>s<p>TWO</p>"_qs;
+    const QString read = SheetAsRead::forReaders(trapped);
+    EXPECT_FALSE(read.contains(u"<math"_qs)) << qPrintable(read);
+    EXPECT_EQ(wordsBetweenTags(read), u"ONE s TWO"_qs);
+    const QString pictured = u"<svg><foreignObject><p>f</p></foreignObject></svg><!-- c -->"_qs;
+    EXPECT_FALSE(SheetAsRead::forReaders(pictured).contains(u"<svg"_qs));
+
+    const QString formula = EditorFormula::einstein() + u"<!-- a comment -->"_qs;
+    EXPECT_TRUE(SheetAsRead::forReaders(formula).contains(u"<math"_qs));
+}
+
+// An element whose raw text no reader shows, left open, would hide the rest
+// of the file: every reader takes it as closed where it starts, and keeps the
+// words after it. One closed hides its own text alone, as before.
+TEST(SheetAsRead, AnElementOfHiddenRawTextLeftOpenHidesNothingAfterIt)
+{
+    const struct {
+        const char* name;
+        QString html;
+        QString shown;
+    } cases[] = {
+        {"a style", u"<p>ONE</p><style>p { } <p>TWO</p>"_qs, u"ONE p { } TWO"_qs},
+        {"an upper-case script", u"<p>ONE</p><SCRIPT type=\"x\">go() <p>TWO</p>"_qs, u"ONE go() TWO"_qs},
+        {"a title", u"<p>ONE</p><title>t <p>TWO</p>"_qs, u"ONE t TWO"_qs},
+        {"a frame", u"<p>ONE</p><iframe>f <p>TWO</p>"_qs, u"ONE f TWO"_qs},
+        {"a noscript", u"<p>ONE</p><noscript>n <p>TWO</p>"_qs, u"ONE n TWO"_qs},
+        {"a style in MathML", u"<p>ONE</p><math><mtext><table><mglyph><style>s<p>TWO</p>"_qs, u"ONE s TWO"_qs},
+        {"a second style after a closed one", u"<style>a</style><p>ONE</p><style>b <p>TWO</p>"_qs, u"ONE b TWO"_qs},
+        {"a closed style, then one left open", u"<p>ONE</p><style>a</style><style>b<p>TWO</p>"_qs, u"ONE b TWO"_qs},
+        {"an end tag that only starts alike", u"<p>ONE</p><style>a</styles><p>TWO</p>"_qs, u"ONE a TWO"_qs},
+        // Closed, they hide their own text.
+        {"a closed style", u"<p>ONE</p><style>p { }</style ><p>TWO</p>"_qs, u"ONE TWO"_qs},
+        {"a style named in a textarea", u"<textarea><style></textarea><p>ONE</p><style>x</style>"_qs,
+         u"<style> ONE"_qs},
+        {"a style in a comment", u"<!-- <style> --><p>ONE</p>"_qs, u"ONE"_qs},
+    };
+    for (const auto& c : cases) {
+        const QString read = SheetAsRead::forReaders(c.html);
+        EXPECT_EQ(wordsBetweenTags(read), c.shown) << c.name << ": " << qPrintable(read);
     }
 }
 

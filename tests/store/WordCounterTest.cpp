@@ -38,9 +38,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordCountOfHTML, ::testing::Values(
     HtmlCount{u"a<>b", 1},
     HtmlCount{u"<<b>x", 2},
     HtmlCount{u"a < b and c > d", 7},
-    // What the editor leaves out of a file from elsewhere is no word of it.
+    // What the editor leaves out of a file from elsewhere is no word of it;
+    // a title left open hides nothing after it, in the editor or here; and
+    // a code block holds no formatting, which would part its words.
     HtmlCount{u"<p>one</p><!-- two --><noscript>three</noscript><template>four</template><p>five</p>", 2},
-    HtmlCount{u"<p>one</p><title>two <p>three</p>", 1},
+    HtmlCount{u"<p>one</p><title>two <p>three</p>", 3},
+    HtmlCount{u"<pre>\u2014<i>The Fairie Queen</i>.</pre>", 3},
+    HtmlCount{u"<pre><code>wo<b>rd</b></code></pre><p>wo<b>rd</b></p>", 3},
     // Only the space, the line feed and the tab separate, as whole characters.
     HtmlCount{u"one\r\ntwo", 1},
     HtmlCount{u"one\ntwo", 2},

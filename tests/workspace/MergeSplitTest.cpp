@@ -62,7 +62,8 @@ TEST_F(MergeSheetsTest, JoinsTheTextsWithARuleBetweenEachTwo)
 
 // A sheet from elsewhere that leaves a comment or a raw-text element open
 // joins the merged sheet as the editor reads it: the sheets after it stay
-// text of the merged sheet, to the editor and to every other reader.
+// text of the merged sheet, to the editor and to every other reader, and so
+// do the words a title left open would have hidden.
 TEST_F(MergeSheetsTest, ASheetLeavingACommentOpenTakesInNoSheetAfterIt)
 {
     const SheetPtr open = addSheet(novel, "Open", "<p>one</p><!-- note never closed <p>x</p>", part);
@@ -71,8 +72,8 @@ TEST_F(MergeSheetsTest, ASheetLeavingACommentOpenTakesInNoSheetAfterIt)
     const SheetPtr merged = mergeSheets(pairs({open, raw, b}, novel), {}).made;
 
     ASSERT_TRUE(merged);
-    EXPECT_EQ(bodyOf(merged, novel), "<p>one</p><hr><p>two</p><hr><p>b</p>");
-    EXPECT_EQ(merged->wordCount(), 3);
+    EXPECT_EQ(bodyOf(merged, novel), "<p>one</p><hr><p>two</p>never closed<hr><p>b</p>");
+    EXPECT_EQ(merged->wordCount(), 5);
 }
 
 TEST_F(MergeSheetsTest, JoinsSynopsesStatusesTagsAndNotes)

@@ -17,6 +17,7 @@
 #include "HTMLTree.h"
 #include "LibrarySearch.h"
 #include "ProjectDoc.h"
+#include "SheetAsRead.h"
 #include "SheetFileStore.h"
 #include "SheetPreviews.h"
 #include "SheetMeta.h"
@@ -246,7 +247,10 @@ void SheetFidelityTest::thePageHoldsAndSavesEveryWordOfTheFile()
     EditorView& view = showShared(sheet);
     QVERIFY(waitUntilLoaded(view));
 
-    const QStringList expected = exportedWords(html);
+    // What every reader reads; whatever the file leaves open, its last words
+    // are among them.
+    const QStringList expected = exportedWords(SheetAsRead::forReaders(html));
+    QVERIFY2(expected.join(u' ').contains(u"SHEETEND"_s), qPrintable(expected.join(u' ')));
     QCOMPARE(pageWords(view).join(u' '), expected.join(u' '));
 
     typeAtEnd(view, u" TYPED"_s);
@@ -348,8 +352,16 @@ void SheetFidelityTest::everyReaderFindsTheWordsThePageShows_data()
     QTest::addColumn<QString>("hidden");
     for (const HiddenSheetText::Shape& shape : HiddenSheetText::shapes) {
         QTest::newRow(shape.name) << QString::fromUtf8(shape.html) << QString::fromUtf8(shape.shown)
-                                  << QString::fromUtf8(shape.hidden);
+                                  << QString::fromUtf8(shape.hidden ? shape.hidden : "");
     }
+    // A code block holds text alone: the page keeps the words of a mark it
+    // cannot hold there, not the mark, and every reader reads them so.
+    QTest::newRow("emphasis in a preformatted quotation")
+        << u"<p>As the poet has it:</p><pre>\u2014<i>The Fairie Queen</i>.</pre>"_s
+        << u"As the poet has it: \u2014The Fairie Queen."_s << QString();
+    QTest::newRow("a link and bold code in a preformatted block")
+        << u"<pre>See <a href=\"https://e.org\">the <code>ma<b>in</b></code> page</a>.</pre>"_s
+        << u"See the main page."_s << QString();
 }
 
 void SheetFidelityTest::everyReaderFindsTheWordsThePageShows()
@@ -377,7 +389,8 @@ void SheetFidelityTest::everyReaderFindsTheWordsThePageShows()
     const QList<SearchHit> found = searchWorkspace(shown.section(u' ', 0, 0), *workspace);
     QCOMPARE(found.size(), 1);
     QCOMPARE(words(found.first().snippet), page);
-    QCOMPARE(searchWorkspace(hidden, *workspace).size(), 0);
+    if (!hidden.isEmpty())
+        QCOMPARE(searchWorkspace(hidden, *workspace).size(), 0);
     // The word count a sheet adopted from its file stores, and the pane's.
     QCOMPARE(countWordsInHTML(bodyOf(sheet)), qsizetype(page.split(u' ').size()));
     QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), qint64(page.split(u' ').size()), 5000);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -71,7 +72,9 @@ class ExportEveryFormatTest : public QObject {
 
         for (const QString& file : std::as_const(others)) {
             if (file.endsWith(u".pdf"_s)) {
-                texts[file] = PdfChecks::text(file);
+                // Without the running head a manuscript sets atop each page
+                // after the first, wherever a page breaks a sheet's words.
+                texts[file] = PdfChecks::text(file).remove(QRegularExpression(u"\\bBOOK / \\d+\\b"_s));
                 continue;
             }
             const QString script = TestFiles::sourcePath(u"export/scripts/visible_text.py"_s);
@@ -100,6 +103,9 @@ private slots:
         QTemporaryDir folder;
         UserDefaults defaults(folder.filePath(u"defaults.json"_s));
         UserDefaults::setStandard(&defaults);
+        // A check that fails returns at once: the tests after it must not
+        // find these defaults gone under them.
+        const auto standardReset = qScopeGuard([] { UserDefaults::setStandard(nullptr); });
 
         // Each comment ends with the element around it: by its end tag, or
         // where a browser implies that end.
@@ -140,13 +146,12 @@ private slots:
                 QVERIFY2(it.value().contains(kept), qPrintable(kept + u" missing from "_s + where));
             QVERIFY2(!it.value().contains(u"PRIVATENOTE"_s), qPrintable(where));
         }
-        UserDefaults::setStandard(nullptr);
     }
 
     // Each sheet is read as the editor reads it before it joins the export:
-    // an HTML comment left open ends with its sheet, and what the editor
-    // leaves out of a sheet (a noscript, a template, an unclosed raw-text
-    // element) no format holds.
+    // an HTML comment left open ends with its sheet, what the editor leaves
+    // out of a sheet (a noscript, a template) no format holds, and the words
+    // after a raw-text element left open every format holds.
     void everyFormatHoldsEachSheetAsTheEditorReadsIt()
     {
         REQUIRE_PDF_TOOLS();
@@ -155,6 +160,9 @@ private slots:
         QTemporaryDir folder;
         UserDefaults defaults(folder.filePath(u"defaults.json"_s));
         UserDefaults::setStandard(&defaults);
+        // A check that fails returns at once: the tests after it must not
+        // find these defaults gone under them.
+        const auto standardReset = qScopeGuard([] { UserDefaults::setStandard(nullptr); });
 
         ExportLibraryFixture library;
         QList<BinderItem> items{
@@ -166,7 +174,8 @@ private slots:
         for (const HiddenSheetText::Shape& shape : HiddenSheetText::shapes) {
             items.append(BinderItem(library.sheet(QString::fromUtf8(shape.name), QString::fromUtf8(shape.html))));
             shown.append(QString::fromUtf8(shape.shown));
-            hidden.append(QString::fromUtf8(shape.hidden));
+            if (shape.hidden)
+                hidden.append(QString::fromUtf8(shape.hidden));
         }
         items.append(BinderItem(library.sheet(u"Three"_s, u"<p>THREE</p>"_s)));
         shown.append(u"THREE"_s);
@@ -198,7 +207,6 @@ private slots:
         } else if (ExternalTool::missingIsFailure()) {
             QFAIL("epubcheck is not installed");
         }
-        UserDefaults::setStandard(nullptr);
     }
 };
 
