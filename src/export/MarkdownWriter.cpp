@@ -366,11 +366,27 @@ QString markdownInline(const HTMLNode& node)
         return markdownEscape(lineEndsAsSpaces(node.text).replace(QChar(0x00A0), u' '));
     const QString& name = node.name;
     if (name == QLatin1String("code")) {
-        const QString text = lineEndsAsSpaces(node.textContent());
-        if (text.isEmpty())
-            return {};
-        const QString delimiter = text.contains(u'`') ? QStringLiteral("``") : QStringLiteral("`");
-        return delimiter + text + delimiter;
+        // A code span holds no markup: formatting inside the code (a link on
+        // part of it, bold code from elsewhere) is written around code spans
+        // of the text it holds, as the editor itself nests them.
+        const bool holdsFormatting =
+            std::any_of(node.children.cbegin(), node.children.cend(), [](const HTMLNode& child) { return child.isElement(); });
+        if (!holdsFormatting) {
+            const QString text = lineEndsAsSpaces(node.textContent());
+            if (text.isEmpty())
+                return {};
+            const QString delimiter = text.contains(u'`') ? QStringLiteral("``") : QStringLiteral("`");
+            return delimiter + text + delimiter;
+        }
+        QString text;
+        for (const HTMLNode& child : node.children) {
+            if (child.isText())
+                text += markdownInline(HTMLNode::makeElement(name, {}, {child}));
+            else
+                text += markdownInline(HTMLNode::makeElement(child.name, child.attributes,
+                                                             {HTMLNode::makeElement(name, {}, child.children)}));
+        }
+        return text;
     }
     if (name == QLatin1String("br"))
         return QStringLiteral("  \n");

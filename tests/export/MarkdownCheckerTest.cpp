@@ -65,6 +65,34 @@ TEST(MarkdownChecker, ParagraphsReadBackAsWritten)
     }
 }
 
+// A link or emphasis on code text reads back on the code, whether the sheet
+// holds the code inside the mark, as the editor writes it, or the mark
+// inside the code, as a file from elsewhere may.
+TEST(MarkdownChecker, MarksOnCodeReadBackOnTheCode)
+{
+    REQUIRE_CHECKER(ExternalTool::available("cmark"), "cmark");
+    const struct {
+        const char* name;
+        const char* html;
+        const char* readBack = nullptr;  // when it differs from the sheet only in how the marks nest
+    } cases[] = {
+        {"a link on code", "<p>Call <a href=\"https://example.com/vec\"><code>Vec::new</code></a> first.</p>"},
+        {"code inside a link with other text",
+         "<p><a href=\"https://example.com/vec\">the <code>Vec::new</code> call</a></p>"},
+        {"emphasis on code",
+         "<p><strong><code>b</code></strong> <em><code>i</code></em> <u><code>u</code></u></p>"},
+        {"a link inside code", "<p><code><a href=\"https://example.com/vec\">Vec</a>::new</code></p>",
+         "<p><a href=\"https://example.com/vec\"><code>Vec</code></a><code>::new</code></p>"},
+        {"emphasis inside code", "<p><code><strong>b</strong>-<em>i</em></code></p>",
+         "<p><strong><code>b</code></strong><code>-</code><em><code>i</code></em></p>"},
+    };
+    for (const auto& c : cases) {
+        const QString markdown = markdownDocument(c.html);
+        EXPECT_EQ(readBack(markdown).toStdString(), c.readBack ? c.readBack : c.html)
+            << c.name << "\n" << markdown.toStdString();
+    }
+}
+
 // Sheets written elsewhere hold blocks the editor never writes; each of
 // their paragraphs stays a paragraph of its own.
 TEST(MarkdownChecker, ParagraphsInsideOtherBlocksStayApart)

@@ -126,6 +126,9 @@ TEST(MarkdownCommonMark, WordsAndInlineMarksAsTheReferenceReadsThem)
         {"an escaped backslash before code", "\\\\`code` here\n"},
         {"a backslash inside code", "`a\\`b` and \\``foo`\n"},
         {"stars inside code", "`*a*` and *`b`*\n"},
+        {"a link on code", "Call [`Vec::new`](https://example.com/vec) first.\n"},
+        {"code inside a link with other text", "See [the `Vec::new` call](https://example.com/vec) here.\n"},
+        {"emphasis on code", "Use **`x`**, *`y`*, _`z`_ and ***`w`***.\n"},
     };
     for (const auto& shape : shapes)
         cases.append({QString::fromUtf8(shape.name), QString::fromUtf8(shape.markdown)});

@@ -112,6 +112,9 @@ TEST(MarkdownReader, InlineRules)
         {"link title dropped", "[t](u.html \"Title\")", "<a href=\"u.html\">t</a>"},
         {"image inside link", "[![i](p.png)](https://x.org)", "<a href=\"https://x.org\"><img src=\"p.png\" alt=\"i\"></a>"},
         {"code span with backtick", "`` a`b `` and `<i>`", "<code>a`b</code> and <code>&lt;i&gt;</code>"},
+        {"marks on code", "[`v`](https://a.org) **`b`** *`e`* ~~`s`~~ ==`m`== <u>`u`</u>",
+            "<a href=\"https://a.org\"><code>v</code></a> <strong><code>b</code></strong> <em><code>e</code></em> "
+            "<s><code>s</code></s> <mark><code>m</code></mark> <u><code>u</code></u>"},
         {"escapes", "\\*not em\\* \\_ \\<", "*not em* _ &lt;"},
         {"ampersand", "a & b", "a &amp; b"},
     }, [](const QString& text) { return MarkdownReader::inlineHTML(text); });

@@ -1,6 +1,7 @@
 import { Editor, Extension } from '@tiptap/core';
 import { NodeSelection } from '@tiptap/pm/state';
 import StarterKit from '@tiptap/starter-kit';
+import Code from '@tiptap/extension-code';
 import Image from '@tiptap/extension-image';
 import Highlight from '@tiptap/extension-highlight';
 import { TableKit } from '@tiptap/extension-table';
@@ -53,6 +54,13 @@ function tableReference(view) {
   return table ? { getBoundingClientRect: () => table.getBoundingClientRect(), getClientRects: () => table.getClientRects() } : null;
 }
 
+// Inline code that keeps the writer's other marks: a link whose text is code,
+// bold or struck code, are common in what writers import, and the page saves
+// what it holds. Among the marks it stands innermost, last in the schema, so
+// "<a><code>" and "<strong><code>" are written as they are read and every
+// exporter finds the code inside the other marks.
+const InlineCode = Code.extend({ excludes: 'code' });
+
 // The page's own editor plugins: search matches, the focused block and the
 // sentence being read aloud.
 const PagePlugins = Extension.create({
@@ -73,12 +81,14 @@ const editor = new Editor({
       // The sheet keeps the blocks it has: no empty paragraph is added after
       // a closing list or quote.
       trailingNode: false,
+      code: false,
     }),
     Image.configure({ allowBase64: true }),
     Highlight.configure({ multicolor: true }),
     TableKit.configure({ table: { resizable: false } }),
     Annotation,
     Comment,
+    InlineCode,
     Equation,
     TableOfContents,
     DocumentEnds,

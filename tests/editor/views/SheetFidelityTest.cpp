@@ -85,6 +85,64 @@ QStringList exportedWords(const QString& html)
     return text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
 }
 
+// The text of markup in runs of one formatting each, paragraph by paragraph:
+// "Call {} Vec::new {code, link https://e.org} first. {} / end {}". A link
+// counts by its address alone, and each mark by what it does, whichever
+// element writes it.
+QString markedRuns(const QString& html)
+{
+    static const QHash<QString, QString> marks{
+        {u"strong"_s, u"bold"_s}, {u"b"_s, u"bold"_s},       {u"em"_s, u"italic"_s}, {u"i"_s, u"italic"_s},
+        {u"s"_s, u"strike"_s},    {u"strike"_s, u"strike"_s}, {u"del"_s, u"strike"_s}, {u"u"_s, u"underline"_s},
+        {u"code"_s, u"code"_s},
+    };
+    QStringList runs;
+    QString text;
+    QStringList current;
+    const auto flush = [&] {
+        if (!text.isEmpty())
+            runs.append(text + u" {"_s + current.join(u", "_s) + u'}');
+        text.clear();
+    };
+    struct Frame {
+        const QList<HTMLNode>* nodes;
+        qsizetype next;
+        QStringList marks;
+    };
+    const QList<HTMLNode> nodes = HTMLTree::parse(html);
+    QList<Frame> stack{{&nodes, 0, {}}};
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next == frame.nodes->size()) {
+            stack.removeLast();
+            continue;
+        }
+        const HTMLNode& node = (*frame.nodes)[frame.next++];
+        if (node.isText()) {
+            if (frame.marks != current)
+                flush();
+            current = frame.marks;
+            text += node.text;
+            continue;
+        }
+        QStringList inner = frame.marks;
+        if (const QString mark = marks.value(node.name); !mark.isEmpty())
+            inner.append(mark);
+        else if (node.name == u"a")
+            inner.append(u"link "_s + node.attribute(u"href"_s).value_or(QString()));
+        else if (node.name == u"p") {
+            flush();
+            if (!runs.isEmpty())
+                runs.append(u"/"_s);
+        }
+        inner.sort();
+        inner.removeDuplicates();
+        stack.append({&node.children, 0, inner});
+    }
+    flush();
+    return runs.join(u' ');
+}
+
 // The sheet's words as the pane's header shows them ("12 Words", or
 // "3 of 12 Words" with a selection).
 qint64 wordsShown(const QString& label)
@@ -217,6 +275,8 @@ private slots:
     void thePageCountsTheWordsTheSheetStores();
     void everyReaderFindsTheWordsThePageShows_data();
     void everyReaderFindsTheWordsThePageShows();
+    void marksOnCodeStayInThePageAndTheSavedFile_data();
+    void marksOnCodeStayInThePageAndTheSavedFile();
 };
 
 void SheetFidelityTest::thePageHoldsAndSavesEveryWordOfTheFile_data()
@@ -399,6 +459,49 @@ void SheetFidelityTest::everyReaderFindsTheWordsThePageShows()
     QCOMPARE(exportedWords(ExportRequest::forSheets({{sheet, m_project}}).bodyHTML).join(u' '), page);
     QCOMPARE(exportedWords(ExportRequest::forSheets({{sheet, m_project}, {other, m_project}}).bodyHTML).join(u' '),
              page + u" OTHERSHEET"_s);
+}
+
+void SheetFidelityTest::marksOnCodeStayInThePageAndTheSavedFile_data()
+{
+    QTest::addColumn<QString>("html");
+
+    const QString end = u"<p>end</p>"_s;
+    QTest::newRow("a link on code")
+        << u"<p>Call <a href=\"https://example.com/vec\"><code>Vec::new</code></a> first.</p>"_s + end;
+    QTest::newRow("code inside a link with other text")
+        << u"<p><a href=\"https://example.com/vec\">the <code>Vec::new</code> call</a> here.</p>"_s + end;
+    QTest::newRow("bold on code") << u"<p>Use <strong><code>x</code></strong> once.</p>"_s + end;
+    QTest::newRow("italic on code") << u"<p>Use <em><code>x</code></em> once.</p>"_s + end;
+    QTest::newRow("strike on code") << u"<p>Use <s><code>x</code></s> once.</p>"_s + end;
+    QTest::newRow("underline on code") << u"<p>Use <u><code>x</code></u> once.</p>"_s + end;
+    QTest::newRow("the marks inside the code")
+        << u"<p><code><a href=\"https://example.com/vec\">Vec</a> and <strong>b</strong> <em>i</em> <s>s</s> "
+           "<u>u</u></code></p>"_s + end;
+    QTest::newRow("every mark at once")
+        << u"<p><a href=\"https://example.com/\"><strong><em><s><u><code>all</code></u></s></em></strong></a> "
+           "<code><b><i>mixed</i></b></code></p>"_s + end;
+}
+
+// Markup as imported Markdown and HTML hold it: the page shows each mark on
+// code text, and once a word is typed elsewhere the saved file holds the
+// same marks on the same text.
+void SheetFidelityTest::marksOnCodeStayInThePageAndTheSavedFile()
+{
+    QFETCH(QString, html);
+    const SheetPtr sheet = addSheet(html);
+    EditorView& view = showShared(sheet);
+    QVERIFY(waitUntilLoaded(view));
+    const QString loaded = markedRuns(html);
+    const QString shown = evaluate(view.webView()->page(),
+                                   u"document.querySelector('.ProseMirror').editor.getHTML()"_s).toString();
+    QCOMPARE(markedRuns(shown), loaded);
+
+    typeAtEnd(view, u" TYPED"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(sheet).contains(u"TYPED"_s), 5000);
+    QString saved = markedRuns(bodyOf(sheet));
+    QVERIFY2(saved.endsWith(u"end TYPED {}"_s), qPrintable(saved));
+    saved.replace(saved.size() - u"end TYPED {}"_s.size(), u"end TYPED {}"_s.size(), u"end {}"_s);
+    QCOMPARE(saved, loaded);
 }
 
 int main(int argc, char** argv)
