@@ -172,6 +172,24 @@ void EditorPane::startWorkerPart(const QString& html, bool written)
                              [this] { --m_savesUnderway; });
 }
 
+void EditorPane::countLoadedText(const QString& html)
+{
+    ++m_savesUnderway;
+    m_worker.start([this, html] {
+        const qint64 count = countWordsInHTML(html);
+        QMetaObject::invokeMethod(
+            this,
+            [this, count] {
+                --m_savesUnderway;
+                if (count == m_sheet->wordCount())
+                    return;
+                m_sheet->setWordCount(count);
+                saveManifestInBackground();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void EditorPane::applyCount(qint64 newCount)
 {
     SheetRef& sheet = *m_sheet;

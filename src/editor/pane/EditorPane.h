@@ -79,6 +79,12 @@ public:
     // Why the sheet opened unsaveable; set by the view when it loads the file.
     QString loadProblem() const { return m_loadProblem; }
     void setLoadProblem(const QString& problem);
+    // Counts the text the sheet's file held as the view loaded it, on the
+    // worker, before any save's count: a file changed outside the program
+    // gets its count, so the card and the row show its words, not those from
+    // before. The manifest is saved when the count changed; no writing
+    // activity is recorded, as the writer wrote nothing here.
+    void countLoadedText(const QString& html);
 
     TiptapStats stats() const { return m_stats; }
     DocumentOutline outline() const { return m_outline; }

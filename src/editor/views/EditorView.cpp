@@ -311,6 +311,8 @@ void EditorView::refresh()
     }
     const SheetTextForEditor text = readSheetForEditor(*m_sheet, *m_project);
     m_pane->setLoadProblem(text.unreadableReason);
+    if (text.isSaveable() && !text.isMissing)
+        m_pane->countLoadedText(text.html);
     if (TiptapBridge* bridge = m_webView->bridge())
         bridge->setReadOnly(!text.isSaveable());
     m_webView->updateEditor(text.html, documentID, appearance);

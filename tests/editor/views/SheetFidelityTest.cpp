@@ -277,6 +277,7 @@ private slots:
     void everyReaderFindsTheWordsThePageShows();
     void marksOnCodeStayInThePageAndTheSavedFile_data();
     void marksOnCodeStayInThePageAndTheSavedFile();
+    void aFileChangedOutsideTheProgramIsCountedAsItOpens();
 };
 
 void SheetFidelityTest::thePageHoldsAndSavesEveryWordOfTheFile_data()
@@ -502,6 +503,23 @@ void SheetFidelityTest::marksOnCodeStayInThePageAndTheSavedFile()
     QVERIFY2(saved.endsWith(u"end TYPED {}"_s), qPrintable(saved));
     saved.replace(saved.size() - u"end TYPED {}"_s.size(), u"end TYPED {}"_s.size(), u"end {}"_s);
     QCOMPARE(saved, loaded);
+}
+
+// Another program leaves two of a sheet's five words: once the sheet opens,
+// its stored count, which the card and the row show, is the page's.
+void SheetFidelityTest::aFileChangedOutsideTheProgramIsCountedAsItOpens()
+{
+    const SheetPtr sheet = addSheet(u"<p>one two three four five</p>"_s);
+    QCOMPARE(sheet->wordCount(), 5);
+    QFile file(sheetFileURL(*sheet, *m_project));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<p>one two</p>");
+    file.close();
+
+    EditorView& view = showShared(sheet);
+    QVERIFY(waitUntilLoaded(view));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsShown(view.wordCountLabelText()), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sheet->wordCount(), 2, 5000);
 }
 
 int main(int argc, char** argv)
