@@ -84,7 +84,7 @@ function reveal(editor, from, to) {
 // Find field). So the document takes the focus here, before the answer, and
 // never a frame later.
 function answerHandOver(editor, cmd) {
-  if (!editor.isDestroyed) editor.view.focus();
+  giveKeyboardBack(editor);
   answerKeyboardTaken(cmd);
 }
 

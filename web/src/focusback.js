@@ -19,13 +19,19 @@
 
 // The sheet's text takes the keyboard now; `selection` (a ProseMirror
 // Selection of the current document), when given, is put in place first.
+//
+// Text that holds the keyboard already is left as it is. Focusing it again
+// writes the editor's selection over the page's, and a key handled just now
+// (Shift+Ctrl+Left, an arrow) moved the page's selection, which the editor
+// reads only at the next "selectionchange": the writer's caret would go back
+// to where it was before the key.
 export function giveKeyboardBack(editor, selection = null) {
   if (editor.isDestroyed) return;
   const { view } = editor;
   if (selection && !selection.eq(view.state.selection)) {
     view.dispatch(view.state.tr.setSelection(selection).scrollIntoView());
   }
-  view.focus();
+  if (!view.hasFocus()) view.focus();
 }
 
 // The same, only when the keyboard is in `element` (which is closing): a

@@ -476,6 +476,8 @@ private slots:
     void withNoVoicesThePageSaysSo();
     void theReadAloudBarClosingGivesTheTextTheKeyboard_data();
     void theReadAloudBarClosingGivesTheTextTheKeyboard();
+    void theKeyboardGivenToTheTextHoldingItKeepsWhereTheKeysMovedTheCaret_data();
+    void theKeyboardGivenToTheTextHoldingItKeepsWhereTheKeysMovedTheCaret();
     void aDarkEditorIsDarkFromItsFirstFrame();
     void noInspectorPortIsOpenedByDefault();
     // These end the page's renderer: keep them last.
@@ -2085,6 +2087,63 @@ void EditorWebViewTest::theReadAloudBarClosingGivesTheTextTheKeyboard()
     QTest::keyClicks(keys, u"Red "_s);
     QTRY_COMPARE_WITH_TIMEOUT(documentHtml(*editor), u"<p>Red One fish. Two fish!</p>"_s, 5000);
     sendAndWait(*editor, {{u"type"_s, u"readAloudStop"_s}});
+}
+
+// The application gives the page the keyboard while its text holds it
+// already (the pane's hand-over a moment after a sheet came, a menu
+// dismissed), right after a key moved the caret or the selection there and
+// before the editor has read where the key put it: the caret and the
+// selection stay where the key put them, and the next letter goes there.
+// Focusing the text again wrote the editor's caret from before the key over
+// them, and the word the writer selected with Shift+Ctrl+Left came back
+// unselected.
+void EditorWebViewTest::theKeyboardGivenToTheTextHoldingItKeepsWhereTheKeysMovedTheCaret_data()
+{
+    // How the key moves the page's selection (Selection.modify's arguments),
+    // from the end of "One two three"; the editor's selection after it, and
+    // the sheet once a letter is typed.
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Shift+Ctrl+Left selects the last word")
+        << u"'extend', 'backward', 'word'"_s << u"9-14"_s << u"<p>One two X</p>"_s;
+    QTest::newRow("Ctrl+Left moves the caret a word back")
+        << u"'move', 'backward', 'word'"_s << u"9-9"_s << u"<p>One two Xthree</p>"_s;
+    QTest::newRow("Shift+Home selects to the line's start")
+        << u"'extend', 'backward', 'lineboundary'"_s << u"1-14"_s << u"<p>X</p>"_s;
+}
+
+void EditorWebViewTest::theKeyboardGivenToTheTextHoldingItKeepsWhereTheKeysMovedTheCaret()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, selection);
+    QFETCH(QString, typed);
+    auto editor = openEditor(u"<p>One two three</p>"_s, u"C#0"_s);
+    QVERIFY(EventLoopWait::until("the view's own hand-over of the keyboard a moment after the sheet came",
+                                 [&] { return !editor->view->isKeyboardComing(); }, 10000));
+    reveal(*editor, 14, 14);
+    QVERIFY(waitForEditorFocus(editor->page(), 5000));
+    const QString editorSelection =
+        u"(() => { const { from, to } = document.querySelector('.ProseMirror').editor.state.selection;"
+        " return `${from}-${to}`; })()"_s;
+    QCOMPARE(valueOf(*editor, editorSelection).toString(), u"14-14"_s);
+
+    // The key's move and the application's command in one turn of the page,
+    // as they come when the command arrives between them: the page reads
+    // the selection the key made only at its next "selectionchange".
+    valueOf(*editor, uR"((() => {
+        window.twSelectionRead = false;
+        document.addEventListener('selectionchange', () => { window.twSelectionRead = true; }, { once: true });
+        getSelection().modify(%1);
+        window.__tiptapReceive(JSON.stringify({ type: 'focus' }));
+        return 0; })())"_s.arg(move));
+    QVERIFY(EventLoopWait::until("the page's selectionchange after the key's move",
+                                 [&] { return valueOf(*editor, u"window.twSelectionRead"_s).toBool(); }, 5000));
+    QCOMPARE(valueOf(*editor, editorSelection).toString(), selection);
+    QVERIFY(valueOf(*editor, u"document.activeElement.classList.contains('ProseMirror')"_s).toBool());
+
+    QTest::keyClicks(editor->view->focusProxy(), u"X"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(documentHtml(*editor), typed, 5000);
 }
 
 // The editor pane's cases, in EditorPaneViewTest.cpp, share this process.
