@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
+#include <string>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -75,6 +77,8 @@ void SearchQuery::findAnchor()
     for (const std::string& spelling : m_anchorSpellings.front()) {
         if (static_cast<unsigned char>(spelling.front()) < 0x80)
             m_firstBytes += spelling.front();
+        else if (m_firstWideBytes.find(spelling.front()) == std::string::npos)
+            m_firstWideBytes += spelling.front();
     }
     if (m_anchor.size() > 1) {
         for (const std::string& spelling : m_anchorSpellings[1]) {
@@ -82,6 +86,30 @@ void SearchQuery::findAnchor()
                 m_secondBytes += spelling.front();
         }
     }
+    m_firstSet = ByteSet::of(m_firstBytes);
+    m_secondSet = ByteSet::of(m_secondBytes);
+    m_firstWideSet = ByteSet::of(m_firstWideBytes);
+}
+
+SearchQuery::ByteSet SearchQuery::ByteSet::of(const std::string& bytes)
+{
+    ByteSet set;
+    std::string rest = bytes;
+    for (char small = 'a'; small <= 'z'; ++small) {
+        if (rest.find(small) != std::string::npos && rest.find(char(small - 32)) != std::string::npos) {
+            set.fold = 0x20;
+            set.folded = small;
+            std::erase_if(rest, [&](char byte) { return char(byte | 0x20) == small; });
+            break;
+        }
+    }
+    if (set.fold == 0 && !rest.empty()) {
+        set.folded = rest.front();
+        rest.erase(rest.begin());
+    }
+    set.exactCount = int(rest.size());
+    std::copy_n(rest.cbegin(), std::min(rest.size(), set.exact.size()), set.exact.begin());
+    return set;
 }
 
 namespace {
@@ -102,6 +130,62 @@ qsizetype plainUtf8Length(const unsigned char* bytes, qsizetype size)
     }
     return 0;
 }
+
+#ifdef __SSE2__
+// A set of bytes (see SearchQuery::ByteSet) looked for in sixteen at once.
+// Unused places hold 0xFF, which is never UTF-8 and is looked at anyway.
+template <int N>
+struct ChunkBytes {
+    __m128i fold;
+    __m128i folded;
+    __m128i exact[N > 0 ? N : 1];
+
+    static bool fits(const SearchQuery::ByteSet& wanted) { return wanted.exactCount <= N; }
+
+    explicit ChunkBytes(const SearchQuery::ByteSet& wanted)
+        : fold(_mm_set1_epi8(wanted.fold)), folded(_mm_set1_epi8(wanted.folded))
+    {
+        for (int k = 0; k < N; ++k)
+            exact[k] = _mm_set1_epi8(wanted.exact[size_t(k)]);
+    }
+
+    __m128i in(__m128i chunk) const
+    {
+        __m128i found = _mm_cmpeq_epi8(_mm_or_si128(chunk, fold), folded);
+        for (int k = 0; k < N; ++k)
+            found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, exact[k]));
+        return found;
+    }
+};
+
+// Where in sixteen bytes the plain characters outside ASCII begin (see
+// plainUtf8Length), as masks: U+0080 to U+02FF, two bytes, and U+2010 to
+// U+2027 and U+2030 to U+205E, three. `next` and `afterNext` are the bytes
+// one and two further on.
+struct PlainStarts {
+    unsigned twoBytes;
+    unsigned threeBytes;
+};
+
+inline PlainStarts plainStarts(__m128i chunk, __m128i next, __m128i afterNext)
+{
+    // Unsigned: from `low` to `high`, both included.
+    const auto inRange = [](__m128i bytes, unsigned char low, unsigned char high) {
+        const __m128i moved = _mm_sub_epi8(bytes, _mm_set1_epi8(char(low)));
+        return _mm_cmpeq_epi8(_mm_min_epu8(moved, _mm_set1_epi8(char(high - low))), moved);
+    };
+    const auto equal = [](__m128i bytes, unsigned char byte) {
+        return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(byte)));
+    };
+    const __m128i twoBytes = _mm_and_si128(inRange(chunk, 0xC2, 0xCB), inRange(next, 0x80, 0xBF));
+    const __m128i punctuation =
+        _mm_or_si128(_mm_and_si128(equal(next, 0x80), _mm_or_si128(inRange(afterNext, 0x90, 0xA7),
+                                                                  inRange(afterNext, 0xB0, 0xBF))),
+                     _mm_and_si128(equal(next, 0x81), inRange(afterNext, 0x80, 0x9E)));
+    const __m128i threeBytes = _mm_and_si128(equal(chunk, 0xE2), punctuation);
+    return {unsigned(_mm_movemask_epi8(twoBytes)), unsigned(_mm_movemask_epi8(threeBytes))};
+}
+#endif
 
 }  // namespace
 
@@ -147,42 +231,58 @@ qsizetype SearchQuery::plainUtf8MayMatchFrom(QByteArrayView html) const
 
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Sixteen bytes at a time: the bytes outside ASCII, and those that may
-    // begin the anchor's first character followed by one that may begin its
-    // second, are looked at one by one.
-    constexpr size_t maximumBytes = 4;
-    if (m_firstBytes.size() <= maximumBytes && m_secondBytes.size() <= maximumBytes) {
-        __m128i first[maximumBytes];
-        __m128i second[maximumBytes];
-        for (size_t k = 0; k < m_firstBytes.size(); ++k)
-            first[k] = _mm_set1_epi8(m_firstBytes[k]);
-        for (size_t k = 0; k < m_secondBytes.size(); ++k)
-            second[k] = _mm_set1_epi8(m_secondBytes[k]);
-        const bool oneCharacter = m_anchor.size() == 1;
-        while (size - i > 16) {
+    const bool oneCharacter = m_anchor.size() == 1;
+    const auto scan = [&]<int N>(const ChunkBytes<N>& first, const ChunkBytes<N>& second,
+                                 const ChunkBytes<N>& wideFirst) -> std::optional<qsizetype> {
+        // The continuation bytes at the start of the next chunk that belong
+        // to a plain character begun in this one.
+        unsigned continuing = 0;
+        while (size - i >= 18) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
             const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
-            __m128i firsts = _mm_setzero_si128();
-            for (size_t k = 0; k < m_firstBytes.size(); ++k)
-                firsts = _mm_or_si128(firsts, _mm_cmpeq_epi8(chunk, first[k]));
-            if (!oneCharacter) {
-                __m128i seconds = _mm_setzero_si128();
-                for (size_t k = 0; k < m_secondBytes.size(); ++k)
-                    seconds = _mm_or_si128(seconds, _mm_cmpeq_epi8(next, second[k]));
-                firsts = _mm_and_si128(firsts, seconds);
+            __m128i firsts = first.in(chunk);
+            if (!oneCharacter)
+                firsts = _mm_and_si128(firsts, second.in(next));
+            unsigned candidates = unsigned(_mm_movemask_epi8(_mm_or_si128(firsts, wideFirst.in(chunk))));
+            if (const unsigned wide = unsigned(_mm_movemask_epi8(chunk))) {
+                const __m128i afterNext = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 2));
+                const PlainStarts starts = plainStarts(chunk, next, afterNext);
+                const unsigned inside = (starts.twoBytes << 1) | (starts.threeBytes << 1) | (starts.threeBytes << 2)
+                                        | continuing;
+                continuing = inside >> 16;
+                candidates |= wide & ~(starts.twoBytes | starts.threeBytes | inside);
+            } else {
+                continuing = 0;
             }
-            const unsigned candidates = unsigned(_mm_movemask_epi8(_mm_or_si128(firsts, chunk)));
             if (candidates == 0) {
                 i += 16;
                 continue;
             }
-            // The first one; the scan goes on after its character.
+            // The first one; the look goes on after its character, where
+            // the next one begins.
             i += std::countr_zero(candidates);
+            continuing = 0;
             const qsizetype at = i;
             if (mayMatchAt(i))
                 return at;
         }
-    }
+        return std::nullopt;
+    };
+    // Sixteen bytes at a time. Looked at one by one: the bytes that may begin
+    // the anchor's first character followed by one that may begin its
+    // second, those outside ASCII that may begin its first, and those
+    // outside ASCII that are no part of the UTF-8 of a plain character.
+    // Prose holds a plain character outside ASCII (a curly quote, a dash, an
+    // accent) every few words: those pass with the rest of the chunk.
+    using Few = ChunkBytes<0>;
+    using More = ChunkBytes<3>;
+    std::optional<qsizetype> found;
+    if (Few::fits(m_firstSet) && Few::fits(m_secondSet) && Few::fits(m_firstWideSet))
+        found = scan(Few(m_firstSet), Few(m_secondSet), Few(m_firstWideSet));
+    else if (More::fits(m_firstSet) && More::fits(m_secondSet) && More::fits(m_firstWideSet))
+        found = scan(More(m_firstSet), More(m_secondSet), More(m_firstWideSet));
+    if (found)
+        return *found;
 #endif
     while (i < size) {
         const qsizetype at = i;

@@ -102,6 +102,18 @@ public:
     // -1. Every byte before it is UTF-8 of plain characters.
     qsizetype plainUtf8MayMatchFrom(QByteArrayView html) const;
 
+    // Bytes looked for many at a time: those that equal `folded` once `fold`
+    // is or-ed into them (0x20 takes an ASCII letter's two cases as its
+    // small one), and `exactCount` more, the first of them in `exact`.
+    struct ByteSet {
+        char fold = 0;
+        char folded = char(0xFF);
+        std::array<char, 3> exact{char(0xFF), char(0xFF), char(0xFF)};
+        int exactCount = 0;
+
+        static ByteSet of(const std::string& bytes);
+    };
+
 private:
     void findAnchor();
     bool anchorInUtf8At(const unsigned char* bytes, qsizetype size) const;
@@ -124,10 +136,14 @@ private:
     std::vector<char16_t> m_anchorStarts;
     // For each character of the anchor, the UTF-8 of every plain character
     // that folds to it; and the bytes that may begin its first character
-    // (ASCII only: every other byte is looked at anyway) and its second.
+    // (ASCII, and apart those outside ASCII) and its second.
     std::vector<std::vector<std::string>> m_anchorSpellings;
     std::string m_firstBytes;
+    std::string m_firstWideBytes;
     std::string m_secondBytes;
+    ByteSet m_firstSet;
+    ByteSet m_secondSet;
+    ByteSet m_firstWideSet;
 };
 
 inline char16_t SearchQuery::foldedPlain(char16_t unit)

@@ -177,6 +177,64 @@ TEST(SearchTextTest, SheetFileEqualsTheGeneralWay)
     }
 }
 
+// The bytes outside ASCII are read as the file is decoded wherever they
+// stand among the bytes looked at together: a plain character passes, one
+// that is not plain may start a match or hold the text otherwise, and bytes
+// that are not UTF-8 leave the file without words, also where they stand
+// far before the word, outside the part of the file read around it.
+TEST(SearchTextTest, BytesOutsideAsciiReadAsTheFileIsDecoded)
+{
+    struct Shape {
+        const char* name;
+        QByteArray bytes;
+    };
+    const QList<Shape> shapes{
+        {"an accented letter", "\xC3\xA9"},
+        {"the last two-byte plain letter", "\xCB\xBF"},
+        {"a long s", "\xC5\xBF"},
+        {"a curly apostrophe", "\xE2\x80\x99"},
+        {"the first plain punctuation", "\xE2\x80\x90"},
+        {"the last plain punctuation", "\xE2\x81\x9E"},
+        {"a combining accent", "\xCC\x81"},
+        {"a zero-width space", "\xE2\x80\x8B"},
+        {"a line separator", "\xE2\x80\xA8"},
+        {"a medium mathematical space", "\xE2\x81\x9F"},
+        {"a letter of three bytes", "\xE4\xB8\x80"},
+        {"an emoji", "\xF0\x9F\x98\x80"},
+        {"a lone continuation byte", "\x80"},
+        {"a letter's first byte alone", "\xC3" "a"},
+        {"punctuation cut short", "\xE2\x80" "a"},
+        {"a continuation byte too many", "\xC3\xA9\xA9"},
+        {"an overlong slash", "\xC0\xAF"},
+        {"a byte never in UTF-8", "\xFF"},
+    };
+    const QByteArray metaBlock = "<meta name=\"tarnwicket:id\" content=\"x\">";
+    const QByteArray head = "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>T</title></head>\n<body>\n";
+    // Far enough that the part read around the word leaves the shape out.
+    const QByteArray between = QByteArray("</p><p>Rain on the <em>roof</em>, caf\xC3\xA9 \xE2\x80\x9C" "again\xE2\x80\x9D.").repeated(40);
+    const QList<QString> queries{u"harbour"_qs, u"\u00E9t\u00E9"_qs, u"tsar"_qs};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        for (int offset = 0; offset < 34; ++offset) {
+            SCOPED_TRACE(offset);
+            const QByteArray body =
+                "<p>" + QByteArray(offset, 'x') + shape.bytes + " " + between + " the harbour \xC3\xA9t\xC3\xA9 tsar</p>";
+            for (const QByteArray& file : {metaBlock + body, head + body + "\n</body></html>"}) {
+                const QString decoded = StrictUtf8::decode(file).value_or(QString());
+                const QString text = searchPlainText(SheetAsRead::forReaders(stripMetaTags(decoded)));
+                for (const QString& queryText : queries) {
+                    SCOPED_TRACE(queryText.toStdString());
+                    const SearchQuery query(queryText);
+                    const std::optional<TextMatch> match = query.find(text);
+                    const SheetText found = searchSheetFile(query, file, false);
+                    EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt,
+                              match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt);
+                }
+            }
+        }
+    }
+}
+
 // A sheet file, a whole page from another program or as the editor writes
 // it, is searched in the words every reader reads in it, the same whether it
 // is read only as far as its first match or its whole tree is built: nothing
