@@ -72,6 +72,7 @@ struct Utf16Units {
     QChar operator[](qsizetype i) const { return text[i]; }
     qsizetype indexOf(QChar c, qsizetype from) const { return text.indexOf(c, from); }
     bool holds(QChar c, qsizetype from, qsizetype to) const { return text.sliced(from, to - from).contains(c); }
+    bool holdsEither(QChar a, QChar b, qsizetype from, qsizetype to) const { return holds(a, from, to) || holds(b, from, to); }
 };
 
 struct Utf8Units {
@@ -79,10 +80,41 @@ struct Utf8Units {
 
     qsizetype size() const { return bytes.size(); }
     QChar operator[](qsizetype i) const { return QChar(char16_t(static_cast<unsigned char>(bytes[i]))); }
-    qsizetype indexOf(QChar c, qsizetype from) const { return bytes.indexOf(char(c.unicode()), from); }
+    // What is looked for mostly stands within a tag's length: looked at
+    // sixteen bytes at a time, where a call to memchr costs more than that.
+    qsizetype indexOf(QChar c, qsizetype from) const
+    {
+        const qsizetype found = firstOf(from, bytes.size(), char(c.unicode()), char(c.unicode()));
+        return found < bytes.size() ? found : -1;
+    }
     bool holds(QChar c, qsizetype from, qsizetype to) const
     {
-        return bytes.sliced(from, to - from).contains(char(c.unicode()));
+        return firstOf(from, to, char(c.unicode()), char(c.unicode())) < to;
+    }
+    bool holdsEither(QChar a, QChar b, qsizetype from, qsizetype to) const
+    {
+        return firstOf(from, to, char(a.unicode()), char(b.unicode())) < to;
+    }
+    // The first of the two bytes in [from, to), or `to`.
+    qsizetype firstOf(qsizetype from, qsizetype to, char a, char b) const
+    {
+        const char* const data = bytes.data();
+        qsizetype i = from;
+#ifdef __SSE2__
+        const __m128i first = _mm_set1_epi8(a);
+        const __m128i second = _mm_set1_epi8(b);
+        for (; to - i >= 16; i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(chunk, first), _mm_cmpeq_epi8(chunk, second));
+            if (const int mask = _mm_movemask_epi8(found))
+                return i + std::countr_zero(unsigned(mask));
+        }
+#endif
+        for (; i < to; ++i) {
+            if (data[i] == a || data[i] == b)
+                return i;
+        }
+        return to;
     }
 };
 
@@ -95,7 +127,7 @@ qsizetype tagEnd(Units html, qsizetype at)
     const qsizetype close = html.indexOf(u'>', at + 1);
     if (close < 0)
         return -1;
-    if (!html.holds(u'"', at, close) && !html.holds(u'\'', at, close))
+    if (!html.holdsEither(u'"', u'\'', at, close))
         return close + 1;
     // The attributes read one by one, as HtmlBounds reads them.
     const qsizetype size = html.size();
@@ -224,6 +256,60 @@ qsizetype tagToTheLetterEnd(Units html, qsizetype at)
     return -1;
 }
 
+// The tags without quotes that last read to the letter on this thread, each
+// as its bytes from "<" to ">", zeros after, when that fits in sixteen: a
+// sheet's tags are mostly a few ("<p>", "</em>") met again and again, and
+// whether such a tag reads to the letter is a matter of its own bytes alone
+// (see tagToTheLetterEnd). A tag met again is known at one comparison.
+class KnownTags {
+public:
+    static KnownTags& ofThisThread()
+    {
+        thread_local KnownTags known;
+        return known;
+    }
+
+    // tagToTheLetterEnd, for the UTF-16 that need not be quick.
+    qsizetype tagEnd(Utf16Units html, qsizetype at) { return tagToTheLetterEnd(html, at); }
+
+    qsizetype tagEnd(Utf8Units html, qsizetype at)
+    {
+#ifdef __SSE2__
+        if (html.size() - at < 16)
+            return tagToTheLetterEnd(html, at);
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(html.bytes.data() + at));
+        const unsigned closes = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('>'))));
+        if (closes == 0)
+            return tagToTheLetterEnd(html, at);
+        const int length = std::countr_zero(closes) + 1;
+        const __m128i offsets = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i tag = _mm_and_si128(chunk, _mm_cmpgt_epi8(_mm_set1_epi8(char(length)), offsets));
+        for (int k = 0; k < m_count; ++k) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(tag, m_tags[k])) == 0xFFFF)
+                return at + length;
+        }
+        const qsizetype end = tagToTheLetterEnd(html, at);
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(tag, _mm_set1_epi8('"')), _mm_cmpeq_epi8(tag, _mm_set1_epi8('\'')));
+        if (end == at + length && _mm_movemask_epi8(quotes) == 0) {
+            m_tags[m_next] = tag;
+            m_next = (m_next + 1) % capacity;
+            m_count = std::max(m_count, m_next == 0 ? capacity : m_next);
+        }
+        return end;
+#else
+        return tagToTheLetterEnd(html, at);
+#endif
+    }
+
+private:
+#ifdef __SSE2__
+    static constexpr int capacity = 8;
+    __m128i m_tags[capacity] = {};
+    int m_count = 0;
+    int m_next = 0;
+#endif
+};
+
 // Whether the "&" at html[at] reads to the letter: it starts one of the four
 // references the search decodes, or nothing a browser would decode.
 template <typename Units>
@@ -310,10 +396,11 @@ template <typename Units>
 bool toTheLetter(Units html)
 {
     const qsizetype size = html.size();
+    KnownTags& known = KnownTags::ofThisThread();
     for (qsizetype i = nextSpecial(html, 0); i < size; i = nextSpecial(html, i + 1)) {
         const char16_t unit = html[i].unicode();
         if (unit == u'<') {
-            const qsizetype end = tagToTheLetterEnd(html, i);
+            const qsizetype end = known.tagEnd(html, i);
             if (end < 0)
                 return false;
             i = end - 1;
@@ -697,10 +784,11 @@ template <typename Units>
 std::optional<qsizetype> toTheLetterUpTo(Units html, qsizetype end, qsizetype restartBefore)
 {
     qsizetype restart = 0;
+    KnownTags& known = KnownTags::ofThisThread();
     for (qsizetype i = nextSpecial(html, 0); i < end; i = nextSpecial(html, i + 1)) {
         const char16_t unit = html[i].unicode();
         if (unit == u'<') {
-            const qsizetype tagEnd = tagToTheLetterEnd(html, i);
+            const qsizetype tagEnd = known.tagEnd(html, i);
             if (tagEnd < 0)
                 return std::nullopt;
             if (tagEnd <= restartBefore)

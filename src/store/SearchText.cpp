@@ -406,25 +406,31 @@ bool isUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
+// How much of the UTF-8 around the first place a match may stand is
+// decoded and read: `before` bytes ahead of it (see leadingSheetText), and
+// `after` bytes from it on.
+struct Window {
+    qsizetype before = 0;
+    qsizetype after = 0;
+};
+
 // searchSheetText for the UTF-8 of html that may match from its byte `first`
 // on (see SearchQuery::plainUtf8MayMatchFrom) and is valid UTF-8: only the
 // part the snippet needs is decoded and read, from shortly before that byte
-// (see leadingSheetText) to a little past it. Nothing where that part reads
-// otherwise than to the letter, holds a character that is not plain, or
-// does not reach as far as the snippet.
+// to a little past it. Nothing where that part reads otherwise than to the
+// letter, holds a character that is not plain, or does not reach as far as
+// the snippet.
 std::optional<SheetText> windowSheetText(const SearchQuery& query, QByteArrayView html, qsizetype first,
-                                         bool openingWanted)
+                                         bool openingWanted, Window window)
 {
-    constexpr qsizetype writtenBefore = 512;
-    constexpr qsizetype readAfter = 1024;
     qsizetype start = 0;
-    if (first > 2 * writtenBefore) {
-        const std::optional<qsizetype> restart = SheetAsRead::toTheLetterUpTo(html, first, first - writtenBefore);
+    if (first > 2 * window.before) {
+        const std::optional<qsizetype> restart = SheetAsRead::toTheLetterUpTo(html, first, first - window.before);
         if (!restart)
             return std::nullopt;
         start = *restart;
     }
-    qsizetype end = std::min(html.size(), first + readAfter);
+    qsizetype end = std::min(html.size(), first + window.after);
     while (end < html.size() && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80)
         ++end;
     const bool cut = end < html.size();
@@ -441,6 +447,31 @@ std::optional<SheetText> windowSheetText(const SearchQuery& query, QByteArrayVie
     if (start > 0)
         return laterSheetText(query, part, firstUnit - begin, cut);
     return plainSheetText(query, part, openingWanted, Prospect::mayMatch, true, cut);
+}
+
+// windowSheetText first with a part just wide enough for the snippet of a
+// match standing at that byte, most sheets' case, and where that is too
+// little (the first place held no match, or the text around it is thin
+// among tags and wide characters), with one four times as wide.
+std::optional<SheetText> windowSheetText(const SearchQuery& query, QByteArrayView html, qsizetype first,
+                                         bool openingWanted)
+{
+    // The characters the snippet takes either side of the match (see
+    // laterSheetText), and room for the tags and wide characters among them.
+    const qsizetype textBefore = query.patternLength() + snippetContext + 32;
+    const qsizetype textAfter = query.patternLength() + snippetContext + 1;
+    const Window narrow{2 * textBefore, 4 * textAfter};
+    if (std::optional<SheetText> found = windowSheetText(query, html, first, openingWanted, narrow))
+        return found;
+    return windowSheetText(query, html, first, openingWanted, {4 * narrow.before, 4 * narrow.after});
+}
+
+// Whether UTF-8 is valid where all of it before `first` is UTF-8 of plain
+// characters (see SearchQuery::plainUtf8MayMatchFrom; all of it where
+// `first` is -1).
+bool isValidUtf8From(QByteArrayView bytes, qsizetype first)
+{
+    return first < 0 || bytes.sliced(first).isValidUtf8();
 }
 
 // Where the markup of a whole page from another program starts that every
@@ -490,7 +521,7 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
             // Nothing to find nor show: the file need not be decoded.
             if (first < 0 && !openingWanted && SheetAsRead::readsToTheLetter(markupBytes))
                 return {};
-            if (markupBytes.isValidUtf8() && bytes.first(*markupStart).isValidUtf8()) {
+            if (isValidUtf8From(markupBytes, first) && bytes.first(*markupStart).isValidUtf8()) {
                 if (first >= 0) {
                     if (std::optional<SheetText> found = windowSheetText(query, markupBytes, first, openingWanted))
                         return std::move(*found);
@@ -514,7 +545,7 @@ SheetText searchSheetFile(const SearchQuery& query, QByteArrayView fileBytes, bo
                                                : Prospect::cannotMatch;
     if (prospect == Prospect::cannotMatch && !openingWanted)
         return {};
-    if (prospect == Prospect::mayMatch && htmlBytes.isValidUtf8() && bytes.first(*start).isValidUtf8()) {
+    if (prospect == Prospect::mayMatch && isValidUtf8From(htmlBytes, first) && bytes.first(*start).isValidUtf8()) {
         if (std::optional<SheetText> found = windowSheetText(query, htmlBytes, first, openingWanted))
             return std::move(*found);
     }

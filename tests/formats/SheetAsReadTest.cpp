@@ -238,6 +238,17 @@ TEST(SheetAsRead, ToTheLetterOnlyWhereTagsAsSpacesReadTheTreesText)
         EXPECT_EQ(SheetAsRead::readsToTheLetter(QByteArrayView(c.html.toUtf8())), c.toTheLetter);
         EXPECT_EQ(tagsDropped(c.html) == tagsDropped(SheetAsRead::markup(c.html)), c.toTheLetter);
     }
+    // A tag met again reads as it did, however many were met in between:
+    // each case read twice over, with words after it to fill the bytes read
+    // together with its last tag.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QByteArray html = c.html.toUtf8() + " and the words after it";
+            EXPECT_EQ(SheetAsRead::readsToTheLetter(QByteArrayView(html)), c.toTheLetter);
+            EXPECT_EQ(SheetAsRead::toTheLetterUpTo(QByteArrayView(html), html.size(), 0).has_value(), c.toTheLetter);
+        }
+    }
 }
 
 // A code block holds text alone: the elements the page leaves out of a
