@@ -780,10 +780,25 @@ bool ampersandToTheLetter(QStringView html, qsizetype at)
 
 namespace {
 
+// Whether html[at] starts a character: not the rest of one in UTF-8, nor
+// the low half of a surrogate pair.
+inline bool startsCharacter(Utf8Units html, qsizetype at)
+{
+    return (static_cast<unsigned char>(html.bytes[at]) & 0xC0) != 0x80;
+}
+
+inline bool startsCharacter(Utf16Units html, qsizetype at)
+{
+    return !html.text[at].isLowSurrogate();
+}
+
 template <typename Units>
 std::optional<qsizetype> toTheLetterUpTo(Units html, qsizetype end, qsizetype restartBefore)
 {
-    qsizetype restart = 0;
+    // Longer than any reference a reader of the letter decodes.
+    constexpr qsizetype longestReference = 16;
+    // Where a tag or a reference that holds html[restartBefore] starts.
+    qsizetype holding = -1;
     KnownTags& known = KnownTags::ofThisThread();
     for (qsizetype i = nextSpecial(html, 0); i < end; i = nextSpecial(html, i + 1)) {
         const char16_t unit = html[i].unicode();
@@ -791,12 +806,14 @@ std::optional<qsizetype> toTheLetterUpTo(Units html, qsizetype end, qsizetype re
             const qsizetype tagEnd = known.tagEnd(html, i);
             if (tagEnd < 0)
                 return std::nullopt;
-            if (tagEnd <= restartBefore)
-                restart = tagEnd;
+            if (i < restartBefore && restartBefore < tagEnd)
+                holding = i;
             i = tagEnd - 1;
         } else if (unit == u'&') {
             if (!ampersandToTheLetter(html, i))
                 return std::nullopt;
+            if (i < restartBefore && restartBefore - i < longestReference)
+                holding = i;
         } else if (unit == 0xEF && std::is_same_v<Units, Utf8Units>) {
             // U+F000 and up in UTF-8: only the last two of the plane do not
             // read to the letter.
@@ -806,6 +823,9 @@ std::optional<qsizetype> toTheLetterUpTo(Units html, qsizetype end, qsizetype re
             return std::nullopt;
         }
     }
+    qsizetype restart = std::clamp<qsizetype>(holding >= 0 ? holding : restartBefore, 0, html.size());
+    while (restart > 0 && restart < html.size() && !startsCharacter(html, restart))
+        --restart;
     return restart;
 }
 

@@ -63,8 +63,10 @@ qsizetype tagToTheLetter(QStringView html, qsizetype at);
 bool ampersandToTheLetter(QStringView html, qsizetype at);
 // Whether html[0, end) reads to the letter (a tag that starts before `end`
 // is taken whole), and then where a reader that takes tags for spaces may
-// start to read it, at or before `restartBefore`: just past the last tag
-// that ends there, or at the start.
+// start to read it, at or before `restartBefore`: there, or where the tag
+// or the reference that holds it starts, at a character's start. What such
+// a reader reads from there is what it reads of the whole from there on,
+// but for a word cut at the start.
 std::optional<qsizetype> toTheLetterUpTo(QStringView html, qsizetype end, qsizetype restartBefore);
 // The same in UTF-8, in bytes.
 std::optional<qsizetype> toTheLetterUpTo(QByteArrayView utf8, qsizetype end, qsizetype restartBefore);

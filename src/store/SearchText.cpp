@@ -299,7 +299,8 @@ SheetText readHtmlText(const SearchQuery& query, QStringView html, bool openingW
 }
 
 // Where a match may come only from far into the html: its text written from
-// `html`, which starts past a tag, `first` units before that place, and the
+// `html`, which starts outside a tag or a reference (see
+// SheetAsRead::toTheLetterUpTo), `first` units before that place, and the
 // snippet of the first match. Nothing where the html does not read to the
 // letter or holds a character that is not plain, where too little text
 // comes before that place to be sure that neither a match nor its snippet
@@ -316,7 +317,8 @@ std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView ht
         return std::nullopt;
     qsizetype state = 0;
     qsizetype scanned = 0;
-    for (qsizetype length = writer.written().size() + 256;; length *= 2) {
+    // Mostly the first place is the match: only as far as its snippet.
+    for (qsizetype length = writer.written().size() + query.patternLength() + snippetContext + 1;; length *= 2) {
         if (!writer.writeUntil(length))
             return std::nullopt;
         const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);

@@ -235,6 +235,37 @@ TEST(SearchTextTest, BytesOutsideAsciiReadAsTheFileIsDecoded)
     }
 }
 
+// Far into a sheet, the text around the word is read from a little before
+// it, wherever that falls: inside a word, a tag, a reference or a letter of
+// more than one byte, the snippet is the one the whole text gives.
+TEST(SearchTextTest, AWordFarInReadsTheSameWhereverItsReadingStarts)
+{
+    const QByteArray metaBlock = "<meta name=\"tarnwicket:id\" content=\"x\">";
+    const QByteArray head = "<!DOCTYPE html>\n<html>\n<head><title>T</title></head>\n<body>\n";
+    const QByteArray dense = "<p>fish &amp; chips&nbsp;&lt;3 caf\xC3\xA9 \xE2\x80\x94 <em title=\"a b\">so</em> &amp;lt; x "
+                             "<span title=\"" + QByteArray("a long aside on the roof ").repeated(5) + "\">z</span></p>";
+    const QByteArray far = QByteArray("<p>Rain on the <em>roof</em> again, and the road went on.</p>").repeated(30);
+    for (int pad = 0; pad < 100; ++pad) {
+        SCOPED_TRACE(pad);
+        const QByteArray body = far + dense.repeated(12) + "<p>" + QByteArray(pad, 'y') + " the harbour wall</p>" + far;
+        for (const QByteArray& file : {metaBlock + body, head + body + "\n</body></html>"}) {
+            const QString decoded = StrictUtf8::decode(file).value_or(QString());
+            const QString text = searchPlainText(SheetAsRead::forReaders(stripMetaTags(decoded)));
+            for (const QString& queryText : {u"harbour"_qs, u"y the harbour"_qs, u"&lt; x yy"_qs}) {
+                SCOPED_TRACE(queryText.toStdString());
+                const SearchQuery query(queryText);
+                const std::optional<TextMatch> match = query.find(text);
+                const std::optional<QString> expected =
+                    match ? std::optional(searchSnippet(match->text, match->range)) : std::nullopt;
+                for (const SheetText& found :
+                     {searchSheetFile(query, file, false), searchSheetText(query, decoded, false)}) {
+                    EXPECT_EQ(found.snippet ? std::optional(found.snippet->shown()) : std::nullopt, expected);
+                }
+            }
+        }
+    }
+}
+
 // A sheet file, a whole page from another program or as the editor writes
 // it, is searched in the words every reader reads in it, the same whether it
 // is read only as far as its first match or its whole tree is built: nothing
