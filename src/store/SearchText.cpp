@@ -242,6 +242,16 @@ bool PlainTextWriter::writeUntil(qsizetype length, qsizetype htmlEnd)
     return true;
 }
 
+// cutSnippet for what a PlainTextWriter wrote: every unit a plain character
+// and white space only as single spaces, so that each unit is a character
+// of its own and the snippet takes as many units as characters.
+Snippet cutPlainSnippet(QStringView written, qsizetype matchEnd, qsizetype matchLength)
+{
+    const qsizetype start = std::max<qsizetype>(0, matchEnd - matchLength - snippetContext);
+    const qsizetype end = std::min(written.size(), matchEnd + snippetContext);
+    return {written.sliced(start, end - start).toString(), start > 0, end < written.size()};
+}
+
 // Whether the sheet's HTML may hold a match, as far as is known before its
 // text is made.
 enum class Prospect { unknown, mayMatch, cannotMatch };
@@ -249,9 +259,11 @@ enum class Prospect { unknown, mayMatch, cannotMatch };
 // searchSheetText the quick way, when the query and the text are plain:
 // the html is first looked through for the query's anchor (unless its bytes
 // were), and the text is written only as far as the snippet or the opening
-// reaches.
+// reaches: at first `firstLength` units, as far as a match's snippet reaches
+// where it starts where the html may first match.
 std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView html, bool openingWanted,
-                                        Prospect prospect, bool toTheLetter = false, bool cut = false)
+                                        Prospect prospect, bool toTheLetter = false, bool cut = false,
+                                        qsizetype firstLength = 256)
 {
     PlainTextWriter writer(html, toTheLetter, cut);
     if (prospect == Prospect::unknown)
@@ -259,7 +271,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
     if (prospect == Prospect::mayMatch) {
         qsizetype state = 0;
         qsizetype scanned = 0;
-        for (qsizetype length = 256;; length *= 2) {
+        for (qsizetype length = firstLength;; length *= 2) {
             if (!writer.writeUntil(length))
                 return std::nullopt;
             const qsizetype matchEnd = query.plainMatchEnd(writer.written(), scanned, state);
@@ -269,7 +281,7 @@ std::optional<SheetText> plainSheetText(const SearchQuery& query, QStringView ht
                 const qsizetype needed = matchEnd + snippetContext + 1;
                 if (!writer.writeUntil(needed) || (writer.reachedCut() && writer.written().size() < needed))
                     return std::nullopt;
-                return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+                return SheetText{cutPlainSnippet(writer.written(), matchEnd, query.patternLength()), {}};
             }
             if (writer.reachedCut())
                 return std::nullopt;
@@ -326,7 +338,7 @@ std::optional<SheetText> laterSheetText(const SearchQuery& query, QStringView ht
             const qsizetype needed = matchEnd + snippetContext + 1;
             if (!writer.writeUntil(needed) || (writer.reachedCut() && writer.written().size() < needed))
                 return std::nullopt;
-            return SheetText{cutSnippet(writer.written(), {matchEnd - query.patternLength(), matchEnd}), {}};
+            return SheetText{cutPlainSnippet(writer.written(), matchEnd, query.patternLength()), {}};
         }
         if (writer.atEnd())
             return std::nullopt;
@@ -448,7 +460,9 @@ std::optional<SheetText> windowSheetText(const SearchQuery& query, QByteArrayVie
     const QStringView part(begin, partEnd);
     if (start > 0)
         return laterSheetText(query, part, firstUnit - begin, cut);
-    return plainSheetText(query, part, openingWanted, Prospect::mayMatch, true, cut);
+    // The text is never longer than the html.
+    return plainSheetText(query, part, openingWanted, Prospect::mayMatch, true, cut,
+                          (firstUnit - begin) + query.patternLength() + snippetContext + 1);
 }
 
 // windowSheetText first with a part just wide enough for the snippet of a
