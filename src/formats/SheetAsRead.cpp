@@ -284,17 +284,16 @@ public:
         const int length = std::countr_zero(closes) + 1;
         const __m128i offsets = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
         const __m128i tag = _mm_and_si128(chunk, _mm_cmpgt_epi8(_mm_set1_epi8(char(length)), offsets));
-        for (int k = 0; k < m_count; ++k) {
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(tag, m_tags[k])) == 0xFFFF)
-                return at + length;
-        }
+        // Each tag has one place, chosen by its length and first letters; a
+        // tag met there since pushes out the one before.
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(html.bytes.data() + at);
+        __m128i& place = m_tags[(unsigned(length) + 3u * bytes[1] + 5u * bytes[2]) % capacity];
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(tag, place)) == 0xFFFF)
+            return at + length;
         const qsizetype end = tagToTheLetterEnd(html, at);
         const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(tag, _mm_set1_epi8('"')), _mm_cmpeq_epi8(tag, _mm_set1_epi8('\'')));
-        if (end == at + length && _mm_movemask_epi8(quotes) == 0) {
-            m_tags[m_next] = tag;
-            m_next = (m_next + 1) % capacity;
-            m_count = std::max(m_count, m_next == 0 ? capacity : m_next);
-        }
+        if (end == at + length && _mm_movemask_epi8(quotes) == 0)
+            place = tag;
         return end;
 #else
         return tagToTheLetterEnd(html, at);
@@ -303,10 +302,9 @@ public:
 
 private:
 #ifdef __SSE2__
-    static constexpr int capacity = 8;
+    // Never a tag, which starts with "<", at first.
+    static constexpr unsigned capacity = 32;
     __m128i m_tags[capacity] = {};
-    int m_count = 0;
-    int m_next = 0;
 #endif
 };
 
