@@ -16,7 +16,9 @@
 #include "ExportPreviewPane.h"
 #include "ExportProgressWindow.h"
 #include "ExportSheet.h"
+#include "MachineLoad.h"
 #include "MainWindow.h"
+#include "PdfRenderer.h"
 #include "PrintDialog.h"
 #include "ProjectDoc.h"
 #include "ReaderWebView.h"
@@ -34,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -235,7 +238,8 @@ private slots:
         walk.clickIntoEditor();
         XTestInput::press(Qt::Key_End, Qt::ControlModifier);
 
-        QVERIFY(openExportDialog(walk));
+        QPointer<ExportSheet> dialog = openExportDialog(walk);
+        QVERIFY(dialog);
         ProgressWindowSeen progress;
         // Export… is the dialog's default button: Return presses it.
         XTestInput::press(Qt::Key_Return);
@@ -256,15 +260,29 @@ private slots:
         QStringList typed;
         int wordsAfterTheEnd = 0;
         // Only a guard against an export that never ends: the renderer
-        // itself gives up on a page after a few minutes.
-        constexpr int neverEnds = 1500;
-        for (int word = 1; wordsAfterTheEnd < 10 && word <= neverEnds; ++word) {
+        // itself gives up on a page it could not load, or print, within its
+        // wait, however busy the machine. Beside a full load the book takes
+        // minutes, and the words typed meanwhile no fixed number.
+        const qint64 neverEnds = 2 * std::chrono::milliseconds(PdfRenderer::answerWait).count() + 30000;
+        QElapsedTimer typing;
+        typing.start();
+        for (int word = 1; wordsAfterTheEnd < 10 && (wordsAfterTheEnd > 0 || typing.elapsed() < neverEnds); ++word) {
             wordsAfterTheEnd += ended() ? 1 : 0;
             typed.append(u"k%1q"_s.arg(word));
             XTestInput::type(u" "_s + typed.last());
             QTest::qWait(90);
         }
-        QVERIFY2(ended(), "the export never ended");
+        const auto progressShown = [&] {
+            for (ExportProgressWindow* window : walk.window().findChildren<ExportProgressWindow*>()) {
+                if (window->isVisible())
+                    return window->text();
+            }
+            return dialog && dialog->isVisible() ? u"none, the export dialog still open"_s : u"none"_s;
+        };
+        QVERIFY2(ended(), qPrintable(u"the export never ended: %1 words typed in %2 s at %3; the progress window: %4"_s
+                                         .arg(typed.size())
+                                         .arg(typing.elapsed() / 1000)
+                                         .arg(QString::fromLatin1(MachineLoad::described()), progressShown())));
         QVERIFY2(!content.exportError(), qPrintable(u"the export failed: "_s + content.exportError().value_or(QString())));
         QCOMPARE(panel.written, panel.answers);
         QVERIFY2(QFileInfo(panel.answers.last()).size() > 0, "the export wrote no file");
