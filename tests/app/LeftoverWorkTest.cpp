@@ -5,6 +5,7 @@
 #include "BackupsFolder.h"
 #include "EndedProcess.h"
 #include "LeftoverWork.h"
+#include "MachineLoad.h"
 #include "ProjectDoc.h"
 #include "ProjectStore.h"
 #include "ScopedEnvironment.h"
@@ -67,12 +68,16 @@ protected:
         QElapsedTimer waited;
         waited.start();
         const auto shows = [&] { return !madeBy(watched, pid).filter(namePart).isEmpty(); };
-        while (!shows() && probe.state() == QProcess::Running && waited.elapsed() < 120000)
+        // Reading a large project before its first file is written takes
+        // minutes under the sanitizers beside a full processor load: the
+        // wait stretches as far as the load is.
+        while (!shows() && probe.state() == QProcess::Running && waited.elapsed() < MachineLoad::stretched(120000))
             QThread::usleep(500);
         ::kill(pid_t(pid), SIGKILL);
         probe.waitForFinished();
-        EXPECT_TRUE(shows())
-            << arguments.first().toStdString() << " ended before it was killed: " << probe.readAllStandardOutput().toStdString();
+        EXPECT_TRUE(shows()) << "waited " << waited.elapsed() / 1000 << " s at " << MachineLoad::described().constData()
+                             << " for work of " << arguments.first().toStdString() << " in " << watched.toStdString()
+                             << "; it printed: \"" << probe.readAllStandardOutput().trimmed().toStdString() << '"';
         return pid;
     }
 
