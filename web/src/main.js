@@ -15,15 +15,15 @@ import { Equation } from './equation.js';
 import { recordFieldHistory } from './fieldhistory.js';
 import { createFindBar } from './find.js';
 import { createFindPlugin } from './findstate.js';
-import { listenForInputFence } from './fence.js';
+import { inputPlace, listenForInputFence } from './fence.js';
 import { listenForFormatKeys } from './formatkeys.js';
-import { OncePerFrame, PacedTask } from './frame.js';
+import { OncePerFrame } from './frame.js';
 import { post, postError, postSpread, sendWaiting } from './host.js';
 import { placeCaretOnClickBesideText } from './marginclick.js';
 import { createFocusPlugin, Modes } from './modes.js';
 import { createMoreMenu } from './moremenu.js';
 import { createSentencePlugin, ReadAloud } from './readaloud.js';
-import { ContentReports, inParts, Reporter } from './reports.js';
+import { ContentReports, inParts, Reporter, ReportAtTaskEnd } from './reports.js';
 import { createSpellCheck } from './spellcheck.js';
 import { createTableBar } from './tablecontrols.js';
 import { TableOfContents } from './toc.js';
@@ -127,32 +127,42 @@ const editor = new Editor({
   onBlur: () => page.contentReport.flush(),
 });
 
-// At most one report per frame however fast the writer types. The document's
-// JSON travels as text, so the application stores it without reading it;
-// after the first report on a document only what changed travels.
-// Writing out a sheet longer than this (some 3,000 words) takes more than a
-// millisecond or two, which a frame cannot spare at every key: its reports
-// wait for the writer to pause, and for five seconds at most. Whoever must
-// see the last words asks for them (the "flush" command, leaving the editor,
-// the page going away). The statistics follow the document and the
-// selection, counted once a frame whichever of them changed.
-const longDocumentSize = 20000;
+// The document's JSON travels as text, so the application stores it without
+// reading it; after the first report on a document only what changed
+// travels, which costs a long sheet a millisecond or two, as a short one. A
+// report leaves in the task of the change that made it and never waits for
+// the writer to pause (see ReportAtTaskEnd): the application saves what it
+// is sent as it comes. Whoever must see the last words asks for them too
+// (the "flush" command, leaving the editor, the page going away). The
+// statistics follow the document and the selection, counted once a frame
+// whichever of them changed.
 page.statsReport = new OncePerFrame(() => page.reporter.reportStats(editor.state));
 // Where the caret stands, so that the sheet opens there when it comes back.
+// What the browser changed in the text that the editor reads only a moment
+// later (it puts some of it off by a timer) is read before a report says
+// which keys it covers: every key the page has handled.
+const readWhatTheBrowserChanged = () => editor.view.domObserver?.forceFlush?.(true);
+// With no report waiting, it also says how far into the writer's keys the
+// page stands: the keys that only moved the caret are covered by it.
 page.caretReport = new OncePerFrame(() => {
   if (page.sheetId === null) return;
+  readWhatTheBrowserChanged();
   const { from, to } = editor.state.selection;
-  post({ type: 'caret', sheetId: page.sheetId, from, to });
+  const message = { type: 'caret', sheetId: page.sheetId, from, to };
+  if (!page.contentReport.isWaiting()) message.input = inputPlace();
+  post(message);
 });
-// A long sheet's text sent whole goes in parts, with keys handled between them.
+// A long sheet's text sent whole goes in parts, with keys handled between
+// them; the parts still waiting go before the next report, so that none
+// waits behind the writer's keys.
 page.sendContentReport = () => {
-  postSpread(inParts(page.contentReports.report(editor.state.doc, page.sheetId)));
+  sendWaiting();
+  const { from, to } = editor.state.selection;
+  postSpread(inParts(page.contentReports.report(editor.state.doc, page.sheetId, inputPlace(), { from, to })));
   page.statsReport.flush();
   page.reporter.reportOutline(editor.state.doc);
 };
-page.contentReport = new PacedTask(page.sendContentReport, {
-  isLong: () => editor.state.doc.content.size > longDocumentSize, pauseMs: 250, maxWaitMs: 5000,
-});
+page.contentReport = new ReportAtTaskEnd(page.sendContentReport, { beforeReport: readWhatTheBrowserChanged });
 window.addEventListener('pagehide', () => {
   page.contentReport.flush();
   sendWaiting();

@@ -81,10 +81,14 @@ export class ContentReports {
     this.last = null;
   }
 
-  report(doc, sheetId) {
+  // `place` says how far into the writer's keys the page stood when the
+  // report was made, and `caret` where its caret was (see fence.js).
+  report(doc, sheetId, place = null, caret = null) {
     const pieces = piecesOf(doc);
     const message = { type: 'contentChanged', report: ++this.count };
     if (sheetId !== null) message.sheetId = sheetId;
+    if (place) message.input = place;
+    if (caret) message.caret = caret;
     const { last } = this;
     if (last && last.sheetId === sheetId) {
       message.base = last.report;
@@ -127,4 +131,39 @@ export function inParts(message, length = partLength) {
   const json = rest('json');
   if (!parts.length) return [message];
   return [...parts, { ...message, html, json, parts: parts.length }];
+}
+
+// The pace of the content reports: one leaves in the task of the change
+// that made it, once the task's work is done (a microtask: the key is
+// handled as before), carrying every change the task made. So a report
+// never waits for the page to idle, nor for a turn of its own, which a page
+// busy with key after key gives no task: it leaves from inside those keys,
+// before the page draws what they typed. flush() sends a waiting report at
+// once.
+// beforeReport runs first, whether a report waits or not: what it changes
+// goes with the report.
+export class ReportAtTaskEnd {
+  constructor(task, { beforeReport = () => {} } = {}) {
+    this.task = task;
+    this.beforeReport = beforeReport;
+    this.waiting = false;
+  }
+
+  isWaiting() {
+    return this.waiting;
+  }
+
+  // A change of the document.
+  request() {
+    if (this.waiting) return;
+    this.waiting = true;
+    queueMicrotask(() => this.flush());
+  }
+
+  flush() {
+    this.beforeReport();
+    if (!this.waiting) return;
+    this.waiting = false;
+    this.task();
+  }
 }

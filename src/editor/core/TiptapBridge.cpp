@@ -18,6 +18,7 @@ namespace Fields = TiptapMessageFields;
 namespace {
 
 std::chrono::milliseconds patientWait = TiptapBridge::defaultPatientFlushWait;
+std::chrono::milliseconds spacingOfWrites = TiptapBridge::defaultWriteSpacing;
 
 // Runs on a turn of the event loop of its own, whatever happens to the
 // object that asked for it meanwhile.
@@ -104,6 +105,16 @@ void TiptapBridge::setPatientFlushWait(std::chrono::milliseconds wait)
     patientWait = wait;
 }
 
+std::chrono::milliseconds TiptapBridge::writeSpacing()
+{
+    return spacingOfWrites;
+}
+
+void TiptapBridge::setWriteSpacing(std::chrono::milliseconds spacing)
+{
+    spacingOfWrites = spacing;
+}
+
 TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
     : QObject(parent)
     , m_ownScheduler(scheduler ? nullptr : std::make_unique<TimerScheduler>())
@@ -114,6 +125,8 @@ TiptapBridge::TiptapBridge(Scheduler* scheduler, QObject* parent)
 TiptapBridge::~TiptapBridge()
 {
     cancelDebounce();
+    if (m_spacingTask)
+        m_scheduler->cancel(*m_spacingTask);
     // Whoever waits hears of it; nothing more is delivered from here.
     for (const std::shared_ptr<PageFlush>& flush : std::exchange(m_flushWaits, {}))
         onNextTurn([done = std::move(flush->done)] {
@@ -150,6 +163,7 @@ void TiptapBridge::loadContent(const QString& html, const QString& sheetId)
     if (sheetId != m_currentSheetId && !m_currentSheetId.isEmpty() && m_html.report())
         m_leftSheets.append({m_currentSheetId, m_html, m_json, m_awaitingWhole});
     m_currentSheetId = sheetId;
+    m_reportedCaret.reset();
     // The page numbers its reports on the new document afresh.
     m_html.forgetReport();
     m_json.forgetReport();
@@ -176,7 +190,12 @@ void TiptapBridge::sendContent(const QString& fileHtml, const QString& sheetId)
     m_html.setWhole(html, std::nullopt);
     m_json.forgetReport();
     QJsonObject command{{"type"_L1, "setContent"_L1}, {"html"_L1, html}, {"sheetId"_L1, sheetId}};
-    if (const CaretPlace& caret = lastCaret(); !sheetId.isEmpty() && caret.sheetId == sheetId)
+    // The caret where the page had it with the text the host holds: a page
+    // that replaces one whose renderer ended takes the keys that one had
+    // not reported from there.
+    if (m_reportedCaret && sheetId == m_currentSheetId)
+        command.insert("caret"_L1, QJsonObject{{"from"_L1, m_reportedCaret->from}, {"to"_L1, m_reportedCaret->to}});
+    else if (const CaretPlace& caret = lastCaret(); !sheetId.isEmpty() && caret.sheetId == sheetId)
         command.insert("caret"_L1, QJsonObject{{"from"_L1, caret.from}, {"to"_L1, caret.to}});
     send(command);
 }
@@ -186,7 +205,7 @@ void TiptapBridge::flushPendingChange()
     if (!m_hasPendingChange)
         return;
     cancelDebounce();
-    deliverContentChange();
+    deliverAndSpace();
 }
 
 void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done, LateKeys lateKeys)
@@ -202,19 +221,18 @@ void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done
         finishNow(FlushOutcome::complete);
         return;
     }
-    if (m_pageProcessEnded) {
-        finishNow(FlushOutcome::unanswered);
-        return;
+    if (m_pageProcessEnded && !m_endedPageComesBack) {
+        // Whoever can bring the page back (with keys it had not reported)
+        // may do so now.
+        emit flushAskedOfEndedPage();
+        if (!m_endedPageComesBack) {
+            finishNow(FlushOutcome::unanswered);
+            return;
+        }
     }
     const qint64 id = ++m_flushCounter;
     auto flush = std::make_shared<PageFlush>();
     flush->done = std::move(done);
-    // The keys the window handed the page go first; the request may not
-    // overtake them, so the flush ends only once the page handled them too.
-    // Fences a flush gave up on are not waited for again.
-    if (m_sink->fenceInput())
-        m_fencesSent = std::max(m_fencesSent, m_fencesHandled) + 1;
-    flush->fence = m_fencesSent;
     flush->lateKeys = lateKeys;
     flush->grace.setSingleShot(true);
     connect(&flush->grace, &QTimer::timeout, this, [this, id] {
@@ -246,9 +264,35 @@ void TiptapBridge::flushFromPage(std::chrono::milliseconds bound, FlushDone done
     m_flushWaits.insert(id, flush);
     flush->bound.start(bound);
     flush->slow.start(slowPageDelay);
+    // A page coming back after its renderer ended is asked once it has the
+    // keys the one before had not reported.
+    if (!m_pageProcessEnded && !m_flushesHeldForRestoredInput)
+        askPage(id);
+}
+
+void TiptapBridge::askPage(qint64 id)
+{
+    const std::shared_ptr<PageFlush> flush = m_flushWaits.value(id);
+    if (!flush || !m_sink)
+        return;
+    flush->answered = false;
+    // The keys the window handed the page go first; the request may not
+    // overtake them, so the flush ends only once the page handled them too.
+    // Fences a flush gave up on are not waited for again.
+    if (m_sink->fenceInput())
+        m_fencesSent = std::max(m_fencesSent, m_fencesHandled) + 1;
+    flush->fence = m_fencesSent;
     // The page answers after the report it held back, so both have arrived
     // once the answer has.
     send({{"type"_L1, "flush"_L1}, {"requestId"_L1, id}});
+}
+
+void TiptapBridge::resumeFlushes()
+{
+    if (!std::exchange(m_flushesHeldForRestoredInput, false))
+        return;
+    for (const qint64 id : m_flushWaits.keys())
+        askPage(id);
 }
 
 void TiptapBridge::endFlushIfComplete(qint64 id)
@@ -294,10 +338,19 @@ void TiptapBridge::abandonFlushes()
         onNextTurn([completion = std::move(completion)] { completion(std::nullopt); });
 }
 
-void TiptapBridge::pageProcessEnded()
+void TiptapBridge::pageProcessEnded(bool comesBack)
 {
+    m_endedPageComesBack = comesBack;
+    m_flushesHeldForRestoredInput = false;
     if (std::exchange(m_pageProcessEnded, true))
         return;
+    if (comesBack) {
+        Log::warning(Log::Tiptap, u"the editor page's renderer ended; flushes wait for the page that replaces it"_s);
+        // What the page was asked for beyond its words it will not answer.
+        for (auto& completion : std::exchange(m_pendingSplits, {}))
+            onNextTurn([completion = std::move(completion)] { completion(std::nullopt); });
+        return;
+    }
     Log::warning(Log::Tiptap, u"the editor page's renderer ended; flushes keep the text the application holds"_s);
     abandonFlushes();
 }
@@ -391,8 +444,15 @@ void TiptapBridge::receive(const QString& channel, const QJsonValue& body)
         const std::optional<QString> sheetId = Fields::string(message, "sheetId"_L1);
         const std::optional<qint64> from = Fields::integer(message, "from"_L1);
         const std::optional<qint64> to = Fields::integer(message, "to"_L1);
-        if (sheetId && *sheetId == m_currentSheetId && !sheetId->isEmpty() && from && to)
+        if (sheetId && *sheetId == m_currentSheetId && !sheetId->isEmpty() && from && to) {
             lastCaret() = {*sheetId, *from, *to};
+            // Sent with no report waiting in the page: the text the host holds
+            // is the page's, the caret here, the keys up to its place covered.
+            if (message.contains("input"_L1) && !m_awaitingWhole) {
+                m_reportedCaret = ReportedCaret{*from, *to};
+                takeInputPlace(message);
+            }
+        }
     } else if (*type == "findBar"_L1) {
         emit findBarShown(Fields::boolean(message, "shown"_L1).value_or(false));
     } else if (*type == "error"_L1) {
@@ -404,16 +464,22 @@ void TiptapBridge::handleReady()
 {
     const bool again = std::exchange(m_editorReady, true);
     // A page loaded again after its renderer ended answers flushes again.
-    m_pageProcessEnded = false;
+    const bool cameBack = std::exchange(m_pageProcessEnded, false) && m_endedPageComesBack;
+    m_endedPageComesBack = false;
     // Parts of a report the page before did not finish sending.
     m_reportParts.clear();
     if (again) {
         // A page loaded anew: it counts its fences from the start, and the
-        // one before it will answer no flush.
+        // one before it will answer no flush. Those that wait for the page
+        // that replaced an ended one are asked of it once it has the keys
+        // the one before had not reported (resumeFlushes()).
         m_fencesSent = m_fencesHandled = 0;
         m_awaitingWhole = false;
         m_leftSheets.clear();
-        abandonFlushes();
+        if (cameBack && !m_flushWaits.isEmpty())
+            m_flushesHeldForRestoredInput = true;
+        else
+            abandonFlushes();
     }
     if (m_pendingContent) {
         const PendingContent content = *std::exchange(m_pendingContent, std::nullopt);
@@ -448,6 +514,13 @@ void TiptapBridge::handleContentChanged(const QJsonObject& message)
             m_hasPendingChange = true;
         return;
     }
+    if (const QJsonObject caret = message.value("caret"_L1).toObject(); !caret.isEmpty()) {
+        const std::optional<qint64> from = Fields::integer(caret, "from"_L1);
+        const std::optional<qint64> to = Fields::integer(caret, "to"_L1);
+        if (from && to)
+            m_reportedCaret = ReportedCaret{*from, *to};
+    }
+    takeInputPlace(message);
     if (!m_readOnly)
         scheduleContentChange();
     // A flush that waited for the whole text delivers it now.
@@ -479,6 +552,7 @@ void TiptapBridge::handleLeftDocumentReport(const QString& sheetId, const QJsonO
         return;
     }
     taken.awaitingWhole = false;
+    takeInputPlace(message);
     const QString html = taken.html.text();
     const QString json = taken.json.text();
     m_leftSheets.prepend(std::move(taken));
@@ -518,27 +592,49 @@ void TiptapBridge::handleInputFenced(const QJsonObject& message)
 void TiptapBridge::scheduleContentChange()
 {
     m_hasPendingChange = true;
-    if (m_debounceTask)
-        m_scheduler->cancel(*std::exchange(m_debounceTask, std::nullopt));
-    const auto deliver = [self = QPointer<TiptapBridge>(this)] {
+    m_deliveryDue = true;
+    // Within the spacing the newest report goes at its end; otherwise now,
+    // on a turn of its own rather than inside the page's message.
+    if (m_spacingTask || m_deliveryTask)
+        return;
+    m_deliveryTask = m_scheduler->schedule(std::chrono::milliseconds(0), [self = QPointer<TiptapBridge>(this)] {
         if (!self)
             return;
-        self->cancelDebounce();
-        self->deliverContentChange();
-    };
-    m_debounceTask = m_scheduler->schedule(changeDebounce, deliver);
-    // Typing without a pause never lets the delay run out; a crash then
-    // would take every word since the last pause.
-    if (!m_longestWaitTask)
-        m_longestWaitTask = m_scheduler->schedule(longestChangeWait, deliver);
+        self->m_deliveryTask.reset();
+        if (self->m_deliveryDue)
+            self->deliverAndSpace();
+    });
+}
+
+void TiptapBridge::deliverAndSpace()
+{
+    m_deliveryDue = false;
+    if (!m_spacingTask) {
+        m_spacingTask = m_scheduler->schedule(writeSpacing(), [self = QPointer<TiptapBridge>(this)] {
+            if (!self)
+                return;
+            self->m_spacingTask.reset();
+            if (self->m_deliveryDue)
+                self->deliverAndSpace();
+        });
+    }
+    deliverContentChange();
 }
 
 void TiptapBridge::cancelDebounce()
 {
-    if (m_debounceTask)
-        m_scheduler->cancel(*std::exchange(m_debounceTask, std::nullopt));
-    if (m_longestWaitTask)
-        m_scheduler->cancel(*std::exchange(m_longestWaitTask, std::nullopt));
+    m_deliveryDue = false;
+    if (m_deliveryTask)
+        m_scheduler->cancel(*std::exchange(m_deliveryTask, std::nullopt));
+}
+
+void TiptapBridge::takeInputPlace(const QJsonObject& message)
+{
+    const QJsonObject input = message.value("input"_L1).toObject();
+    const std::optional<qint64> fences = Fields::integer(input, "fences"_L1);
+    const std::optional<qint64> keys = Fields::integer(input, "keys"_L1);
+    if (fences && keys && *fences >= 0 && *keys >= 0)
+        emit inputReported(*fences, *keys);
 }
 
 void TiptapBridge::deliverContentChange()

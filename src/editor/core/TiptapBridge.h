@@ -20,12 +20,14 @@
 
 // The one channel between the application and the editor page. Commands go
 // to the page as scripts; the page's messages on the "tiptap" channel come in
-// through receive() and leave as signals. Content reports are debounced:
-// the latest one is delivered 0.6 s after the last, at most 2 s after the
-// first one waiting (typing without a pause is saved as it goes), or at once
-// on a flush. The page itself holds its newest report back until its next
-// frame, so a flush that must see every word asks the page first
-// (flushFromPage()). After its first report on a document the page sends the
+// through receive() and leave as signals. Content reports are delivered as
+// they come, on a turn of their own, but no sooner than writeSpacing after
+// the delivery before: while reports keep coming the newest goes at the end
+// of each spacing, so typing without a pause is saved as it goes and a
+// report waits half a second at most; a flush delivers at once. The page
+// sends its reports from inside the keys that change the text, a tenth of a
+// second apart at most, so a flush that must see every word asks the page
+// first (flushFromPage()). After its first report on a document the page sends the
 // text as an edit of its report before; one the host cannot apply (it missed
 // what the edit was made against) makes it ask the page for the text whole,
 // keeping the last text it could apply meanwhile. A long text sent whole
@@ -33,9 +35,12 @@
 class TiptapBridge : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds changeDebounce{600};
-    // The longest a report waits while new ones keep coming.
-    static constexpr std::chrono::milliseconds longestChangeWait{2000};
+    // The least time between two deliveries, and so the longest a report
+    // waits for its own: each costs the save road a write of the sheet.
+    static constexpr std::chrono::milliseconds defaultWriteSpacing{500};
+    static std::chrono::milliseconds writeSpacing();
+    // For every bridge of the process (a test that must find a report waiting).
+    static void setWriteSpacing(std::chrono::milliseconds spacing);
     // How a flush of the page ended: the page answered behind every key
     // handed to it; it answered, but keys handed to it before did not
     // follow in time (they may be missing); or it did not answer in time.
@@ -91,9 +96,21 @@ public:
     // log line. `done` runs once, also when the bridge goes first.
     void flushFromPage(std::chrono::milliseconds bound, FlushDone done, LateKeys lateKeys = LateKeys::graceOnly);
     void flushFromPage(FlushDone done) { flushFromPage(patientFlushWait(), std::move(done)); }
-    // The page's renderer process ended (crashed or was killed): nothing
-    // waits for it any more, until a page loaded again says "ready".
-    void pageProcessEnded();
+    // The page's renderer process ended (crashed or was killed). When a new
+    // page comes back (`comesBack`), flushes wait for it: once it says
+    // "ready" they wait on until resumeFlushes(), when whoever puts the
+    // writer's last keys into it (TiptapWebView) has done so, and are then
+    // asked of it. Otherwise nothing waits for it any more, until a page
+    // loaded again says "ready".
+    void pageProcessEnded(bool comesBack = false);
+    // The page that came back after its renderer ended has the keys the one
+    // before had not reported: the flushes that waited are asked of it.
+    void resumeFlushes();
+    // A page that ended and will not come back by itself (setEndedPageComesBack()
+    // says otherwise) is asked for a flush: flushAskedOfEndedPage() is
+    // emitted first, and whoever brings the page back says so here before
+    // it returns.
+    void setEndedPageComesBack(bool comesBack) { m_endedPageComesBack = comesBack; }
 
     void setLink(const QString& href, const QString& text = QString());
     void insertImage(const QString& src, const QString& alt);
@@ -124,6 +141,13 @@ public:
     // (ready()) once it can take a document and the keyboard.
     bool isPageComing() const { return !m_editorReady && !m_pageProcessEnded && m_sink; }
     bool hasPendingChange() const { return m_hasPendingChange; }
+    // Where the page's last report, or caret report, left its caret, in the
+    // current sheet; a page loaded again after its renderer ended opens there.
+    struct ReportedCaret {
+        qint64 from = 0;
+        qint64 to = 0;
+    };
+    std::optional<ReportedCaret> reportedCaret() const { return m_reportedCaret; }
     // While read-only, content reports are recorded but never delivered.
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -153,6 +177,13 @@ signals:
     void findBarShown(bool shown);
     // A command to send with the keys typed meanwhile held (sendTakingKeyboard()).
     void keyboardTakingCommand(const QJsonObject& command);
+    // The host holds the text the page had when it stood at this place in
+    // the writer's keys: `fences` input fences, then `keys` key presses
+    // (see PageInputFence). Every key up to there is covered by it.
+    void inputReported(qint64 fences, qint64 keys);
+    // A flush was asked of a page whose renderer ended and that is not
+    // coming back by itself (see setEndedPageComesBack()).
+    void flushAskedOfEndedPage();
     // The page carried out a command that gave it the keyboard ("focus",
     // "reveal" or "openFind" with a "handOver" number): its caret, or the
     // Find field, has it.
@@ -177,6 +208,12 @@ private:
     void scheduleContentChange();
     void cancelDebounce();
     void deliverContentChange();
+    // A delivery, then the spacing before the next.
+    void deliverAndSpace();
+    // Asks the page for a flush already waiting (its fence, then its request).
+    void askPage(qint64 id);
+    // A report or a caret report said where the page stood in the writer's keys.
+    void takeInputPlace(const QJsonObject& message);
     // Sends a request the page answers with a reply carrying the same number.
     template <typename Completion>
     bool startRequest(const char* type, QHash<qint64, Completion>& pending, Completion completion);
@@ -222,7 +259,14 @@ private:
     qint64 m_fencesSent = 0;
     qint64 m_fencesHandled = 0;
     bool m_pageProcessEnded = false;
-    std::optional<Scheduler::TaskId> m_debounceTask;
-    std::optional<Scheduler::TaskId> m_longestWaitTask;
+    // The page that ended is coming back, and the flushes wait for it.
+    bool m_endedPageComesBack = false;
+    // The page came back; its flushes wait for resumeFlushes().
+    bool m_flushesHeldForRestoredInput = false;
+    std::optional<ReportedCaret> m_reportedCaret;
+    std::optional<Scheduler::TaskId> m_deliveryTask;
+    std::optional<Scheduler::TaskId> m_spacingTask;
     bool m_hasPendingChange = false;
+    // A report taken is to be delivered as soon as the spacing allows.
+    bool m_deliveryDue = false;
 };

@@ -201,7 +201,7 @@ void TiptapWebView::startNewPage()
     if (std::exchange(m_startTheme, std::nullopt))
         paintThemeFromTheStart();
 
-    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, &TiptapBridge::pageProcessEnded);
+    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, [bridge = m_bridge] { bridge->pageProcessEnded(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
     page->load(EditorWebRuntime::editorStartUrl());
 }

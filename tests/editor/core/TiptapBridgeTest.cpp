@@ -97,54 +97,59 @@ TEST_F(TiptapBridgeTest, AfterReadyADocumentGoesToThePageAtOnce)
     EXPECT_EQ(page.types(), QStringList{u"setContent"_s});
 }
 
-TEST_F(TiptapBridgeTest, ABurstOfReportsIsDeliveredOnce600msAfterTheLast)
+// A report is saved as it comes, on a turn of its own, and while reports
+// keep coming the newest is saved at the end of each half second: none
+// waits for the writer to pause, and none waits longer than the spacing.
+TEST_F(TiptapBridgeTest, ReportsAreDeliveredAsTheyComeAndHalfASecondApartAtMost)
 {
-    bridge.loadContent(u"<p></p>"_s, u"S"_s);
-    makeReady();
-    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>1</p>","json":{"n":1}})");
-    scheduler.advance(200ms);
-    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>2</p>","json":{"n":2}})");
-    scheduler.advance(200ms);
-    receive(R"({"type":"contentChanged","sheetId":"S","html":"<p>3</p>","json":{"n":3}})");
-    EXPECT_TRUE(bridge.hasPendingChange());
-
-    scheduler.advance(599ms);
-    EXPECT_TRUE(delivered.isEmpty());
-    scheduler.advance(1ms);
-    ASSERT_EQ(delivered.size(), 1);
-    EXPECT_EQ(delivered.first(), qMakePair(u"<p>3</p>"_s, u"{\"n\":3}"_s));
-    EXPECT_FALSE(bridge.hasPendingChange());
-    EXPECT_EQ(scheduler.pendingCount(), 0u);
-}
-
-// Typing without a pause: a report keeps coming before the delay runs out.
-// It is delivered all the same, at most two seconds after the first one that
-// waits, so a crash takes at most that much.
-TEST_F(TiptapBridgeTest, ReportsThatNeverPauseAreDeliveredEveryTwoSecondsAtMost)
-{
-    bridge.loadContent(u"<p></p>"_s, u"S"_s);
-    makeReady();
-    QList<QDateTime> deliveredAt;
-    QObject::connect(&bridge, &TiptapBridge::contentChanged, [&] { deliveredAt.append(clock.now()); });
-    const QDateTime start = clock.now();
-    for (int key = 1; key <= 100; ++key) {
-        receive(QByteArray(R"({"type":"contentChanged","sheetId":"S","html":"<p>)" + QByteArray::number(key) +
-                           R"(</p>"})")
-                    .constData());
-        scheduler.advance(100ms);
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds between;  // reports this far apart
+        int reports;
+    };
+    const Case cases[] = {
+        {"a lone report", 0ms, 1},
+        {"a burst at once", 0ms, 5},
+        {"ten seconds of keys a tenth of a second apart", 100ms, 100},
+        {"reports slower than the spacing", 700ms, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiptapBridge bridge{&scheduler};
+        bridge.setScriptSink(&page);
+        QList<std::pair<QDateTime, QString>> saves;
+        QObject::connect(&bridge, &TiptapBridge::contentChanged,
+                         [&](const QString& html) { saves.append({clock.now(), html}); });
+        bridge.loadContent(u"<p></p>"_s, u"S"_s);
+        bridge.receive(u"tiptap"_s, parse(R"({"type":"ready"})"));
+        QList<QDateTime> arrivals;
+        for (int n = 1; n <= c.reports; ++n) {
+            bridge.receive(u"tiptap"_s, QJsonObject{{u"type"_s, u"contentChanged"_s}, {u"sheetId"_s, u"S"_s},
+                                                     {u"html"_s, u"<p>%1</p>"_s.arg(n)}});
+            arrivals.append(clock.now());
+            // Not inside the page's message.
+            if (n == 1)
+                EXPECT_TRUE(saves.isEmpty());
+            scheduler.advance(c.between);
+        }
+        scheduler.advance(2 * TiptapBridge::writeSpacing());
+        ASSERT_FALSE(saves.isEmpty());
+        // The first at once; the last report is the last saved.
+        EXPECT_EQ(arrivals.first().msecsTo(saves.first().first), 0);
+        EXPECT_EQ(saves.last().second, u"<p>%1</p>"_s.arg(c.reports));
+        // Each report is saved, or overtaken by a newer one, within the spacing.
+        for (int n = 1; n <= c.reports; ++n) {
+            const auto save = std::find_if(saves.cbegin(), saves.cend(), [&](const auto& s) {
+                return s.second.mid(3).chopped(4).toInt() >= n;
+            });
+            ASSERT_NE(save, saves.cend());
+            EXPECT_LE(arrivals.at(n - 1).msecsTo(save->first), TiptapBridge::writeSpacing().count()) << n;
+        }
+        for (qsizetype i = 1; i < saves.size(); ++i)
+            EXPECT_GE(saves.at(i - 1).first.msecsTo(saves.at(i).first), TiptapBridge::writeSpacing().count());
+        EXPECT_FALSE(bridge.hasPendingChange());
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
-    // Ten seconds of typing: four deliveries at the longest wait, each of
-    // the newest report; the last one after the pause.
-    QDateTime previous = start;
-    for (const QDateTime& at : deliveredAt) {
-        EXPECT_LE(previous.msecsTo(at), 2000);
-        previous = at;
-    }
-    EXPECT_GE(deliveredAt.size(), 4);
-    EXPECT_EQ(delivered.at(0).first, u"<p>20</p>"_s);
-    scheduler.advance(1s);
-    EXPECT_EQ(delivered.last().first, u"<p>100</p>"_s);
-    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST_F(TiptapBridgeTest, FlushDeliversAWaitingReportOnceAndOnlyOnce)

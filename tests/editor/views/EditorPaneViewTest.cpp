@@ -273,10 +273,14 @@ void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
     auto view = openPane(first);
     QVERIFY(waitUntilShown(*view, u"<p>Alpha</p>"_s));
     TiptapBridge* firstBridge = view->webView()->bridge();
+    // The saves are spaced far apart here: the first key's report is saved,
+    // the later ones wait.
+    TiptapBridge::setWriteSpacing(std::chrono::minutes(1));
+    const auto restore = qScopeGuard([] { TiptapBridge::setWriteSpacing(TiptapBridge::defaultWriteSpacing); });
 
     typeAtEnd(*view, u" more words"_s);
-    // The page has reported the last key, and the report still waits out the
-    // debounce when another sheet is chosen: the first pane goes, and the
+    // The page has reported the last key, and the report still waits for
+    // its save when another sheet is chosen: the first pane goes, and the
     // words are in the sheet as it goes, however long that takes.
     QVERIFY(EventLoopWait::until([firstBridge] { return firstBridge->latestHtml() == u"<p>Alpha more words</p>"_s; }, 5000));
     QVERIFY(firstBridge->hasPendingChange());
@@ -284,9 +288,10 @@ void EditorPaneViewTest::switchingSheetsRightAfterTypingKeepsTheWords()
     view = openPane(second);
     QCOMPARE(bodyOf(first), u"<p>Alpha more words</p>"_s);
     QCOMPARE(first->wordCount(), 3);
+    TiptapBridge::setWriteSpacing(TiptapBridge::defaultWriteSpacing);
 
     QVERIFY(waitUntilShown(*view, u"<p>Beta</p>"_s));
-    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
+    QTest::qWait(int(TiptapBridge::writeSpacing().count()) + 200);
     QCOMPARE(bodyOf(second), u"<p>Beta</p>"_s);
     QCOMPARE(bodyOf(first), u"<p>Alpha more words</p>"_s);
     // The older pane's release came after the newer pane took over.
@@ -370,6 +375,9 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     blocker.close();
     typeAtEnd(*view, u" there"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!view->noticeText().isEmpty(), 5000);
+    // The last key's report too has failed to save.
+    TiptapBridge* bridge = view->webView()->bridge();
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->latestHtml() == u"<p>Hello there</p>"_s && !bridge->hasPendingChange(), 5000);
     QCOMPARE(sheet->wordCount(), 1);
     QVERIFY(QFile::remove(sheets));
     for (QPushButton* button : view->findChildren<QPushButton*>()) {
@@ -389,7 +397,7 @@ void EditorPaneViewTest::theNoticesShowWhileTheSheetCannotBeSaved()
     QVERIFY(!view->noticeText().isEmpty());
     QVERIFY(view->webView()->bridge()->isReadOnly());
     typeAtEnd(*view, u"gone"_s);
-    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 300);
+    QTest::qWait(int(TiptapBridge::writeSpacing().count()) + 300);
     QVERIFY(QFileInfo(sheetFileURL(*locked, *m_project)).isDir());
     QCOMPARE(locked->wordCount(), 0);
 }

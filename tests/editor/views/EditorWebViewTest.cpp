@@ -429,7 +429,7 @@ private:
 
 private slots:
     void cleanupTestCase() { m_shared.reset(); }
-    void aSheetLoadsAndTypingComesBackAsOneReport();
+    void aSheetLoadsAndTypingComesBackInItsReports();
     void theFormattingCommandsChangeTheSheet_data();
     void theFormattingCommandsChangeTheSheet();
     void theLinkAndAnnotationRequestsDescribeTheSelection();
@@ -437,8 +437,8 @@ private slots:
     void statsAndOutlineAreReported();
     void theStatisticsCountAsTheSheetIsCounted_data();
     void theStatisticsCountAsTheSheetIsCounted();
-    void aLongSheetIsWrittenOutWhenTheWriterPauses_data();
-    void aLongSheetIsWrittenOutWhenTheWriterPauses();
+    void eachChangeIsReportedFromItsOwnTaskWithoutAPause_data();
+    void eachChangeIsReportedFromItsOwnTaskWithoutAPause();
     void aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy();
     void theReportsHoldTheSheetAsTheEditorWritesItOut_data();
     void theReportsHoldTheSheetAsTheEditorWritesItOut();
@@ -485,18 +485,21 @@ private slots:
     void aFlushWaitsForNoPageWhoseRendererEnded();
 };
 
-void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
+void EditorWebViewTest::aSheetLoadsAndTypingComesBackInItsReports()
 {
     OpenEditor& editor = sharedEditor();
     QVERIFY(editor.bridge()->isEditorReady());
     loadShared(u"<p>Hello</p>"_s);
     QCOMPARE(documentHtml(editor), u"<p>Hello</p>"_s);
 
-    const qsizetype reports = editor.contents.size();
     reveal(editor, 6, 6);
     sendAndWait(editor, {{u"type"_s, u"bold"_s}});
     QTest::keyClicks(editor.view->focusProxy(), u" world"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(editor.contents.size(), reports + 1, 5000);
+    // Saved as typed: the first key's report at once, the rest as they come.
+    QTRY_COMPARE_WITH_TIMEOUT(editor.contents.value(editor.contents.size() - 1).first,
+                              u"<p>Hello<strong> world</strong></p>"_s, 5000);
+    QTest::qWait(int(TiptapBridge::writeSpacing().count()) + 200);
+    const qsizetype reports = editor.contents.size();
     QCOMPARE(editor.contents.last().first, u"<p>Hello<strong> world</strong></p>"_s);
     const QJsonObject json = QJsonDocument::fromJson(editor.contents.last().second.toUtf8()).object();
     QCOMPARE(json.value(u"type"_s).toString(), u"doc"_s);
@@ -506,7 +509,7 @@ void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
     QTest::keyClick(editor.view->focusProxy(), Qt::Key_Home);
     QTest::qWait(300);
     QVERIFY(!editor.bridge()->hasPendingChange());
-    QCOMPARE(editor.contents.size(), reports + 1);
+    QCOMPARE(editor.contents.size(), reports);
 
     // The page tags its reports with the sheet id it was given: typing into
     // a document the bridge did not load reaches no one.
@@ -514,8 +517,8 @@ void EditorWebViewTest::aSheetLoadsAndTypingComesBackAsOneReport()
     reveal(editor, 6, 6);
     QTest::keyClicks(editor.view->focusProxy(), u"!"_s);
     QTRY_COMPARE_WITH_TIMEOUT(documentHtml(editor), u"<p>Stray!</p>"_s, 5000);
-    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
-    QCOMPARE(editor.contents.size(), reports + 1);
+    QTest::qWait(int(TiptapBridge::writeSpacing().count()) + 200);
+    QCOMPARE(editor.contents.size(), reports);
     QCOMPARE(editor.bridge()->latestHtml(), u"<p>Hello<strong> world</strong></p>"_s);
 }
 void EditorWebViewTest::theFormattingCommandsChangeTheSheet_data()
@@ -761,68 +764,64 @@ void EditorWebViewTest::theStatisticsCountAsTheSheetIsCounted()
     QTRY_COMPARE_WITH_TIMEOUT(m_sharedStats.value_or(TiptapStats{-1, -1, -1, -1}), expected, 5000);
 }
 
-void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses_data()
+void EditorWebViewTest::eachChangeIsReportedFromItsOwnTaskWithoutAPause_data()
 {
     QTest::addColumn<int>("paragraphs");  // of 100 words each
-    QTest::addColumn<bool>("heldBack");
 
-    QTest::newRow("a short sheet: every change goes at once") << 3 << false;
-    QTest::newRow("200,000 words: one report once the writer pauses") << 2000 << true;
+    QTest::newRow("a short sheet") << 3;
+    QTest::newRow("200,000 words") << 2000;
 }
 
-void EditorWebViewTest::aLongSheetIsWrittenOutWhenTheWriterPauses()
+// However long the sheet, a change is reported from the task that made it,
+// once the task is done: it waits neither for the writer to pause nor for a
+// task of its own, which a page busy with keys gives no turn. Changes made
+// in one task go in one report.
+void EditorWebViewTest::eachChangeIsReportedFromItsOwnTaskWithoutAPause()
 {
     QFETCH(int, paragraphs);
-    QFETCH(bool, heldBack);
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(paragraphs));
+    // The sheet's first report, sent whole, is out of the way.
+    reveal(editor, 1, 1);
+    QTest::keyClicks(editor.view->focusProxy(), u"x"_s);
+    QCOMPARE(flushBehindKeysAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
     recordContentReports(editor);
+    evaluate(editor.page(), u"window.__inChange = false; window.__reportsInAChangesTask = 0; 0"_s);
+    stepBeforePagePosts(editor, u"inTask"_s, uR"((body, post) => {
+      if (body && body.type === 'contentChanged' && window.__inChange) window.__reportsInAChangesTask++;
+      post(body);
+    })"_s);
 
-    // Three changes as typed. A long sheet gets them a tenth of a second
-    // apart, within the pause its reports wait for: the timers run in the
-    // order they are due however late a loaded machine runs them. A short
-    // sheet gets each change once the one before was reported, which is at
-    // once there.
-    evaluate(editor.page(), uR"((function (heldBack) {
+    // Changes in tasks that keep the page busy until the next is due (a page
+    // that is never idle), a fifth of a second apart, then a fiftieth; the
+    // last task makes three changes.
+    evaluate(editor.page(), uR"((function () {
       const ed = document.querySelector('.ProseMirror').editor;
+      const channel = new MessageChannel();
+      const tasks = [[200, 'a'], [200, 'b'], [20, 'c'], [20, 'def']];
       window.__typed = false;
-      const letters = ['a', 'b', 'c'];
-      if (heldBack) {
-        letters.forEach((letter, i) => setTimeout(() => {
-          ed.commands.insertContentAt(1, letter);
-          window.__typed = i === letters.length - 1;
-        }, 100 * i));
-        return 0;
-      }
-      const typeFrom = (i) => {
-        const reported = window.__contentReports;
-        ed.commands.insertContentAt(1, letters[i]);
-        if (i === letters.length - 1) {
-          window.__typed = true;
-          return;
-        }
-        const waitForReport = setInterval(() => {
-          if (window.__contentReports === reported) return;
-          clearInterval(waitForReport);
-          typeFrom(i + 1);
-        }, 10);
+      let step = 0;
+      channel.port1.onmessage = () => {
+        const [busy, letters] = tasks[step];
+        const until = performance.now() + busy;
+        while (performance.now() < until) {}
+        window.__inChange = true;
+        for (const letter of letters) ed.commands.insertContentAt(1, letter);
+        // The task ends here; the flag with it.
+        setTimeout(() => { window.__inChange = false; }, 0);
+        step += 1;
+        if (step < tasks.length) channel.port2.postMessage(null);
+        else window.__typed = true;
       };
-      typeFrom(0);
-      return 0; })(%1))"_s.arg(heldBack ? u"true"_s : u"false"_s));
+      channel.port2.postMessage(null);
+      return 0; })())"_s);
     QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); },
                                  pageAnswerWaitMs));
-    if (heldBack) {
-        // Whoever reads the sheet gets the last words at once all the same.
-        QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
-        QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s));
-        // The flush took the report the pause was waiting for: none follows.
-        QTest::qWait(800);
-        QCOMPARE(evaluate(editor.page(), u"window.__contentReports"_s).toInt(), 1);
-    } else {
-        QVERIFY(EventLoopWait::until(
-            [&] { return evaluate(editor.page(), u"window.__contentReports"_s).toInt() >= 3; }, pageAnswerWaitMs));
-        QTRY_VERIFY_WITH_TIMEOUT(editor.bridge()->latestHtml().startsWith(u"<p>cba"_s), pageAnswerWaitMs);
-    }
+    QVERIFY(EventLoopWait::until(
+        [&] { return editor.bridge()->latestHtml().startsWith(u"<p>fedcbax"_s); }, pageAnswerWaitMs));
+    QCOMPARE(evaluate(editor.page(), u"window.__reportsInAChangesTask"_s).toInt(), 4);
+    QCOMPARE(evaluate(editor.page(), u"window.__contentReports"_s).toInt(), 4);
+    QVERIFY(!contentReportsSent(editor).constLast().toMap().value(u"whole"_s).toBool());
 }
 
 void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy()
@@ -830,61 +829,51 @@ void EditorWebViewTest::aLongSheetTypedWithoutAPauseIsReportedWhileThePageIsBusy
     OpenEditor& editor = sharedEditor();
     loadShared(sheetOfParagraphs(2000));
     recordContentReports(editor);
-    evaluate(editor.page(), u"window.__reportsInsideAChange = 0; window.__reportMessages = 0;"
-                            " window.__begunInTime = undefined; 0"_s);
-    stepBeforePagePosts(editor, u"inside"_s, uR"((body, post) => {
-      const report = body && (body.type === 'contentChanged' || body.type === 'contentPart');
-      if (report) window.__reportMessages++;
-      if (report && window.__changing) window.__reportsInsideAChange++;
+    evaluate(editor.page(), u"window.__changes = 0; window.__reportMessagesBehind = []; window.__reportMessages = 0; 0"_s);
+    stepBeforePagePosts(editor, u"behind"_s, uR"((body, post) => {
+      if (body && (body.type === 'contentChanged' || body.type === 'contentPart')) window.__reportMessages++;
+      if (body && body.type === 'contentChanged') window.__reportMessagesBehind.push(window.__changes);
       post(body);
     })"_s);
 
     // A change every tenth of a second, each a task of its own that keeps the
-    // page busy until the next is due, for longer than a report may wait: as
-    // on a busy page that has the next key to handle before any timer gets
-    // its turn. The report must still leave within its longest wait, while
-    // the typing goes on, and never inside a change: in a task of its own.
-    // The sheet's text goes whole, in parts with changes between them: its
-    // first message must have left by then, and the typing goes on until its
-    // last part has left, or for 40 changes.
+    // page busy until the next is due: as on a busy page that has the next
+    // key to handle before any timer or task of its own gets its turn. The
+    // sheet's first report goes whole, in parts, from inside the changes
+    // too: every part has left, and each change has been reported, before
+    // the next change, though the typing never pauses.
     evaluate(editor.page(), uR"((function () {
       const ed = document.querySelector('.ProseMirror').editor;
       const channel = new MessageChannel();
       window.__typed = false;
-      let first = 0;
-      let changesPastTheLongestWait = 0;
       channel.port1.onmessage = () => {
         const next = performance.now() + 100;
         while (performance.now() < next) {}
-        const changedAt = performance.now();
-        window.__changing = true;
         ed.commands.insertContentAt(1, 'a');
-        window.__changing = false;
-        if (!first) first = changedAt;
-        // Read half a second past the longest wait and three changes after
-        // the first one past it: the queued report takes a task's turn of its
-        // own, which on a slow machine may come a change or two later, and a
-        // single change there can take longer than half a second.
-        const inTime = changesPastTheLongestWait >= 3 && changedAt - first >= 5500;
-        if (inTime && window.__begunInTime === undefined) window.__begunInTime = window.__reportMessages > 0;
-        const reportLeft = window.__contentReports > 0 || changesPastTheLongestWait >= 40;
-        if (changesPastTheLongestWait >= 3 && changedAt - first >= 5500 && reportLeft) {
-          window.__reportedWhileTyping = window.__contentReports;
+        window.__changes += 1;
+        if (window.__changes === 30) {
+          window.__partsWhileTyping = window.__reportMessages;
           window.__typed = true;
-        } else {
-          if (changedAt - first >= 5100) ++changesPastTheLongestWait;
-          channel.port2.postMessage(null);
+          return;
         }
+        channel.port2.postMessage(null);
       };
       channel.port2.postMessage(null);
       return 0; })())"_s);
     QVERIFY(EventLoopWait::until([&] { return evaluate(editor.page(), u"window.__typed"_s).toBool(); }, pageAnswerWaitMs));
-    QVERIFY(evaluate(editor.page(), u"window.__begunInTime"_s).toBool());
-    QCOMPARE(evaluate(editor.page(), u"window.__reportedWhileTyping"_s).toInt(), 1);
-    QCOMPARE(evaluate(editor.page(), u"window.__reportsInsideAChange"_s).toInt(), 0);
-    // The words typed since go with the next report as ever.
+    const QVariantList behind = evaluate(editor.page(), u"window.__reportMessagesBehind"_s).toList();
+    QCOMPARE(behind.size(), 30);
+    // The whole text's last parts leave in the next change's task, before its own report.
+    QVERIFY(behind.first().toInt() <= 2);
+    for (qsizetype i = 1; i < behind.size(); ++i)
+        QVERIFY2(behind.at(i).toInt() == i + 1,
+                 qPrintable(u"report %1 left after change %2"_s.arg(i + 1).arg(behind.at(i).toInt())));
+    const QVariantList sent = contentReportsSent(editor);
+    QVERIFY(sent.first().toMap().value(u"whole"_s).toBool());
+    // The whole text's parts before the reports after it.
+    QVERIFY(evaluate(editor.page(), u"window.__partsWhileTyping"_s).toInt() > behind.size());
     QCOMPARE(flushAndWait(*editor.bridge()), TiptapBridge::FlushOutcome::complete);
-    QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>aaa"_s));
+    QVERIFY(editor.bridge()->latestHtml().startsWith(u"<p>"_s + QString(30, u'a') + u"word"_s));
 }
 
 void EditorWebViewTest::theReportsHoldTheSheetAsTheEditorWritesItOut_data()
@@ -1223,7 +1212,7 @@ void EditorWebViewTest::undoRightAfterLoadingKeepsTheSheet()
     QTest::keyClick(editor.view->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(editor.view->focusProxy(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(documentHtml(editor), u"<p>Second sheet</p>"_s);
-    QTest::qWait(int(TiptapBridge::changeDebounce.count()) + 200);
+    QTest::qWait(int(TiptapBridge::writeSpacing().count()) + 200);
     QCOMPARE(editor.contents.size(), reports + 1);
 }
 void EditorWebViewTest::aLoadedSheetReceivesDocumentThenAppearanceThenFocus()
