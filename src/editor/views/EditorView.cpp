@@ -283,6 +283,7 @@ void EditorView::makeWebView()
         m_pageNotice = PageNotice::stopped;
         showNotice();
     });
+    connect(m_webView, &TiptapWebView::textSafetyChanged, this, &EditorView::showNotice);
     // The page's find bar shares the bottom with the tip, which steps aside.
     connect(m_webView->bridge(), &TiptapBridge::findBarShown, this, [this](bool shown) {
         if (m_tipFrame)
@@ -383,10 +384,20 @@ void EditorView::showNotice()
     } else if (!loadProblem.isEmpty()) {
         lines.append(loadProblem);
     }
-    if (m_pageNotice == PageNotice::restarted)
+    // The text is called safe only once every key typed is saved: until the
+    // page that came back has reported the keys put back into it, or while
+    // keys wait for a stopped page, the notice says where they are.
+    const bool safe = m_webView && m_webView->isTextSafe();
+    if (m_pageNotice == PageNotice::restarted && safe)
         lines.append(tr("The editor stopped unexpectedly and was restarted. Your text is safe."));
-    else if (m_pageNotice == PageNotice::stopped)
+    else if (m_pageNotice == PageNotice::restarted)
+        lines.append(tr("The editor stopped unexpectedly and is being restarted. The words you typed last go back "
+                        "into it as it comes."));
+    else if (m_pageNotice == PageNotice::stopped && safe)
         lines.append(tr("The editor stopped unexpectedly again. Your text is safe; choose Reload to go on writing."));
+    else if (m_pageNotice == PageNotice::stopped)
+        lines.append(tr("The editor stopped unexpectedly again. The words you typed last wait for it: choose Reload "
+                        "to go on writing, and they go back in."));
     m_noticeText->setText(lines.join(u'\n'));
     m_retry->setVisible(!saveProblem.isEmpty());
     m_reload->setVisible(m_pageNotice == PageNotice::stopped);

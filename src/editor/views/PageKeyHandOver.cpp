@@ -7,12 +7,13 @@
 #include <QEvent>
 #include <QWidget>
 
+#include "Log.h"
+
 #include <utility>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-// More than a writer types before a page answers; what comes after is dropped.
-constexpr qsizetype maxHeldEvents = 8192;
+namespace {
 
 bool isInput(const QEvent& event)
 {
@@ -45,10 +46,8 @@ qint64 PageKeyHandOver::begin(QList<std::shared_ptr<const QEvent>> first)
     m_holding = true;
     // Installed last, so it sees the keys before anyone else there.
     watch(keyTarget());
-    for (std::shared_ptr<const QEvent>& event : first) {
-        if (m_held.size() < maxHeldEvents)
-            m_held.append(std::move(event));
-    }
+    for (std::shared_ptr<const QEvent>& event : first)
+        m_held.append(std::move(event));
     if (!m_held.isEmpty() && m_fence)
         m_fence->noteHeldInput();
     m_bound.start();
@@ -67,6 +66,18 @@ void PageKeyHandOver::holdForNextPage()
     // The page's widget goes and the next one comes: whatever widget of the
     // view the keys go to meanwhile, they are held.
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void PageKeyHandOver::putFirst(QList<std::shared_ptr<const QEvent>> events)
+{
+    if (events.isEmpty())
+        return;
+    const bool wasEmpty = m_held.isEmpty();
+    m_held = std::move(events) + m_held;
+    if (m_fence)
+        m_fence->noteHeldInput();
+    if (wasEmpty && m_waitingForPage)
+        emit heldForNextPage();
 }
 
 void PageKeyHandOver::watch(QWidget* target)
@@ -101,6 +112,7 @@ void PageKeyHandOver::deliver()
     if (!m_holding)
         return;
     m_holding = false;
+    m_askedForPage = false;
     m_bound.stop();
     stopWatching();
     QWidget* target = keyTarget();
@@ -108,14 +120,33 @@ void PageKeyHandOver::deliver()
         std::unique_ptr<QEvent> again(held->clone());
         QCoreApplication::sendEvent(target, again.get());
     }
+    emit delivered();
 }
 
-void PageKeyHandOver::hold(const QEvent& event)
+bool PageKeyHandOver::hold(const QEvent& event)
 {
-    if (m_held.size() < maxHeldEvents)
-        m_held.append(std::shared_ptr<const QEvent>(event.clone()));
+    if (m_held.size() >= maxHeldEvents) {
+        if (!m_waitingForPage) {
+            // The page is there: it takes what waits now, and this after it.
+            Log::warning(Log::Tiptap, u"the editor page took %1 keys without answering; they go to it now"_s.arg(
+                                          m_held.size()));
+            deliver();
+            return false;
+        }
+        // Nothing is let go: the page that is to take it all is asked for.
+        if (!std::exchange(m_askedForPage, true)) {
+            Log::warning(Log::Tiptap, u"%1 keys wait for the editor page; it is loaded again to take them"_s.arg(
+                                          m_held.size()));
+            QMetaObject::invokeMethod(this, &PageKeyHandOver::nextPageNeeded, Qt::QueuedConnection);
+        }
+    }
+    const bool first = m_held.isEmpty();
+    m_held.append(std::shared_ptr<const QEvent>(event.clone()));
     if (m_fence)
         m_fence->noteHeldInput();
+    if (first && m_waitingForPage)
+        emit heldForNextPage();
+    return true;
 }
 
 bool PageKeyHandOver::isForTheView(QObject* receiver) const
@@ -128,9 +159,8 @@ bool PageKeyHandOver::isForTheView(QObject* receiver) const
 
 bool PageKeyHandOver::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_holding && isInput(*event) && (m_waitingForPage ? isForTheView(watched) : watched == m_watched)) {
-        hold(*event);
+    if (m_holding && isInput(*event) && (m_waitingForPage ? isForTheView(watched) : watched == m_watched)
+        && hold(*event))
         return true;
-    }
     return QObject::eventFilter(watched, event);
 }

@@ -154,6 +154,35 @@ TiptapWebView::TiptapWebView(QWidget* parent)
             m_handOver->deliver();
     });
     connect(m_bridge, &TiptapBridge::keyboardTaken, m_handOver, &PageKeyHandOver::answered);
+    // What the page reported covers the keys it had until then.
+    connect(m_bridge, &TiptapBridge::inputReported, m_fence, &PageInputFence::noteReported);
+    connect(m_fence, &PageInputFence::covered, this, &TiptapWebView::updateTextSafety);
+    // Checked once the save road wrote what came (it hears the bridge after this view).
+    connect(m_bridge, &TiptapBridge::contentChanged, this, &TiptapWebView::updateTextSafety, Qt::QueuedConnection);
+    connect(m_handOver, &PageKeyHandOver::heldForNextPage, this, &TiptapWebView::updateTextSafety);
+    connect(m_handOver, &PageKeyHandOver::delivered, this, [this] {
+        if (!std::exchange(m_restoring, false))
+            return;
+        // Everything the page before had not reported, and what was typed
+        // for the page since, is in the new page: safe once it reports it.
+        m_restoredUpTo = m_fence->sentCount();
+        m_bridge->resumeFlushes();
+        updateTextSafety();
+    });
+    // A writer typing on for minutes under a stopped page's notice: the
+    // page comes back to take the keys rather than let any go.
+    connect(m_handOver, &PageKeyHandOver::nextPageNeeded, this, [this] {
+        if (m_stopped)
+            reloadPage();
+    });
+    // A command that needs the writer's last words while the page is
+    // stopped with keys it never reported: the page comes back for them.
+    connect(m_bridge, &TiptapBridge::flushAskedOfEndedPage, this, [this] {
+        if (m_stopped && !m_takenDown && m_handOver->holdsAny()) {
+            reloadPage();
+            m_bridge->setEndedPageComesBack(true);
+        }
+    });
     // Where the keys were before a renderer's end took the page's own
     // widget, and with it the focus, away.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -169,7 +198,8 @@ TiptapWebView::TiptapWebView(QWidget* parent)
     });
     connect(m_bridge, &TiptapBridge::ready, this, &TiptapWebView::editorDidBecomeReady);
     connect(m_bridge, &TiptapBridge::imageRequested, this, &TiptapWebView::insertImageFromChooser);
-    connect(m_bridge, &TiptapBridge::keyboardTakingCommand, this, &TiptapWebView::handOverKeyboard);
+    connect(m_bridge, &TiptapBridge::keyboardTakingCommand, this,
+            [this](const QJsonObject& command) { handOverKeyboard(command); });
     // A flush that waits for a slow page shows the writer that it is busy.
     connect(m_bridge, &TiptapBridge::waitingForPage, this, &TiptapWebView::showBusy);
     connect(m_bridge, &QObject::destroyed, this, [this] { showBusy(false); });
@@ -191,6 +221,7 @@ void TiptapWebView::startNewPage()
     // The bridge's sink lives in its page: the new one's comes before the
     // old page goes.
     m_bridge->setScriptSink(new PageScriptSink(page, m_fence));
+    m_fence->startPage();
     delete old;
     page->setWebChannel(m_channel);
 
@@ -201,7 +232,6 @@ void TiptapWebView::startNewPage()
     if (std::exchange(m_startTheme, std::nullopt))
         paintThemeFromTheStart();
 
-    connect(page, &QWebEnginePage::renderProcessTerminated, m_bridge, [bridge = m_bridge] { bridge->pageProcessEnded(); });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, &TiptapWebView::renderProcessEnded);
     page->load(EditorWebRuntime::editorStartUrl());
 }
@@ -322,12 +352,21 @@ void TiptapWebView::paintThemeFromTheStart()
 void TiptapWebView::editorDidBecomeReady()
 {
     applyAppearance();
-    if (std::exchange(m_restarting, false) && !m_heldKeys) {
-        // Back after its renderer ended: the keys stay where the writer put
-        // them since, and those typed for the page before go into it.
-        m_handOver->deliver();
+    if (std::exchange(m_restarting, false)) {
         m_bridge->initReadAloud(m_readAloudVoice, m_readAloudRate);
         m_keyboardComing = false;
+        if (!m_handOver->isWaitingForNextPage()) {
+            m_bridge->resumeFlushes();
+            updateTextSafety();
+            return;
+        }
+        // Back after its renderer ended, with the sheet as last reported and
+        // the caret where it was then: the keys the page before had not
+        // reported go into it, then those typed for it since, once its
+        // caret is in place. The keyboard goes with them if the page had it;
+        // otherwise it stays where the writer put it since.
+        m_restoring = true;
+        handOverKeyboard({{"type"_L1, "focus"_L1}}, m_heldKeys ? KeyboardMove::takeIt : KeyboardMove::leaveIt);
         return;
     }
     enterDocument();
@@ -336,32 +375,65 @@ void TiptapWebView::editorDidBecomeReady()
 void TiptapWebView::renderProcessEnded()
 {
     if (m_takenDown) {
+        m_bridge->pageProcessEnded();
         m_handOver->deliver();
         return;
     }
-    // The page answers no hand-over now. The keys it had, those held for it
-    // and those the writer types on wait for the page that comes, in the
-    // view, which keeps the keyboard meanwhile.
+    // What the host holds goes to the disk now; the keys the page had not
+    // reported are kept for the page that comes.
+    m_bridge->flushPendingChange();
+    QList<PageInputFence::Event> unreported = m_fence->takeUnreported();
+    // A restore cut short leaves what it had not handed over held, first.
+    m_restoring = false;
+    m_restoredUpTo = 0;
+    const bool stopping = m_sinceRestart.isValid()
+                          && m_sinceRestart.elapsed() < std::chrono::milliseconds(restartWindow).count();
+    m_stopped = stopping;
+    m_bridge->pageProcessEnded(!stopping);
+    // The page answers no hand-over now. The keys it had not reported, those
+    // held for it and those the writer types on wait for the page that
+    // comes, in the view, which keeps the keyboard meanwhile if it had it.
+    if (m_heldKeys || m_handOver->isHolding() || !unreported.isEmpty()) {
+        m_handOver->holdForNextPage();
+        m_handOver->putFirst(std::move(unreported));
+    }
     if (m_heldKeys || m_handOver->isHolding()) {
         m_heldKeys = true;
-        m_handOver->holdForNextPage();
         keepKeyboard();
         // The engine takes the ended page's widget, and the keyboard with it,
         // away a moment later.
         QTimer::singleShot(0, this, [this] {
-            if (m_handOver->isWaitingForNextPage())
+            if (m_handOver->isWaitingForNextPage() && m_heldKeys)
                 keepKeyboard();
         });
     }
-    if (m_sinceRestart.isValid() && m_sinceRestart.elapsed() < std::chrono::milliseconds(restartWindow).count()) {
+    if (stopping) {
         // Ending again so soon, it would likely end again: the writer decides.
         m_restarting = false;
         emit pageStopped();
+        updateTextSafety();
         return;
     }
     // Loaded on a turn of its own, once the engine is done with the old page.
     QTimer::singleShot(0, this, &TiptapWebView::restartPage);
     emit pageRestarted();
+    updateTextSafety();
+}
+
+bool TiptapWebView::isTextSafe() const
+{
+    if (m_handOver->isWaitingForNextPage() && m_handOver->holdsAny())
+        return false;
+    if (m_restoring || (m_bridge && m_bridge->hasPendingChange()))
+        return false;
+    return m_fence->coveredCount() >= m_restoredUpTo;
+}
+
+void TiptapWebView::updateTextSafety()
+{
+    const bool safe = isTextSafe();
+    if (std::exchange(m_textSafe, safe) != safe)
+        emit textSafetyChanged(safe);
 }
 
 void TiptapWebView::reloadPage()
@@ -379,8 +451,11 @@ void TiptapWebView::restartPage()
 {
     if (m_takenDown)
         return;
+    m_stopped = false;
     m_sinceRestart.start();
     m_restarting = true;
+    // Flushes asked meanwhile wait for this page.
+    m_bridge->pageProcessEnded(true);
     const bool keys = m_handOver->isWaitingForNextPage();
     // A new page rather than the ended one loaded again: the engine, when a
     // page it had loaded again after its renderer ended went, let the next
@@ -451,16 +526,18 @@ void TiptapWebView::takeKeyboardAt(qint64 from, qint64 to)
     handOverKeyboard({{"type"_L1, "reveal"_L1}, {"from"_L1, from}, {"to"_L1, to}});
 }
 
-void TiptapWebView::handOverKeyboard(QJsonObject command)
+void TiptapWebView::handOverKeyboard(QJsonObject command, KeyboardMove move)
 {
     if (m_takenDown)
         return;
     // Taken before the focus moves: the list lets go of them as it loses it.
     QList<std::shared_ptr<const QEvent>> first;
-    for (const KeyboardBrowsing::HeldKey& held : KeyboardBrowsing::takeHeldKeys(QApplication::focusWidget()))
-        first.append(held.event);
+    if (move == KeyboardMove::takeIt) {
+        for (const KeyboardBrowsing::HeldKey& held : KeyboardBrowsing::takeHeldKeys(QApplication::focusWidget()))
+            first.append(held.event);
+    }
     const qint64 handOver = m_handOver->begin(std::move(first));
-    if (isVisible())
+    if (move == KeyboardMove::takeIt && isVisible())
         setFocus();
     command.insert("handOver"_L1, handOver);
     m_bridge->send(command);

@@ -97,13 +97,20 @@ public:
 
     // A page whose renderer ends (a crash, a kill, memory running out) is
     // loaded again with the sheet as the application holds it, its last
-    // report included, and takes the keys back if it had them: those typed
-    // until it is ready wait for it and go in, in order, once it is. One
-    // that ends again this soon after its restart is left stopped until
-    // reloadPage(), the keys typed meanwhile waiting likewise.
+    // report included, and the caret where it was then. The keys the page
+    // that ended had not reported go into it, in order, then those typed
+    // since for the page, and it takes the keyboard back if it had it;
+    // commands that wait for the writer's words wait for all of it. One that
+    // ends again this soon after its restart is left stopped until
+    // reloadPage(), the keys typed meanwhile waiting likewise; a command
+    // that needs the words such a page holds back brings it back too.
     static constexpr std::chrono::seconds restartWindow{30};
     // Loads the stopped page again, as after its first end.
     void reloadPage();
+    // Whether every key the writer typed into this view is in the text the
+    // host holds and saved: false from a renderer's end until the page that
+    // replaced it has reported the keys put back into it.
+    bool isTextSafe() const;
 
     // The engine's menu for the last right-click, cut down to editing and
     // spelling: no Back, Forward, Reload, Save Page or View Source, which
@@ -115,6 +122,7 @@ signals:
     void pageRestarted();
     // It ended again soon after a restart and stays blank until reloadPage().
     void pageStopped();
+    void textSafetyChanged(bool safe);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -136,8 +144,11 @@ private:
     void showBusy(bool busy);
     // Sends the page `command`, which puts the keyboard where it goes (its
     // caret, the Find field) and answers the hand-over; the keys wait for
-    // the answer.
-    void handOverKeyboard(QJsonObject command);
+    // the answer. The keyboard itself goes to the page too, or stays where
+    // it is.
+    enum class KeyboardMove { takeIt, leaveIt };
+    void handOverKeyboard(QJsonObject command, KeyboardMove move = KeyboardMove::takeIt);
+    void updateTextSafety();
 
     QPointer<TiptapBridge> m_bridge;  // gone one turn after takeDown()
     QWebChannel* m_channel;
@@ -164,6 +175,14 @@ private:
     QElapsedTimer m_sinceRestart;
     // The page is loading again after its renderer ended.
     bool m_restarting = false;
+    // It ended again soon after a restart and waits for reloadPage().
+    bool m_stopped = false;
+    // The keys of the page that ended go into the one that replaced it.
+    bool m_restoring = false;
+    // What went to the page up to the end of the last restore: the text is
+    // safe once its reports cover that much.
+    qint64 m_restoredUpTo = 0;
+    bool m_textSafe = true;
     // The page held the keys when last the focus was somewhere; it gets them
     // back after a restart.
     bool m_heldKeys = false;

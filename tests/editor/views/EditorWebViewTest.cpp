@@ -482,7 +482,7 @@ private slots:
     void noInspectorPortIsOpenedByDefault();
     // These end the page's renderer: keep them last.
     void anEditorMadeRightAfterARestartedOneWentStarts();
-    void aFlushWaitsForNoPageWhoseRendererEnded();
+    void aFlushWaitsForThePageThatReplacesAnEndedOneOnly();
 };
 
 void EditorWebViewTest::aSheetLoadsAndTypingComesBackInItsReports()
@@ -1566,7 +1566,11 @@ void EditorWebViewTest::anEditorMadeRightAfterARestartedOneWentStarts()
     QCOMPARE(documentHtmlOf(editor->bridge()), sheet);
 }
 
-void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
+// A flush asked after the page's renderer ended waits for the page that
+// replaces it and gets its words from there; once the page is left stopped
+// (a second end soon after), it waits for nothing and keeps what the host
+// holds.
+void EditorWebViewTest::aFlushWaitsForThePageThatReplacesAnEndedOneOnly()
 {
     m_shared.reset();  // its page may share the renderer
     auto editor = openEditor(u"<p>Kept</p>"_s, u"ENDED#0"_s);
@@ -1579,14 +1583,27 @@ void EditorWebViewTest::aFlushWaitsForNoPageWhoseRendererEnded()
     QSignalSpy ended(editor->page(), &QWebEnginePage::renderProcessTerminated);
     QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
     QVERIFY(ended.wait(10000));
-    QCOMPARE(flushAndWait(*editor->bridge()), TiptapBridge::FlushOutcome::unanswered);
+    QCOMPARE(flushAndWait(*editor->bridge()), TiptapBridge::FlushOutcome::complete);
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(documentHtmlOf(editor->bridge()), u"<p>Kept words</p>"_s);
     QCOMPARE(editor->contents.last().first, u"<p>Kept words</p>"_s);
     QVERIFY(!editor->bridge()->hasPendingChange());
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] the editor page"_s),
+             QStringList{u"[Tiptap] the editor page's renderer ended; flushes wait for the page that replaces it"_s});
+
+    QSignalSpy endedAgain(editor->page(), &QWebEnginePage::renderProcessTerminated);
+    QCOMPARE(::kill(editor->page()->renderProcessPid(), SIGKILL), 0);
+    QVERIFY(endedAgain.wait(10000));
+    QCOMPARE(flushAndWait(*editor->bridge()), TiptapBridge::FlushOutcome::unanswered);
+    QCOMPARE(editor->contents.last().first, u"<p>Kept words</p>"_s);
     // Told once that the page is gone, and never that it failed to answer.
-    QCOMPARE(log.linesStartingWith(u"[Tiptap] "_s),
-             QStringList{u"[Tiptap] the editor page's renderer ended; flushes keep the text the application holds"_s});
-    // The view starts its page again; it is let finish before the view goes,
-    // so that the next page made does not start in a renderer being torn down.
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] the editor page's renderer ended; flushes keep"_s).size(), 1);
+    QCOMPARE(log.linesStartingWith(u"[Tiptap] the editor page did not answer"_s), QStringList());
+    // A stopped page is loaded again only when asked; it is let finish
+    // before the view goes, so that the next page made does not start in a
+    // renderer being torn down.
+    ready.clear();
+    editor->view->reloadPage();
     QVERIFY(EventLoopWait::until([&] { return !ready.isEmpty(); }, readyTimeoutMs));
 }
 
