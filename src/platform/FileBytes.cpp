@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -76,9 +77,15 @@ bool loadInto(const QString& path, QByteArray& buffer, qint64 limit)
     return loadInto(AT_FDCWD, path, buffer, limit);
 }
 
-bool loadInto(int folder, const QString& name, QByteArray& buffer, qint64 limit)
+bool loadInto(int folder, QStringView name, QByteArray& buffer, qint64 limit)
 {
-    const Descriptor file{::openat(folder, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    // The name as QFile::encodeName gives it, in memory the thread keeps from
+    // file to file.
+    thread_local QByteArray encoded;
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    encoded.resize(encoder.requiredSpace(name.size()) + 1);
+    *encoder.appendToBuffer(encoded.data(), name) = '\0';
+    const Descriptor file{::openat(folder, encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     struct stat status {};
     if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit)
         return false;

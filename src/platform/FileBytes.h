@@ -42,7 +42,7 @@ bool loadInto(const QString& path, QByteArray& buffer, qint64 limit = documentLi
 // The same for a file named in a folder the caller holds open (a descriptor
 // of open() with O_DIRECTORY, O_PATH allowed): the system then looks up one
 // name, not every folder of a path.
-bool loadInto(int folder, const QString& name, QByteArray& buffer, qint64 limit = documentLimit);
+bool loadInto(int folder, QStringView name, QByteArray& buffer, qint64 limit = documentLimit);
 
 // The bytes of load(), for callers that need no reason.
 std::optional<QByteArray> read(const QString& path, qint64 limit = documentLimit);

@@ -33,9 +33,10 @@ QByteArrayView readBytes(const QString& path, SearchFolders& folders)
     // A rare large sheet's memory is not kept for the next ones.
     if (buffer.capacity() > (qsizetype(1) << 20))
         buffer = QByteArray();
+    // The folder and the name seen in the path, not copied out of it.
     const qsizetype slash = path.lastIndexOf(u'/');
-    const int folder = slash > 0 ? folders.descriptor(path.first(slash)) : -1;
-    const bool read = folder >= 0 ? FileBytes::loadInto(folder, path.sliced(slash + 1), buffer)
+    const int folder = slash > 0 ? folders.descriptor(QStringView(path).first(slash)) : -1;
+    const bool read = folder >= 0 ? FileBytes::loadInto(folder, QStringView(path).sliced(slash + 1), buffer)
                                   : FileBytes::loadInto(path, buffer);
     return read ? QByteArrayView(buffer) : QByteArrayView();
 }

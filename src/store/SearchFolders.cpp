@@ -30,7 +30,7 @@ SearchFolders::~SearchFolders()
     }
 }
 
-int SearchFolders::descriptor(const QString& folder)
+int SearchFolders::descriptor(QStringView folder)
 {
     // Each worker keeps the last two folders it asked for (a project's sheets
     // and its notes), so that the shared table is seldom locked. The search's
@@ -48,15 +48,16 @@ int SearchFolders::descriptor(const QString& folder)
     int descriptor = -1;
     {
         const QMutexLocker locker(&m_mutex);
-        const auto known = m_descriptors.constFind(folder);
+        const QString name = folder.toString();
+        const auto known = m_descriptors.constFind(name);
         if (known != m_descriptors.cend()) {
             descriptor = *known;
         } else {
-            descriptor = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            m_descriptors.insert(folder, descriptor);
+            descriptor = ::open(QFile::encodeName(name).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            m_descriptors.insert(name, descriptor);
         }
     }
     recent[1] = std::move(recent[0]);
-    recent[0] = {m_id, folder, descriptor};
+    recent[0] = {m_id, folder.toString(), descriptor};
     return descriptor;
 }

@@ -17,7 +17,7 @@ public:
     ~SearchFolders();
 
     // The folder's descriptor, -1 when it cannot be opened. From any thread.
-    int descriptor(const QString& folder);
+    int descriptor(QStringView folder);
 
 private:
     const quint64 m_id;

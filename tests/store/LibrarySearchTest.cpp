@@ -45,6 +45,21 @@ TEST_F(LibrarySearchTest, TitleTagAndSynopsisHitsOfEveryProjectComeBeforeTextAnd
                            u"Also in the body"_qs}));
 }
 
+// The project's folder and the sheet's file are opened by names outside
+// ASCII as the system spells them.
+TEST_F(LibrarySearchTest, FindsTheTextOfSheetsWhoseFolderAndFileNamesAreNotAscii)
+{
+    const ProjectPtr accented = addProject(u"R\u00E9cits d\u2019\u00E9t\u00E9"_qs);
+    const SheetPtr sheet = StoreTestSupport::makeSheet(u"\u00C9t\u00E9"_qs, u"Chapitre un \u2014 \u00E9t\u00E9.html"_qs);
+    ASSERT_TRUE(writeSheetFiles(*sheet, *accented, u"<p>the harbour at dawn</p>"_qs, {}));
+    accented->appendItem(BinderItem(sheet));
+
+    const QList<SearchHit> hits = search(u"harbour"_qs);
+    EXPECT_EQ(titles(hits), names({u"\u00C9t\u00E9"_qs}));
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].snippet, u"the harbour at dawn"_qs);
+}
+
 TEST_F(LibrarySearchTest, SearchesArchivedProjectsAndTheGuideButNeverTheTrash)
 {
     project->setIsArchived(true);
