@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -128,8 +129,9 @@ public:
     {
         return displayProblem().isEmpty() ? XTestInput::problem() : displayProblem();
     }
-    // Makes the library and starts the program on it; for a test's initTestCase.
-    void start();
+    // Makes the library, with the sheets `more` (title, text) after the tall
+    // ones, and starts the program on it; for a test's initTestCase.
+    void start(const QList<std::pair<QString, QString>>& more = {});
     void stop() { m_walk.reset(); }
 
 protected:
@@ -168,7 +170,10 @@ protected:
             m_walk->clickListRow(title);
             if (!m_walk->readyEditor(30000))
                 return false;
-            const QString shown = u"return ed.view.dom.lastElementChild.textContent.includes('%1');"_s.arg(ending);
+            // The ending may stand before a last block without text.
+            const QString shown = u"const last = ed.view.dom.lastElementChild;"
+                                  " return (last.previousElementSibling?.textContent ?? '').includes('%1')"
+                                  " || last.textContent.includes('%1');"_s.arg(ending);
             if (!EventLoopWait::until([&] { return run(shown).toBool(); }, 30000))
                 return false;
             m_openSheet = title;
@@ -195,12 +200,13 @@ protected:
         return problem;
     }
 
-    // Checks `problem` 0.3 s, 1 s and 3 s after `since`; what it found, at
-    // which moments, or nothing.
-    static QString problemsOverTime(const QElapsedTimer& since, const std::function<QString()>& problem)
+    // Checks `problem` 0.3 s, 1 s and 3 s (or at the moments given, in ms)
+    // after `since`; what it found, at which moments, or nothing.
+    static QString problemsOverTime(const QElapsedTimer& since, const std::function<QString()>& problem,
+                                    const QList<int>& moments = {300, 1000, 3000})
     {
         QStringList found;
-        for (const int at : {300, 1000, 3000}) {
+        for (const int at : moments) {
             const qint64 left = at - since.elapsed();
             if (left > 0)
                 QTest::qWait(int(left));
@@ -279,7 +285,7 @@ protected:
     }
 };
 
-inline void TallSheetWalk::start()
+inline void TallSheetWalk::start(const QList<std::pair<QString, QString>>& more)
 {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.setValue(QString::fromLatin1(DocumentActions::autoNameSheetsKey), false);
@@ -291,6 +297,8 @@ inline void TallSheetWalk::start()
         library.addSheet(novel, u"Roads"_s, roadsSheet());
         library.addSheet(novel, u"Table"_s, tableSheet());
         library.addSheet(novel, u"Long"_s, longSheet());
+        for (const auto& [title, html] : more)
+            library.addSheet(novel, title, html);
     }
     m_walk = std::make_unique<Walk>();
     m_walk->window().resize(1300, 900);
