@@ -40,6 +40,8 @@ KeySym keySymOf(int key)
     case Qt::Key_F10: return XK_F10;
     case Qt::Key_Space: return XK_space;
     case Qt::Key_Slash: return XK_slash;
+    case Qt::Key_Equal: return XK_equal;
+    case Qt::Key_Minus: return XK_minus;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -98,13 +100,34 @@ QString problem()
     return {};
 }
 
-void click(QWidget* widget, QPoint at)
+namespace {
+
+void clickButton(QWidget* widget, QPoint at, unsigned int button, int times)
 {
     const QPoint global = widget->mapToGlobal(at.isNull() ? widget->rect().center() : at);
     XTestFakeMotionEvent(display(), -1, global.x(), global.y(), CurrentTime);
-    XTestFakeButtonEvent(display(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(display(), 1, False, CurrentTime);
+    for (int time = 0; time < times; ++time) {
+        XTestFakeButtonEvent(display(), button, True, CurrentTime);
+        XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    }
     sent();
+}
+
+}  // namespace
+
+void click(QWidget* widget, QPoint at)
+{
+    clickButton(widget, at, 1, 1);
+}
+
+void doubleClick(QWidget* widget, QPoint at)
+{
+    clickButton(widget, at, 1, 2);
+}
+
+void rightClick(QWidget* widget, QPoint at)
+{
+    clickButton(widget, at, 3, 1);
 }
 
 namespace {

@@ -19,6 +19,10 @@ QString problem();
 
 // A left click at `at` in the widget (its centre when null).
 void click(QWidget* widget, QPoint at = {});
+// Two left clicks there, as quick as a double click.
+void doubleClick(QWidget* widget, QPoint at = {});
+// A right click there, which opens a context menu.
+void rightClick(QWidget* widget, QPoint at = {});
 // The left button pressed at `at` in the widget and held; the pointer moved
 // to `to` in the widget while it is held, in steps as a hand moves it; the
 // button let go where the pointer is. Apart, so that a test can hold a drag.
@@ -28,7 +32,7 @@ void releaseButton();
 // Text typed key by key; Latin-1 characters the keyboard map has.
 void type(const QString& text);
 // One key with the modifiers held, as Qt names them (Qt::Key_Left,
-// Qt::Key_End with Qt::ControlModifier, Qt::Key_Menu...).
+// Qt::Key_End with Qt::ControlModifier, Qt::Key_Menu, Qt::Key_Equal...).
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace XTestInput

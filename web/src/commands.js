@@ -93,6 +93,15 @@ function answerKeyboardTaken(cmd) {
   if (Number.isInteger(cmd.handOver)) post({ type: 'keyboardTaken', handOver: cmd.handOver });
 }
 
+// The keyboard came back to the page after a menu or a box: whatever of the
+// page had it (the text, a field of a bar) has it again, the caret and the
+// view as they were; only a page where nothing has it gives it to the text.
+function answerReturn(editor, cmd) {
+  const active = document.activeElement;
+  if (!editor.isDestroyed && (!active || active === document.body)) editor.view.focus();
+  answerKeyboardTaken(cmd);
+}
+
 function setHighlight(editor, color) {
   if (isString(color) && color !== '') editor.chain().focus().setHighlight({ color }).run();
   else editor.chain().focus().unsetHighlight().run();
@@ -157,8 +166,13 @@ export function createCommands(editor, page) {
       page.contentReports.forget();
       page.sendContentReport();
     }],
-    // The caret comes into view when the page did not have the keyboard.
+    // The caret comes into view when the page did not have the keyboard;
+    // coming back after a menu or a box, the view stays as it was.
     ['focus', (cmd) => {
+      if (cmd.keepView === true) {
+        answerReturn(editor, cmd);
+        return;
+      }
       const had = editor.view.hasFocus();
       giveKeyboardBack(editor);
       if (!had) editor.view.dispatch(editor.state.tr.scrollIntoView());

@@ -108,6 +108,13 @@ void DetailColumn::refresh()
         updateBoardSelection();
         return;
     }
+    // A card opened from the board that has the keyboard (the window's, as
+    // the card's menu that opened it may still show): the sheet's page takes
+    // it in the same turn, and the keys typed from now wait for the page's
+    // caret. A board that goes leaves the keyboard to whatever comes next in
+    // the window: the sidebar's search field.
+    const bool boardHadKeys = qobject_cast<IndexCardsView*>(m_view.data()) && std::holds_alternative<Editor>(shown)
+                              && m_view->isAncestorOf(window()->focusWidget());
     m_shown = shown;
     if (EditorView* editor = editorView(); editor && std::holds_alternative<Editor>(shown)) {
         // Another sheet in the editor on screen: its page stays where it is.
@@ -119,6 +126,8 @@ void DetailColumn::refresh()
     if (m_setAside && std::holds_alternative<Editor>(shown)) {
         removeView();
         bringEditorBack();
+        if (boardHadKeys)
+            editorView()->webView()->takeKeyboard();
         return;
     }
     // The old view goes first, so an editor delivers its waiting edit before
@@ -137,6 +146,8 @@ void DetailColumn::refresh()
     // A new board takes the keyboard.
     if (std::holds_alternative<Board>(shown))
         m_view->setFocus(Qt::OtherFocusReason);
+    else if (boardHadKeys)
+        editorView()->webView()->takeKeyboard();
 }
 
 QWidget* DetailColumn::makeView(const Shown& shown)

@@ -2,6 +2,7 @@
 
 #include "BinderColumn.h"
 #include "Clock.h"
+#include "KeyboardBackAfterMenu.h"
 #include "ProjectTrashConfirmation.h"
 #include "ProjectStore.h"
 #include "SymbolIcons.h"
@@ -10,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -49,6 +51,7 @@ ArchivedProjectsList::ArchivedProjectsList(Workspace& workspace, QWidget* parent
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
     connect(&m_watcher, &ModelWatcher::changed, this, &ArchivedProjectsList::rebuild);
+    KeyboardBackAfterMenu::watch(this);
     rebuild();
 }
 
@@ -99,10 +102,12 @@ ProjectPtr ArchivedProjectsList::projectAt(const QListWidgetItem* item) const
 
 void ArchivedProjectsList::contextMenuEvent(QContextMenuEvent* event)
 {
+    // However the menu ends, the keys go back to where the writer typed.
+    const auto keysBack = qScopeGuard([this] { KeyboardBackAfterMenu::giveBack(this); });
     const ProjectPtr project = projectAt(itemAt(event->pos()));
     if (!project)
         return;
-    QMenu menu(this);
+    QMenu& menu = *KeyboardBackAfterMenu::keptMenu(this);
     connect(menu.addAction(tr("Restore")), &QAction::triggered, this, [project] { restore(*project); });
     connect(menu.addAction(tr("Move to Trash…")), &QAction::triggered, this, [this, project] { moveToTrash(project); });
     menu.exec(event->globalPos());

@@ -2,6 +2,7 @@
 
 #include "CardFaceContent.h"
 #include "IndexCardPainter.h"
+#include "KeyboardBackAfterMenu.h"
 #include "SynopsisField.h"
 #include "WorkspaceModels.h"
 
@@ -274,6 +275,8 @@ void CardGridView::contextMenuEvent(QContextMenuEvent* event)
     const int position = cardAt(viewport()->mapFrom(this, event->pos()));
     if (position >= 0)
         emit contextMenuRequested(position, event->globalPos());
+    else
+        KeyboardBackAfterMenu::giveBack(this);
 }
 
 void CardGridView::keyPressEvent(QKeyEvent* event)

@@ -10,6 +10,7 @@
 #include "BinderTreeView.h"
 #include "DestructiveConfirmation.h"
 #include "ElidedLabel.h"
+#include "KeyboardBackAfterMenu.h"
 #include "KeyboardBrowsing.h"
 #include "MenuBuilder.h"
 #include "PaletteFollower.h"
@@ -33,6 +34,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,6 +124,7 @@ ContentListColumn::ContentListColumn(Workspace& workspace, Actions actions, QWid
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& position) { showContextMenu(view, position); });
+        KeyboardBackAfterMenu::watch(view);
         view->onDrop = [this](const QMimeData& mime, const BinderTreeView::DropSpot& spot) {
             return drop(mime, spot.onto, spot.parent, spot.row);
         };
@@ -767,10 +770,13 @@ QList<MenuEntry> ContentListColumn::menuForRow(const QModelIndex& index)
 
 void ContentListColumn::showContextMenu(BinderTreeView* view, const QPoint& position)
 {
+    // However the menu ends, the keys go back to where the writer typed,
+    // unless what it did took them elsewhere.
+    const auto keysBack = qScopeGuard([view] { KeyboardBackAfterMenu::giveBack(view); });
     const QList<MenuEntry> entries = menuForRow(view->indexAt(position));
     if (entries.isEmpty())
         return;
-    QMenu menu(this);
+    QMenu& menu = *KeyboardBackAfterMenu::keptMenu(this);
     WindowContext& window = context();
     MenuBuilder::fill(menu, entries, [&window](const ProjectPtr& project) { window.editStatuses(project); });
     menu.exec(view->viewport()->mapToGlobal(position));

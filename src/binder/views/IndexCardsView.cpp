@@ -14,6 +14,7 @@
 #include "DestructiveConfirmation.h"
 #include "DetailModePicker.h"
 #include "IndexCardPainter.h"
+#include "KeyboardBackAfterMenu.h"
 #include "MenuBuilder.h"
 #include "MenuButton.h"
 #include "ReadOnlyHint.h"
@@ -35,6 +36,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -227,6 +229,7 @@ IndexCardsView::IndexCardsView(Workspace& workspace, IndexCards::Location locati
     m_empty->setAcceptDrops(true);
     m_empty->installEventFilter(this);
     connect(m_grid, &CardGridView::contextMenuRequested, this, &IndexCardsView::showCardMenu);
+    KeyboardBackAfterMenu::watch(m_grid);
     connect(&m_watcher, &ModelWatcher::changed, this, [this] {
         if (m_actions.locate)
             if (const std::optional<IndexCards::Location> location = m_actions.locate()) {
@@ -555,13 +558,16 @@ QList<MenuEntry> IndexCardsView::cardMenu(const CardItem& card)
 
 void IndexCardsView::showCardMenu(int position, const QPoint& globalPosition)
 {
+    // However the menu ends, the keys go back to where the writer typed,
+    // unless what it did took them elsewhere.
+    const auto keysBack = qScopeGuard([this] { KeyboardBackAfterMenu::giveBack(m_grid); });
     const QList<CardItem> cards = m_grid->cards();
     if (position < 0 || position >= cards.size())
         return;
     const QList<MenuEntry> entries = cardMenu(cards[position]);
     if (entries.isEmpty())
         return;
-    QMenu menu(this);
+    QMenu& menu = *KeyboardBackAfterMenu::keptMenu(this);
     WindowContext& window = WindowContext::of(this);
     MenuBuilder::fill(menu, entries, [&window](const ProjectPtr& project) { window.editStatuses(project); });
     menu.exec(globalPosition);

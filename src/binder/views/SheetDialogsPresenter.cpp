@@ -3,13 +3,13 @@
 #include <QPointer>
 
 #include "DestructiveConfirmation.h"
+#include "KeyboardBackAfterBox.h"
 #include "SheetDialogState.h"
 #include "SheetDialogs.h"
 #include "TagEditorSheet.h"
 #include "WindowContext.h"
 #include "WorkspaceModels.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -18,72 +18,53 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
+// The Add Tag box; it gives the keyboard back to the window behind as it
+// closes.
+class AddTagBox final : public QDialog {
+public:
+    using QDialog::QDialog;
+    void done(int result) override
+    {
+        KeyboardBackAfterBox::answering(this);
+        QDialog::done(result);
+    }
+};
+
 std::optional<QString> askForTag(QWidget* host, const QString& message)
 {
-    QDialog dialog(host);
-    dialog.setWindowTitle(QObject::tr("Add Tag"));
-    dialog.setWindowModality(Qt::WindowModal);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* title = new QLabel(QObject::tr("Add Tag"), &dialog);
+    // Kept (hidden once answered) until the next one, for the keys still on
+    // their way to it.
+    static QPointer<AddTagBox> last;
+    if (last && !last->isVisible())
+        delete last.data();
+    auto* dialog = new AddTagBox(host);
+    last = dialog;
+    dialog->setWindowTitle(QObject::tr("Add Tag"));
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* title = new QLabel(QObject::tr("Add Tag"), dialog);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(message, &dialog));
-    auto* field = new QLineEdit(&dialog);
+    layout->addWidget(new QLabel(message, dialog));
+    auto* field = new QLineEdit(dialog);
     field->setPlaceholderText(QObject::tr("Tag"));
     layout->addWidget(field);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, dialog);
     buttons->addButton(QObject::tr("Add"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    KeyboardBackAfterBox::watch(dialog, host);
+    const QPointer<QLineEdit> tag(field);
+    if (dialog->exec() != QDialog::Accepted || !tag)
         return std::nullopt;
-    return field->text();
+    return tag->text();
 }
-
-// The keys the desktop sent a box before the window behind it had the
-// keyboard again still come to the box's window, and the toolkit reads them
-// only after the box has answered: they go on to the window behind, as the
-// writer typed them there. For that the box keeps its window once answered
-// (hidden, not closed): a closed box lets its window go with the answer,
-// and the keys on their way to that window then reach no one.
-class KeysToTheWindowBehind final : public QObject {
-public:
-    KeysToTheWindowBehind(QMessageBox* box, QWidget* host)
-        : QObject(box->windowHandle())
-        , m_box(box)
-        , m_host(host)
-    {
-        box->windowHandle()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Answered by one of its buttons: hidden only. Closed from the
-        // desktop's title bar, it closes as any window does.
-        if (event->type() == QEvent::Close && m_box && m_box->clickedButton()) {
-            m_box->hide();
-            return true;
-        }
-        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-        QWindow* behind = m_host ? m_host->window()->windowHandle() : nullptr;
-        if (!key || static_cast<QWindow*>(watched)->isVisible() || !behind)
-            return false;
-        QCoreApplication::sendEvent(behind, event);
-        return true;
-    }
-
-private:
-    QPointer<QMessageBox> m_box;
-    QPointer<QWidget> m_host;
-};
 
 // The merge box, open without a loop of its own: `answered` runs from the
 // key or click that answers it, with whether the writer chose to merge, so
@@ -98,18 +79,11 @@ QMessageBox* askMerge(QWidget* host, const QString& title, const QString& messag
     QPushButton* merge = box->addButton(confirmLabel, QMessageBox::AcceptRole);
     box->setDefaultButton(merge);
     box->setWindowModality(Qt::WindowModal);
-    // The window asks for the keyboard while the box still shows: asked
-    // once the box has gone, a desktop without a window manager may refuse
-    // it as older than the box's going.
-    QObject::connect(box, &QMessageBox::buttonClicked, box, [host = QPointer<QWidget>(host)] {
-        if (host && host->isVisible())
-            host->window()->activateWindow();
-    });
+    QObject::connect(box, &QMessageBox::buttonClicked, box, [box] { KeyboardBackAfterBox::answering(box); });
     QObject::connect(box, &QMessageBox::finished, box,
                      [box, merge, answered = std::move(answered)] { answered(box->clickedButton() == merge); });
     box->open();
-    if (box->windowHandle())
-        new KeysToTheWindowBehind(box, host);
+    KeyboardBackAfterBox::watch(box, host);
     return box;
 }
 
@@ -153,9 +127,21 @@ void SheetDialogsPresenter::present()
     m_presenting = true;
     if (const SheetPtr sheet = m_state.tagEditorSheet()) {
         if (const ProjectPtr project = m_workspace.projectContainingSheet(sheet->id())) {
-            TagEditorSheet editor(m_workspace, sheet, project, m_host);
-            editor.setWindowModality(Qt::WindowModal);
-            editor.exec();
+            // Without a loop of its own: the rest of the requests wait for
+            // it to close. It stays (hidden) until the next one, for the
+            // keys still on their way to it.
+            delete m_lastTagEditor.data();
+            auto* editor = new TagEditorSheet(m_workspace, sheet, project, m_host);
+            m_lastTagEditor = editor;
+            editor->setWindowModality(Qt::WindowModal);
+            connect(editor, &QDialog::finished, this, [this] {
+                m_presenting = false;
+                m_state.setTagEditorSheet({});
+                QTimer::singleShot(0, this, &SheetDialogsPresenter::present);
+            });
+            editor->open();
+            KeyboardBackAfterBox::watch(editor, m_host);
+            return;
         }
         m_state.setTagEditorSheet({});
     }

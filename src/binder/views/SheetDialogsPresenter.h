@@ -49,4 +49,5 @@ private:
     Alert m_alert;
     bool m_presenting = false;
     QPointer<QMessageBox> m_lastMergeBox;
+    QPointer<QWidget> m_lastTagEditor;
 };

@@ -1,5 +1,6 @@
 #include "AnnotationSheet.h"
 
+#include "KeyboardBackAfterBox.h"
 #include "SheetParts.h"
 #include "TextStyles.h"
 
@@ -42,6 +43,12 @@ AnnotationSheet::AnnotationSheet(const QString& note, OnApply onApply, QWidget* 
     m_note->setPlainText(note);
     m_confirm->setEnabled(!note.trimmed().isEmpty());
     m_note->setFocus();
+}
+
+void AnnotationSheet::done(int result)
+{
+    KeyboardBackAfterBox::answering(this);
+    QDialog::done(result);
 }
 
 void AnnotationSheet::apply()

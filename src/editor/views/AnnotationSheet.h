@@ -17,6 +17,10 @@ public:
 
     AnnotationSheet(const QString& note, OnApply onApply, QWidget* parent = nullptr);
 
+    // Closing gives the keyboard back to the window behind (see
+    // KeyboardBackAfterBox).
+    void done(int result) override;
+
 private:
     void apply();
     void remove();

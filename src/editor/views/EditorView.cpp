@@ -7,6 +7,7 @@
 #include "EditorSettings.h"
 #include "EditorToolbar.h"
 #include "GoalRows.h"
+#include "KeyboardBackAfterBox.h"
 #include "LinkSheet.h"
 #include "SheetRef.h"
 #include "SheetTextForEditor.h"
@@ -416,10 +417,11 @@ void EditorView::showLinkSheet()
     auto* sheet = new LinkSheet(
         request->href, request->hasSelection,
         [pane](const QString& href, const std::optional<QString>& text) { pane->applyLink(href, text); }, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, m_pane, &EditorPane::dismissLinkRequest);
     m_linkSheet = sheet;
     sheet->open();
+    // Kept (hidden once answered) until the next one.
+    KeyboardBackAfterBox::watch(sheet, this);
 }
 
 void EditorView::showAnnotationSheet()
@@ -430,10 +432,10 @@ void EditorView::showAnnotationSheet()
     delete m_annotationSheet;
     EditorPane* pane = m_pane;
     auto* sheet = new AnnotationSheet(request->note, [pane](const QString& note) { pane->applyAnnotation(note); }, this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, m_pane, &EditorPane::dismissAnnotationRequest);
     m_annotationSheet = sheet;
     sheet->open();
+    KeyboardBackAfterBox::watch(sheet, this);
 }
 
 QMessageBox* EditorView::makeSelectTextHint(QWidget* parent)

@@ -1,5 +1,6 @@
 #include "LinkSheet.h"
 
+#include "KeyboardBackAfterBox.h"
 #include "LinkSheetRules.h"
 #include "SheetParts.h"
 
@@ -55,6 +56,12 @@ void LinkSheet::prefill()
         m_text->setFocus();
     else
         m_url->setFocus();
+}
+
+void LinkSheet::done(int result)
+{
+    KeyboardBackAfterBox::answering(this);
+    QDialog::done(result);
 }
 
 void LinkSheet::apply()

@@ -23,6 +23,10 @@ public:
     // The clipboard's text when it is a single web address.
     static std::optional<QString> pasteboardLink();
 
+    // Closing gives the keyboard back to the window behind (see
+    // KeyboardBackAfterBox).
+    void done(int result) override;
+
 private:
     bool isNewLinkWithoutSelection() const;
     void prefill();

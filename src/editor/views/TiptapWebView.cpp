@@ -14,8 +14,10 @@
 #include "TiptapPage.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QHideEvent>
 #include <QMenu>
 #include <QJsonDocument>
@@ -291,7 +293,12 @@ void TiptapWebView::contextMenuEvent(QContextMenuEvent* event)
         delete menu;
         return;
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Kept (hidden once closed) until the next one, for the keys typed right
+    // behind the key that closes it (see KeyboardBackAfterMenu::keptMenu).
+    delete m_contextMenu.data();
+    m_contextMenu = menu;
+    if (!menu->parent())
+        menu->setParent(this, menu->windowFlags());
     menu->popup(event->globalPos());
 }
 
@@ -305,6 +312,29 @@ void TiptapWebView::hideEvent(QHideEvent* event)
         QWebEngineView::hideEvent(event);
     else
         QWidget::hideEvent(event);
+}
+
+void TiptapWebView::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    // The engine's widget for the page, which takes the keyboard.
+    if (event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+}
+
+bool TiptapWebView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The keyboard comes back to the page as a menu closes over it, or as
+    // its window is active again after a box: the page takes it back before
+    // any key typed from now, which the engine would otherwise hand it on
+    // a road of their own, possibly ahead of the focus. The caret and the
+    // view stay as they were.
+    if (event->type() == QEvent::FocusIn && !m_takenDown && !m_handOver->isHolding() && m_bridge->isEditorReady()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            handOverKeyboard({{"type"_L1, "focus"_L1}, {"keepView"_L1, true}});
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void TiptapWebView::setReadAloud(const QString& voiceName, double rate)
@@ -370,6 +400,12 @@ void TiptapWebView::editorDidBecomeReady()
         return;
     }
     enterDocument();
+    // The keyboard was handed to the page before it was ready (a card just
+    // opened from the board): it takes it now, with the keys typed since.
+    if (m_handOver->isWaitingForNextPage()) {
+        m_keyboardComing = false;
+        takeKeyboard();
+    }
 }
 
 void TiptapWebView::renderProcessEnded()
@@ -541,9 +577,10 @@ void TiptapWebView::handOverKeyboard(QJsonObject command, KeyboardMove move)
         setFocus();
     command.insert("handOver"_L1, handOver);
     m_bridge->send(command);
-    // No page to answer: the keys go to whatever comes.
+    // No page to answer yet (a new one still loading): the keys wait for
+    // it, which takes them as soon as it is ready.
     if (!m_bridge->isEditorReady())
-        m_handOver->deliver();
+        m_handOver->holdForNextPage();
 }
 
 void TiptapWebView::takeKeyboardOnceShown()

@@ -127,6 +127,8 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyAppearance();
@@ -157,6 +159,7 @@ private:
     TiptapPage* m_page = nullptr;
     PageInputFence* m_fence;
     PageKeyHandOver* m_handOver;
+    QPointer<QMenu> m_contextMenu;
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;
     std::optional<QString> m_loadedDocumentId;

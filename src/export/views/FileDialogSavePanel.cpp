@@ -1,12 +1,14 @@
 #include "FileDialogSavePanel.h"
 
 #include "FileNames.h"
+#include "KeyboardBackAfterBox.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -59,6 +61,14 @@ public:
             QFileDialog::accept();
     }
 
+    // Closing gives the keyboard back to the window behind (see
+    // KeyboardBackAfterBox).
+    void done(int result) override
+    {
+        KeyboardBackAfterBox::answering(this);
+        QFileDialog::done(result);
+    }
+
 private:
     // Asked without waiting here: the answer accepts the dialog, or leaves
     // Qt's dialog open for another name. A desktop's dialog has closed by
@@ -88,16 +98,24 @@ private:
 
 std::optional<QString> FileDialogSavePanel::chooseFile(const Request& request)
 {
-    SaveDialog dialog(m_parent, request.title, request.extension);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("*.") + request.extension);
-    dialog.setDefaultSuffix(request.extension);
-    dialog.setDirectory(startingFolder());
-    dialog.selectFile(request.proposedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // Kept (hidden once answered) until the next one, for the keys still on
+    // their way to it.
+    static QPointer<SaveDialog> last;
+    if (last && !last->isVisible())
+        delete last.data();
+    auto* dialog = new SaveDialog(m_parent, request.title, request.extension);
+    last = dialog;
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("*.") + request.extension);
+    dialog->setDefaultSuffix(request.extension);
+    dialog->setDirectory(startingFolder());
+    dialog->selectFile(request.proposedName);
+    KeyboardBackAfterBox::watch(dialog, m_parent);
+    const QPointer<SaveDialog> answered(dialog);
+    if (dialog->exec() != QDialog::Accepted || !answered || answered->selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.finalName(dialog.selectedFiles().constFirst());
+    return answered->finalName(answered->selectedFiles().constFirst());
 }
 
 void FileDialogSavePanel::exported(const QString& path)

@@ -1,6 +1,7 @@
 #include "TagEditorSheet.h"
 
 #include "FlowLayout.h"
+#include "KeyboardBackAfterBox.h"
 #include "ProjectDoc.h"
 #include "SheetRef.h"
 #include "SymbolIcons.h"
@@ -92,6 +93,12 @@ TagEditorSheet::TagEditorSheet(Workspace& workspace, SheetPtr sheet, ProjectPtr 
     m_add->setEnabled(false);
     rebuildChips();
     rebuildSuggestions();
+}
+
+void TagEditorSheet::done(int result)
+{
+    KeyboardBackAfterBox::answering(this);
+    QDialog::done(result);
 }
 
 void TagEditorSheet::showEvent(QShowEvent* event)

@@ -26,6 +26,10 @@ public:
     QWidget* chips() const { return m_chips; }
     QWidget* suggestions() const { return m_suggestions; }
 
+    // Closing gives the keyboard back to the window behind (see
+    // KeyboardBackAfterBox).
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

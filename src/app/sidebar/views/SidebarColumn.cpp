@@ -3,6 +3,7 @@
 #include "BinderDragItem.h"
 #include "BinderDrops.h"
 #include "DestructiveConfirmation.h"
+#include "KeyboardBackAfterMenu.h"
 #include "KeyboardBrowsing.h"
 #include "ProjectTrashConfirmation.h"
 #include "RenameDialog.h"
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -146,6 +148,7 @@ SidebarColumn::SidebarColumn(Workspace& workspace, QWidget* parent) : QWidget(pa
         emit selectionChanged(chosen);
     });
     connect(m_list, &QWidget::customContextMenuRequested, this, &SidebarColumn::showContextMenu);
+    KeyboardBackAfterMenu::watch(m_list);
 }
 
 WindowContext& SidebarColumn::context() const
@@ -270,11 +273,13 @@ QList<QAction*> SidebarColumn::tagMenuActions(const QString& tag, QWidget* owner
 
 void SidebarColumn::showContextMenu(const QPoint& position)
 {
+    // However the menu ends, the keys go back to where the writer typed.
+    const auto keysBack = qScopeGuard([this] { KeyboardBackAfterMenu::giveBack(m_list); });
     const QModelIndex index = m_list->indexAt(position);
     const std::optional<SidebarSelection> row = m_model->selectionAt(index);
     if (!row)
         return;
-    QMenu menu(this);
+    QMenu& menu = *KeyboardBackAfterMenu::keptMenu(this);
     if (const ProjectPtr project = m_model->projectAt(index))
         menu.addActions(projectMenuActions(project, &menu));
     else if (const std::optional<QString> tag = row->tagName())

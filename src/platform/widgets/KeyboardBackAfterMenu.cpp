@@ -1,0 +1,67 @@
+#include "KeyboardBackAfterMenu.h"
+
+#include "KeyboardBackAfterBox.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QWidget>
+
+#include <utility>
+
+KeyboardBackAfterMenu::KeyboardBackAfterMenu(QWidget* target)
+    : QObject(target)
+    , m_target(target)
+{
+    target->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Back from the menu: the target had the keyboard before it.
+        if (!holds(now) || (old && old->window()->windowType() == Qt::Popup))
+            return;
+        // The toolkit gives the keyboard on the press, with the button held.
+        const bool rightPress = QGuiApplication::mouseButtons() & Qt::RightButton;
+        m_before = rightPress && old && !holds(old) ? old : nullptr;
+    });
+}
+
+bool KeyboardBackAfterMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    // The menu has closed and the toolkit gives the target the keyboard
+    // back: it goes on at once to where it was, before the keys typed behind
+    // the menu's Escape are read.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+        giveBack(m_target);
+    return QObject::eventFilter(watched, event);
+}
+
+bool KeyboardBackAfterMenu::holds(const QWidget* widget) const
+{
+    return widget && (widget == m_target || m_target->isAncestorOf(widget));
+}
+
+void KeyboardBackAfterMenu::watch(QWidget* target)
+{
+    if (target && !target->findChild<KeyboardBackAfterMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        new KeyboardBackAfterMenu(target);
+}
+
+void KeyboardBackAfterMenu::giveBack(QWidget* target)
+{
+    auto* watcher = target ? target->findChild<KeyboardBackAfterMenu*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!watcher)
+        return;
+    QWidget* before = std::exchange(watcher->m_before, nullptr);
+    if (before && before->isVisible() && before->isEnabled() && QApplication::focusWidget() == target)
+        before->setFocus(Qt::PopupFocusReason);
+}
+
+QMenu* KeyboardBackAfterMenu::keptMenu(QWidget* owner)
+{
+    static const QString name = QStringLiteral("keptContextMenu");
+    for (QMenu* before : owner->findChildren<QMenu*>(name, Qt::FindDirectChildrenOnly))
+        delete before;
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(name);
+    KeyboardBackAfterBox::watch(menu, owner);
+    return menu;
+}
