@@ -187,7 +187,9 @@ export function createCommands(editor, page) {
       reveal(editor, cmd.from, cmd.to);
       answerHandOver(editor, cmd);
     }],
-    ['applyTheme', (cmd) => applyTheme(cmd.vars)],
+    // A new size or font of the text lays every line out anew: the writer's
+    // place stays in view.
+    ['applyTheme', (cmd) => page.viewPlace.around(() => applyTheme(cmd.vars))],
     ['setSpellCheck', (cmd) => page.spellCheck.set(enabled(cmd), false)],
     ['setTypewriter', (cmd) => page.modes.setTypewriter(enabled(cmd))],
     ['setFocusMode', (cmd) => page.modes.setFocusMode(enabled(cmd))],

@@ -189,7 +189,7 @@ new ResizeObserver(() => {
 }).observe(tableBarHolder);
 recordFieldHistory();
 placeCaretOnClickBesideText(editor, document.getElementById('editor'));
-keepPlaceAcrossResizes(editor);
+page.viewPlace = keepPlaceAcrossResizes(editor);
 page.findBar = createFindBar(editor);
 page.modes = new Modes(editor);
 page.spellCheck = createSpellCheck(editor);

@@ -1,9 +1,10 @@
 // A jump from a row of the inspector (a heading of the outline, an
-// annotation), the typewriter's line, and a resize of the window leave their
-// target in view once the page has settled, and there it stays. Each on a
-// 200,000-word sheet just opened, with real clicks and keys from the X
-// server, in the real window. Find and the scroll bar have their own program
-// beside this one.
+// annotation), the typewriter's line, a resize of the window and a change of
+// the text's size leave their target in view once the page has settled, and
+// there it stays: the caret at the same text, low in the view or at the end
+// of the sheet. Each on a 200,000-word sheet just opened, with real clicks and
+// keys from the X server, in the real window. Find and the scroll bar have
+// their own program beside this one.
 #include "TallSheetWalk.h"
 
 using namespace TallSheets;
@@ -26,7 +27,10 @@ private slots:
     void eachJumpShowsItsTarget_data()
     {
         QTest::addColumn<QString>("jump");
-        for (const char* jump : {"outline", "annotations", "typewriter", "resize"})
+        for (const char* jump : {"outline", "annotations", "typewriter", "resize", "text bigger, the caret at the end",
+                                 "text bigger, the caret low in the view", "text smaller, the caret low in the view",
+                                 "window shorter, the caret low in the view", "window narrower, the caret low in the view",
+                                 "window shorter, the caret at the end"})
             QTest::newRow(jump) << QString::fromLatin1(jump);
     }
 
@@ -125,6 +129,55 @@ private slots:
                 since.start();
                 watch(problems, u"%1×%2"_s.arg(size.width()).arg(size.height()), since,
                       [&] { return selectionOutOfView(); });
+            }
+        } else {
+            // The caret where the writer left it, then the lines laid out anew.
+            const bool atTheEnd = jump.endsWith(u"at the end"_s);
+            if (atTheEnd) {
+                XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+                QVERIFY(EventLoopWait::until(
+                    [&] {
+                        const SelectionOnScreen shown = selection();
+                        return shown.from == shown.size - 1 && shown.inView();
+                    },
+                    10000));
+            } else {
+                // On a line near the bottom of the view, in the middle of the sheet.
+                run(u"window.scrollTo(0, document.documentElement.scrollHeight / 2);"
+                    " const box = ed.view.dom.getBoundingClientRect();"
+                    " const at = ed.view.posAtCoords({ left: box.left + 4, top: window.innerHeight - 40 });"
+                    " ed.commands.setTextSelection(at.pos); return 0;"_s);
+                QVERIFY(EventLoopWait::until([&] { return selection().inView(); }, 5000));
+            }
+            const int caret = selection().from;
+            const double caretTop = selection().top;
+            const auto sameTextInView = [&] {
+                const SelectionOnScreen shown = selection();
+                if (shown.from != caret)
+                    return u"the caret moved from %1 to %2"_s.arg(caret).arg(shown.from);
+                return selectionOutOfView();
+            };
+            QWidget& window = m_walk->window();
+            const auto fontSize = [&] {
+                return run(u"return getComputedStyle(ed.view.dom).fontSize;"_s).toString();
+            };
+            const QString sizeBefore = fontSize();
+            if (jump.startsWith(u"text"_s)) {
+                XTestInput::press(jump.startsWith(u"text bigger"_s) ? Qt::Key_Equal : Qt::Key_Minus,
+                                  Qt::ControlModifier);
+                QVERIFY2(EventLoopWait::until([&] { return fontSize() != sizeBefore; }, 10000),
+                         "the text kept its size");
+                since.start();
+                watch(problems, jump, since, sameTextInView);
+                XTestInput::press(Qt::Key_0, Qt::ControlModifier);
+                QVERIFY(EventLoopWait::until([&] { return fontSize() == sizeBefore; }, 10000));
+            } else {
+                const QSize before = window.size();
+                window.resize(jump.startsWith(u"window shorter"_s) ? QSize(before.width(), 650)
+                                                                   : QSize(900, before.height()));
+                since.start();
+                watch(problems, u"%1 (the caret at %2 px)"_s.arg(jump).arg(qRound(caretTop)), since, sameTextInView);
+                window.resize(before);
             }
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"\n"_s)));
