@@ -13,11 +13,14 @@
 #include "UserDefaults.h"
 #include "WritingActivityMonitor.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -141,6 +144,11 @@ void DocumentInspector::chooseTab(InspectorTab tab)
 void DocumentInspector::showTab()
 {
     m_tabPicker->setCurrentIndex(int(InspectorTabs::all().indexOf(m_tab)));
+    // The same tab made anew (for a new outline) stays scrolled where it was:
+    // the row under the pointer is still the one the writer clicked.
+    std::optional<int> scrolled;
+    if (auto* scroll = qobject_cast<QScrollArea*>(m_content.data()); scroll && m_contentTab == m_tab)
+        scrolled = scroll->verticalScrollBar()->value();
     // The old tab goes first: its notes or synopsis editor saves as it goes.
     delete m_content.data();
     m_statisticsValues.clear();
@@ -158,7 +166,16 @@ void DocumentInspector::showTab()
         m_content = m_notes = new NotesEditor(m_sheet, m_project, this);
         break;
     }
+    m_contentTab = m_tab;
     static_cast<QVBoxLayout*>(layout())->addWidget(m_content, 1);
+    if (auto* scroll = qobject_cast<QScrollArea*>(m_content.data()); scroll && scrolled) {
+        // Laid out and scrolled before it shows: shown first, it would light
+        // the row under the pointer at its top.
+        layout()->activate();
+        QResizeEvent laidOut(scroll->size(), QSize());
+        QCoreApplication::sendEvent(scroll, &laidOut);
+        scroll->verticalScrollBar()->setValue(*scrolled);
+    }
     m_content->show();
 }
 

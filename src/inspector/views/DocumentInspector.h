@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class NotesEditor;
 class QLabel;
@@ -83,6 +84,8 @@ private:
     Feeds m_feeds;
     DocumentOutline m_outline;
     InspectorTab m_tab;
+    // The tab the content on show was made for.
+    std::optional<InspectorTab> m_contentTab;
     SegmentedControl* m_tabPicker;
     QPointer<QWidget> m_content;
     QPointer<NotesEditor> m_notes;

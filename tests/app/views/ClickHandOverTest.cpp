@@ -25,10 +25,12 @@
 #include "XTestInput.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +224,59 @@ private slots:
             const SelectionOnScreen shown = selectionOnScreenOf(page(walk));
             QVERIFY2(shown.inView(), qPrintable(u"round %1: the caret is out of view: %2"_s.arg(round).arg(shown.described())));
         }
+    }
+
+    // In an outline longer than its column, scrolled down, a click on a
+    // heading and a letter typed into it: the outline shows the heading as
+    // it now reads, and the row under the pointer, the one lit, is still the
+    // heading jumped to.
+    void theOutlineLightsTheHeadingJumpedToAfterTyping()
+    {
+        const auto naming = withoutAutomaticNaming();
+        constexpr int count = 40;
+        {
+            WalkLibrary library;
+            QString html;
+            for (int heading = 1; heading <= count; ++heading)
+                html += u"<h2>Part %1</h2>"_s.arg(heading) + filler(3, u"part %1"_s.arg(heading));
+            library.addSheet(library.addProject(u"Novel"_s), u"Parts"_s, html);
+        }
+        const auto inspector = inspectorOn(u"outline"_s);
+        Walk walk;
+        walk.clickSidebarRow(u"Novel"_s);
+        walk.clickListRow(u"Parts"_s);
+        QVERIFY(walk.readyEditor());
+
+        const QString last = u"Part %1"_s.arg(count);
+        InspectorRowButton* row = nullptr;
+        QVERIFY2(EventLoopWait::until(
+                     [&] { return (row = inspectorRow(walk.window(), [&](const QString& name) { return name == last; })); },
+                     10000),
+                 "the outline never showed its last heading");
+        QAbstractScrollArea* scroll = nullptr;
+        for (QWidget* up = row->parentWidget(); up && !scroll; up = up->parentWidget())
+            scroll = qobject_cast<QAbstractScrollArea*>(up);
+        QVERIFY(scroll);
+        QVERIFY2(scroll->verticalScrollBar()->maximum() > 0, "the outline fits its column");
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QVERIFY(EventLoopWait::until([&] { return row->visibleRegion().boundingRect().height() == row->height(); }, 5000));
+        XTestInput::click(row);
+        XTestInput::type(u"q"_s);
+        const QString typed = u"q"_s + last;
+        InspectorRowButton* now = nullptr;
+        QVERIFY2(EventLoopWait::until(
+                     [&] { return (now = inspectorRow(walk.window(), [&](const QString& name) { return name == typed; })); },
+                     10000),
+                 "the outline never showed the heading as typed");
+        const auto lit = [&] {
+            QStringList names;
+            for (InspectorRowButton* candidate : walk.window().findChildren<InspectorRowButton*>())
+                if (candidate->isVisible() && candidate->underMouse())
+                    names.append(candidate->accessibleName());
+            return names;
+        };
+        QVERIFY2(EventLoopWait::until([&] { return lit() == QStringList{typed}; }, 5000),
+                 qPrintable(u"the outline lights %1"_s.arg(lit().join(u", "_s))));
     }
 
     // A click on an annotation selects its passage, and a word typed at once
