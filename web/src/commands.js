@@ -98,7 +98,7 @@ function answerKeyboardTaken(cmd) {
 // view as they were; only a page where nothing has it gives it to the text.
 function answerReturn(editor, cmd) {
   const active = document.activeElement;
-  if (!editor.isDestroyed && (!active || active === document.body)) editor.view.focus();
+  if (!active || active === document.body) giveKeyboardBack(editor);
   answerKeyboardTaken(cmd);
 }
 

@@ -487,6 +487,83 @@ private slots:
         if (road == Road::savePanelAnswered)
             QVERIFY(!QDir(QDir(WritersWalk::home()).filePath(u"Documents"_s)).entryList({u"*.md"_s}).isEmpty());
     }
+
+    // A card's menu on the board, or a row's menu in the list the writer
+    // moves through with the keys, dismissed with Escape and an arrow typed
+    // right behind it: the arrow moves the highlight there, as the keyboard
+    // never left.
+    void anArrowTypedBehindTheEscapeOfAMenuMovesOn_data()
+    {
+        QTest::addColumn<bool>("onTheBoard");
+        QTest::newRow("a card's menu") << true;
+        QTest::newRow("a row's menu") << false;
+    }
+
+    void anArrowTypedBehindTheEscapeOfAMenuMovesOn()
+    {
+        QFETCH(bool, onTheBoard);
+        const auto naming = QuickSteps::withoutAutomaticNaming();
+        {
+            WalkLibrary library;
+            const ProjectPtr novel = library.addProject(u"Novel"_s);
+            library.addSheet(novel, u"Alpha"_s, u"<p>First words here.</p>"_s);
+            library.addSheet(novel, u"Beta"_s, u"<p>Second words here.</p>"_s);
+            library.addSheet(novel, u"Gamma"_s, u"<p>Third words here.</p>"_s);
+        }
+        Walk walk;
+        ContentView& content = walk.window().content();
+        walk.clickSidebarRow(u"Novel"_s);
+        QWidget* menuOwner = nullptr;
+        QPoint menuAt;
+        if (onTheBoard) {
+            XTestInput::press(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+            IndexCardsView* board = nullptr;
+            QVERIFY(EventLoopWait::until(
+                [&] {
+                    board = qobject_cast<IndexCardsView*>(walk.window().detail().currentView());
+                    return board && board->grid()->cards().size() == 3 && laidOut(*board)
+                           && board->isAncestorOf(QApplication::focusWidget());
+                },
+                20000));
+            Walk::click(board->grid()->viewport(), board->grid()->cardRectInViewport(0).center().toPoint());
+            menuOwner = board->grid()->viewport();
+            menuAt = board->grid()->cardRectInViewport(0).center().toPoint();
+        } else {
+            walk.clickListRow(u"Alpha"_s);
+            QVERIFY(walk.readyEditor());
+            // Back in the list with the keys, which keep the keyboard there.
+            QAbstractItemView* list = walk.listView();
+            list->setFocus(Qt::TabFocusReason);
+            XTestInput::press(Qt::Key_Down);
+            XTestInput::press(Qt::Key_Up);
+            QVERIFY(EventLoopWait::until(
+                [&] { return QApplication::focusWidget() == list && QuickSteps::shownTitle(walk) == u"Alpha"_s; },
+                10000));
+            menuOwner = list->viewport();
+            menuAt = list->visualRect(walk.listRow(u"Alpha"_s)).center();
+        }
+        const auto idOf = [&](const QString& title) {
+            for (const SheetPtr& sheet : QuickSteps::projectIn(walk, u"Novel"_s)->allSheets())
+                if (sheet->title() == title)
+                    return QSet<QUuid>{sheet->id()};
+            return QSet<QUuid>();
+        };
+        QVERIFY(EventLoopWait::until([&] { return content.selectedSheetIDs() == idOf(u"Alpha"_s); }, 10000));
+        QWidget* const keyboard = QApplication::focusWidget();
+
+        Steps steps;
+        steps.add(u"the walk"_s, [] { return true; }, [&] { XTestInput::rightClick(menuOwner, menuAt); });
+        steps.add(u"the menu"_s, [] { return openMenu() != nullptr; }, [onTheBoard] {
+            XTestInput::press(Qt::Key_Escape);
+            XTestInput::press(onTheBoard ? Qt::Key_Right : Qt::Key_Down);
+        });
+        steps.start();
+        QVERIFY2(EventLoopWait::until([&] { return steps.done(); }, 20000),
+                 qPrintable(u"the walk waited in vain for "_s + steps.waitingFor()));
+        QVERIFY2(EventLoopWait::until([&] { return content.selectedSheetIDs() == idOf(u"Beta"_s); }, 10000),
+                 qPrintable(u"highlighted: %1"_s.arg(QuickSteps::highlightedTitles(walk).join(u", "_s))));
+        QCOMPARE(QApplication::focusWidget(), keyboard);
+    }
 };
 
 QTEST_MAIN(OpenAndCloseKeysTest)
