@@ -27,11 +27,17 @@ private slots:
     void eachJumpShowsItsTarget_data()
     {
         QTest::addColumn<QString>("jump");
-        for (const char* jump : {"outline", "annotations", "typewriter", "resize", "text bigger, the caret at the end",
-                                 "text bigger, the caret low in the view", "text smaller, the caret low in the view",
-                                 "window shorter, the caret low in the view", "window narrower, the caret low in the view",
-                                 "window shorter, the caret at the end"})
+        for (const char* jump : {"outline", "annotations", "typewriter", "resize"})
             QTest::newRow(jump) << QString::fromLatin1(jump);
+        // The lines laid out anew under a caret the writer left low in the
+        // view, or at the very end of the sheet.
+        for (const char* change : {"text bigger", "text smaller", "window shorter", "window narrower",
+                                   "window shorter and narrower"}) {
+            for (const char* caret : {"the caret low in the view", "the caret at the end"}) {
+                const QByteArray row = QByteArray(change) + ", " + caret;
+                QTest::newRow(row.constData()) << QString::fromLatin1(row);
+            }
+        }
     }
 
     void eachJumpShowsItsTarget()
@@ -173,8 +179,9 @@ private slots:
                 QVERIFY(EventLoopWait::until([&] { return fontSize() == sizeBefore; }, 10000));
             } else {
                 const QSize before = window.size();
-                window.resize(jump.startsWith(u"window shorter"_s) ? QSize(before.width(), 650)
-                                                                   : QSize(900, before.height()));
+                const QString change = jump.section(u", "_s, 0, 0);
+                window.resize(change.contains(u"narrower"_s) ? 900 : before.width(),
+                              change.contains(u"shorter"_s) ? 650 : before.height());
                 since.start();
                 watch(problems, u"%1 (the caret at %2 px)"_s.arg(jump).arg(qRound(caretTop)), since, sameTextInView);
                 window.resize(before);

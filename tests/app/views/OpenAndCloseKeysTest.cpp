@@ -1,9 +1,10 @@
 // The keys a writer types right after something opens or closes, as the X
 // server delivers a writer's hands (XTest on a private display), with no
-// pause: a card opened from the board, a row's menu dismissed, the link,
-// annotation and tag boxes and the save panel answered. Every word lands
-// once, in order, at the caret of the sheet the writer sees, and so do the
-// words typed a moment later; the saved files are read.
+// pause and the page kept at work: a card opened from the board, a row's
+// menu dismissed, the link, annotation and tag boxes and the save panel
+// answered. Every word lands once, in order, at the caret of the sheet the
+// writer sees, and so do the words typed a moment later; the saved files are
+// read.
 #include "AnnotationSheet.h"
 #include "CardGridView.h"
 #include "ContentView.h"
@@ -20,6 +21,7 @@
 #include "SheetRef.h"
 #include "TagEditorSheet.h"
 #include "TipCentre.h"
+#include "TiptapWebView.h"
 #include "Tips.h"
 #include "TypedMarkers.h"
 #include "UserDefaults.h"
@@ -36,9 +38,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QWebEnginePage>
 
 #include <functional>
 #include <vector>
@@ -93,6 +97,8 @@ public:
     {
         m_steps.push_back({std::move(what), std::move(condition), std::move(action)});
     }
+    // Run right before the last step, the gesture the keys are typed behind.
+    void beforeLast(Action action) { m_beforeLast = std::move(action); }
     void start() { m_timer.start(20); }
     bool done() const { return m_next == m_steps.size(); }
     // The step that has not come about yet.
@@ -113,11 +119,13 @@ private:
         Step& step = m_steps[m_next];
         if (!step.condition())
             return;
-        ++m_next;
+        if (++m_next == m_steps.size() && m_beforeLast)
+            m_beforeLast();
         step.action();
     }
 
     std::vector<Step> m_steps;
+    Action m_beforeLast;
     size_t m_next = 0;
     QTimer m_timer;
 };
@@ -199,6 +207,24 @@ QString windowsShown()
         if (top->isVisible())
             shown.append(QString::fromLatin1(top->metaObject()->className()) + u" \""_s + top->windowTitle() + u'"');
     return shown.join(u", "_s);
+}
+
+// The renderer of the sheet's page (the one on screen, or the one set aside
+// for the board) kept at work for `ms`, in tasks of 40 ms with the page's
+// own work (keys, frames, scripts) between them, as a page at work on a long
+// sheet is; 0 ends it.
+void keepPageBusy(Walk& walk, int ms)
+{
+    EditorView* editor = walk.window().detail().editorView();
+    if (!editor)
+        editor = walk.window().detail().setAsideEditor();
+    if (!editor)
+        return;
+    editor->webView()->page()->runJavaScript(
+        u"window.busyUntil = performance.now() + %1;"
+        " const spin = () => { const end = performance.now() + 40; while (performance.now() < end) {}"
+        "   if (performance.now() < window.busyUntil) setTimeout(spin, 0); };"
+        " setTimeout(spin, 0);"_s.arg(ms));
 }
 
 QString plainText(const QString& html)
@@ -436,6 +462,9 @@ private slots:
                       });
             break;
         }
+        // The page is at work as the keyboard comes back to it.
+        const auto idle = qScopeGuard([&] { keepPageBusy(walk, 0); });
+        steps.beforeLast([&] { keepPageBusy(walk, 3000); });
         steps.start();
         QVERIFY2(EventLoopWait::until([&] { return steps.done(); }, 20000),
                  qPrintable(u"the walk waited in vain for %1; on screen: %2; the page reads: %3"_s.arg(
