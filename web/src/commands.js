@@ -215,13 +215,21 @@ export function createCommands(editor, page) {
       page.findBar.open();
       answerKeyboardTaken(cmd);
     }],
-    ['setLink', (cmd) => setLink(editor, cmd.href, cmd.text)],
+    // Sent as the link box closes, with the keys typed behind its answer
+    // held until the link is in.
+    ['setLink', (cmd) => {
+      setLink(editor, cmd.href, cmd.text);
+      answerKeyboardTaken(cmd);
+    }],
     ['requestLinkDialog', () => post({
       type: 'requestLink',
       href: editor.getAttributes('link').href ?? '',
       hasSelection: !editor.state.selection.empty,
     })],
-    ['annotate', (cmd) => annotate(editor, cmd.note)],
+    ['annotate', (cmd) => {
+      annotate(editor, cmd.note);
+      answerKeyboardTaken(cmd);
+    }],
     ['requestAnnotateDialog', () => post({
       type: 'requestAnnotate',
       note: editor.getAttributes('annotation').note ?? '',

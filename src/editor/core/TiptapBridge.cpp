@@ -360,7 +360,8 @@ void TiptapBridge::setLink(const QString& href, const QString& text)
     QJsonObject command{{"type"_L1, "setLink"_L1}, {"href"_L1, href}};
     if (!text.isEmpty())
         command.insert("text"_L1, text);
-    send(command);
+    // The keys typed right behind the link box's answer come after the link.
+    sendTakingKeyboard(command);
 }
 
 void TiptapBridge::insertImage(const QString& src, const QString& alt)

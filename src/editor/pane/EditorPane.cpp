@@ -312,7 +312,7 @@ void EditorPane::applyLink(const QString& href, const std::optional<QString>& te
 void EditorPane::applyAnnotation(const QString& note)
 {
     if (TiptapBridge* bridge = m_controller.activeBridge())
-        bridge->send({{u"type"_s, u"annotate"_s}, {u"note"_s, note}});
+        bridge->sendTakingKeyboard({{u"type"_s, u"annotate"_s}, {u"note"_s, note}});
 }
 
 void EditorPane::setTypewriterTipInvalidator(std::function<void()> invalidate)
