@@ -24,17 +24,41 @@ namespace EventLoopWait {
 
 namespace detail {
 
+// What a wait came to: whether its condition held; when it held for a moment
+// only (seen by the wait, undone by an event of the same round before the
+// loop returned), when that was; and whether the event loop was ended by the
+// application quitting rather than by the wait. Once
+// QCoreApplication::exit (or quit, or the last window closing under
+// quitOnLastWindowClosed while the application runs exec) has been called,
+// every event loop of the thread returns the moment it starts, and a wait
+// ends at once without its time.
+struct Outcome {
+    bool held = false;
+    qint64 heldForAMomentAtMs = -1;
+    bool applicationQuitting = false;
+};
+
 // Waits with the event loop until `done` holds, or the time given at rest,
 // stretched by the load, has passed since `since`.
 template <typename Condition>
-bool runUntil(Condition& done, int atRestMs, const QElapsedTimer& since)
+Outcome runUntil(Condition& done, int atRestMs, const QElapsedTimer& since)
 {
     QEventLoop loop;
+    bool endedByWait = false;
+    qint64 heldAtMs = -1;
+    const auto end = [&] {
+        endedByWait = true;
+        loop.quit();
+    };
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || since.elapsed() >= MachineLoad::stretched(atRestMs))
-            loop.quit();
+        if (done()) {
+            heldAtMs = since.elapsed();
+            end();
+        } else if (since.elapsed() >= MachineLoad::stretched(atRestMs)) {
+            end();
+        }
     });
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -43,14 +67,15 @@ bool runUntil(Condition& done, int atRestMs, const QElapsedTimer& since)
         // now allows.
         const qint64 left = MachineLoad::stretched(atRestMs) - since.elapsed();
         if (left <= 0)
-            loop.quit();
+            end();
         else
             deadline.start(int(left));
     });
     poll.start();
     deadline.start(MachineLoad::stretched(atRestMs));
     loop.exec();
-    return done();
+    const bool held = done();
+    return {.held = held, .heldForAMomentAtMs = held ? -1 : heldAtMs, .applicationQuitting = !endedByWait};
 }
 
 }  // namespace detail
@@ -62,7 +87,7 @@ bool until(Condition condition, int timeoutMs)
         return true;
     QElapsedTimer since;
     since.start();
-    return detail::runUntil(condition, timeoutMs, since);
+    return detail::runUntil(condition, timeoutMs, since).held;
 }
 
 // The same for a wait that names what it waits for: when the time is up,
@@ -74,10 +99,19 @@ bool until(const char* what, Condition condition, int timeoutMs)
         return true;
     QElapsedTimer since;
     since.start();
-    if (detail::runUntil(condition, timeoutMs, since))
+    const detail::Outcome outcome = detail::runUntil(condition, timeoutMs, since);
+    if (outcome.held)
         return true;
-    std::fprintf(stderr, "Waited %.1f s (%.1f s at rest, %s) for %s: it did not come\n", double(since.elapsed()) / 1000.0,
-                 double(timeoutMs) / 1000.0, MachineLoad::described().constData(), what);
+    QByteArray why;
+    if (outcome.applicationQuitting)
+        why = " (the event loop could not run: the application is quitting, QCoreApplication::exit or quit was "
+              "called, and no event loop runs after that)";
+    else if (outcome.heldForAMomentAtMs >= 0)
+        why = " (it held for a moment at " + QByteArray::number(double(outcome.heldForAMomentAtMs) / 1000.0, 'f', 1)
+              + " s, and an event handled in the same turn of the loop undid it)";
+    std::fprintf(stderr, "Waited %.1f s (%.1f s at rest, %s) for %s: it did not come%s\n",
+                 double(since.elapsed()) / 1000.0, double(timeoutMs) / 1000.0, MachineLoad::described().constData(),
+                 what, why.constData());
     std::fflush(stderr);
     return false;
 }
