@@ -52,12 +52,21 @@ endfunction()
 # can miss the start of the next function and time the functions that follow
 # as one, stopping a program whose functions each took seconds once the
 # whole has run for its five minutes.
+# ARGS, when given, are the program's arguments (the test functions it runs).
 set(TW_QTEST_TIMEOUT 600)
 function(tw_add_qtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ARGS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Widgets tw_test_support ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    tw_add_qtest_run(${name} PROGRAM ${name} ARGS ${ARG_ARGS})
+endfunction()
+
+# tw_add_qtest_run(NAME PROGRAM program ARGS ...)
+# Another run of a QtTest program, as a test of its own: other test
+# functions of it, so that none of its runs outgrows its time.
+function(tw_add_qtest_run name)
+    cmake_parse_arguments(ARG "" "PROGRAM" "ARGS" ${ARGN})
+    add_test(NAME ${name} COMMAND ${ARG_PROGRAM} ${ARG_ARGS})
     math(EXPR watchdog "${TW_QTEST_TIMEOUT} * 1000")
     # A window test runs the program's own threads and, with a web view, the
     # engine's browser and renderer processes: it counts as two processors,

@@ -1,10 +1,14 @@
 // A writer who types without a pause and whose program is killed (a crash,
 // the power gone) loses at most the last two seconds or so: the save does
 // not wait for a pause that never comes. Each trial is a program of its own
-// that types into the real editor page, a word every tenth of a second, and
-// is killed with SIGKILL at a random moment; its sheet's file then holds
-// every word the page had taken in more than two and a half seconds before
-// the kill (two seconds, and a moment for the page's frame and the write).
+// that types into the real editor page, as a keyboard does through an X
+// server of its own, and is killed with SIGKILL at a random moment; its
+// sheet's file then holds every word the page had taken in more than two and
+// a half seconds before the kill (two seconds, and a moment for the page's
+// frame and the write), each once. On a short sheet a word goes every tenth
+// of a second; on one of 200,000 words, where each key costs the page more,
+// a word every half second, ten keys a second. Each run tells the longest
+// stretch of typing lost.
 #include "ContentView.h"
 #include "DetailColumn.h"
 #include "EditorController.h"
@@ -13,6 +17,7 @@
 #include "EditorView.h"
 #include "EditorWebRuntime.h"
 #include "EventLoopWait.h"
+#include "GeneratedProse.h"
 #include "MainWindow.h"
 #include "PrivateHome.h"
 #include "ProjectDoc.h"
@@ -24,7 +29,9 @@
 #include "TiptapBridge.h"
 #include "TiptapWebView.h"
 #include "UserDefaults.h"
+#include "VirtualDisplay.h"
 #include "Workspace.h"
+#include "XTestInput.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -43,12 +50,20 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const typistHomeVariable = "TW_TYPIST_HOME";
+const char* const sheetWordsVariable = "TW_TYPIST_SHEET_WORDS";
+const char* const wordEveryVariable = "TW_TYPIST_WORD_EVERY_MS";
 constexpr int typingMs = 10000;
-constexpr int wordEveryMs = 100;
 constexpr qint64 allowedLossMs = 2500;
-constexpr int trials = 20;
 // Trials run side by side, a few at a time.
 constexpr int trialsAtOnce = 2;
+
+// What the trials of a run type into.
+struct Sheet {
+    int words = 0;  // beyond its one line; 0 for a short sheet
+    int wordEveryMs = 100;
+    int trials = 20;
+    int openMs = 60000;  // for the program to start and the page to count the sheet, at rest
+};
 
 // The words are told apart whole: "w12x" is in no other word.
 QString typedWord(int n)
@@ -69,14 +84,33 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
-// The typist: the program on a home of its own, its first sheet open, and
-// a word typed as keys into the page every tenth of a second. It tells its
+// How far the typist has come, for the parent to tell when it gives up.
+void reached(const QByteArray& stage)
+{
+    say("stage " + stage + " at " + QByteArray::number(monotonicMs()));
+}
+
+// The typist's own waits are longer than the parent's bound on its start:
+// the parent, which sees every stage, is the one that gives up and says
+// where the typist stood.
+constexpr int typistWaitMs = 600000;
+
+// The typist: the program on a home of its own, a sheet of its own open,
+// and a word typed as keys into the page at the given pace. It tells its
 // parent its sheet's file, each word count the page reports with the time
 // (on the machine's monotonic clock, which both processes share), and
 // waits for the kill.
-[[noreturn]] void runTypist(const QString& home)
+[[noreturn]] void runTypist(const QString& home, int sheetWords, int wordEveryMs)
 {
     usePrivateHome(home);
+    reached("started");
+    // An X server of its own, which ends with it, for keys as a keyboard
+    // types them.
+    if (const QString problem = VirtualDisplay::start(); !problem.isEmpty()) {
+        say("no display " + problem.toUtf8());
+        std::_Exit(1);
+    }
+    reached("display");
     EditorWebRuntime::prepareProcess();
     int argc = 1;
     char name[] = "typist";
@@ -91,19 +125,24 @@ void say(const QByteArray& line)
     UserDefaults::standard().setValue(u"auto_name_sheets"_s, false);
     TarnwicketApp app;
     app.start();
+    reached("window");
     MainWindow* window = app.mainWindow();
     ProjectPtr project;
     for (const ProjectPtr& candidate : app.workspace()->projects()) {
         if (!candidate->isGuide())
             project = candidate;
     }
-    if (project && project->allSheets().isEmpty())
-        newSheet(project, nullptr, u"Typed"_s, u"<p>Typed without a pause.</p>"_s);
-    if (!window || !project || project->allSheets().isEmpty()) {
+    // A sheet of its own: the first project of a new library starts with
+    // an empty one, which the typing must not go into.
+    const SheetPtr sheet =
+        project ? newSheet(project, nullptr, u"Typed"_s,
+                           (sheetWords ? GeneratedProse::html(sheetWords) : QString()) + u"<p>Typed without a pause.</p>"_s)
+                      .made
+                : SheetPtr();
+    if (!window || !sheet) {
         say("no sheet");
         std::_Exit(1);
     }
-    const SheetPtr sheet = project->allSheets().first();
     window->activateWindow();
     window->content().selectProject(project);
     window->content().setSelectedSheetIDs({sheet->id()});
@@ -114,24 +153,37 @@ void say(const QByteArray& line)
             TiptapBridge* bridge = editor ? editor->webView()->bridge() : nullptr;
             return bridge && bridge->isEditorReady() && app.editorController().activeBridge() == bridge;
         },
-        60000);
-    if (!ready || !waitForEditorFocus(editor->webView()->page(), 60000)) {
+        typistWaitMs);
+    reached(ready ? "page" : "no page");
+
+    // The writer's click into the text gives it the keyboard.
+    if (ready)
+        XTestInput::click(editor->webView());
+    // Keys reach the page in order: the typing goes at the sheet's end.
+    XTestInput::press(Qt::Key_End, Qt::ControlModifier);
+    if (!ready || !XTestInput::problem().isEmpty() || !waitForEditorFocus(editor->webView()->page(), typistWaitMs)) {
         say("no editor");
         std::_Exit(1);
     }
     QObject::connect(editor->webView()->bridge(), &TiptapBridge::statsReported, [](const TiptapStats& stats) {
         say("words " + QByteArray::number(stats.words) + ' ' + QByteArray::number(monotonicMs()));
     });
+    reached("focus");
+    // The page's first count of the whole sheet, which the typing adds to:
+    // until the page has sent one, the count stands at none.
+    if (!EventLoopWait::until([&] { return editor->pane().stats().words > sheetWords; }, typistWaitMs)) {
+        say("no count");
+        std::_Exit(1);
+    }
     say("file " + sheetFileURL(*sheet, *project).toUtf8());
     say("begin " + QByteArray::number(editor->pane().stats().words));
     say("start " + QByteArray::number(monotonicMs()));
-    QWidget* keys = editor->webView()->focusProxy();
     int typed = 0;
     QTimer typing;
     QObject::connect(&typing, &QTimer::timeout, [&] {
         if (++typed * wordEveryMs > typingMs)
             return typing.stop();
-        QTest::keyClicks(keys, u" "_s + typedWord(typed));
+        XTestInput::type(u" "_s + typedWord(typed));
     });
     typing.start(wordEveryMs);
     // The parent kills it long before this.
@@ -168,23 +220,34 @@ public:
     static void initMain()
     {
         if (qEnvironmentVariableIsSet(typistHomeVariable))
-            runTypist(qEnvironmentVariable(typistHomeVariable));
+            runTypist(qEnvironmentVariable(typistHomeVariable), qEnvironmentVariableIntValue(sheetWordsVariable),
+                      qEnvironmentVariableIntValue(wordEveryVariable));
     }
 
 private slots:
-    void aKilledWriterLosesAtMostTheLastTwoSecondsOfTyping()
+    void aKilledWriterLosesAtMostTheLastTwoSecondsOfTyping() { runTrials({0, 100, 20}); }
+    // Ten keys a second, as on the short sheet, where each key costs the
+    // page more.
+    void aKilledWriterOfA200000WordSheetLosesAtMostTheLastTwoSeconds() { runTrials({200000, 500, 6, 120000}); }
+
+private:
+    void runTrials(const Sheet& sheet)
     {
         const auto seed = std::random_device{}();
         qInfo("kill moments from seed %u", seed);
         std::mt19937 random(seed);
-        std::uniform_int_distribution<qint64> killDelay(wordEveryMs * 5, typingMs);
-        for (int first = 0; first < trials; first += trialsAtOnce) {
-            std::vector<Trial> wave(std::min(trialsAtOnce, trials - first));
+        std::uniform_int_distribution<qint64> killDelay(sheet.wordEveryMs * 5, typingMs);
+        qint64 longestLoss = 0;
+        qint64 sheetWords = 0;
+        for (int first = 0; first < sheet.trials; first += trialsAtOnce) {
+            std::vector<Trial> wave(std::min(trialsAtOnce, sheet.trials - first));
             for (Trial& trial : wave) {
                 QVERIFY(trial.home->isValid());
                 trial.killDelayMs = killDelay(random);
                 QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
                 environment.insert(QString::fromLatin1(typistHomeVariable), trial.home->path());
+                environment.insert(QString::fromLatin1(sheetWordsVariable), QString::number(sheet.words));
+                environment.insert(QString::fromLatin1(wordEveryVariable), QString::number(sheet.wordEveryMs));
                 trial.process->setProcessEnvironment(environment);
                 trial.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
                 Trial* watched = &trial;
@@ -206,9 +269,28 @@ private slots:
                 connect(trial.process.get(), &QProcess::finished, this, [watched] { watched->ended = true; });
                 trial.process->start(QCoreApplication::applicationFilePath(), {});
             }
-            QVERIFY(EventLoopWait::until(
-                [&] { return std::all_of(wave.cbegin(), wave.cend(), [](const Trial& t) { return t.ended; }); },
-                180000));
+            // Each typist starts its program and opens the sheet, then types
+            // until the kill; a typist that goes no further says where it
+            // stood.
+            const auto lastStage = [&] {
+                QByteArray stages;
+                for (const Trial& trial : wave)
+                    stages += (trial.lines("stage").isEmpty() ? QByteArray("none") : trial.lines("stage").last()) + "; ";
+                return stages;
+            };
+            if (!EventLoopWait::until(
+                    "each typist of the wave to open its sheet and begin typing",
+                    [&] {
+                        return std::all_of(wave.cbegin(), wave.cend(),
+                                           [](const Trial& t) { return t.ended || !t.lines("start").isEmpty(); });
+                    },
+                    sheet.openMs))
+                QFAIL(("the typists' last stages: " + lastStage()).constData());
+            if (!EventLoopWait::until(
+                    "each typist of the wave to be killed and end",
+                    [&] { return std::all_of(wave.cbegin(), wave.cend(), [](const Trial& t) { return t.ended; }); },
+                    typingMs + 10000))
+                QFAIL(("the typists' last stages: " + lastStage()).constData());
             for (Trial& trial : wave) {
                 trial.output += trial.process->readAllStandardOutput();
                 // Killed while it typed, not ended on its own.
@@ -216,16 +298,52 @@ private slots:
                 QVERIFY2(!trial.lines("file").isEmpty(), trial.output.constData());
                 const QString file = QString::fromUtf8(trial.lines("file").first());
                 const QString saved = StrictUtf8::readFile(file).value_or(QString());
-                // The most words the page had reported well before the kill,
-                // beyond those the sheet started with.
+                // The words the page had reported, beyond those the sheet
+                // started with, and when.
                 const QList<QByteArray> counts = trial.lines("words");
                 QVERIFY(!counts.isEmpty() && !trial.lines("begin").isEmpty());
                 const qint64 startWords = trial.lines("begin").first().toLongLong();
-                qint64 mustHave = 0;
+                sheetWords = startWords;
+                QList<std::pair<qint64, qint64>> shown;  // (words, at)
                 for (const QByteArray& count : counts) {
                     const QList<QByteArray> parts = count.split(' ');
-                    if (parts.value(1).toLongLong() <= *trial.killedAt - allowedLossMs)
-                        mustHave = std::max(mustHave, parts.value(0).toLongLong() - startWords);
+                    shown.append({parts.value(0).toLongLong() - startWords, parts.value(1).toLongLong()});
+                }
+                // The stretch lost: from when the page showed the first word
+                // the file lacks to the kill.
+                int firstMissing = 1;
+                while (saved.contains(typedWord(firstMissing)))
+                    ++firstMissing;
+                for (const auto& [words, at] : shown) {
+                    if (words >= firstMissing) {
+                        longestLoss = std::max(longestLoss, *trial.killedAt - at);
+                        break;
+                    }
+                }
+                // The words the page had whole well before the kill. A count
+                // goes up with a word's first letter, so the last word
+                // counted may have had only part of its keys then; the words
+                // before it were whole.
+                qint64 mustHave = 0;
+                for (const auto& [words, at] : shown) {
+                    if (at <= *trial.killedAt - allowedLossMs)
+                        mustHave = std::max(mustHave, words - 1);
+                }
+                // What the page counted, and when, before the kill; and
+                // the end of what the file holds.
+                QString told;
+                for (const auto& [words, at] : shown)
+                    told += u" %1@%2"_s.arg(words).arg(at - *trial.killedAt);
+                const QString tail = u"; the file ends \"%1\"; the page's counts of the typed words at ms from the "
+                                     u"kill:%2"_s.arg(saved.right(120), told);
+                // None twice, whatever was saved of the last words.
+                for (int word = 1; word <= typingMs / sheet.wordEveryMs; ++word) {
+                    QVERIFY2(saved.count(typedWord(word)) <= 1,
+                             qPrintable(u"killed %1 ms into the typing: %2 is in the sheet %3 times"_s
+                                            .arg(trial.killDelayMs)
+                                            .arg(typedWord(word))
+                                            .arg(saved.count(typedWord(word)))
+                                        + tail));
                 }
                 for (int word = 1; word <= mustHave; ++word) {
                     QVERIFY2(saved.contains(typedWord(word)),
@@ -233,10 +351,14 @@ private slots:
                                         u"%4 ms before are missing from the sheet"_s.arg(trial.killDelayMs)
                                             .arg(mustHave - word + 1)
                                             .arg(mustHave)
-                                            .arg(allowedLossMs)));
+                                            .arg(allowedLossMs)
+                                        + tail));
                 }
             }
         }
+        qInfo("on a sheet of %lld words, the longest stretch of typing lost, from the page showing the first word "
+              "missing to the kill: %lld ms",
+              sheetWords, longestLoss);
     }
 };
 
