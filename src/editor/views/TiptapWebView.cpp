@@ -5,6 +5,7 @@
 #include "EditorUIStrings.h"
 #include "EditorWebRuntime.h"
 #include "ImageInsert.h"
+#include "KeyboardBackAfterMenu.h"
 #include "KeyboardBrowsing.h"
 #include "MenuKeysFirst.h"
 #include "PageInputFence.h"
@@ -295,10 +296,7 @@ void TiptapWebView::contextMenuEvent(QContextMenuEvent* event)
     }
     // Kept (hidden once closed) until the next one, for the keys typed right
     // behind the key that closes it (see KeyboardBackAfterMenu::keptMenu).
-    delete m_contextMenu.data();
-    m_contextMenu = menu;
-    if (!menu->parent())
-        menu->setParent(this, menu->windowFlags());
+    KeyboardBackAfterMenu::keep(menu, this);
     menu->popup(event->globalPos());
 }
 

@@ -159,7 +159,6 @@ private:
     TiptapPage* m_page = nullptr;
     PageInputFence* m_fence;
     PageKeyHandOver* m_handOver;
-    QPointer<QMenu> m_contextMenu;
     Appearance m_appearance;
     std::optional<Appearance> m_lastAppearance;
     std::optional<QString> m_loadedDocumentId;

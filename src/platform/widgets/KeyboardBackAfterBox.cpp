@@ -9,6 +9,7 @@ KeyboardBackAfterBox::KeyboardBackAfterBox(QWidget* box, QWidget* behind)
     : QObject(box->windowHandle())
     , m_box(box)
     , m_behind(behind)
+    , m_behindWindow(behind ? behind->window() : nullptr)
 {
     box->windowHandle()->installEventFilter(this);
 }
@@ -35,6 +36,13 @@ void KeyboardBackAfterBox::askForKeyboard()
     m_answered = true;
     if (m_behind && m_behind->isVisible())
         m_behind->window()->activateWindow();
+    else if (!m_behind && m_behindWindow && m_behindWindow->isVisible())
+        m_behindWindow->activateWindow();
+}
+
+QWidget* KeyboardBackAfterBox::windowBehind() const
+{
+    return m_behind ? m_behind->window() : m_behindWindow.data();
 }
 
 bool KeyboardBackAfterBox::eventFilter(QObject* watched, QEvent* event)
@@ -46,7 +54,10 @@ bool KeyboardBackAfterBox::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    QWindow* behind = m_behind ? m_behind->window()->windowHandle() : nullptr;
+    // Whoever now has the keyboard in the window behind reads them; the
+    // widget the box was shown over may have gone meanwhile.
+    QWidget* window = windowBehind();
+    QWindow* behind = window ? window->windowHandle() : nullptr;
     if (!key || static_cast<QWindow*>(watched)->isVisible() || !behind)
         return false;
     QCoreApplication::sendEvent(behind, event);

@@ -36,8 +36,10 @@ protected:
 private:
     KeyboardBackAfterBox(QWidget* box, QWidget* behind);
     void askForKeyboard();
+    QWidget* windowBehind() const;
 
     QPointer<QWidget> m_box;
     QPointer<QWidget> m_behind;
+    QPointer<QWidget> m_behindWindow;
     bool m_answered = false;
 };

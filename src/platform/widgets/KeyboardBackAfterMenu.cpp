@@ -57,11 +57,22 @@ void KeyboardBackAfterMenu::giveBack(QWidget* target)
 
 QMenu* KeyboardBackAfterMenu::keptMenu(QWidget* owner)
 {
+    return keep(new QMenu, owner);
+}
+
+QMenu* KeyboardBackAfterMenu::keep(QMenu* menu, QWidget* owner)
+{
+    // Kept by the owner's window, not the owner: opening a card from the
+    // board's menu replaces the board, and a menu going with it would take
+    // its window and the keys on their way to it along.
     static const QString name = QStringLiteral("keptContextMenu");
-    for (QMenu* before : owner->findChildren<QMenu*>(name, Qt::FindDirectChildrenOnly))
-        delete before;
-    auto* menu = new QMenu(owner);
+    QWidget* window = owner->window();
+    for (QMenu* before : window->findChildren<QMenu*>(name, Qt::FindDirectChildrenOnly)) {
+        if (before != menu)
+            delete before;
+    }
+    menu->setParent(window, menu->windowFlags());
     menu->setObjectName(name);
-    KeyboardBackAfterBox::watch(menu, owner);
+    KeyboardBackAfterBox::watch(menu, window);
     return menu;
 }

@@ -29,7 +29,12 @@ public:
     // until the menu has gone: while that window stays, the toolkit hands
     // them on to the window the menu was opened over, as the writer typed
     // them there; once it has gone they come to nothing.
+    // The menu and its window stay with the owner's window, so they outlive
+    // an owner the menu's command replaces.
     static QMenu* keptMenu(QWidget* owner);
+    // Keeps `menu`, made elsewhere, in the same way as a context menu of
+    // `owner`.
+    static QMenu* keep(QMenu* menu, QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
