@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -782,8 +783,11 @@ TEST_F(TiptapBridgeTest, AFailedOrIncompleteSplitAnswersWithNothing)
 TEST_F(TiptapBridgeTest, RepliesWithoutAWaitingRequestAreIgnored)
 {
     makeReady();
-    int calls = 0;
-    bridge.requestSplit([&](std::optional<SplitParts>) { ++calls; });
+    // The request stays unanswered: the bridge answers it with nothing as it
+    // goes, on a turn after this test, so the count lives apart from its frame.
+    const auto answered = std::make_shared<int>(0);
+    int& calls = *answered;
+    bridge.requestSplit([answered](std::optional<SplitParts>) { ++*answered; });
     receive(R"({"type":"split","ok":true,"whole":"w","before":"b","after":"a"})");
     receive(R"({"type":"split","requestId":1.5,"ok":true,"whole":"w","before":"b","after":"a"})");
     receive(R"({"type":"split","requestId":99,"ok":true,"whole":"w","before":"b","after":"a"})");
