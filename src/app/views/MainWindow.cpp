@@ -4,6 +4,7 @@
 #include "DetailColumn.h"
 #include "EditorView.h"
 #include "KeyboardBrowsing.h"
+#include "KeysOfGoneWindows.h"
 #include "TiptapWebView.h"
 #include "EditorSettings.h"
 #include "ExportDispatcher.h"
@@ -99,6 +100,9 @@ MainWindow::MainWindow(Workspace& workspace, EditorController& controller, Edito
     , m_printDialog(&SystemPrintDialog::shared())
 {
     setWindowTitle(QStringLiteral("Tarnwicket"));
+    // The keys typed behind the Escape that closes a menu of the menu bar
+    // reach the window, however late they are read.
+    KeysOfGoneWindows::install();
     setMinimumSize(900, 600);
     resize(1400, 900);
 

@@ -1,7 +1,10 @@
 #include "KeyboardBackAfterBox.h"
 
+#include "KeysOfGoneWindows.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPlatformSurfaceEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,12 +15,14 @@ KeyboardBackAfterBox::KeyboardBackAfterBox(QWidget* box, QWidget* behind)
     , m_behindWindow(behind ? behind->window() : nullptr)
 {
     box->windowHandle()->installEventFilter(this);
+    rememberWindowId();
 }
 
 void KeyboardBackAfterBox::watch(QWidget* box, QWidget* behind)
 {
     if (!box)
         return;
+    KeysOfGoneWindows::install();
     if (!box->windowHandle())
         box->winId();
     if (box->windowHandle())
@@ -40,6 +45,12 @@ void KeyboardBackAfterBox::askForKeyboard()
         m_behindWindow->activateWindow();
 }
 
+void KeyboardBackAfterBox::rememberWindowId()
+{
+    QWidget* behind = windowBehind();
+    KeysOfGoneWindows::remember(static_cast<QWindow*>(parent()), behind ? behind->windowHandle() : nullptr);
+}
+
 QWidget* KeyboardBackAfterBox::windowBehind() const
 {
     return m_behind ? m_behind->window() : m_behindWindow.data();
@@ -47,6 +58,12 @@ QWidget* KeyboardBackAfterBox::windowBehind() const
 
 bool KeyboardBackAfterBox::eventFilter(QObject* watched, QEvent* event)
 {
+    // A menu shown again has a window of its own again.
+    if (event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
+        rememberWindowId();
+        return false;
+    }
     // Answered: hidden only. Closed from the desktop's title bar before any
     // answer, it closes as any window does.
     if (event->type() == QEvent::Close && m_box && m_answered) {

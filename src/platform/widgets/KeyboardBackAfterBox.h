@@ -20,6 +20,8 @@ class QWidget;
 // (hidden, not closed): a closed box lets its window go with the answer,
 // and the keys on their way to that window then reach no one. Whoever shows
 // the box keeps it until the next one.
+// A menu's window goes as it hides even when the menu is kept: the keys on
+// their way to it then go to the window behind as well (KeysOfGoneWindows).
 class KeyboardBackAfterBox final : public QObject {
 public:
     // Watches `box` (its window is made now if it has none yet) for as long
@@ -35,6 +37,7 @@ protected:
 
 private:
     KeyboardBackAfterBox(QWidget* box, QWidget* behind);
+    void rememberWindowId();
     void askForKeyboard();
     QWidget* windowBehind() const;
 

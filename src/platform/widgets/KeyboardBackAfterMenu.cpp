@@ -5,21 +5,72 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <utility>
+
+namespace {
+
+// Whether a right press is on its way to the widget under the pointer: the
+// toolkit gives that widget the keyboard before the widget reads the press.
+// The button state the toolkit keeps would do as well, were it never left
+// stale by a release that went elsewhere (a menu's grab, a window that
+// went): a stale right button made every later focus change look like a
+// right click, and the keyboard went to wherever it had been before.
+class RightPressUnderWay final : public QObject {
+public:
+    static bool now()
+    {
+        static RightPressUnderWay* const watcher = new RightPressUnderWay;
+        return watcher->m_underWay;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The window reads the press first, then hands it to the widget.
+            if (watched->isWindowType())
+                m_underWay = static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+            else if (watched->isWidgetType())
+                m_underWay = false;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_underWay = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    RightPressUnderWay()
+        : QObject(qApp)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool m_underWay = false;
+};
+
+}  // namespace
 
 KeyboardBackAfterMenu::KeyboardBackAfterMenu(QWidget* target)
     : QObject(target)
     , m_target(target)
 {
     target->installEventFilter(this);
+    RightPressUnderWay::now();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         // Back from the menu: the target had the keyboard before it.
         if (!holds(now) || (old && old->window()->windowType() == Qt::Popup))
             return;
         // The toolkit gives the keyboard on the press, with the button held.
-        const bool rightPress = QGuiApplication::mouseButtons() & Qt::RightButton;
+        const bool rightPress = RightPressUnderWay::now();
         m_before = rightPress && old && !holds(old) ? old : nullptr;
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+using OpenAndCloseKeys::KeysRead;
 using OpenAndCloseKeys::Road;
 
 namespace {
@@ -31,17 +32,23 @@ private slots:
     void everyKeyLandsAtTheCaretOfTheSheetShown_data()
     {
         QTest::addColumn<Road>("road");
-        QTest::newRow("a card double-clicked") << Road::cardDoubleClicked;
-        QTest::newRow("a card double-clicked, the board shown before any editor") << Road::cardDoubleClickedBeforeAnyEditor;
-        QTest::newRow("a card opened with Ctrl+Down") << Road::cardOpenedWithCtrlDown;
-        QTest::newRow("a card opened with Ctrl+O") << Road::cardOpenedWithCtrlO;
-        QTest::newRow("a card opened from its menu with Return") << Road::cardOpenedFromItsMenuWithReturn;
+        QTest::addColumn<KeysRead>("read");
+        const KeysRead withTheKey = KeysRead::withTheClosingKey;
+        QTest::newRow("a card double-clicked") << Road::cardDoubleClicked << withTheKey;
+        QTest::newRow("a card double-clicked, the board shown before any editor")
+            << Road::cardDoubleClickedBeforeAnyEditor << withTheKey;
+        QTest::newRow("a card opened with Ctrl+Down") << Road::cardOpenedWithCtrlDown << withTheKey;
+        QTest::newRow("a card opened with Ctrl+O") << Road::cardOpenedWithCtrlO << withTheKey;
+        QTest::newRow("a card opened from its menu with Return") << Road::cardOpenedFromItsMenuWithReturn << withTheKey;
+        QTest::newRow("a card opened from its menu with Return, the keys read once the menu has gone")
+            << Road::cardOpenedFromItsMenuWithReturn << KeysRead::afterTheMenuHasGone;
     }
 
     void everyKeyLandsAtTheCaretOfTheSheetShown()
     {
         QFETCH(Road, road);
-        OpenAndCloseKeys::typeBehind(road);
+        QFETCH(KeysRead, read);
+        OpenAndCloseKeys::typeBehind(road, read);
     }
 };
 

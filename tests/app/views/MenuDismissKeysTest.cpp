@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+using OpenAndCloseKeys::KeysRead;
 using OpenAndCloseKeys::Road;
 
 namespace {
@@ -32,26 +33,34 @@ private slots:
     void everyKeyLandsAtTheCaretOfTheSheetShown_data()
     {
         QTest::addColumn<Road>("road");
-        QTest::newRow("another row's menu dismissed with Escape") << Road::rowMenuDismissed;
+        QTest::addColumn<KeysRead>("read");
+        QTest::newRow("another row's menu dismissed with Escape") << Road::rowMenuDismissed << KeysRead::withTheClosingKey;
+        QTest::newRow("another row's menu dismissed with Escape, the keys read once it has gone")
+            << Road::rowMenuDismissed << KeysRead::afterTheMenuHasGone;
     }
 
     void everyKeyLandsAtTheCaretOfTheSheetShown()
     {
         QFETCH(Road, road);
-        OpenAndCloseKeys::typeBehind(road);
+        QFETCH(KeysRead, read);
+        OpenAndCloseKeys::typeBehind(road, read);
     }
 
     void anArrowTypedBehindTheEscapeOfAMenuMovesOn_data()
     {
         QTest::addColumn<bool>("onTheBoard");
-        QTest::newRow("a card's menu") << true;
-        QTest::newRow("a row's menu") << false;
+        QTest::addColumn<KeysRead>("read");
+        QTest::newRow("a card's menu") << true << KeysRead::withTheClosingKey;
+        QTest::newRow("a row's menu") << false << KeysRead::withTheClosingKey;
+        QTest::newRow("a card's menu, the arrow read once it has gone") << true << KeysRead::afterTheMenuHasGone;
+        QTest::newRow("a row's menu, the arrow read once it has gone") << false << KeysRead::afterTheMenuHasGone;
     }
 
     void anArrowTypedBehindTheEscapeOfAMenuMovesOn()
     {
         QFETCH(bool, onTheBoard);
-        OpenAndCloseKeys::arrowBehindEscape(onTheBoard);
+        QFETCH(KeysRead, read);
+        OpenAndCloseKeys::arrowBehindEscape(onTheBoard, read);
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +41,7 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -199,6 +201,48 @@ void keepPageBusy(Walk& walk, int ms)
         " setTimeout(spin, 0);"_s.arg(ms));
 }
 
+// Types on from inside the menu's reading of the key that closes it: the
+// keys reach the desktop while the menu still holds the keyboard, and the
+// program reads them only once the menu has gone. Armed for one key.
+class TypedAsTheMenuReads final : public QObject {
+public:
+    void arm(int closingKey, std::function<void()> typeOn)
+    {
+        m_key = closingKey;
+        m_typeOn = std::move(typeOn);
+        qApp->installEventFilter(this);
+    }
+    ~TypedAsTheMenuReads() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)
+            && static_cast<QKeyEvent*>(event)->key() == m_key && m_typeOn) {
+            qApp->removeEventFilter(this);
+            std::exchange(m_typeOn, {})();
+        }
+        return false;
+    }
+
+private:
+    int m_key = 0;
+    std::function<void()> m_typeOn;
+};
+
+// The menu closed with `closingKey` and `typeOn` typed right behind it, read
+// as `read` says.
+void closeMenuAndType(TypedAsTheMenuReads& reader, KeysRead read, int closingKey, const std::function<void()>& typeOn)
+{
+    if (read == KeysRead::afterTheMenuHasGone) {
+        reader.arm(closingKey, typeOn);
+        XTestInput::press(closingKey);
+        return;
+    }
+    XTestInput::press(closingKey);
+    typeOn();
+}
+
 QString plainText(const QString& html)
 {
     return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
@@ -225,7 +269,7 @@ void prepareDefaults()
     UserDefaults::standard().setValue(TipCentre::retiredKey, retired);
 }
 
-void typeBehind(Road road)
+void typeBehind(Road road, KeysRead read)
 {
     const auto naming = QuickSteps::withoutAutomaticNaming();
     {
@@ -285,6 +329,7 @@ void typeBehind(Road road)
         // Where a sheet opens at its top, the words go before its text.
         XTestInput::type(onTheBoard ? u"bt0q bt1q "_s : u" al1q al2q"_s);
     };
+    TypedAsTheMenuReads menuReader;
     Steps steps;
     switch (road) {
     case Road::cardDoubleClicked:
@@ -306,8 +351,7 @@ void typeBehind(Road road)
                   [&] { XTestInput::rightClick(board->grid()->viewport(), cardCentre(1)); });
         steps.add(u"the card's menu"_s, [] { return openMenu() != nullptr; }, [&] {
             XTestInput::press(Qt::Key_Down);
-            XTestInput::press(Qt::Key_Return);
-            typeOn();
+            closeMenuAndType(menuReader, read, Qt::Key_Return, typeOn);
         });
         break;
     case Road::rowMenuDismissed:
@@ -315,10 +359,8 @@ void typeBehind(Road road)
             QAbstractItemView* list = walk.listView();
             XTestInput::rightClick(list->viewport(), list->visualRect(walk.listRow(u"Beta"_s)).center());
         });
-        steps.add(u"the row's menu"_s, [] { return openMenu() != nullptr; }, [&] {
-            XTestInput::press(Qt::Key_Escape);
-            typeOn();
-        });
+        steps.add(u"the row's menu"_s, [] { return openMenu() != nullptr; },
+                  [&] { closeMenuAndType(menuReader, read, Qt::Key_Escape, typeOn); });
         break;
     case Road::linkBoxAnswered:
     case Road::linkBoxDismissed:
@@ -464,7 +506,7 @@ void typeBehind(Road road)
         QVERIFY(!QDir(QDir(WritersWalk::home()).filePath(u"Documents"_s)).entryList({u"*.md"_s}).isEmpty());
 }
 
-void arrowBehindEscape(bool onTheBoard)
+void arrowBehindEscape(bool onTheBoard, KeysRead read)
 {
     const auto naming = QuickSteps::withoutAutomaticNaming();
     {
@@ -515,11 +557,12 @@ void arrowBehindEscape(bool onTheBoard)
     QVERIFY(EventLoopWait::until([&] { return content.selectedSheetIDs() == idOf(u"Alpha"_s); }, 10000));
     QWidget* const keyboard = QApplication::focusWidget();
 
+    TypedAsTheMenuReads menuReader;
     Steps steps;
     steps.add(u"the walk"_s, [] { return true; }, [&] { XTestInput::rightClick(menuOwner, menuAt); });
-    steps.add(u"the menu"_s, [] { return openMenu() != nullptr; }, [onTheBoard] {
-        XTestInput::press(Qt::Key_Escape);
-        XTestInput::press(onTheBoard ? Qt::Key_Right : Qt::Key_Down);
+    steps.add(u"the menu"_s, [] { return openMenu() != nullptr; }, [&] {
+        closeMenuAndType(menuReader, read, Qt::Key_Escape,
+                         [onTheBoard] { XTestInput::press(onTheBoard ? Qt::Key_Right : Qt::Key_Down); });
     });
     steps.start();
     QVERIFY2(EventLoopWait::until([&] { return steps.done(); }, 20000),

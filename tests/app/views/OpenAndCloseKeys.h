@@ -36,6 +36,14 @@ enum class Road {
     savePanelAnswered,
 };
 
+// When the program reads the keys typed right behind the key that closes a
+// menu: with that key, or only once the menu has gone, as a busy machine
+// does (the keys reach the desktop while the menu still holds the keyboard).
+enum class KeysRead {
+    withTheClosingKey,
+    afterTheMenuHasGone,
+};
+
 // Starts the private display and readies the process for the window (from
 // the test's initMain); what keeps the display from working, or nothing.
 QString startDisplay();
@@ -46,14 +54,15 @@ void prepareDefaults();
 // The road taken right before the writer types on, the words typed straight
 // behind it and a moment later, and the saved sheets read; fails the
 // running test function when a word is missing, doubled or out of place.
-void typeBehind(Road road);
+void typeBehind(Road road, KeysRead read = KeysRead::withTheClosingKey);
 
 // A card's menu on the board (`onTheBoard`), or a row's menu in the list the
 // writer moves through with the keys, dismissed with Escape and an arrow
 // typed right behind it: the arrow moves the highlight there, as the
 // keyboard never left.
-void arrowBehindEscape(bool onTheBoard);
+void arrowBehindEscape(bool onTheBoard, KeysRead read = KeysRead::withTheClosingKey);
 
 }  // namespace OpenAndCloseKeys
 
 Q_DECLARE_METATYPE(OpenAndCloseKeys::Road)
+Q_DECLARE_METATYPE(OpenAndCloseKeys::KeysRead)
