@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+
 namespace {
 
 class KeysOfGoneWindowsFilter final : public QObject, public QAbstractNativeEventFilter {
@@ -43,7 +45,7 @@ public:
         for (const Remembered& remembered : std::as_const(m_windows)) {
             if (remembered.id != key->event)
                 continue;
-            if (!gone(remembered))
+            if (!gone(remembered) || ownedNow(remembered.id))
                 return false;
             // A menu made before it had a window to show over goes to the
             // window that has the keyboard now.
@@ -88,6 +90,14 @@ private:
     static bool gone(const Remembered& remembered)
     {
         return !remembered.window || !remembered.window->handle() || remembered.window->winId() != remembered.id;
+    }
+
+    // Another window of the program has that number now.
+    static bool ownedNow(WId id)
+    {
+        const QWindowList windows = QGuiApplication::allWindows();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [id](const QWindow* window) { return window->handle() && window->winId() == id; });
     }
 
     QList<Remembered> m_windows;
