@@ -759,14 +759,17 @@ void ContentView::applySplitResult(const std::optional<SplitParts>& parts, const
 
 // MARK: - Import
 
-void ContentView::openURLs(const QStringList& paths)
+void ContentView::openURLs(const QStringList& paths, AfterImport after)
 {
+    const bool show = after == AfterImport::showImported;
     QStringList documents;
     bool scrivenerTaken = false;
     for (const QString& path : paths) {
         if (!scrivenerTaken && isScrivenerPath(path)) {
             scrivenerTaken = true;
-            setScrivenerImport(ScrivenerImportRequest{QUuid::createUuid(), path});
+            // Its import asks the writer first, which an import left unshown cannot.
+            if (show)
+                setScrivenerImport(ScrivenerImportRequest{QUuid::createUuid(), path});
         } else {
             documents.append(path);
         }
@@ -787,7 +790,7 @@ void ContentView::openURLs(const QStringList& paths)
             outcome.failures.append(tr("“%1” wasn't imported: importing documents isn't available in this build yet.")
                                         .arg(QFileInfo(path).fileName()));
     }
-    if (!outcome.sheets.isEmpty()) {
+    if (show && !outcome.sheets.isEmpty()) {
         QSet<QUuid> ids;
         for (const SheetPtr& sheet : outcome.sheets)
             ids.insert(sheet->id());

@@ -187,7 +187,11 @@ public:
     void applySplitResult(const std::optional<SplitParts>& parts, const SheetPtr& sheet, const ProjectPtr& project);
 
     // Import.
-    void openURLs(const QStringList& paths);
+    enum class AfterImport { showImported, stayPut };
+    // Each file becomes a sheet, a Scrivener project a project after the
+    // writer agreed; shown, the imported sheets are selected. Left unshown,
+    // nothing moves under the writer and a Scrivener project is left out.
+    void openURLs(const QStringList& paths, AfterImport after = AfterImport::showImported);
     // The place imported sheets go; a project "Imported" is made when there
     // is none. The error says why that failed.
     std::optional<InsertionTarget> importTarget(QString* error = nullptr);

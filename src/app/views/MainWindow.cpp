@@ -221,13 +221,13 @@ void MainWindow::setDark(bool dark)
     m_detail->setDark(dark);
 }
 
-void MainWindow::openURL(const QString& pathOrUrl)
+void MainWindow::openURL(const QString& pathOrUrl, ContentView::AfterImport after)
 {
     const QUrl url(pathOrUrl);
     if (url.scheme().isEmpty() || url.scheme().size() == 1)
-        m_content->openURLs({pathOrUrl});
+        m_content->openURLs({pathOrUrl}, after);
     else if (url.isLocalFile())
-        m_content->openURLs({url.toLocalFile()});
+        m_content->openURLs({url.toLocalFile()}, after);
 }
 
 void MainWindow::fillContext()

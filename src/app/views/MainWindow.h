@@ -52,8 +52,9 @@ public:
     // the editor's page now (those a list kept for it after a row click too,
     // the keyboard with them), and none are held from here on.
     void handOverHeldInput();
-    // A file opened with the program while this window is open.
-    void openURL(const QString& pathOrUrl);
+    // A file opened with the program while this window is open; shown once
+    // imported unless `after` says to stay put (as on the way out).
+    void openURL(const QString& pathOrUrl, ContentView::AfterImport after = ContentView::AfterImport::showImported);
     // Prints ask with this dialog from now on (the desktop's until set); it
     // outlives the window.
     void setPrintDialog(PrintDialog& dialog) { m_printDialog = &dialog; }

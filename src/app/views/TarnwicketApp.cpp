@@ -28,6 +28,7 @@
 #include "ReviewRules.h"
 #include "SettingsView.h"
 #include "StillSavingNotice.h"
+#include "TypingPause.h"
 #include "ProjectStore.h"
 #include "Updater.h"
 #include "UserDefaults.h"
@@ -56,6 +57,7 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
     , m_windows(std::make_unique<WindowRegistry>())
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_onboarding(std::make_unique<OnboardingState>(*m_network))
+    , m_typingPause(std::make_unique<TypingPause>())
 {
     QuitCoordinator::Hooks hooks;
     // The quit's own road to the page, apart from the window's commands: a
@@ -77,8 +79,14 @@ TarnwicketApp::TarnwicketApp(QObject* parent)
         m_editorController->deliverHeldChange();
         // On the way out the editor pane goes, and with it whatever its
         // editors still hold; a session's save request leaves it be.
-        if (m_mainWindow && m_quit->isQuitting())
+        if (m_mainWindow && m_quit->isQuitting()) {
             m_mainWindow->takeDownEditor();
+            // Files handed over while the writer typed on up to the quit
+            // still go into the library, unshown: the launch that handed
+            // them over has ended as if they had opened.
+            for (const QString& path : std::exchange(m_filesAwaitingPause, {}))
+                m_mainWindow->openURL(path, ContentView::AfterImport::stayPut);
+        }
         // Manifests and snapshots still being written on the writer's thread
         // reach the disk before anything (the backup on quit) reads the library.
         ProjectStore::finishBackgroundWrites();
@@ -292,8 +300,11 @@ void TarnwicketApp::makeMenus()
 void TarnwicketApp::openFiles(const QStringList& paths)
 {
     if (m_mainWindow) {
-        for (const QString& path : paths)
-            m_mainWindow->openURL(path);
+        // Shown at once, the file would take the editor mid-word: the rest
+        // of the word would go to its sheet.
+        m_filesAwaitingPause.append(paths);
+        if (!paths.isEmpty())
+            m_typingPause->whenPaused([this] { openFilesAwaitingPause(); });
     } else {
         // They open in the library's window, once the first run has made it.
         m_filesBeforeWindow.append(paths);
@@ -305,6 +316,15 @@ void TarnwicketApp::openFiles(const QStringList& paths)
         window->raise();
         window->activateWindow();
     }
+}
+
+void TarnwicketApp::openFilesAwaitingPause()
+{
+    // A quit under way imports them without showing them.
+    if (!m_mainWindow || m_quit->isQuitting())
+        return;
+    for (const QString& path : std::exchange(m_filesAwaitingPause, {}))
+        m_mainWindow->openURL(path);
 }
 
 void TarnwicketApp::setShowFeedback(bool show)

@@ -23,6 +23,7 @@ class FormatMenus;
 class MainWindow;
 class OnboardingState;
 class QWidget;
+class TypingPause;
 class ViewMenus;
 class WindowRegistry;
 class WorkspaceCommands;
@@ -58,7 +59,8 @@ public:
     void finishOnboarding();
     // Files opened with the program, or handed over by a later launch; the
     // program's window comes forward, the first run's while that is shown (a
-    // later launch given no files asks just that).
+    // later launch given no files asks just that). While the writer types,
+    // the files open once the keys pause.
     void openFiles(const QStringList& paths);
     void setShowFeedback(bool show);
     // The one quit road: File ▸ Quit, closing the main window, SIGTERM, SIGINT.
@@ -68,6 +70,7 @@ private:
     void loadLibrary(const QString& root);
     void showMainWindowWhenReady();
     void makeMenus();
+    void openFilesAwaitingPause();
     void showUpdateAnswer();
     // The process of the editor page on screen; 0 without one.
     qint64 editorRendererPid() const;
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<OnboardingState> m_onboarding;
     std::unique_ptr<QuitCoordinator> m_quit;
     std::unique_ptr<AppGuidance> m_guidance;
+    std::unique_ptr<TypingPause> m_typingPause;
     WorkspacePtr m_workspace;
     QPointer<MainWindow> m_mainWindow;
     QPointer<QWidget> m_firstRun;
@@ -95,5 +99,7 @@ private:
     ViewMenus* m_viewMenus = nullptr;
     WorkspaceCommands* m_commands = nullptr;
     QStringList m_filesBeforeWindow;
+    // Handed over while the writer typed, in the order they came.
+    QStringList m_filesAwaitingPause;
     bool m_showFeedback = false;
 };
