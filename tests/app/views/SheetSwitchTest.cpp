@@ -146,7 +146,12 @@ private slots:
 
         // What is typed in one sheet is saved there before the next one shows.
         QTest::keyClicks(editor->webView()->focusProxy(), QStringLiteral("new "));
-        QVERIFY(EventLoopWait::until([&] { return editor->webView()->bridge()->hasPendingChange(); }, 5000));
+        // The page holds the words: a change reported may be saved in the
+        // same turn it comes, so its pending state cannot be waited for.
+        QVERIFY2(EventLoopWait::until(
+                     [&] { return documentHtmlOf(editor->webView()->bridge()).startsWith(QStringLiteral("<p>new ")); },
+                     5000),
+                 "the page never held the words typed");
         editor = open(window, QStringLiteral("One"));
         QVERIFY(editor);
         QCOMPARE(controller.activeBridge(), editor->webView()->bridge());
