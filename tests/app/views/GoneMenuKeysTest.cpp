@@ -6,11 +6,11 @@
 #include "EventLoopWait.h"
 #include "KeyboardBackAfterMenu.h"
 #include "KeysOfGoneWindows.h"
+#include "TypedAsTheMenuReads.h"
 #include "VirtualDisplay.h"
 #include "XTestInput.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -18,8 +18,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,37 +29,6 @@ enum class Menu {
     ofTheWindow,
     kept,
     deletedAsItCloses,
-};
-
-// Types `text` from inside the menu's reading of the key that closes it:
-// the keys reach the desktop while the menu still holds the keyboard, and
-// the program reads them once the menu has gone.
-class TypedAsTheMenuReads final : public QObject {
-public:
-    TypedAsTheMenuReads(int closingKey, QString text)
-        : m_key(closingKey)
-        , m_text(std::move(text))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~TypedAsTheMenuReads() override { qApp->removeEventFilter(this); }
-    bool typed() const { return m_typed; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_typed && event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)
-            && static_cast<QKeyEvent*>(event)->key() == m_key) {
-            m_typed = true;
-            XTestInput::type(m_text);
-        }
-        return false;
-    }
-
-private:
-    int m_key;
-    QString m_text;
-    bool m_typed = false;
 };
 
 }  // namespace
@@ -130,7 +97,8 @@ private slots:
                      10000),
                  "the menu never showed");
 
-        const TypedAsTheMenuReads typing(Qt::Key_Escape, u"ab cd"_s);
+        TypedAsTheMenuReads typing;
+        typing.arm(Qt::Key_Escape, [] { XTestInput::type(u"ab cd"_s); });
         XTestInput::press(Qt::Key_Escape);
         QVERIFY2(EventLoopWait::until([&] { return typing.typed() && !QApplication::activePopupWidget(); }, 10000),
                  "the menu never read the Escape that closes it");

@@ -18,6 +18,7 @@
 #include "TipCentre.h"
 #include "TiptapWebView.h"
 #include "Tips.h"
+#include "TypedAsTheMenuReads.h"
 #include "TypedMarkers.h"
 #include "UserDefaults.h"
 #include "VirtualDisplay.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -200,35 +200,6 @@ void keepPageBusy(Walk& walk, int ms)
         "   if (performance.now() < window.busyUntil) setTimeout(spin, 0); };"
         " setTimeout(spin, 0);"_s.arg(ms));
 }
-
-// Types on from inside the menu's reading of the key that closes it: the
-// keys reach the desktop while the menu still holds the keyboard, and the
-// program reads them only once the menu has gone. Armed for one key.
-class TypedAsTheMenuReads final : public QObject {
-public:
-    void arm(int closingKey, std::function<void()> typeOn)
-    {
-        m_key = closingKey;
-        m_typeOn = std::move(typeOn);
-        qApp->installEventFilter(this);
-    }
-    ~TypedAsTheMenuReads() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)
-            && static_cast<QKeyEvent*>(event)->key() == m_key && m_typeOn) {
-            qApp->removeEventFilter(this);
-            std::exchange(m_typeOn, {})();
-        }
-        return false;
-    }
-
-private:
-    int m_key = 0;
-    std::function<void()> m_typeOn;
-};
 
 // The menu closed with `closingKey` and `typeOn` typed right behind it, read
 // as `read` says.
